@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+// The subcommands of focarix-cli. Each subsystem adds its own; main() runs one.
+// Exit codes: 0 done, 1 failed (message on stderr), 2 wrong usage.
+class CliRegistry
+{
+public:
+    enum ExitCode { Done = 0, Failed = 1, WrongUsage = 2 };
+
+    struct Io
+    {
+        QTextStream& out;
+        QTextStream& err;
+    };
+    using Handler = std::function<int(const QStringList& args, Io& io)>;
+
+    struct Command
+    {
+        QString name;
+        QString usage;   // arguments after the name, e.g. "[--data DIR] STATEMENT"
+        QString summary; // one line for --help
+        Handler run;
+    };
+
+    void add(Command command);
+    const Command* find(const QString& name) const;
+    const QList<Command>& commands() const { return m_commands; }
+
+    // args: everything after the program name.
+    int run(const QStringList& args, QTextStream& out, QTextStream& err) const;
+    void printHelp(QTextStream& out) const;
+
+private:
+    QList<Command> m_commands;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// Single-byte Windows code pages of the data folder's files. Text is UTF-8 (QString)
+// inside the program; every file of the data folder holds Windows-1250.
+class TextCodec
+{
+public:
+    enum class CodePage { Windows1250, Windows1252 };
+
+    // A character the code page lacks becomes its base letter where it has one
+    // (ș/ț with comma below become ş/ţ with cedilla), otherwise "?"; nothing is dropped.
+    static QByteArray encode(QStringView text, CodePage cp = CodePage::Windows1250);
+    static QString decode(const char* data, qsizetype size, CodePage cp = CodePage::Windows1250);
+    static QString decode(const QByteArray& data, CodePage cp = CodePage::Windows1250)
+    {
+        return decode(data.constData(), data.size(), cp);
+    }
+
+    // Encodes into a fixed-width buffer: at most `width` bytes written, the rest
+    // padded with `pad`. Returns the number of bytes the text took before padding.
+    static qsizetype encodeInto(QStringView text, char* out, qsizetype width, char pad = ' ',
+                                CodePage cp = CodePage::Windows1250);
+
+    // One character's byte, or 0 when the code page has no byte for it.
+    static unsigned char byteFor(char16_t ch, CodePage cp = CodePage::Windows1250);
+
+    // Settings files: valid UTF-8 with non-ASCII text is read as UTF-8, anything else as Windows-1250.
+    static QString decodeSettingsFile(const QByteArray& data);
+};
