@@ -4,15 +4,20 @@
 // implements exactly these declarations; it may add members, but the ones below
 // keep their names and meaning.
 
+#include "shell/FileLock.h"
 #include "shell/Result.h"
+#include "shell/TextCodec.h"
 #include "store/Value.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
+
+class QFile;
 
 struct DbfField
 {
@@ -34,14 +39,37 @@ struct DbfCreateOptions
 class DbfRecord
 {
 public:
+    DbfRecord() = default;
+    // The file layer makes these; `fields` must outlive the record.
+    DbfRecord(const char* data, qint64 recno, const QList<DbfField>* fields, TextCodec::CodePage codePage)
+        : m_data(data), m_recno(recno), m_fields(fields), m_codePage(codePage)
+    {
+    }
+
     qint64 recno() const;                    // 0-based
     bool isDeleted() const;
     Value value(int field) const;            // decoded by the field's type; unreadable → NULL
     QByteArray raw(int field) const;         // the field's bytes as stored
     const char* data() const;                // the whole record (flag byte first)
-    // implementation detail members as the file layer needs them
+
+    // Cheaper reads for hot loops: no copy, no Value.
+    QByteArrayView rawView(int field) const; // valid only inside the callback
+    // An N/F/I/… field as a number; false when it is blank or unreadable.
+    bool number(int field, double* out) const;
+
+private:
+    friend class DbfTable;
+    const char* m_data = nullptr;
+    qint64 m_recno = 0;
+    const QList<DbfField>* m_fields = nullptr;
+    TextCodec::CodePage m_codePage = TextCodec::CodePage::Windows1250;
 };
 
+// One open table file with its lock. The lock is an open-file-description lock
+// (fcntl OFD), so it belongs to this object, not to the process: two objects in
+// the same process on the same file conflict exactly as two workstations do. Open
+// one object per table per statement and never a second one on the same table
+// while the first is alive, or the second waits for the first and times out.
 class DbfTable
 {
 public:
@@ -74,20 +102,66 @@ public:
     // Write access needed. Values are given in field order (a short list leaves the
     // rest blank). Text is cut to the width; numbers are rounded half away from zero
     // to the field's decimals; a number that does not fit the width is an error.
+    // A failing value fails the whole call before anything is written.
     Status append(const QList<Value>& values);
     Status appendMany(const QList<QList<Value>>& rows);
     // Changes some fields of one record: pairs of field index and value.
     Status update(qint64 recno, const QList<QPair<int, Value>>& changes);
     Status setDeleted(qint64 recno, bool deleted = true);
 
-    // Exclusive access needed; each builds a new file and replaces the old one atomically.
+    // Exclusive access needed (Write or Exclusive: both hold the exclusive lock);
+    // each builds a new file and replaces the old one atomically.
     Status pack();
     Status addFields(const QList<DbfField>& fields);
     Status dropField(const QString& name);
     Status setFieldWidth(const QString& name, int width);
 
+    // What the header says, for callers that copy or inspect a table.
+    Access access() const { return m_access; }
+    unsigned char version() const { return m_version; }
+    unsigned char codePageMark() const { return m_codePageMark; }
+    TextCodec::CodePage codePage() const { return m_codePage; }
+    int headerLength() const { return m_headerLength; }
+    int recordLength() const { return m_recordLength; }
+    // The table's file name, as messages name it.
+    QString displayName() const;
+
+    // Bounded wait for the lock (milliseconds); tests shorten it.
+    static int lockTimeoutMs;
+    // The code page that a header's mark byte stands for (unknown marks: 1250).
+    static TextCodec::CodePage codePageForMark(unsigned char mark);
+
 protected:
     DbfTable() = default;
+
+private:
+    Status loadHeader();
+    Status requireWrite() const;
+    Status checkRecno(qint64 recno) const;
+    Status readAt(qint64 offset, char* out, qint64 size) const;
+    Status writeAt(qint64 offset, const char* data, qint64 size);
+    Status writeCount();
+    Status touchDate();
+    Status encodeRow(const QList<Value>& values, char* out) const;
+    // Writes a new file with `fields` whose records `convert` fills from the old
+    // ones (skipping records for which it returns false), then replaces this one.
+    Status rebuild(const QList<DbfField>& fields,
+                   const std::function<Result<bool>(const char* oldRecord, char* newRecord)>& convert);
+
+    QString m_path;
+    QList<DbfField> m_fields;
+    Access m_access = Access::Read;
+    std::unique_ptr<QFile> m_file;
+    FileLock m_lock;
+    unsigned char m_version = 0x03;
+    unsigned char m_codePageMark = 0xC8;
+    unsigned char m_flags = 0;
+    TextCodec::CodePage m_codePage = TextCodec::CodePage::Windows1250;
+    int m_headerLength = 0;
+    int m_recordLength = 0;
+    bool m_level7 = false;      // dBase 7 header (48-byte field descriptors)
+    bool m_dateTouched = false;
+    qint64 m_count = 0;
 };
 
 // Without opening the table: sets header byte 28 to 0 and deletes the .mdx beside it.

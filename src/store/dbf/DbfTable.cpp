@@ -1,0 +1,771 @@
+#include "store/dbf/DbfTable.h"
+
+#include "shell/FileNames.h"
+#include "store/dbf/DbfFieldCodec.h"
+#include "store/dbf/DbfHeader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <cstring>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+int DbfTable::lockTimeoutMs = FileLock::DefaultTimeoutMs;
+
+namespace {
+
+// Records are read in blocks of about this many bytes.
+constexpr qint64 kBlockBytes = qint64(1) << 20;
+
+QString nameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString lockSubject(const QString& path)
+{
+    return QStringLiteral("Tabelul %1").arg(nameOf(path));
+}
+
+QString busyMessage(const QString& path)
+{
+    return QStringLiteral("Tabelul %1 este folosit de alt calculator sau program.\rInchideti-l acolo si reincercati!")
+        .arg(nameOf(path));
+}
+
+// After waiting for a lock the path may name a newer file (another process packed
+// or restructured the table and renamed the new file over it).
+bool stillNamesFile(const QFile& file, const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat open {}, named {};
+    if (::fstat(file.handle(), &open) != 0)
+        return false;
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(path);
+    return true; // Windows refuses to replace a file that is open
+#endif
+}
+
+void syncFile(QFile& file)
+{
+    file.flush();
+#ifdef Q_OS_UNIX
+    ::fsync(file.handle());
+#endif
+}
+
+void syncFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+// Replaces `target` by `source` in one step: readers see the old file or the new one.
+bool replaceFile(const QString& source, const QString& target)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+#endif
+}
+
+// A new, empty file beside `path` that nobody else can have open.
+std::unique_ptr<QFile> newTempFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = QStringLiteral("~%1.%2.tmp")
+                                 .arg(fi.completeBaseName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        auto f = std::make_unique<QFile>(fi.dir().filePath(name));
+        if (f->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return f;
+    }
+    return nullptr;
+}
+
+bool writeAll(QFile& f, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 n = f.write(data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- DbfRecord ------------------------------------------------------------
+
+qint64 DbfRecord::recno() const { return m_recno; }
+
+bool DbfRecord::isDeleted() const { return m_data[0] == '*'; }
+
+const char* DbfRecord::data() const { return m_data; }
+
+Value DbfRecord::value(int field) const
+{
+    if (field < 0 || field >= m_fields->size())
+        return Value();
+    const DbfField& f = m_fields->at(field);
+    return DbfFieldCodec::decode(f, m_data + f.offset, m_codePage);
+}
+
+QByteArray DbfRecord::raw(int field) const
+{
+    if (field < 0 || field >= m_fields->size())
+        return QByteArray();
+    const DbfField& f = m_fields->at(field);
+    return QByteArray(m_data + f.offset, f.width);
+}
+
+QByteArrayView DbfRecord::rawView(int field) const
+{
+    if (field < 0 || field >= m_fields->size())
+        return QByteArrayView();
+    const DbfField& f = m_fields->at(field);
+    return QByteArrayView(m_data + f.offset, f.width);
+}
+
+bool DbfRecord::number(int field, double* out) const
+{
+    if (field < 0 || field >= m_fields->size())
+        return false;
+    const DbfField& f = m_fields->at(field);
+    return DbfFieldCodec::decodeNumber(f, m_data + f.offset, out);
+}
+
+// ---- DbfTable: opening and creating ----------------------------------------
+
+DbfTable::~DbfTable()
+{
+    m_lock.release();
+}
+
+TextCodec::CodePage DbfTable::codePageForMark(unsigned char mark)
+{
+    switch (mark) {
+    case 0x03: // Windows ANSI (1252)
+    case 0x57: // ANSI
+    case 0x58: // Western European ANSI
+    case 0x59: // Spanish ANSI
+        return TextCodec::CodePage::Windows1252;
+    default: // 0xC8 and whatever we do not know: the data folder's own code page
+        return TextCodec::CodePage::Windows1250;
+    }
+}
+
+Result<std::unique_ptr<DbfTable>> DbfTable::open(const QString& path, Access access)
+{
+    using R = Result<std::unique_ptr<DbfTable>>;
+    const QString resolved = FileNames::resolvePath(path);
+    std::unique_ptr<DbfTable> table(new DbfTable());
+    table->m_path = resolved;
+    table->m_access = access;
+
+    const FileLock::Mode mode = access == Access::Read ? FileLock::Mode::Shared : FileLock::Mode::Exclusive;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (!QFileInfo::exists(resolved))
+            return R::failure(QStringLiteral("Tabelul %1 nu exista.").arg(nameOf(resolved)));
+        auto file = std::make_unique<QFile>(resolved);
+        const QIODevice::OpenMode how = (access == Access::Read ? QIODevice::ReadOnly : QIODevice::ReadWrite)
+                                        | QIODevice::Unbuffered;
+        if (!file->open(how))
+            return R::failure(QStringLiteral("Nu pot deschide tabelul %1.").arg(nameOf(resolved)));
+        FileLock lock;
+        if (access == Access::Exclusive) {
+            if (!lock.tryAcquireOn(file->handle(), mode))
+                return R::failure(busyMessage(resolved));
+        } else {
+            const int left = int(qMax<qint64>(0, lockTimeoutMs - timer.elapsed()));
+            const Status st = lock.acquireOn(file->handle(), mode, left, lockSubject(resolved));
+            if (!st.ok())
+                return R::failure(st.error());
+        }
+        if (stillNamesFile(*file, resolved)) {
+            table->m_file = std::move(file);
+            table->m_lock = std::move(lock);
+            break;
+        }
+        lock.release();
+        if (timer.elapsed() >= lockTimeoutMs)
+            return R::failure(busyMessage(resolved));
+    }
+    const Status loaded = table->loadHeader();
+    if (!loaded.ok())
+        return R::failure(loaded.error());
+    return R(std::move(table));
+}
+
+Status DbfTable::loadHeader()
+{
+    const QString table = displayName();
+    const qint64 size = m_file->size();
+    char fixed[DbfHeader::FixedLength];
+    if (size < DbfHeader::FixedLength || !readAt(0, fixed, DbfHeader::FixedLength).ok())
+        return Status::failure(DbfHeader::brokenMessage(table, QStringLiteral("antetul este incomplet")));
+    const Result<int> length = DbfHeader::headerLengthOf(fixed, size, table);
+    if (!length.ok())
+        return Status::failure(length.error());
+    QByteArray bytes(length.value(), Qt::Uninitialized);
+    const Status st = readAt(0, bytes.data(), bytes.size());
+    if (!st.ok())
+        return st;
+    const Result<DbfHeader> h = DbfHeader::parse(bytes, table);
+    if (!h.ok())
+        return Status::failure(h.error());
+    const DbfHeader& hd = h.value();
+    m_fields = hd.fields;
+    m_version = hd.version;
+    m_codePageMark = hd.codePageMark;
+    m_codePage = codePageForMark(hd.codePageMark);
+    m_flags = hd.flags;
+    m_level7 = hd.level7;
+    m_headerLength = hd.headerLength;
+    m_recordLength = hd.recordLength;
+    // The count is written after the records, so a file cut short by a crash, or a
+    // header promising more than the file holds, yields only complete records.
+    m_count = qMin<qint64>(hd.recordCount, (size - m_headerLength) / m_recordLength);
+    return Status::success();
+}
+
+Status DbfTable::create(const QString& path, const QList<DbfField>& fields, const DbfCreateOptions& options)
+{
+    const QString target = FileNames::resolvePath(path);
+    const QString table = nameOf(target);
+    if (QFileInfo::exists(target))
+        return Status::failure(QStringLiteral("Tabelul %1 exista deja.").arg(table));
+    DbfHeader h;
+    h.fields = fields;
+    h.version = options.version;
+    h.codePageMark = options.codePageMark;
+    const Status laid = DbfHeader::layout(h.fields, 0, &h.recordLength, table);
+    if (!laid.ok())
+        return laid;
+    if (options.headerPadding < 0
+        || DbfHeader::FixedLength + DbfHeader::DescriptorLength * fields.size() + 1 + options.headerPadding > 65535)
+        return Status::failure(QStringLiteral("Antetul tabelului %1 ar fi prea lung.").arg(table));
+    QByteArray bytes = h.serialize(options.headerPadding);
+    bytes.append(DbfHeader::EndOfFile);
+
+    // Written aside and moved into place without replacing: a reader never sees a
+    // half-made header, and of two workstations creating it at once one fails.
+    std::unique_ptr<QFile> tmp = newTempFile(target);
+    if (!tmp)
+        return Status::failure(QStringLiteral("Nu pot crea tabelul %1.").arg(table));
+    if (!writeAll(*tmp, bytes.constData(), bytes.size())) {
+        tmp->remove();
+        return Status::failure(QStringLiteral("Nu pot crea tabelul %1.").arg(table));
+    }
+    syncFile(*tmp);
+    tmp->close();
+    if (!QFile::rename(tmp->fileName(), target)) {
+        tmp->remove();
+        if (QFileInfo::exists(target))
+            return Status::failure(QStringLiteral("Tabelul %1 exista deja.").arg(table));
+        return Status::failure(QStringLiteral("Nu pot crea tabelul %1.").arg(table));
+    }
+    syncFolder(QFileInfo(target).path());
+    return Status::success();
+}
+
+// ---- DbfTable: reading ------------------------------------------------------
+
+const QString& DbfTable::path() const { return m_path; }
+
+const QList<DbfField>& DbfTable::fields() const { return m_fields; }
+
+QString DbfTable::displayName() const { return nameOf(m_path); }
+
+int DbfTable::fieldIndex(const QString& name) const
+{
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+qint64 DbfTable::recordCount() const { return m_count; }
+
+Status DbfTable::readAt(qint64 offset, char* out, qint64 size) const
+{
+    if (!m_file->seek(offset))
+        return Status::failure(QStringLiteral("Nu pot citi tabelul %1.").arg(displayName()));
+    while (size > 0) {
+        const qint64 n = m_file->read(out, size);
+        if (n <= 0)
+            return Status::failure(QStringLiteral("Nu pot citi tabelul %1.").arg(displayName()));
+        out += n;
+        size -= n;
+    }
+    return Status::success();
+}
+
+Status DbfTable::scan(const std::function<bool(const DbfRecord&)>& visit) const
+{
+    if (m_count == 0)
+        return Status::success();
+    const qint64 rl = m_recordLength;
+    const qint64 perBlock = qMax<qint64>(1, kBlockBytes / rl);
+    const qint64 blockRecords = qMin(perBlock, m_count);
+    auto buffer = std::make_unique_for_overwrite<char[]>(size_t(blockRecords * rl));
+    DbfRecord record(nullptr, 0, &m_fields, m_codePage);
+    for (qint64 first = 0; first < m_count; first += blockRecords) {
+        const qint64 n = qMin(blockRecords, m_count - first);
+        const Status st = readAt(m_headerLength + first * rl, buffer.get(), n * rl);
+        if (!st.ok())
+            return st;
+        const char* p = buffer.get();
+        for (qint64 i = 0; i < n; ++i, p += rl) {
+            record.m_data = p;
+            record.m_recno = first + i;
+            if (!visit(record))
+                return Status::success();
+        }
+    }
+    return Status::success();
+}
+
+Status DbfTable::checkRecno(qint64 recno) const
+{
+    if (recno < 0 || recno >= m_count)
+        return Status::failure(QStringLiteral("Inregistrarea %1 nu exista in tabelul %2.")
+                                   .arg(recno + 1)
+                                   .arg(displayName()));
+    return Status::success();
+}
+
+Result<QList<Value>> DbfTable::read(qint64 recno) const
+{
+    using R = Result<QList<Value>>;
+    const Status ok = checkRecno(recno);
+    if (!ok.ok())
+        return R::failure(ok.error());
+    QByteArray bytes(m_recordLength, Qt::Uninitialized);
+    const Status st = readAt(m_headerLength + recno * m_recordLength, bytes.data(), bytes.size());
+    if (!st.ok())
+        return R::failure(st.error());
+    const DbfRecord record(bytes.constData(), recno, &m_fields, m_codePage);
+    QList<Value> values;
+    values.reserve(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i)
+        values.append(record.value(i));
+    return values;
+}
+
+// ---- DbfTable: writing ------------------------------------------------------
+
+Status DbfTable::requireWrite() const
+{
+    if (m_access == Access::Read)
+        return Status::failure(QStringLiteral("Tabelul %1 este deschis doar pentru citire.").arg(displayName()));
+    return Status::success();
+}
+
+Status DbfTable::writeAt(qint64 offset, const char* data, qint64 size)
+{
+    if (!m_file->seek(offset) || !writeAll(*m_file, data, size))
+        return Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(displayName()));
+    return Status::success();
+}
+
+Status DbfTable::writeCount()
+{
+    char bytes[7];
+    DbfHeader::putDate(bytes, QDate::currentDate());
+    qToLittleEndian<quint32>(static_cast<quint32>(m_count), bytes + 3);
+    m_dateTouched = true;
+    return writeAt(1, bytes, sizeof bytes);
+}
+
+Status DbfTable::touchDate()
+{
+    if (m_dateTouched)
+        return Status::success();
+    char bytes[3];
+    DbfHeader::putDate(bytes, QDate::currentDate());
+    m_dateTouched = true;
+    return writeAt(1, bytes, sizeof bytes);
+}
+
+Status DbfTable::encodeRow(const QList<Value>& values, char* out) const
+{
+    if (values.size() > m_fields.size())
+        return Status::failure(QStringLiteral("Prea multe valori pentru tabelul %1.").arg(displayName()));
+    out[0] = ' ';
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const DbfField& f = m_fields.at(i);
+        if (i < values.size()) {
+            const Status st = DbfFieldCodec::encode(f, values.at(i), out + f.offset, m_codePage, displayName());
+            if (!st.ok())
+                return st;
+        } else {
+            DbfFieldCodec::blank(f, out + f.offset);
+        }
+    }
+    const int used = m_fields.isEmpty() ? 1 : m_fields.last().offset + m_fields.last().width;
+    if (used < m_recordLength)
+        std::memset(out + used, ' ', size_t(m_recordLength - used));
+    return Status::success();
+}
+
+Status DbfTable::append(const QList<Value>& values)
+{
+    return appendMany({values});
+}
+
+Status DbfTable::appendMany(const QList<QList<Value>>& rows)
+{
+    const Status w = requireWrite();
+    if (!w.ok())
+        return w;
+    if (rows.isEmpty())
+        return Status::success();
+    if (m_count + rows.size() > qint64(0xFFFFFFFFu))
+        return Status::failure(QStringLiteral("Tabelul %1 este plin.").arg(displayName()));
+    const qint64 rl = m_recordLength;
+    const qint64 perBlock = qMax<qint64>(1, kBlockBytes / rl);
+    const qint64 start = m_headerLength + m_count * rl;
+    // Records first, the count in the header last: until the count is written the new
+    // records lie beyond it and no reader takes them, so a failure or a crash half way
+    // leaves the table as it was.
+    auto fail = [&](const Status& st) {
+        writeAt(start, &DbfHeader::EndOfFile, 1);
+        m_file->resize(start + 1);
+        return st;
+    };
+    std::unique_ptr<char[]> buffer(new char[size_t(qMin<qint64>(perBlock, rows.size()) * rl + 1)]);
+    qint64 written = 0;
+    while (written < rows.size()) {
+        const qint64 n = qMin<qint64>(perBlock, rows.size() - written);
+        for (qint64 i = 0; i < n; ++i) {
+            const Status st = encodeRow(rows.at(written + i), buffer.get() + i * rl);
+            if (!st.ok())
+                return written ? fail(st) : st;
+        }
+        qint64 bytes = n * rl;
+        if (written + n == rows.size())
+            buffer[size_t(bytes++)] = DbfHeader::EndOfFile;
+        const Status st = writeAt(start + written * rl, buffer.get(), bytes);
+        if (!st.ok())
+            return fail(st);
+        written += n;
+    }
+    m_count += rows.size();
+    const Status st = writeCount();
+    if (!st.ok()) {
+        m_count -= rows.size();
+        return fail(st);
+    }
+    return Status::success();
+}
+
+Status DbfTable::update(qint64 recno, const QList<QPair<int, Value>>& changes)
+{
+    Status st = requireWrite();
+    if (st.ok())
+        st = checkRecno(recno);
+    if (!st.ok())
+        return st;
+    const qint64 offset = m_headerLength + recno * m_recordLength;
+    QByteArray bytes(m_recordLength, Qt::Uninitialized);
+    st = readAt(offset, bytes.data(), bytes.size());
+    if (!st.ok())
+        return st;
+    for (const auto& change : changes) {
+        if (change.first < 0 || change.first >= m_fields.size())
+            return Status::failure(QStringLiteral("Campul %1 nu exista in tabelul %2.")
+                                       .arg(change.first)
+                                       .arg(displayName()));
+        const DbfField& f = m_fields.at(change.first);
+        st = DbfFieldCodec::encode(f, change.second, bytes.data() + f.offset, m_codePage, displayName());
+        if (!st.ok())
+            return st;
+    }
+    // One write of the whole record: with the exclusive lock no reader sees it half done.
+    st = writeAt(offset, bytes.constData(), bytes.size());
+    return st.ok() ? touchDate() : st;
+}
+
+Status DbfTable::setDeleted(qint64 recno, bool deleted)
+{
+    Status st = requireWrite();
+    if (st.ok())
+        st = checkRecno(recno);
+    if (!st.ok())
+        return st;
+    const char flag = deleted ? '*' : ' ';
+    st = writeAt(m_headerLength + recno * m_recordLength, &flag, 1);
+    return st.ok() ? touchDate() : st;
+}
+
+// ---- DbfTable: rebuilding ---------------------------------------------------
+
+Status DbfTable::rebuild(const QList<DbfField>& fields,
+                         const std::function<Result<bool>(const char*, char*)>& convert)
+{
+    const QString table = displayName();
+    Status st = requireWrite();
+    if (!st.ok())
+        return st;
+    if (m_level7)
+        return Status::failure(
+            QStringLiteral("Tabelul %1 are un format dBase 7 care nu poate fi restructurat.").arg(table));
+
+    DbfHeader h;
+    h.version = m_version;
+    h.codePageMark = m_codePageMark;
+    h.flags = m_flags;
+    h.fields = fields;
+    h.recordLength = fields.isEmpty() ? 1 : fields.last().offset + fields.last().width;
+    const int padding = qMax(0, m_headerLength - (DbfHeader::FixedLength
+                                                  + DbfHeader::DescriptorLength * int(m_fields.size()) + 1));
+
+    std::unique_ptr<QFile> tmp = newTempFile(m_path);
+    if (!tmp)
+        return Status::failure(QStringLiteral("Nu pot crea un fisier temporar langa tabelul %1.").arg(table));
+    const auto abandon = [&](const QString& message) {
+        tmp->close();
+        tmp->remove();
+        return Status::failure(message);
+    };
+    const QString writeError = QStringLiteral("Nu pot scrie copia tabelului %1.").arg(table);
+
+    QByteArray header = h.serialize(padding);
+    if (!writeAll(*tmp, header.constData(), header.size()))
+        return abandon(writeError);
+    const qint64 newRl = h.recordLength;
+    const qint64 perBlock = qMax<qint64>(1, kBlockBytes / newRl);
+    QByteArray out(int(perBlock * newRl), Qt::Uninitialized);
+    qint64 inBlock = 0;
+    qint64 kept = 0;
+    QString failure;
+    st = scan([&](const DbfRecord& r) {
+        char* target = out.data() + inBlock * newRl;
+        std::memset(target, ' ', size_t(newRl));
+        target[0] = r.data()[0];
+        const Result<bool> keep = convert(r.data(), target);
+        if (!keep.ok()) {
+            failure = keep.error();
+            return false;
+        }
+        if (!keep.value())
+            return true;
+        ++kept;
+        if (++inBlock == perBlock) {
+            if (!writeAll(*tmp, out.constData(), inBlock * newRl)) {
+                failure = writeError;
+                return false;
+            }
+            inBlock = 0;
+        }
+        return true;
+    });
+    if (!st.ok())
+        return abandon(st.error());
+    if (!failure.isEmpty())
+        return abandon(failure);
+    out.truncate(int(inBlock * newRl));
+    out.append(DbfHeader::EndOfFile);
+    if (!writeAll(*tmp, out.constData(), out.size()))
+        return abandon(writeError);
+    h.recordCount = static_cast<quint32>(kept);
+    header = h.serialize(padding);
+    if (!tmp->seek(0) || !writeAll(*tmp, header.constData(), DbfHeader::FixedLength))
+        return abandon(writeError);
+    syncFile(*tmp);
+
+    // Lock the new file before it takes the table's name, so nobody slips in between.
+    FileLock newLock;
+    if (!newLock.tryAcquireOn(tmp->handle(), FileLock::Mode::Exclusive))
+        return abandon(writeError);
+    if (!replaceFile(tmp->fileName(), m_path)) {
+        newLock.release();
+        return abandon(QStringLiteral("Nu pot inlocui tabelul %1 cu copia restructurata.").arg(table));
+    }
+    syncFolder(QFileInfo(m_path).path());
+    // Peers waiting on the old file find that the name moved on and lock the new one.
+    m_lock.release();
+    m_file = std::move(tmp);
+    m_lock = std::move(newLock);
+    m_fields = h.fields;
+    m_recordLength = int(newRl);
+    m_headerLength = int(header.size());
+    m_count = kept;
+    m_dateTouched = true;
+    return Status::success();
+}
+
+Status DbfTable::pack()
+{
+    const int rl = m_recordLength;
+    return rebuild(m_fields, [rl](const char* in, char* out) -> Result<bool> {
+        if (in[0] == '*')
+            return false;
+        std::memcpy(out, in, size_t(rl));
+        return true;
+    });
+}
+
+Status DbfTable::addFields(const QList<DbfField>& added)
+{
+    if (added.isEmpty())
+        return Status::success();
+    QList<DbfField> fields = m_fields;
+    fields.append(added);
+    int recordLength = 0;
+    const Status laid = DbfHeader::layout(fields, int(m_fields.size()), &recordLength, displayName());
+    if (!laid.ok())
+        return laid;
+    const QList<DbfField> old = m_fields;
+    const int oldRl = m_recordLength;
+    const int oldUsed = old.last().offset + old.last().width;
+    return rebuild(fields, [&, oldRl, oldUsed](const char* in, char* out) -> Result<bool> {
+        Q_UNUSED(oldRl);
+        std::memcpy(out, in, size_t(oldUsed));
+        for (qsizetype i = old.size(); i < fields.size(); ++i)
+            DbfFieldCodec::blank(fields.at(i), out + fields.at(i).offset);
+        return true;
+    });
+}
+
+Status DbfTable::dropField(const QString& name)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        return Status::failure(QStringLiteral("Campul %1 nu exista in tabelul %2.").arg(name, displayName()));
+    if (m_fields.size() == 1)
+        return Status::failure(QStringLiteral("Tabelul %1 trebuie sa aiba cel putin un camp.").arg(displayName()));
+    QList<DbfField> fields = m_fields;
+    fields.removeAt(index);
+    int offset = 1;
+    for (DbfField& f : fields) {
+        f.offset = offset;
+        offset += f.width;
+    }
+    const QList<DbfField> old = m_fields;
+    return rebuild(fields, [&](const char* in, char* out) -> Result<bool> {
+        for (qsizetype i = 0, j = 0; i < old.size(); ++i) {
+            if (i == index)
+                continue;
+            std::memcpy(out + fields.at(j).offset, in + old.at(i).offset, size_t(old.at(i).width));
+            ++j;
+        }
+        return true;
+    });
+}
+
+Status DbfTable::setFieldWidth(const QString& name, int width)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        return Status::failure(QStringLiteral("Campul %1 nu exista in tabelul %2.").arg(name, displayName()));
+    const DbfField field = m_fields.at(index);
+    if (field.width == width)
+        return Status::success();
+    const bool isText = field.type == 'C';
+    const bool isNumber = field.type == 'N' || field.type == 'F';
+    if (!isText && !isNumber)
+        return Status::failure(QStringLiteral("Latimea campului %1 din tabelul %2 nu se poate schimba.")
+                                   .arg(field.name, displayName()));
+    if ((isText && (width < 1 || width > 254))
+        || (isNumber && (width < 1 || width > 20 || (field.decimals > 0 && field.decimals > width - 2))))
+        return Status::failure(QStringLiteral("Latimea %1 nu este potrivita pentru campul %2 din tabelul %3.")
+                                   .arg(width)
+                                   .arg(field.name, displayName()));
+    QList<DbfField> fields = m_fields;
+    fields[index].width = width;
+    int offset = 1;
+    for (DbfField& f : fields) {
+        f.offset = offset;
+        offset += f.width;
+    }
+    const QList<DbfField> old = m_fields;
+    const QString table = displayName();
+    return rebuild(fields, [&](const char* in, char* out) -> Result<bool> {
+        for (qsizetype i = 0; i < old.size(); ++i) {
+            const DbfField& from = old.at(i);
+            const DbfField& to = fields.at(i);
+            if (i != index) {
+                std::memcpy(out + to.offset, in + from.offset, size_t(from.width));
+                continue;
+            }
+            const char* src = in + from.offset;
+            char* dst = out + to.offset;
+            std::memset(dst, ' ', size_t(to.width));
+            if (isText) { // text keeps what fits
+                std::memcpy(dst, src, size_t(qMin(from.width, to.width)));
+                continue;
+            }
+            // A number keeps its digits, right-aligned; one that no longer fits stops
+            // the change with the table untouched.
+            qsizetype b = 0, e = from.width;
+            while (b < e && src[b] == ' ')
+                ++b;
+            while (e > b && src[e - 1] == ' ')
+                --e;
+            if (e - b > to.width)
+                return Result<bool>::failure(
+                    QStringLiteral("Valoarea %1 nu incape in campul %2 (%3) din tabelul %4.")
+                        .arg(QString::fromLatin1(src + b, e - b), to.name)
+                        .arg(to.width)
+                        .arg(table));
+            std::memcpy(dst + to.width - (e - b), src + b, size_t(e - b));
+        }
+        return true;
+    });
+}
+
+// ---- index flag --------------------------------------------------------------
+
+void ClearIndexFlag(const QString& dbfPath)
+{
+    const QString resolved = FileNames::resolvePath(dbfPath);
+    QFile f(resolved);
+    if (!f.open(QIODevice::ReadWrite))
+        return;
+    if (f.size() > 28 && f.seek(28)) {
+        const char zero = 0;
+        f.write(&zero, 1);
+    }
+    f.close();
+    const QFileInfo fi(resolved);
+    const QString mdx = FileNames::resolve(fi.path(), fi.completeBaseName() + QStringLiteral(".mdx"));
+    if (QFileInfo::exists(mdx))
+        QFile::remove(mdx);
+}
