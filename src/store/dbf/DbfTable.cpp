@@ -757,7 +757,7 @@ void ClearIndexFlag(const QString& dbfPath)
 {
     const QString resolved = FileNames::resolvePath(dbfPath);
     QFile f(resolved);
-    if (!f.open(QIODevice::ReadWrite))
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return;
     if (f.size() > 28 && f.seek(28)) {
         const char zero = 0;

@@ -1,0 +1,93 @@
+// A second workstation for the store tests, as a separate process:
+//   append <dataFolder> <count>  appends rows to Cereri.dbf, each key from NextKey
+//   churn <table>                appends and updates until killed, reporting each
+//                                completed step on stdout
+//   hold <table> <read|write>    opens the table, prints "ready", waits for a line on stdin
+#include "shell/SettingsKeys.h"
+#include "store/KeyCounters.h"
+#include "store/Tables.h"
+#include "store/dbf/DbfTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int append(const QString& folder, int count)
+{
+    KeyCounters counters(folder);
+    const QString path = Tables::tablePath(folder, Tables::CereriFile);
+    for (int i = 0; i < count; ++i) {
+        const Result<qint64> key = counters.NextKey(SettingsKeys::NrCrt);
+        if (!key.ok())
+            return 1;
+        auto table = DbfTable::open(path, DbfTable::Access::Write);
+        if (!table.ok()) {
+            std::fprintf(stderr, "%s\n", qPrintable(table.error()));
+            return 1;
+        }
+        const Status st = table.value()->append(
+            {Value::number(double(key.value())), Value::number(24288), Value::number(24288),
+             Value::text(QStringLiteral("P%1-%2").arg(QCoreApplication::applicationPid()).arg(i))});
+        if (!st.ok())
+            return 1;
+    }
+    return 0;
+}
+
+// Table layout of the churn: KEY N(10,0), TEXT C(240), NUM N(12,2), PAD C(254), PAD2 C(254), PAD3 C(192).
+int churn(const QString& path)
+{
+    for (qint64 i = 0;; ++i) {
+        auto opened = DbfTable::open(path, DbfTable::Access::Write);
+        if (!opened.ok())
+            return 1;
+        DbfTable& table = *opened.value();
+        const QString text = QStringLiteral("row %1 ").arg(i).repeated(20);
+        const Value pad = Value::text(QString(254, QChar(u'a' + int(i % 26))));
+        if (!table.append({Value::number(double(i + 1)), Value::text(text), Value::number(i * 1.5), pad, pad, pad})
+                 .ok())
+            return 1;
+        std::printf("A %lld\n", static_cast<long long>(i));
+        std::fflush(stdout);
+        if (i % 3 == 2) {
+            const qint64 target = i / 2;
+            if (!table.update(target, {{2, Value::number(-double(i))}}).ok())
+                return 1;
+            std::printf("U %lld %lld\n", static_cast<long long>(target), static_cast<long long>(i));
+            std::fflush(stdout);
+        }
+    }
+}
+
+int hold(const QString& path, const QString& mode)
+{
+    auto table = DbfTable::open(path, mode == QLatin1String("write") ? DbfTable::Access::Write
+                                                                    : DbfTable::Access::Read);
+    if (!table.ok())
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("append"))
+        return append(args[2], args[3].toInt());
+    if (args.size() == 3 && args[1] == QLatin1String("churn"))
+        return churn(args[2]);
+    if (args.size() == 4 && args[1] == QLatin1String("hold"))
+        return hold(args[2], args[3]);
+    return 2;
+}
