@@ -39,28 +39,34 @@ int append(const QString& folder, int count)
     return 0;
 }
 
-// Table layout of the churn: KEY N(10,0), TEXT C(240), NUM N(12,2), PAD C(254), PAD2 C(254), PAD3 C(192).
+// Table layout of the churn: KEY N(10,0), TEXT C(240), NUM N(12,2), PAD C(254), PAD2 C(254),
+// PAD3 C(192). Record i holds key i + 1; batches of varying size keep the process inside
+// its writes for much of the time, so that a kill often lands in the middle of one.
 int churn(const QString& path)
 {
-    for (qint64 i = 0;; ++i) {
+    qint64 next = 0;
+    for (qint64 step = 0;; ++step) {
         auto opened = DbfTable::open(path, DbfTable::Access::Write);
         if (!opened.ok())
             return 1;
         DbfTable& table = *opened.value();
-        const QString text = QStringLiteral("row %1 ").arg(i).repeated(20);
-        const Value pad = Value::text(QString(254, QChar(u'a' + int(i % 26))));
-        if (!table.append({Value::number(double(i + 1)), Value::text(text), Value::number(i * 1.5), pad, pad, pad})
-                 .ok())
-            return 1;
-        std::printf("A %lld\n", static_cast<long long>(i));
-        std::fflush(stdout);
-        if (i % 3 == 2) {
-            const qint64 target = i / 2;
-            if (!table.update(target, {{2, Value::number(-double(i))}}).ok())
-                return 1;
-            std::printf("U %lld %lld\n", static_cast<long long>(target), static_cast<long long>(i));
-            std::fflush(stdout);
+        next = table.recordCount();
+        QList<QList<Value>> rows;
+        const int size = 1 + int(step % 7) * 40;
+        for (int k = 0; k < size; ++k, ++next) {
+            const Value pad = Value::text(QString(254, QChar(u'a' + int(next % 26))));
+            rows.append({Value::number(double(next + 1)), Value::text(QStringLiteral("row %1 ").arg(next).repeated(20)),
+                         Value::number(next * 1.5), pad, pad, pad});
         }
+        if (!table.appendMany(rows).ok())
+            return 1;
+        std::printf("A %lld\n", static_cast<long long>(next - 1));
+        std::fflush(stdout);
+        const qint64 target = next / 2;
+        if (!table.update(target, {{2, Value::number(-double(step + 1))}}).ok())
+            return 1;
+        std::printf("U %lld %lld\n", static_cast<long long>(target), static_cast<long long>(step));
+        std::fflush(stdout);
     }
 }
 

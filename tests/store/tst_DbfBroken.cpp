@@ -56,6 +56,7 @@ void TestDbfBroken::readsWhatItHolds_data()
     const QList<QList<Value>> people = {{text("Ana"), num(31)}, {text("Ion"), num(42)}, {text("Maria"), num(7)}};
 
     QTest::newRow("count beyond the file") << fixture("count_beyond_file.dbf") << people;
+    QTest::newRow("records beyond the count") << fixture("uncounted_records.dbf") << people.mid(0, 1);
     QTest::newRow("last record cut short") << fixture("partial_last_record.dbf") << people.mid(0, 2);
     QTest::newRow("unknown field type") << fixture("unknown_type.dbf")
                                         << QList<QList<Value>>{{text("Ana"), Value(), num(31)}};
@@ -109,6 +110,8 @@ void TestDbfBroken::readsWhatItHolds()
     QVERIFY(t);
     QCOMPARE(t->recordCount(), qint64(rows.size() + 1));
     QCOMPARE(t->read(rows.size()).value(), extra);
+    QCOMPARE(QFileInfo(copy).size(), t->headerLength() + (rows.size() + 1) * t->recordLength() + 1);
+    QCOMPARE(fileBytes(copy).back(), '\x1a');
 }
 
 QTEST_GUILESS_MAIN(TestDbfBroken)

@@ -70,56 +70,48 @@ void TestDbfProcesses::killedWriterLeavesCompleteRecords()
     const QList<DbfField> layout = {field("KEY", 'N', 10), field("TEXT", 'C', 240), field("NUM", 'N', 12, 2),
                                     field("PAD", 'C', 254), field("PAD2", 'C', 254), field("PAD3", 'C', 192)};
     QVERIFY(DbfTable::create(path, layout).ok());
-    // Several runs, each killed at another moment of its loop.
-    for (int run = 0; run < 4; ++run) {
+    // Several runs on the same table, each killed at another moment of its loop.
+    for (int run = 0; run < 8; ++run) {
         qint64 lastAppend = -1;
-        QHash<qint64, qint64> updates; // record → the step that set it
+        QHash<qint64, qint64> updates; // record → the step whose update was reported
         QProcess p;
         p.start(helper(), {QStringLiteral("churn"), path});
         QVERIFY(p.waitForStarted());
-        const int stopAfter = 150 + run * 97;
-        int steps = 0;
-        while (steps < stopAfter && p.state() == QProcess::Running) {
-            if (!p.canReadLine() && !p.waitForReadyRead(10000))
-                break;
-            while (p.canReadLine()) {
-                const QList<QByteArray> parts = p.readLine().trimmed().split(' ');
-                if (parts.at(0) == "A")
-                    lastAppend = parts.at(1).toLongLong();
-                else if (parts.at(0) == "U")
-                    updates[parts.at(1).toLongLong()] = parts.at(2).toLongLong();
-                ++steps;
-            }
-        }
+        QVERIFY(p.waitForReadyRead(10000));
+        QTest::qWait(7 + run * 13);
         p.kill();
         p.waitForFinished();
+        while (p.canReadLine()) {
+            const QList<QByteArray> parts = p.readLine().trimmed().split(' ');
+            if (parts.size() == 2 && parts.at(0) == "A")
+                lastAppend = parts.at(1).toLongLong();
+            else if (parts.size() == 3 && parts.at(0) == "U")
+                updates[parts.at(1).toLongLong()] = parts.at(2).toLongLong();
+        }
         QVERIFY(lastAppend >= 0);
 
-        auto t = openTable(path, DbfTable::Access::Write);
+        auto t = openTable(path, DbfTable::Access::Read);
         QVERIFY(t);
-        const qint64 count = t->recordCount();
-        QVERIFY2(count >= lastAppend + 1, qPrintable(QStringLiteral("%1 < %2").arg(count).arg(lastAppend + 1)));
+        QVERIFY2(t->recordCount() > lastAppend,
+                 qPrintable(QStringLiteral("%1 <= %2").arg(t->recordCount()).arg(lastAppend)));
         QByteArray problems;
-        QVERIFY(t->scan([&](const DbfRecord& r) {
+        const Status scanned = t->scan([&](const DbfRecord& r) {
             const qint64 i = r.recno();
-            const QString text = QStringLiteral("row %1 ").arg(i).repeated(20);
             double num = 0;
             const bool hasNum = r.number(2, &num);
-            const bool updated = hasNum && num < 0;
-            if (r.value(0) != Value::number(double(i + 1)) || r.value(1).toText() != text.trimmed()
-                || !hasNum || (!updated && num != i * 1.5)
+            // An update may have come after the last reported one: any negative step is fine.
+            const bool numOk = hasNum && (num == i * 1.5 || num < 0);
+            if (r.value(0) != Value::number(double(i + 1))
+                || r.value(1).toText() != QStringLiteral("row %1 ").arg(i).repeated(20).trimmed() || !numOk
                 || r.value(3).toText() != QString(254, QChar(u'a' + int(i % 26)))
                 || r.value(5).toText() != QString(192, QChar(u'a' + int(i % 26))) || r.isDeleted())
                 problems += QByteArray::number(i) + ' ';
-            if (updates.contains(i) && num != -double(updates.value(i)))
-                problems += "u" + QByteArray::number(i) + ' ';
+            if (updates.contains(i) && num > -double(updates.value(i) + 1))
+                problems += 'u' + QByteArray::number(i) + ' ';
             return true;
-        }).ok());
+        });
+        QVERIFY2(scanned.ok(), qPrintable(scanned.error()));
         QVERIFY2(problems.isEmpty(), problems.constData());
-        // The next run starts on an empty table again.
-        t.reset();
-        QVERIFY(QFile::remove(path));
-        QVERIFY(DbfTable::create(path, layout).ok());
     }
 }
 

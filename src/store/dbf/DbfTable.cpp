@@ -492,6 +492,10 @@ Status DbfTable::appendMany(const QList<QList<Value>>& rows)
         m_count -= rows.size();
         return fail(st);
     }
+    // Records a crash left beyond the count are gone now; other readers trust the length.
+    const qint64 end = m_headerLength + m_count * rl + 1;
+    if (m_file->size() > end)
+        m_file->resize(end);
     return Status::success();
 }
 
@@ -507,6 +511,7 @@ Status DbfTable::update(qint64 recno, const QList<QPair<int, Value>>& changes)
     st = readAt(offset, bytes.data(), bytes.size());
     if (!st.ok())
         return st;
+    int low = m_recordLength, high = 0;
     for (const auto& change : changes) {
         if (change.first < 0 || change.first >= m_fields.size())
             return Status::failure(QStringLiteral("Campul %1 nu exista in tabelul %2.")
@@ -516,9 +521,14 @@ Status DbfTable::update(qint64 recno, const QList<QPair<int, Value>>& changes)
         st = DbfFieldCodec::encode(f, change.second, bytes.data() + f.offset, m_codePage, displayName());
         if (!st.ok())
             return st;
+        low = qMin(low, f.offset);
+        high = qMax(high, f.offset + f.width);
     }
-    // One write of the whole record: with the exclusive lock no reader sees it half done.
-    st = writeAt(offset, bytes.constData(), bytes.size());
+    if (high <= low)
+        return Status::success();
+    // One write of the changed span: with the exclusive lock no reader sees it half done,
+    // and the fewer bytes, the less a killed process can leave half written.
+    st = writeAt(offset + low, bytes.constData() + low, high - low);
     return st.ok() ? touchDate() : st;
 }
 

@@ -70,6 +70,7 @@ private:
 // the same process on the same file conflict exactly as two workstations do. Open
 // one object per table per statement and never a second one on the same table
 // while the first is alive, or the second waits for the first and times out.
+// An object is used by one thread at a time.
 class DbfTable
 {
 public:

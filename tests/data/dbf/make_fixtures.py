@@ -45,6 +45,7 @@ def main():
     (HERE / 'truncated_header.dbf').write_bytes(good[:20])
     (HERE / 'header_beyond_file.dbf').write_bytes(good[:32 + 32 + 10])
     (HERE / 'count_beyond_file.dbf').write_bytes(table(PEOPLE, rows, count=10))
+    (HERE / 'uncounted_records.dbf').write_bytes(table(PEOPLE, rows, count=1))
     (HERE / 'partial_last_record.dbf').write_bytes(table(PEOPLE, rows, eof=False)[:-6])
     (HERE / 'no_terminator.dbf').write_bytes(table(PEOPLE, rows, terminator=False))
     (HERE / 'fields_beyond_record.dbf').write_bytes(table(PEOPLE, rows, record_length=8)[:-1])
