@@ -1,0 +1,6 @@
+#include "shell/SystemClock.h"
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}

@@ -1,0 +1,274 @@
+#include "gui/shell/CounterWindow.h"
+#include "gui/shell/MessageDialog.h"
+#include "gui/shell/ProblemBalloon.h"
+#include "gui/shell/QtDialogs.h"
+#include "gui/shell/ScriptedDialogs.h"
+#include "gui/shell/GradientBand.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TestMessageDialog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void buttonLayout_data();
+    void buttonLayout();
+    void kindLook_data();
+    void kindLook();
+    void answers_data();
+    void answers();
+    void noButtonShowsNothing();
+    void carriageReturnBreaksLines();
+    void longTextIsNotCut();
+    void balloon();
+    void counter();
+    void scriptedDefaults();
+};
+
+namespace {
+// Runs `act` on the modal dialog once it is up.
+void whenModal(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* w = QApplication::activeModalWidget();
+        QVERIFY(w);
+        QPointer<QWidget> guard(w);
+        // Safety net: a failed check must not leave the test waiting on the dialog.
+        QTimer::singleShot(5000, [guard] {
+            if (guard && guard->isVisible())
+                guard->close();
+        });
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        act(w);
+    });
+}
+} // namespace
+
+void TestMessageDialog::buttonLayout_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<int>>("lefts");
+    QTest::newRow("Da Nu") << 3 << QStringList{"&Da", "&Nu"} << QList<int>{65, 203};
+    QTest::newRow("OK") << 4 << QStringList{"&OK"} << QList<int>{134};
+    QTest::newRow("Renunt before OK") << 12 << QStringList{"&Renunt", "&OK"} << QList<int>{65, 203};
+    QTest::newRow("all four") << 15 << QStringList{"&Da", "&Nu", "&Renunt", "&OK"} << QList<int>{10, 93, 176, 259};
+    QTest::newRow("unknown bits ignored") << (2 | 16 | 32) << QStringList{"&Nu"} << QList<int>{134};
+}
+
+void TestMessageDialog::buttonLayout()
+{
+    QFETCH(int, buttons);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<int>, lefts);
+    MessageDialog d;
+    d.prepare(QStringLiteral("Titlu"), QStringLiteral("Text"), buttons, 3);
+    QList<QPushButton*> shown;
+    for (int bit : {1, 2, 8, 4})
+        if (!d.button(bit)->isHidden())
+            shown.append(d.button(bit));
+    std::sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    QCOMPARE(shown.size(), captions.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(shown[i]->text(), captions[i]);
+        QCOMPARE(shown[i]->x(), lefts[i]);
+        QCOMPARE(shown[i]->width(), 72);
+    }
+}
+
+void TestMessageDialog::kindLook_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QColor>("left");
+    QTest::addColumn<QColor>("right");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("warning") << 0 << "Atentie !" << QColor(183, 177, 138) << QColor(56, 54, 35) << 0;
+    QTest::newRow("error") << 1 << "Eroare" << QColor(255, 213, 213) << QColor(255, 0, 0) << 1;
+    QTest::newRow("information") << 2 << "Informatie" << QColor(225, 222, 250) << QColor(0, 0, 187) << 0;
+    QTest::newRow("question") << 3 << "Confirmare" << QColor(129, 162, 211) << QColor(54, 95, 156) << 0;
+    QTest::newRow("other number") << 9 << "Eroare" << QColor(255, 213, 213) << QColor(255, 0, 0) << 1;
+}
+
+void TestMessageDialog::kindLook()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QFETCH(QColor, left);
+    QFETCH(QColor, right);
+    QFETCH(int, beeps);
+    MessageDialog d;
+    int beeped = 0;
+    d.setBeeper([&] { ++beeped; });
+    QString seenCaption;
+    whenModal([&](QWidget* w) {
+        seenCaption = w->windowTitle();
+        for (const char* name : {"TopBand", "BottomBand"}) {
+            auto* band = w->findChild<GradientBand*>(QString::fromLatin1(name));
+            QCOMPARE(band->leftColor(), left);
+            QCOMPARE(band->rightColor(), right);
+        }
+        QCOMPARE(w->findChild<GradientBand*>(QStringLiteral("TopBand"))->height(), 49);
+        QCOMPARE(w->findChild<GradientBand*>(QStringLiteral("BottomBand"))->height(), 42);
+        QVERIFY(!w->findChild<QLabel*>(QStringLiteral("Picture"))->pixmap().isNull());
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Heading"))->text(), QStringLiteral("Salvare"));
+        QCOMPARE(w->size(), QSize(339, 171));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QCOMPARE(d.Mesaj(QStringLiteral("Salvare"), QStringLiteral("\rGata"), 4, kind), 2);
+    QCOMPARE(seenCaption, caption);
+    QCOMPARE(beeped, beeps);
+}
+
+void TestMessageDialog::answers_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("press"); // a button's name, or "Escape", "close"
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Da") << 3 << "DaBut" << 6;
+    QTest::newRow("Nu") << 3 << "NuBut" << 7;
+    QTest::newRow("Renunt") << 11 << "RenuntBut" << 2;
+    QTest::newRow("OK") << 4 << "OKBut" << 1;
+    QTest::newRow("Escape on a question") << 3 << "Escape" << 2;
+    QTest::newRow("close box") << 4 << "close" << 2;
+    QTest::newRow("Alt+N") << 3 << "Alt+N" << 7;
+    QTest::newRow("Enter takes the first button") << 3 << "Enter" << 6;
+}
+
+void TestMessageDialog::answers()
+{
+    QFETCH(int, buttons);
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    MessageDialog d;
+    whenModal([press](QWidget* w) {
+        if (press == QLatin1String("Escape"))
+            QTest::keyClick(w, Qt::Key_Escape);
+        else if (press == QLatin1String("close"))
+            w->close();
+        else if (press == QLatin1String("Alt+N"))
+            QTest::keyClick(w, Qt::Key_N, Qt::AltModifier);
+        else if (press == QLatin1String("Enter"))
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        else
+            w->findChild<QPushButton*>(press)->click();
+    });
+    QCOMPARE(d.Mesaj(QStringLiteral("Intrebare"), QStringLiteral("\rSigur?"), buttons, 3), answer);
+}
+
+void TestMessageDialog::noButtonShowsNothing()
+{
+    MessageDialog d;
+    int beeped = 0;
+    d.setBeeper([&] { ++beeped; });
+    // Nothing is modal, so nothing would close a shown dialog: a hang fails the test.
+    QCOMPARE(d.Mesaj(QStringLiteral("Eroare"), QStringLiteral("x"), 0, 1), 2);
+    QCOMPARE(d.Mesaj(QStringLiteral("Eroare"), QStringLiteral("x"), 16, 1), 2);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(beeped, 0);
+}
+
+void TestMessageDialog::carriageReturnBreaksLines()
+{
+    MessageDialog d;
+    d.prepare(QStringLiteral("Administrare"), QStringLiteral("\rATENTIE!\rNu aveti nicio parola!"), 4, 0);
+    QCOMPARE(d.findChild<QLabel*>(QStringLiteral("Text"))->text(),
+             QStringLiteral("\nATENTIE!\nNu aveti nicio parola!"));
+    QCOMPARE(d.findChild<QLabel*>(QStringLiteral("Text"))->width(), 321);
+    QCOMPARE(d.findChild<QLabel*>(QStringLiteral("Text"))->textFormat(), Qt::PlainText);
+}
+
+void TestMessageDialog::longTextIsNotCut()
+{
+    MessageDialog d;
+    QString text = QStringLiteral("Baza de date /srv/date/primaria/foarte/lunga/cale/spre/tabele\rNU este accesibila sau "
+                                  "este incompleta!\rVerificati conexiunea si baza si reporniti programul!");
+    d.prepare(QStringLiteral("Conectare server"), text + QStringLiteral("\r\r\r\r"), 4, 1);
+    auto* label = d.findChild<QLabel*>(QStringLiteral("Text"));
+    QVERIFY(label->height() >= label->heightForWidth(321));
+    QCOMPARE(d.width(), 339);
+    QVERIFY(d.findChild<GradientBand*>(QStringLiteral("BottomBand"))->geometry().top() >= label->geometry().bottom());
+}
+
+void TestMessageDialog::balloon()
+{
+    QWidget form;
+    form.resize(400, 300);
+    auto* edit = new QLineEdit(&form);
+    edit->move(50, 60);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    edit->setFocus();
+
+    QtDialogs dialogs;
+    dialogs.ShowProblem(QStringLiteral("Nu ati completat numele UAT!"), edit);
+    QPointer<ProblemBalloon> first = dialogs.balloon();
+    QVERIFY(first);
+    QVERIFY(first->isVisible()); // shown, and ShowProblem came back at once
+    QCOMPARE(first->title(), QStringLiteral("Problema !"));
+    QCOMPARE(first->text(), QStringLiteral("Nu ati completat numele UAT!"));
+    QCOMPARE(first->width(), 300);
+    QCOMPARE(first->target(), edit->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(first->geometry().top() <= first->target().y());
+    QVERIFY(first->lifetime().isActive());
+    QVERIFY(first->lifetime().isSingleShot());
+    QCOMPARE(first->lifetime().interval(), 5000);
+    QVERIFY(edit->hasFocus());
+
+    // A second problem replaces the first balloon.
+    dialogs.ShowProblem(QStringLiteral("Cod Fiscal incorect!"), edit);
+    QTRY_VERIFY(!first);
+    QCOMPARE(dialogs.balloon()->text(), QStringLiteral("Cod Fiscal incorect!"));
+}
+
+void TestMessageDialog::counter()
+{
+    QWidget form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+
+    CounterWindow c;
+    c.setMainForm(&form);
+    c.ShowCounter(QStringLiteral("Recalculez cererile..."), 3);
+    QVERIFY(c.isVisible());
+    QVERIFY(!form.isEnabled());
+    QCOMPARE(c.rememberedForm(), &form);
+    QCOMPARE(c.Descr()->text(), QStringLiteral("Recalculez cererile..."));
+    QCOMPARE(c.size(), QSize(332, 65));
+    for (int i = 0; i < 5; ++i)
+        c.StepCounter();
+    QCOMPARE(c.Bar()->value(), 3);
+    c.ShowCounter(QStringLiteral("Alt pas"), 3); // shown again: back to 0, same remembered form
+    QCOMPARE(c.Bar()->value(), 0);
+    QCOMPARE(c.rememberedForm(), &form);
+    c.HideCounter();
+    QVERIFY(!c.isVisible());
+    QVERIFY(form.isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    c.HideCounter(); // hiding twice does no harm
+    QVERIFY(form.isEnabled());
+}
+
+void TestMessageDialog::scriptedDefaults()
+{
+    ScriptedDialogs d;
+    QCOMPARE(d.Mesaj("A", "b", 4, 1), 1);
+    QCOMPARE(d.Mesaj("A", "b", 3, 3), 2);
+    d.setNextAnswer(6);
+    QCOMPARE(d.Mesaj("A", "b", 3, 3), 6);
+    QCOMPARE(d.Mesaj("A", "b", 0, 1), 2);
+    QCOMPARE(d.messages().size(), 3); // the one without buttons was never shown
+    QCOMPARE(d.messages()[2].answer, 6);
+}
+
+QTEST_MAIN(TestMessageDialog)
+#include "tst_MessageDialog.moc"
