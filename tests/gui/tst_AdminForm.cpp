@@ -1,0 +1,273 @@
+#include "admin/AdminPassword.h"
+#include "admin/AdminSettings.h"
+#include "gui/admin/AdminForm.h"
+#include "gui/shell/NumericEdit.h"
+#include "gui/shell/ScriptedDialogs.h"
+#include "shell/RuntimeContext.h"
+#include "shell/Settings.h"
+#include "shell/SettingsKeys.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace SK = SettingsKeys;
+
+class TestAdminForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void freshFolderShowsDefaults();
+    void memoChecks_data();
+    void memoChecks();
+    void sectorOneGetsCode43();
+    void escapeDropsChanges();
+    void limitMovesTheNextRowsLabel();
+    void nameTypedInCapitals();
+    void enterMovesOn();
+    void changePassword();
+    void removePassword();
+
+private:
+    template <typename T> T* field(const char* name) { return m_form->findChild<T*>(QString::fromLatin1(name)); }
+    void fillValid();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RuntimeContext> m_context;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<AdminSettings> m_admin;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<AdminForm> m_form;
+};
+
+void TestAdminForm::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_context = std::make_unique<RuntimeContext>(m_dir->filePath("home"), m_dir->filePath("machine"));
+    QVERIFY(m_context->prepareFolders());
+    m_settings = std::make_unique<Settings>(*m_context);
+    m_admin = std::make_unique<AdminSettings>(*m_settings);
+    m_admin->setBackupFolderCandidates({});
+    m_admin->LoadAdminSettings();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_form = std::make_unique<AdminForm>(*m_admin, *m_settings, *m_dialogs);
+}
+
+void TestAdminForm::cleanup()
+{
+    m_form.reset();
+    m_dialogs.reset();
+    m_admin.reset();
+    m_settings.reset();
+    m_context.reset();
+    m_dir.reset();
+}
+
+void TestAdminForm::fillValid()
+{
+    field<QLineEdit>("Localit")->setText(QStringLiteral("SANDULENI"));
+    field<QComboBox>("JudetC")->setCurrentIndex(3);
+    field<QLineEdit>("CodFiscal")->setText(QStringLiteral("4278337"));
+}
+
+void TestAdminForm::freshFolderShowsDefaults()
+{
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Administrare program"));
+    QCOMPARE(field<QComboBox>("UAT")->currentText(), QStringLiteral("U.A.T."));
+    QCOMPARE(field<QComboBox>("JudetC")->count(), 48);
+    QCOMPARE(field<QComboBox>("JudetC")->currentIndex(), -1);
+    QCOMPARE(field<NumericEdit>("Lim1")->text(), QStringLiteral("200"));
+    QCOMPARE(field<NumericEdit>("Lim11")->text(), QStringLiteral("2053"));
+    QCOMPARE(field<NumericEdit>("Cu9")->text(), QStringLiteral("64"));
+    QCOMPARE(field<NumericEdit>("IndE2")->text(), QStringLiteral("70"));
+    QCOMPARE(field<QLabel>("Cap1")->text(), QStringLiteral("200"));
+    QCOMPARE(field<QLabel>("Cap10")->text(), QStringLiteral("1386"));
+    QCOMPARE(field<QLabel>("CaleServer")->text(), QStringLiteral("-"));
+    QVERIFY(!field<QPushButton>("RecalcB")->isEnabled());
+
+    // The defaults are stored at the first "Memoreaza si inchide".
+    fillValid();
+    m_form->MemoClick();
+    QVERIFY(m_dialogs->problems().isEmpty());
+    QCOMPARE(m_form->result(), int(QDialog::Accepted));
+    QCOMPARE(m_settings->ReadSetting(SK::Setari, "Lim10"), QStringLiteral("1386"));
+    QCOMPARE(m_settings->ReadSetting(SK::Setari, "IndG"), QStringLiteral("10"));
+    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Primaria), QStringLiteral("SANDULENI"));
+    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Judet), QStringLiteral("BACAU"));
+    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::CodJud), QStringLiteral("04"));
+    QVERIFY(m_admin->data().isBacau());
+}
+
+void TestAdminForm::memoChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("county");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("problem"); // empty: stored
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("storedCode");
+    QTest::newRow("no name") << "" << 3 << "4278337" << "Nu ati completat numele UAT!" << "Localit" << "";
+    QTest::newRow("blank name") << "   " << 3 << "4278337" << "Nu ati completat numele UAT!" << "Localit" << "";
+    QTest::newRow("no county") << "SANDULENI" << -1 << "4278337" << "Nu ati ales Judetul!" << "JudetC" << "";
+    QTest::newRow("no code") << "SANDULENI" << 3 << "  " << "Nu ati scris Codul Fiscal!" << "CodFiscal" << "";
+    QTest::newRow("wrong check digit") << "SANDULENI" << 3 << "RO 123" << "Cod Fiscal incorect!" << "CodFiscal" << "";
+    QTest::newRow("too short") << "SANDULENI" << 3 << "12" << "Cod Fiscal incorect!" << "CodFiscal" << "";
+    QTest::newRow("RO and blanks accepted as typed") << "SANDULENI" << 3 << " RO  4278337 " << "" << ""
+                                                     << "RO 4278337";
+    QTest::newRow("quotes cleaned") << "SANDULENI" << 3 << "\"14186770\"" << "" << "" << "14186770";
+}
+
+void TestAdminForm::memoChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(int, county);
+    QFETCH(QString, code);
+    QFETCH(QString, problem);
+    QFETCH(QString, at);
+    QFETCH(QString, storedCode);
+    field<QLineEdit>("Localit")->setText(name);
+    field<QComboBox>("JudetC")->setCurrentIndex(county);
+    field<QLineEdit>("CodFiscal")->setText(code);
+    m_form->MemoClick();
+    if (problem.isEmpty()) {
+        QVERIFY(m_dialogs->problems().isEmpty());
+        QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Sirues), storedCode);
+        return;
+    }
+    QCOMPARE(m_dialogs->problems().size(), 1);
+    QCOMPARE(m_dialogs->problems()[0].text, problem);
+    QCOMPARE(m_dialogs->problems()[0].controlName, at);
+    QVERIFY(!QFile::exists(QDir(m_context->DataFolder()).filePath(SK::DataSettingsFile))); // nothing stored
+    QCOMPARE(m_form->result(), 0);
+}
+
+void TestAdminForm::sectorOneGetsCode43()
+{
+    fillValid();
+    field<QLineEdit>("CodJud")->clear();
+    field<QComboBox>("JudetC")->setCurrentIndex(field<QComboBox>("JudetC")->findText(QStringLiteral("SECTOR 1")));
+    m_form->MemoClick();
+    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::CodJud), QStringLiteral("43"));
+    QCOMPARE(m_admin->data().judAbr(), QStringLiteral("B"));
+
+    // A code typed by the user stays, whatever county is chosen afterwards.
+    field<QLineEdit>("CodJud")->setText(QStringLiteral("99"));
+    field<QComboBox>("JudetC")->setCurrentIndex(0);
+    m_form->MemoClick();
+    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::CodJud), QStringLiteral("99"));
+}
+
+void TestAdminForm::escapeDropsChanges()
+{
+    fillValid();
+    m_form->MemoClick();
+    QCOMPARE(m_admin->data().primaria, QStringLiteral("SANDULENI"));
+
+    QTimer::singleShot(0, this, [this] {
+        QWidget* w = QApplication::activeModalWidget();
+        QVERIFY(w);
+        field<QLineEdit>("Localit")->setText(QStringLiteral("ALTCEVA"));
+        field<NumericEdit>("Cu1")->setText(QStringLiteral("999"));
+        field<QComboBox>("JudetC")->setCurrentIndex(0);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    m_form->ShowAdmin();
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_admin->data().primaria, QStringLiteral("SANDULENI"));
+    QCOMPARE(m_admin->data().cu[0], 320);
+    QVERIFY(m_admin->data().isBacau());
+    QCOMPARE(field<QLineEdit>("Localit")->text(), QStringLiteral("SANDULENI"));
+    QCOMPARE(field<NumericEdit>("Cu1")->text(), QStringLiteral("320"));
+    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Primaria), QStringLiteral("SANDULENI"));
+}
+
+void TestAdminForm::limitMovesTheNextRowsLabel()
+{
+    auto* lim3 = field<NumericEdit>("Lim3");
+    lim3->selectAll();
+    QTest::keyClicks(lim3, QStringLiteral("450"));
+    QCOMPARE(field<QLabel>("Cap3")->text(), QStringLiteral("450"));
+    QCOMPARE(field<QLabel>("Cap2")->text(), QStringLiteral("320"));
+    QVERIFY(!QFile::exists(QDir(m_context->DataFolder()).filePath(SK::DataSettingsFile)));
+    auto* lim11 = field<NumericEdit>("Lim11"); // the last limit has no label after it
+    lim11->setText(QStringLiteral("3000"));
+    QCOMPARE(field<QLabel>("Cap10")->text(), QStringLiteral("1386"));
+}
+
+void TestAdminForm::nameTypedInCapitals()
+{
+    auto* name = field<QLineEdit>("Localit");
+    QTest::keyClicks(name, QStringLiteral("sanduleni"));
+    QCOMPARE(name->text(), QStringLiteral("SANDULENI"));
+    QCOMPARE(name->maxLength(), 32);
+}
+
+void TestAdminForm::enterMovesOn()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    field<QLineEdit>("Localit")->setFocus();
+    QTest::keyClick(field<QLineEdit>("Localit"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), field<QLineEdit>("CodFiscal"));
+    field<QLineEdit>("Edit2")->setFocus();
+    QTest::keyClick(field<QLineEdit>("Edit2"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), field<QLineEdit>("Edit3"));
+    QTest::keyClick(field<QLineEdit>("Edit3"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), field<QPushButton>("Memo"));
+    QVERIFY(m_form->isVisible()); // Enter never stored and closed the form by itself
+    m_form->reject();
+}
+
+void TestAdminForm::changePassword()
+{
+    AdminPassword password(*m_settings);
+    field<QLineEdit>("Edit2")->setText(QStringLiteral("Parola1"));
+    field<QLineEdit>("Edit3")->setText(QStringLiteral("parola1"));
+    m_form->ChangePass();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages()[0].heading, QStringLiteral("Eroare la completare"));
+    QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("Nu ati scris parola noua la fel in cele doua casute !"));
+    QCOMPARE(m_dialogs->messages()[0].kind, 1);
+    QCOMPARE(m_dialogs->beeps(), 1);
+    QVERIFY(!password.isSet());
+
+    field<QLineEdit>("Edit3")->setText(QStringLiteral("Parola1"));
+    m_form->ChangePass();
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    QCOMPARE(m_dialogs->messages()[1].heading, QStringLiteral("Confirmare"));
+    QCOMPARE(m_dialogs->messages()[1].text, QStringLiteral("\rParola a fost schimbata cu succes!"));
+    QCOMPARE(m_dialogs->messages()[1].kind, 2);
+    QVERIFY(password.verify(QStringLiteral("Parola1")));
+    QVERIFY(field<QLineEdit>("Edit2")->text().isEmpty());
+    QVERIFY(field<QLineEdit>("Edit3")->text().isEmpty());
+    QCOMPARE(field<QLineEdit>("Edit2")->echoMode(), QLineEdit::Password);
+}
+
+void TestAdminForm::removePassword()
+{
+    AdminPassword password(*m_settings);
+    QVERIFY(password.change(QStringLiteral("x")));
+    m_dialogs->setNextAnswer(Dialogs::AnswerNo);
+    m_form->ChangePass();
+    QCOMPARE(m_dialogs->messages()[0].heading, QStringLiteral("Eroare la completare"));
+    QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("ATENTIE !\rDoriti sa dezactivati parola de administrator?"));
+    QCOMPARE(m_dialogs->messages()[0].buttons, 3);
+    QCOMPARE(m_dialogs->messages()[0].kind, 0);
+    QVERIFY(password.isSet());
+    m_dialogs->setNextAnswer(Dialogs::AnswerYes);
+    m_form->ChangePass();
+    QVERIFY(!password.isSet());
+}
+
+QTEST_MAIN(TestAdminForm)
+#include "tst_AdminForm.moc"
