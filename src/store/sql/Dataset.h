@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/Value.h"
+#include "store/sql/ResultSet.h"
+#include "store/sql/RowFilter.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// A SELECT's result as the forms walk it: a current record, first/next/prior/last,
+// locate, and a filter of typed conditions that narrows the visible records.
+// Walking: for (ds.first(); !ds.eof(); ds.next()) { … }
+class Dataset
+{
+public:
+    Dataset();
+    explicit Dataset(std::shared_ptr<const ResultSet> rows);
+
+    const QList<ResultSet::Column>& fields() const { return m_rows->columns(); }
+    int fieldIndex(const QString& name) const { return m_rows->columnIndex(name); }
+
+    qint64 recordCount() const;   // visible records
+    bool isEmpty() const { return recordCount() == 0; }
+
+    bool first();
+    bool last();
+    bool next();    // false (and eof) past the last record
+    bool prior();   // false (and bof) before the first record
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    qint64 position() const { return m_position; }   // among the visible records; -1 when none
+    bool moveTo(qint64 position);
+
+    // Fields of the current record; NULL when there is none or the name is unknown.
+    Value value(int field) const;
+    Value value(const QString& field) const { return value(fieldIndex(field)); }
+
+    // Moves to the first visible record the filter keeps; false (position unchanged) when none.
+    bool locate(const RowFilter& filter);
+    bool locate(const QString& field, const Value& v) { return locate(RowFilter::equals(field, v)); }
+
+    // Shows only the records the filter keeps; goes to the first. Unknown fields keep nothing.
+    void setFilter(const RowFilter& filter);
+    void clearFilter();
+    const RowFilter& filter() const { return m_filter; }
+
+    const ResultSet& result() const { return *m_rows; }
+
+private:
+    qint64 rowAt(qint64 position) const;
+    bool matches(const RowFilter& filter, qint64 row) const;
+
+    std::shared_ptr<const ResultSet> m_rows;
+    RowFilter m_filter;
+    bool m_filtered = false;
+    std::vector<qint64> m_visible;
+    qint64 m_position = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/Value.h"
+#include "store/sql/FieldLayout.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+// The rows a SELECT produced. Columns that are plain fields keep the record bytes
+// they came from and are decoded when read; computed columns hold values.
+class ResultSet
+{
+public:
+    struct Column
+    {
+        QString name;
+        char type = 'C';    // 'C', 'N', 'D', 'L' as a dBase field would declare it
+        int width = 0;
+        int decimals = 0;
+    };
+    // Where a column's values come from: a stored record, or the computed values.
+    struct Source
+    {
+        int record = -1;    // index among the stored records of a row
+        FieldLayout layout;
+        int computed = -1;  // index among the computed values of a row
+    };
+
+    ResultSet() = default;
+    ResultSet(QList<Column> columns, std::vector<Source> sources, std::vector<int> recordSizes, int computedCount);
+
+    const QList<Column>& columns() const { return m_columns; }
+    int columnCount() const { return int(m_columns.size()); }
+    int columnIndex(const QString& name) const;   // without regard to case; -1 when absent
+    qint64 rowCount() const { return m_rows; }
+
+    Value value(qint64 row, int column) const;
+    QList<Value> row(qint64 row) const;
+
+    // Building, one row at a time: every stored record (null for an outer join's
+    // missing side), then the computed values.
+    void addRecord(int index, const char* record);
+    void addComputed(Value v) { m_computed.push_back(std::move(v)); }
+    void endRow() { ++m_rows; }
+    void reorder(const std::vector<qint64>& order);
+    void reserve(qint64 rows);
+
+private:
+    QList<Column> m_columns;
+    std::vector<Source> m_sources;
+    std::vector<int> m_recordSizes;
+    int m_computedCount = 0;
+    qint64 m_rows = 0;
+    std::vector<qint64> m_recordOffsets;   // rows × records; -1 for none
+    std::vector<char> m_arena;
+    std::vector<Value> m_computed;         // rows × computed
+};

@@ -1,0 +1,108 @@
+#include "store/sql/SortKeyEncoder.h"
+
+#include "shell/TextCodec.h"
+#include "store/sql/FieldCodec.h"
+#include "store/sql/ValueOps.h"
+
+#include <cstring>
+
+namespace {
+
+enum Tag : char { NullTag = 1, BoolTag = 2, NumberTag = 3, DateTag = 4, TextTag = 5 };
+
+void appendBigEndian(std::string& key, quint64 u)
+{
+    for (int i = 7; i >= 0; --i)
+        key.push_back(static_cast<char>((u >> (i * 8)) & 0xFF));
+}
+
+} // namespace
+
+void SortKeyEncoder::appendNumber(std::string& key, double v)
+{
+    if (v == 0)
+        v = 0;
+    quint64 u = 0;
+    std::memcpy(&u, &v, 8);
+    u = (u & (quint64(1) << 63)) ? ~u : (u | (quint64(1) << 63));
+    key.push_back(NumberTag);
+    appendBigEndian(key, u);
+}
+
+void SortKeyEncoder::appendText(std::string& key, const char* p, int length)
+{
+    // Bytes shifted by one so that the terminator 0 sorts before every character.
+    key.push_back(TextTag);
+    for (int i = 0; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b >= 0xFE) {
+            key.push_back(static_cast<char>(0xFF));
+            key.push_back(static_cast<char>(b - 0xFD));
+        } else {
+            key.push_back(static_cast<char>(b + 1));
+        }
+    }
+    key.push_back('\0');
+}
+
+void SortKeyEncoder::invertFrom(std::string& key, size_t start)
+{
+    for (size_t i = start; i < key.size(); ++i)
+        key[i] = static_cast<char>(~static_cast<unsigned char>(key[i]));
+}
+
+void SortKeyEncoder::append(std::string& key, const Value& v, bool descending)
+{
+    const size_t start = key.size();
+    switch (v.type()) {
+    case Value::Type::Null:
+        key.push_back(NullTag);
+        break;
+    case Value::Type::Bool:
+        key.push_back(BoolTag);
+        key.push_back(v.toBool() ? '\2' : '\1');
+        break;
+    case Value::Type::Number:
+        appendNumber(key, v.toNumber());
+        break;
+    case Value::Type::Date:
+        key.push_back(DateTag);
+        appendBigEndian(key, quint64(v.toDate().toJulianDay()) ^ (quint64(1) << 63));
+        break;
+    case Value::Type::Text: {
+        QStringView t = ValueOps::trimRight(v.toText());
+        std::string bytes;
+        bytes.resize(size_t(t.size()));
+        for (qsizetype i = 0; i < t.size(); ++i)
+            bytes[size_t(i)] = static_cast<char>(ValueOps::sortByte(t[i].unicode()));
+        appendText(key, bytes.data(), int(bytes.size()));
+        break;
+    }
+    }
+    if (descending)
+        invertFrom(key, start);
+}
+
+void SortKeyEncoder::appendField(std::string& key, const char* record, const FieldLayout& f, bool descending)
+{
+    if (record && f.type == 'C' && f.codePage == TextCodec::CodePage::Windows1250) {
+        const size_t start = key.size();
+        const char* p = record + f.offset;
+        appendText(key, p, FieldCodec::textLength(p, f.width));
+        if (descending)
+            invertFrom(key, start);
+        return;
+    }
+    if (record && (f.type == 'N' || f.type == 'F')) {
+        const size_t start = key.size();
+        double v = 0;
+        if (FieldCodec::readNumber(record + f.offset, f.width, v))
+            appendNumber(key, v);
+        else
+            key.push_back(NullTag);
+        if (descending)
+            invertFrom(key, start);
+        return;
+    }
+    append(key, record ? FieldCodec::decode(record, f) : Value::null(), descending);
+}

@@ -1,0 +1,83 @@
+#include "store/sql/SqlEngine.h"
+
+#include "store/sql/SqlError.h"
+#include "store/sql/execution/AlterTableExecutor.h"
+#include "store/sql/execution/CreateTableExecutor.h"
+#include "store/sql/execution/DeleteExecutor.h"
+#include "store/sql/execution/ExecutionContext.h"
+#include "store/sql/execution/InsertExecutor.h"
+#include "store/sql/execution/SelectExecutor.h"
+#include "store/sql/execution/UpdateExecutor.h"
+#include "store/sql/parser/Parser.h"
+
+#include <QDir>
+
+SqlEngine::SqlEngine(QString baseFolder) : m_baseFolder(baseFolder.isEmpty() ? QDir::currentPath() : baseFolder) {}
+
+Status SqlEngine::check(const QString& statement)
+{
+    try {
+        Parser::parse(statement);
+        return Status::success();
+    } catch (const SqlError& e) {
+        return Status::failure(e.format(statement));
+    }
+}
+
+Result<SqlEngine::Outcome> SqlEngine::run(const QString& statement, const QList<Value>& parameters) const
+{
+    try {
+        const Statement parsed = Parser::parse(statement);
+        if (parsed.parameterCount != parameters.size())
+            throw SqlError(QStringLiteral("Comanda are %1 parametri, s-au dat %2")
+                               .arg(parsed.parameterCount)
+                               .arg(parameters.size()),
+                           -1);
+        ExecutionContext context(m_baseFolder, parameters);
+        if (!std::holds_alternative<std::unique_ptr<CreateTableStatement>>(parsed.node))
+            context.openTables(parsed);
+        Outcome out;
+        std::visit(
+            [&](const auto& node) {
+                using T = std::decay_t<decltype(*node)>;
+                if constexpr (std::is_same_v<T, SelectStatement>)
+                    out.rows = SelectExecutor(context, *node).execute();
+                else if constexpr (std::is_same_v<T, InsertStatement>)
+                    out.changed = InsertExecutor::run(context, *node);
+                else if constexpr (std::is_same_v<T, UpdateStatement>)
+                    out.changed = UpdateExecutor::run(context, *node);
+                else if constexpr (std::is_same_v<T, DeleteStatement>)
+                    out.changed = DeleteExecutor::run(context, *node);
+                else if constexpr (std::is_same_v<T, CreateTableStatement>)
+                    CreateTableExecutor::run(context, *node);
+                else
+                    AlterTableExecutor::run(context, *node);
+            },
+            parsed.node);
+        return out;
+    } catch (const SqlError& e) {
+        return Result<Outcome>::failure(e.format(statement));
+    } catch (const std::bad_alloc&) {
+        return Result<Outcome>::failure(QStringLiteral("Memorie insuficienta pentru aceasta comanda"));
+    }
+}
+
+Result<Dataset> SqlEngine::query(const QString& statement, const QList<Value>& parameters) const
+{
+    Result<Outcome> r = run(statement, parameters);
+    if (!r)
+        return Result<Dataset>::failure(r.error());
+    if (!r.value().rows)
+        return Result<Dataset>::failure(QStringLiteral("Comanda nu este un SELECT"));
+    return Dataset(r.value().rows);
+}
+
+Result<qint64> SqlEngine::execute(const QString& statement, const QList<Value>& parameters) const
+{
+    Result<Outcome> r = run(statement, parameters);
+    if (!r)
+        return Result<qint64>::failure(r.error());
+    if (r.value().rows)
+        return Result<qint64>::failure(QStringLiteral("Comanda este un SELECT"));
+    return r.value().changed;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shell/Result.h"
+#include "store/Value.h"
+#include "store/sql/Dataset.h"
+#include "store/sql/ResultSet.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// The local SQL engine over the dBase tables of a folder. Every value from outside
+// reaches a statement as a bound parameter (?): statement text is written by the
+// program, never built from what a user typed or a file held.
+//
+// A statement runs alone: it opens each table it names once, with the strongest
+// access it needs, and closes them when it ends. Errors name the position in the
+// statement ("… (linia L, coloana C)").
+class SqlEngine
+{
+public:
+    // Relative table paths are taken from baseFolder (the current folder when empty).
+    explicit SqlEngine(QString baseFolder = QString());
+
+    const QString& baseFolder() const { return m_baseFolder; }
+
+    struct Outcome
+    {
+        std::shared_ptr<const ResultSet> rows;   // set for SELECT
+        qint64 changed = 0;                      // rows added, changed or deleted
+    };
+
+    // Any statement.
+    Result<Outcome> run(const QString& statement, const QList<Value>& parameters = {}) const;
+    // A SELECT, as a dataset to walk.
+    Result<Dataset> query(const QString& statement, const QList<Value>& parameters = {}) const;
+    // Anything but SELECT: the number of rows it added, changed or deleted.
+    Result<qint64> execute(const QString& statement, const QList<Value>& parameters = {}) const;
+
+    // Only parses: whether the text is a statement of the dialect.
+    static Status check(const QString& statement);
+
+private:
+    QString m_baseFolder;
+};

@@ -1,0 +1,121 @@
+#include "store/sql/TableEditor.h"
+
+#include "shell/FileNames.h"
+#include "store/sql/FieldCodec.h"
+#include "store/sql/SqlError.h"
+#include "store/sql/execution/FieldAssignment.h"
+
+#include <cstring>
+
+Result<std::unique_ptr<TableEditor>> TableEditor::open(const QString& path, const RowFilter& filter)
+{
+    using R = Result<std::unique_ptr<TableEditor>>;
+    auto opened = DbfTable::open(FileNames::resolvePath(path), DbfTable::Access::Write);
+    if (!opened)
+        return R::failure(opened.error());
+    std::unique_ptr<TableEditor> ed(new TableEditor);
+    ed->m_table = std::move(opened.value());
+    for (const DbfField& f : ed->m_table->fields()) {
+        FieldLayout l;
+        l.type = f.type;
+        l.offset = f.offset;
+        l.width = f.width;
+        l.decimals = f.decimals;
+        l.codePage = ed->m_table->codePage();
+        ed->m_layouts.push_back(l);
+        ed->m_recordSize = qMax(ed->m_recordSize, f.offset + f.width);
+    }
+
+    struct Test
+    {
+        int field;
+        const RowFilter::Condition* condition;
+    };
+    std::vector<Test> tests;
+    for (const RowFilter::Condition& c : filter.conditions()) {
+        const int f = ed->m_table->fieldIndex(c.field);
+        if (f < 0)
+            return R::failure(QStringLiteral("Camp necunoscut: %1").arg(c.field));
+        tests.push_back({f, &c});
+    }
+    TableEditor* e = ed.get();
+    const Status st = ed->m_table->scan([&](const DbfRecord& r) {
+        if (r.isDeleted())
+            return true;
+        for (const Test& t : tests)
+            if (!RowFilter::test(*t.condition, FieldCodec::decode(r.data(), e->m_layouts[size_t(t.field)])))
+                return true;
+        e->m_recnos.push_back(r.recno());
+        const size_t at = e->m_records.size();
+        e->m_records.resize(at + size_t(e->m_recordSize));
+        std::memcpy(e->m_records.data() + at, r.data(), size_t(e->m_recordSize));
+        return true;
+    });
+    if (!st)
+        return R::failure(st.error());
+    return ed;
+}
+
+bool TableEditor::next()
+{
+    m_pending.clear();
+    m_posted.clear();
+    if (m_position + 1 >= count()) {
+        m_position = count();
+        return false;
+    }
+    ++m_position;
+    return true;
+}
+
+qint64 TableEditor::recno() const
+{
+    return m_position >= 0 && m_position < count() ? m_recnos[size_t(m_position)] : -1;
+}
+
+Value TableEditor::value(int field) const
+{
+    if (m_position < 0 || m_position >= count() || field < 0 || field >= int(m_layouts.size()))
+        return Value::null();
+    for (const auto& [f, v] : m_pending)
+        if (f == field)
+            return v;
+    const auto posted = m_posted.constFind(field);
+    if (posted != m_posted.constEnd())
+        return *posted;
+    return FieldCodec::decode(m_records.data() + size_t(m_position) * size_t(m_recordSize), m_layouts[size_t(field)]);
+}
+
+Status TableEditor::setValue(const QString& name, const Value& v)
+{
+    if (m_position < 0 || m_position >= count())
+        return Status::failure(QStringLiteral("Nu exista o inregistrare curenta"));
+    const int field = fieldIndex(name);
+    if (field < 0)
+        return Status::failure(QStringLiteral("Camp necunoscut: %1").arg(name));
+    try {
+        const Value converted = FieldAssignment::convert(v, fields()[field], -1);
+        for (auto& p : m_pending)
+            if (p.first == field) {
+                p.second = converted;
+                return Status::success();
+            }
+        m_pending.append({field, converted});
+        return Status::success();
+    } catch (const SqlError& e) {
+        return Status::failure(e.message());
+    }
+}
+
+Status TableEditor::post()
+{
+    if (m_pending.isEmpty())
+        return Status::success();
+    const Status st = m_table->update(recno(), m_pending);
+    if (!st)
+        return st;
+    for (const auto& [f, v] : std::as_const(m_pending))
+        m_posted.insert(f, v);
+    m_pending.clear();
+    return Status::success();
+}

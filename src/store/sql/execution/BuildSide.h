@@ -1,0 +1,30 @@
+#pragma once
+
+#include "store/sql/execution/Row.h"
+#include "store/sql/execution/RowSink.h"
+
+#include <QtGlobal>
+
+#include <vector>
+
+// The records of a join's in-memory side, copied out of the scan.
+class BuildSide : public RowSink
+{
+public:
+    BuildSide(int slot, int recordSize) : m_slot(slot), m_recordSize(recordSize) {}
+
+    void push(const Row& row) override;
+
+    qsizetype size() const { return qsizetype(m_recnos.size()); }
+    const char* record(qsizetype i) const { return m_arena.data() + size_t(i) * size_t(m_recordSize); }
+    qint64 recno(qsizetype i) const { return m_recnos[size_t(i)]; }
+    int slot() const { return m_slot; }
+    // A row holding only the build record i.
+    Row row(qsizetype i) const;
+
+private:
+    int m_slot;
+    int m_recordSize;
+    std::vector<char> m_arena;
+    std::vector<qint64> m_recnos;
+};

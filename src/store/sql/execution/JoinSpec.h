@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+struct BoundExpression;
+
+// How one table joins the rows before it (a left-deep chain: the rows so far probe,
+// the new table is kept in memory).
+struct JoinSpec
+{
+    int slot = 0;                 // the new table's slot
+    int recordSize = 0;
+    bool keepUnmatchedProbe = false;   // LEFT and FULL
+    bool keepUnmatchedBuild = false;   // RIGHT and FULL
+    std::vector<const BoundExpression*> probeKeys;   // over the rows so far
+    std::vector<const BoundExpression*> buildKeys;   // over the new table
+    std::vector<const BoundExpression*> conditions;  // over the joined row
+};

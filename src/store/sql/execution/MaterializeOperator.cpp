@@ -1,0 +1,71 @@
+#include "store/sql/execution/MaterializeOperator.h"
+
+#include "store/sql/binder/BoundExpression.h"
+
+#include <algorithm>
+#include <numeric>
+
+MaterializeOperator::MaterializeOperator(std::vector<Output> outputs, std::vector<SortKey> sortKeys, bool distinct,
+                                         const std::vector<int>& recordSizes)
+    : m_outputs(std::move(outputs)), m_sortKeys(std::move(sortKeys)), m_distinct(distinct)
+{
+    QList<ResultSet::Column> columns;
+    std::vector<ResultSet::Source> sources;
+    std::vector<int> storedSizes;
+    for (const Output& o : m_outputs) {
+        columns.append(o.column);
+        ResultSet::Source s;
+        const BoundExpression* e = o.expression;
+        if (e->kind == BoundExpression::Kind::Field && e->slot >= 0 && e->slot < int(recordSizes.size())
+            && recordSizes[size_t(e->slot)] > 0) {
+            auto it = std::find(m_storedSlots.begin(), m_storedSlots.end(), e->slot);
+            if (it == m_storedSlots.end()) {
+                m_storedSlots.push_back(e->slot);
+                storedSizes.push_back(recordSizes[size_t(e->slot)]);
+                it = m_storedSlots.end() - 1;
+            }
+            s.record = int(it - m_storedSlots.begin());
+            s.layout = e->layout;
+        } else {
+            s.computed = int(m_computed.size());
+            m_computed.push_back(e);
+        }
+        sources.push_back(s);
+    }
+    m_result = std::make_unique<ResultSet>(std::move(columns), std::move(sources), std::move(storedSizes),
+                                           int(m_computed.size()));
+}
+
+void MaterializeOperator::push(const Row& row)
+{
+    if (m_distinct) {
+        m_scratch.clear();
+        for (const Output& o : m_outputs)
+            o.expression->appendKey(row, m_scratch);
+        if (!m_seen.insert(m_scratch).second)
+            return;
+    }
+    if (!m_sortKeys.empty()) {
+        std::string key;
+        for (const SortKey& k : m_sortKeys)
+            k.expression->appendSortKey(row, key, k.descending);
+        m_keys.push_back(std::move(key));
+    }
+    for (size_t i = 0; i < m_storedSlots.size(); ++i)
+        m_result->addRecord(int(i), row.record[m_storedSlots[i]]);
+    for (const BoundExpression* e : m_computed)
+        m_result->addComputed(e->evaluate(row));
+    m_result->endRow();
+}
+
+void MaterializeOperator::finish()
+{
+    if (m_sortKeys.empty())
+        return;
+    std::vector<qint64> order(m_keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](qint64 a, qint64 b) { return m_keys[size_t(a)] < m_keys[size_t(b)]; });
+    m_result->reorder(order);
+    m_keys.clear();
+}
