@@ -116,6 +116,14 @@ Status Tables::PackTable(const QString& tablePath)
     return table.value()->pack();
 }
 
+Status Tables::SetFieldWidth(const QString& tablePath, const QString& field, int width)
+{
+    auto table = DbfTable::open(tablePath, DbfTable::Access::Exclusive);
+    if (!table.ok())
+        return Status::failure(table.error());
+    return table.value()->setFieldWidth(field, width);
+}
+
 Result<qint64> Tables::MaxValue(const QString& tablePath, const QString& field)
 {
     using R = Result<qint64>;

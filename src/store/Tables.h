@@ -39,6 +39,9 @@ public:
     // Opens the table exclusively (failing at once while anyone else uses it) and
     // removes the deleted records.
     static Status PackTable(const QString& tablePath);
+    // Opens the table exclusively and changes the declared width of one field, keeping
+    // the data (text is cut to a narrower width; a number that no longer fits fails).
+    static Status SetFieldWidth(const QString& tablePath, const QString& field, int width);
 
     // The largest value of a field over the live records as a whole number; 0 when
     // there is none or it is not a number.

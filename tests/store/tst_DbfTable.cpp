@@ -362,10 +362,10 @@ void TestDbfTable::waiterFollowsReplacedFile()
     });
     QTest::qWait(100);
     QVERIFY(writer->pack().ok());
-    QVERIFY(writer->append({Value::number(9)}).ok());
+    QVERIFY(writer->appendMany({{Value::number(8)}, {Value::number(9)}}).ok());
     writer.reset();
     reader.join();
-    QCOMPARE(seen, qint64(4)); // the packed file with the later append, not the old one
+    QCOMPARE(seen, qint64(5)); // the packed file with the later appends, not the old one
 }
 
 void TestDbfTable::paymentTableBytes()

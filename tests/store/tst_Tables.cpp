@@ -18,7 +18,7 @@ private Q_SLOTS:
     void layoutsMatchGoldenHeaders();
     void existingTablesAreKept();
     void maxValueAndSyncKeys();
-    void packTable();
+    void exclusiveOperations();
 };
 
 void TestTables::layoutsMatchGoldenHeaders_data()
@@ -98,7 +98,7 @@ void TestTables::maxValueAndSyncKeys()
     QVERIFY(!Tables::SyncKeys(dir.path()).ok());
 }
 
-void TestTables::packTable()
+void TestTables::exclusiveOperations()
 {
     QTemporaryDir dir;
     const QString oameni = dir.filePath(QStringLiteral("Oameni.dbf"));
@@ -117,8 +117,10 @@ void TestTables::packTable()
         const Status busy = Tables::PackTable(oameni);
         QVERIFY(!busy.ok());
         QVERIFY2(busy.error().contains(QStringLiteral("Oameni.dbf")), qPrintable(busy.error()));
+        QVERIFY(!Tables::SetFieldWidth(oameni, QStringLiteral("CALITATE"), 20).ok());
     }
     QVERIFY(Tables::PackTable(oameni).ok());
+    QVERIFY(Tables::SetFieldWidth(oameni, QStringLiteral("NROM"), 12).ok());
     auto t = openTable(oameni, DbfTable::Access::Read);
     QVERIFY(t);
     QList<double> keys;
@@ -127,6 +129,8 @@ void TestTables::packTable()
         return !r.isDeleted();
     }).ok());
     QCOMPARE(keys, (QList<double>{2, 102, 4, 104, 5, 105}));
+    QCOMPARE(t->fields().at(0).width, 12);
+    QCOMPARE(t->recordLength(), 90 + 2);
 }
 
 QTEST_GUILESS_MAIN(TestTables)

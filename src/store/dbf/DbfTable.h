@@ -71,6 +71,12 @@ private:
 // one object per table per statement and never a second one on the same table
 // while the first is alive, or the second waits for the first and times out.
 // An object is used by one thread at a time.
+//
+// Crash safety: an append writes its records and the end mark first and the header's
+// record count last, and a reader takes min(header count, complete records in the
+// file), so a killed writer leaves every finished record and nothing half written.
+// Pack and restructuring write a new file beside the table and rename it over the
+// table in one step; a waiting opener notices the new file and locks that one.
 class DbfTable
 {
 public:
