@@ -3,6 +3,7 @@
 #include "admin/AdminPassword.h"
 #include "admin/AdminSettings.h"
 #include "admin/Counties.h"
+#include "gui/shell/CapitalsValidator.h"
 #include "gui/shell/Dialogs.h"
 #include "gui/shell/NumericEdit.h"
 #include "shell/TextOps.h"
@@ -16,22 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
-
-// Turns what is typed or pasted into capitals.
-class CapitalsValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QLabel* caption(const QString& text, QWidget* parent)
 {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+// "Autentificare": asks for the administrator password.
+class LoginForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit LoginForm(QWidget* parent = nullptr);
+
+    // Shows the prompt with an empty box; true and the typed text when
+    // "&Verifica" was pressed (Enter presses it), false when closed otherwise.
+    bool InputQuery2(QString& text);
+
+private:
+    QLineEdit* m_edit;
+};
