@@ -101,6 +101,43 @@ bool DbfFieldCodec::parseDecimal(const char* bytes, int size, double* out)
         ++b;
     if (b == e)
         return false;
+    // Nearly every stored number has at most 15 digits: exact in an integer, and one
+    // division by an exact power of ten rounds as a full parse would.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    {
+        const char* p = b;
+        const bool negative = *p == '-';
+        if (negative)
+            ++p;
+        qint64 mantissa = 0;
+        int digits = 0;
+        int decimals = -1;
+        for (; p < e; ++p) {
+            const unsigned d = unsigned(*p - '0');
+            if (d < 10) {
+                mantissa = mantissa * 10 + d;
+                ++digits;
+                if (decimals >= 0)
+                    ++decimals;
+            } else if (*p == '.' && decimals < 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+            if (digits > 15)
+                break;
+        }
+        if (p == e) {
+            if (digits == 0)
+                return false;
+            double v = double(mantissa);
+            if (decimals > 0)
+                v /= kPow10[decimals];
+            *out = negative ? -v : v;
+            return true;
+        }
+    }
     double v = 0;
     const auto r = std::from_chars(b, e, v, std::chars_format::general);
     if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
