@@ -10,6 +10,7 @@ std::unique_ptr<SelectStatement> Parser::parseSelect()
     else
         acceptKeyword("ALL");
 
+    int implicitAlias = -1;   // the token taken as an alias without AS
     do {
         SelectItem item;
         item.offset = peek().offset;
@@ -31,12 +32,19 @@ std::unique_ptr<SelectStatement> Parser::parseSelect()
                 else
                     item.alias = parseIdentifier("un alias");
             } else if (peek().kind == Token::Kind::Identifier && !isReserved(peek())) {
+                implicitAlias = m_pos;
                 item.alias = advance().text;
             }
         }
         s->items.push_back(std::move(item));
     } while (acceptSymbol(","));
 
+    // "SELECT ID FORM t": the alias was a misspelt FROM.
+    if (implicitAlias >= 0 && implicitAlias == m_pos - 1
+        && (peek().kind == Token::Kind::String || (peek().kind == Token::Kind::Identifier && !isReserved(peek())))) {
+        m_pos = implicitAlias;
+        fail(QStringLiteral("FROM"));
+    }
     if (acceptKeyword("FROM")) {
         FromItem::Join join = FromItem::Join::First;
         for (;;) {
