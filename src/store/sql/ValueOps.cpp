@@ -174,35 +174,26 @@ std::optional<int> ValueOps::compare(const Value& a, const Value& b)
     return std::nullopt;
 }
 
-namespace {
-
-bool likeFrom(QStringView t, qsizetype ti, QStringView p, qsizetype pi)
-{
-    while (pi < p.size()) {
-        const QChar pc = p[pi];
-        if (pc == u'%') {
-            while (pi < p.size() && p[pi] == u'%')
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (qsizetype k = ti; k <= t.size(); ++k)
-                if (likeFrom(t, k, p, pi))
-                    return true;
-            return false;
-        }
-        if (ti >= t.size())
-            return false;
-        if (pc != u'_' && pc != t[ti])
-            return false;
-        ++ti;
-        ++pi;
-    }
-    return ti == t.size();
-}
-
-} // namespace
-
 bool ValueOps::like(QStringView text, QStringView pattern)
 {
-    return likeFrom(trimRight(text), 0, pattern, 0);
+    // Greedy match with one backtrack point: linear in practice, never exponential.
+    const QStringView t = trimRight(text);
+    qsizetype ti = 0, pi = 0, starP = -1, starT = 0;
+    while (ti < t.size()) {
+        if (pi < pattern.size() && pattern[pi] == u'%') {
+            starP = pi++;
+            starT = ti;
+        } else if (pi < pattern.size() && (pattern[pi] == u'_' || pattern[pi] == t[ti])) {
+            ++pi;
+            ++ti;
+        } else if (starP >= 0) {
+            pi = starP + 1;
+            ti = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (pi < pattern.size() && pattern[pi] == u'%')
+        ++pi;
+    return pi == pattern.size();
 }

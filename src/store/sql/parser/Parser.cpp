@@ -242,7 +242,12 @@ ExpressionPtr Parser::makeBinary(QString op, ExpressionPtr left, ExpressionPtr r
 
 ExpressionPtr Parser::parseExpression()
 {
-    return parseOr();
+    // A statement nested deeper than any the program writes is refused, not recursed into.
+    if (++m_depth > 200)
+        throw SqlError(QStringLiteral("Expresie prea adanc imbricata"), peek().offset);
+    ExpressionPtr e = parseOr();
+    --m_depth;
+    return e;
 }
 
 ExpressionPtr Parser::parseOr()
@@ -264,10 +269,13 @@ ExpressionPtr Parser::parseAnd()
 ExpressionPtr Parser::parseNot()
 {
     if (peek().isKeyword("NOT")) {
+        if (++m_depth > 200)
+            throw SqlError(QStringLiteral("Expresie prea adanc imbricata"), peek().offset);
         const int offset = advance().offset;
         auto e = makeExpression(ParsedExpression::Kind::Unary, offset);
         e->op = QStringLiteral("NOT");
         e->children.push_back(parseNot());
+        --m_depth;
         finish(*e);
         return e;
     }
@@ -374,8 +382,11 @@ ExpressionPtr Parser::parseMultiplicative()
 ExpressionPtr Parser::parseUnary()
 {
     if (peek().isSymbol("-") || peek().isSymbol("+")) {
+        if (++m_depth > 200)
+            throw SqlError(QStringLiteral("Expresie prea adanc imbricata"), peek().offset);
         const Token& sign = advance();
         ExpressionPtr operand = parseUnary();
+        --m_depth;
         if (sign.text == QLatin1String("+"))
             return operand;
         if (operand->kind == ParsedExpression::Kind::Constant && operand->constant.isNumber()) {

@@ -64,4 +64,5 @@ private:
     QList<Token> m_tokens;
     int m_pos = 0;
     int m_parameterCount = 0;
+    int m_depth = 0;   // nesting of expressions and sub-queries
 };
