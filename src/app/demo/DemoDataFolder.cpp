@@ -1,0 +1,462 @@
+#include "app/demo/DemoDataFolder.h"
+
+#include "applications/AidCalculation.h"
+#include "applications/CnpCode.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsKeys.h"
+#include "shell/Version.h"
+#include "store/MonthCode.h"
+#include "store/Tables.h"
+#include "store/dbf/DbfTable.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
+
+namespace SK = SettingsKeys;
+
+namespace {
+
+const char* const Surnames[] = {
+    "Popescu", "Ionescu", "Popa", "Pop", "Radu", "Dumitru", "Stan", "Stoica", "Gheorghe", "Matei",
+    "Ciobanu", "Rusu", "Munteanu", "Mureşan", "Bălan", "Florea", "Moldovan", "Ilie", "Toma", "Marin",
+    "Constantin", "Dinu", "Lungu", "Sârbu", "Ţurcan", "Şerban", "Nistor", "Tudor", "Dobre", "Barbu",
+    "Neagu", "Cristea", "Ene", "Oprea", "Vasile", "Zamfir", "Sima", "Lazăr", "Mihai", "Anghel",
+    "Iordache", "Voicu", "Nedelcu", "Bucur", "Câmpeanu", "Surdu", "Grigore", "Tănase", "Dragomir", "Costea",
+    "Preda", "Petcu", "Manea", "Tudose", "Roman", "Cozma", "Bogdan", "Avram", "Suciu", "Crişan"};
+const char* const MaleNames[] = {
+    "Ion", "Gheorghe", "Vasile", "Constantin", "Mihai", "Nicolae", "Dumitru", "Alexandru", "Andrei", "Ştefan",
+    "Florin", "Marius", "Adrian", "Cristian", "Daniel", "Gabriel", "Ionuţ", "Valentin", "Petru", "Cornel",
+    "Viorel", "Sorin", "Dorin", "Lucian", "Bogdan", "Radu", "Emil", "Octavian", "Traian", "Aurel"};
+const char* const FemaleNames[] = {
+    "Maria", "Elena", "Ioana", "Ana", "Mihaela", "Andreea", "Gabriela", "Florica", "Georgeta", "Cristina",
+    "Daniela", "Viorica", "Rodica", "Mariana", "Simona", "Alina", "Larisa", "Ştefania", "Camelia", "Lenuţa",
+    "Aurelia", "Doina", "Victoria", "Ileana", "Carmen", "Iulia", "Adina", "Paula", "Raluca", "Irina"};
+const char* const Villages[] = {"Vladimirescu", "Cicir", "Glogovăţ", "Horia", "Mândruloc"};
+const char* const Streets[] = {"Principală", "Morii", "Bisericii", "Şcolii", "Viilor", "Libertăţii",
+                               "Florilor", "Câmpului", "Gării", "Muncii", "Unirii", "Teilor"};
+const char* const Professions[] = {"salariat", "pensionar", "somer", "independent", "lucrator agricol",
+                                   "lucrator ocazional", "indemnizatie handicap", "fara venituri"};
+const char* const CivilStates[] = {"C", "N", "UC", "DF", "V", "D"};
+const char* const Schooling[] = {"FS", "G", "M", "S"};
+const char* const ElectricitySuppliers[] = {"CEZ Vanzare", "Electrica Furnizare", "Enel Energie"};
+const char* const StopReasons[] = {"Schimbare domiciliu", "Deces titular", "Renuntare la ajutor"};
+const char* const RejectReasons[] = {"Venituri peste limita", "Nu a prezentat actele doveditoare"};
+
+template <size_t N>
+QString pick(QRandomGenerator& rng, const char* const (&list)[N])
+{
+    return QString::fromUtf8(list[rng.bounded(int(N))]);
+}
+
+int between(QRandomGenerator& rng, int low, int high)
+{
+    return low + int(rng.bounded(high - low + 1));
+}
+
+bool chance(QRandomGenerator& rng, int percent)
+{
+    return int(rng.bounded(100)) < percent;
+}
+
+struct Person
+{
+    QString name;
+    QString cnp;
+    QDate born;
+    double income = 0;
+    QString role;
+};
+
+struct Supply
+{
+    QString supplier;
+    QString client;
+    QString place;
+};
+
+struct Household
+{
+    QList<Person> members;   // the holder first
+    QString locality;
+    QString address;
+    QString civil;
+    QString schooling;
+    QString profession;
+    QString payment;
+    bool insured = false;
+    int rooms = 1;
+    bool vmg = false;
+    bool asf = false;
+    bool highIncome = false;
+    bool solid = false;
+    std::optional<Supply> gas;
+    std::optional<Supply> electricity;
+    bool onlyElectricity = false;
+    std::optional<Supply> thermal;
+    int firstMonth = 0;
+    int number = 0;          // NR_CERE, kept from month to month
+    QDate applied;
+    QString leaves;          // "INCETAT" or "RESPINS" in its last month
+};
+
+class Generator
+{
+public:
+    Generator(const DemoDataFolder::Options& o) : m_options(o), m_rng(o.seed) {}
+
+    Status run(const QString& folder);
+
+private:
+    Person makePerson(const QString& surname, bool male, int age, const QDate& at, const QString& role);
+    QString makeCnp(const QDate& born, bool male);
+    Household makeHousehold(int month);
+    Supply makeSupply(const char* prefix);
+    int seasonMonths(int month) const;
+    Status writeMonth(int month, QList<Household>& households, DbfTable& cereri, DbfTable& oameni);
+
+    DemoDataFolder::Options m_options;
+    QRandomGenerator m_rng;
+    AidTable m_table;
+    QSet<QString> m_cnps;
+    qint64 m_nrcrt = 0;
+    qint64 m_nrom = 0;
+    int m_nextNumber = 0;
+};
+
+QString Generator::makeCnp(const QDate& born, bool male)
+{
+    const bool twoThousands = born.year() >= 2000;
+    const int s = twoThousands ? (male ? 5 : 6) : (male ? 1 : 2);
+    for (;;) {
+        const QString first12 = QStringLiteral("%1%2%3%4%5%6")
+                                    .arg(s)
+                                    .arg(born.year() % 100, 2, 10, QChar(u'0'))
+                                    .arg(born.month(), 2, 10, QChar(u'0'))
+                                    .arg(born.day(), 2, 10, QChar(u'0'))
+                                    .arg(chance(m_rng, 80) ? 2 : between(m_rng, 1, 40), 2, 10, QChar(u'0'))
+                                    .arg(between(m_rng, 1, 999), 3, 10, QChar(u'0'));
+        const QString cnp = first12 + QString::number(CnpCode::checkDigit(first12));
+        if (!m_cnps.contains(cnp)) {
+            m_cnps.insert(cnp);
+            return cnp;
+        }
+    }
+}
+
+Person Generator::makePerson(const QString& surname, bool male, int age, const QDate& at, const QString& role)
+{
+    Person p;
+    const QString first = male ? pick(m_rng, MaleNames) : pick(m_rng, FemaleNames);
+    p.name = (surname + u' ' + first).toUpper();
+    p.born = at.addYears(-age).addDays(-between(m_rng, 0, 364));
+    p.cnp = makeCnp(p.born, male);
+    p.role = role;
+    return p;
+}
+
+Supply Generator::makeSupply(const char* prefix)
+{
+    Supply s;
+    s.client = QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(between(m_rng, 1000000, 9999999));
+    s.place = QStringLiteral("RO%1%2").arg(between(m_rng, 100000, 999999)).arg(between(m_rng, 100000, 999999));
+    return s;
+}
+
+Household Generator::makeHousehold(int month)
+{
+    Household h;
+    const QDate at(month / 12, month % 12 + 1, 1);
+    static const int sizes[] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 5, 6};
+    const int size = sizes[m_rng.bounded(20)];
+    const QString surname = pick(m_rng, Surnames);
+    const bool male = chance(m_rng, 55);
+    const int age = size >= 3 ? between(m_rng, 24, 55) : between(m_rng, 30, 88);
+    h.members.append(makePerson(surname, male, age, at, QStringLiteral("beneficiar")));
+    for (int i = 1; i < size; ++i) {
+        if (i == 1 && chance(m_rng, 75))
+            h.members.append(makePerson(surname, !male, qMax(19, age + between(m_rng, -5, 5)), at, QStringLiteral("partener")));
+        else if (age < 60)
+            h.members.append(makePerson(surname, chance(m_rng, 50), between(m_rng, 0, 17), at, QStringLiteral("copil")));
+        else
+            h.members.append(makePerson(surname, chance(m_rng, 50), between(m_rng, 19, 40), at, QStringLiteral("adult")));
+    }
+
+    // Income per member: mostly in the table's lower rows, a few above every limit.
+    h.highIncome = chance(m_rng, 6);
+    const int row = qMin(9, int(m_rng.bounded(10)) * int(m_rng.bounded(10)) / 9);
+    const double low = row == 0 ? 0 : double(m_table.lim[size_t(row - 1)]);
+    double perMember = low + m_rng.bounded(double(m_table.lim[size_t(row)]) - low);
+    if (size == 1 && chance(m_rng, 15))
+        perMember = double(m_table.lim[9]) + m_rng.bounded(double(m_table.lim[10] - m_table.lim[9]));
+    if (h.highIncome)
+        perMember = double(m_table.lim[10]) + 100 + m_rng.bounded(2000.0);
+    double total = std::floor(perMember * size);
+    int adults = 0;
+    for (const Person& p : h.members)
+        adults += p.role == QLatin1String("copil") ? 0 : 1;
+    for (Person& p : h.members) {
+        if (p.role == QLatin1String("copil")) {
+            p.income = 0;
+            continue;
+        }
+        const double share = --adults == 0 ? total : std::floor(total * m_rng.bounded(1.0));
+        p.income = share;
+        total -= share;
+    }
+
+    h.locality = pick(m_rng, Villages);
+    h.address = QStringLiteral("Str. %1 nr. %2").arg(pick(m_rng, Streets)).arg(between(m_rng, 1, 240));
+    h.civil = size == 1 ? pick(m_rng, CivilStates) : QStringLiteral("C");
+    h.schooling = pick(m_rng, Schooling);
+    h.profession = h.members[0].born.daysTo(at) > 63 * 365 ? QStringLiteral("pensionar") : pick(m_rng, Professions);
+    h.payment = chance(m_rng, 70) ? QStringLiteral("CEC") : QStringLiteral("OP");
+    h.insured = chance(m_rng, 30);
+    h.rooms = between(m_rng, 1, 4);
+    h.vmg = chance(m_rng, 8);
+    h.asf = size >= 3 && chance(m_rng, 25);
+    h.solid = chance(m_rng, 65);
+    if (chance(m_rng, 15)) {
+        Supply s = makeSupply("G");
+        s.supplier = QStringLiteral("E-ON Energie Romania");
+        h.gas = s;
+    }
+    if (chance(m_rng, 45)) {
+        Supply s = makeSupply("E");
+        s.supplier = pick(m_rng, ElectricitySuppliers);
+        h.electricity = s;
+        h.onlyElectricity = !h.solid && !h.gas && chance(m_rng, 40);
+    }
+    if (chance(m_rng, 4)) {
+        Supply s = makeSupply("T");
+        s.supplier = QStringLiteral("Termoficare Arad");
+        s.place.clear();
+        h.thermal = s;
+    }
+    h.firstMonth = month;
+    h.number = ++m_nextNumber;
+    h.applied = at.addDays(between(m_rng, 0, 19));
+    return h;
+}
+
+// Months of aid granted by an application of the month: the rest of the season.
+int Generator::seasonMonths(int month) const
+{
+    switch (month % 12 + 1) {
+    case 11: return 5;
+    case 12: return 4;
+    case 1: return 3;
+    case 2: return 2;
+    case 3: return 1;
+    default: return 0;
+    }
+}
+
+Status Generator::writeMonth(int month, QList<Household>& households, DbfTable& cereri, DbfTable& oameni)
+{
+    const int months = seasonMonths(month);
+    int disposition = 0;
+    QList<QList<Value>> rows;
+    QList<QList<Value>> people;
+    rows.reserve(households.size());
+    for (Household& h : households) {
+        // Statuses in realistic shares; a household ceased or rejected is not carried on.
+        QString statut = QStringLiteral("APROBAT");
+        QString reason;
+        bool modified = false;
+        const int roll = int(m_rng.bounded(100));
+        if (h.highIncome) {
+            statut = QStringLiteral("RESPINS");
+            reason = QString::fromUtf8(RejectReasons[0]);
+        } else if (roll < 4) {
+            statut = QStringLiteral("INCETAT");
+            reason = pick(m_rng, StopReasons);
+        } else if (roll < 7) {
+            statut = QStringLiteral("RESPINS");
+            reason = QString::fromUtf8(RejectReasons[1]);
+        } else if (roll < 15) {
+            statut = QStringLiteral("MODIFICAT");
+            modified = chance(m_rng, 50);
+        }
+        if (statut == QLatin1String("INCETAT") || statut == QLatin1String("RESPINS"))
+            h.leaves = statut;
+        const bool eligible = AidCalculation::isEligibleStatus(statut);
+
+        double income = 0;
+        for (const Person& p : h.members)
+            income += p.income;
+        const int members = int(h.members.size());
+        const bool heating = eligible && months > 0 && chance(m_rng, 90);
+        const int cuantum = heating ? AidCalculation::CalculeazaCuantum(m_table, members, true, income) : 0;
+        const Person& holder = h.members[0];
+
+        auto supply = [&](const std::optional<Supply>& s, qint64 value, bool withHolder) {
+            QList<Value> v;
+            const bool on = s && eligible;
+            if (withHolder) {
+                v << (s ? Value::text(holder.name) : Value::text(QString()))
+                  << (s ? Value::text(holder.cnp) : Value::text(QString()));
+            }
+            v << Value::text(on ? s->supplier : QString()) << Value::text(on ? s->client : QString());
+            return std::make_pair(v, on ? value : 0);
+        };
+        const auto gas = supply(h.gas, m_table.indG, true);
+        const auto el = supply(h.electricity, h.onlyElectricity ? m_table.indE2 : m_table.indE, true);
+        const auto th = supply(h.thermal, m_table.indT, true);
+
+        const qint64 nrcrt = ++m_nrcrt;
+        QList<Value> r;
+        r.reserve(50);
+        r << Value::number(double(nrcrt)) << Value::number(h.firstMonth) << Value::number(month)
+          << Value::text(holder.name) << Value::text(holder.cnp) << Value::text(h.locality) << Value::text(h.address)
+          << Value::number(members) << Value::number(income) << Value::number(std::round(income / members * 100) / 100)
+          << Value::text(h.vmg ? QStringLiteral("X") : QString()) << Value::text(h.asf ? QStringLiteral("X") : QString())
+          << Value::text(heating ? QStringLiteral("X") : QString())
+          << Value::number(eligible && h.solid ? double(m_table.indL) : 0.0);
+        r << gas.first[0] << gas.first[1] << gas.first[2] << gas.first[3]
+          << Value::text(h.gas && eligible ? h.gas->place : QString()) << Value::number(double(gas.second));
+        r << el.first[0] << el.first[1] << el.first[2] << el.first[3]
+          << Value::text(h.electricity && eligible ? h.electricity->place : QString()) << Value::number(double(el.second));
+        r << th.first[0] << th.first[1] << th.first[2] << th.first[3] << Value::number(double(th.second));
+        const bool numbered = true;
+        const QDate decided = h.applied.addDays(between(m_rng, 3, 10));
+        r << Value::number(cuantum) << Value::number(months) << Value::number(double(months * cuantum))
+          << Value::text(numbered ? QString::number(++disposition) : QString()) << Value::number(h.number)
+          << Value::number(statut == QLatin1String("APROBAT") ? h.number : 0) << Value::date(h.applied)
+          << Value::date(decided) << Value::text(statut) << Value::text(modified ? QStringLiteral("X") : QString())
+          << Value::text(reason) << Value::text(h.civil) << Value::text(h.schooling) << Value::number(h.rooms)
+          << Value::text(h.insured ? QStringLiteral("X") : QString());
+        int young = 0, teen = 0;
+        for (const Person& p : h.members) {
+            const int age = int(p.born.daysTo(QDate(month / 12, month % 12 + 1, 1)) / 365);
+            if (p.role == QLatin1String("copil"))
+                (age < 14 ? young : teen) += 1;
+        }
+        r << Value::number(young) << Value::number(teen) << Value::text(h.profession) << Value::text(h.payment);
+        rows.append(std::move(r));
+
+        for (const Person& p : h.members) {
+            people.append({Value::number(double(++m_nrom)), Value::number(double(nrcrt)), Value::text(p.name),
+                           Value::text(p.cnp), Value::number(p.income), Value::text(p.role)});
+        }
+        if (people.size() >= 8000) {
+            const Status st = oameni.appendMany(people);
+            if (!st)
+                return st;
+            people.clear();
+        }
+        if (rows.size() >= 4000) {
+            const Status st = cereri.appendMany(rows);
+            if (!st)
+                return st;
+            rows.clear();
+        }
+    }
+    Status st = cereri.appendMany(rows);
+    if (st && !people.isEmpty())
+        st = oameni.appendMany(people);
+    return st;
+}
+
+Status Generator::run(const QString& folder)
+{
+    const QDir dir(folder);
+    if (dir.exists() && !dir.isEmpty())
+        return Status::failure(QStringLiteral("Directorul %1 nu este gol.").arg(QDir::toNativeSeparators(folder)));
+    if (!QDir().mkpath(folder))
+        return Status::failure(QStringLiteral("Nu pot crea directorul %1.").arg(QDir::toNativeSeparators(folder)));
+    Status st = Tables::CreateTables(folder);
+    if (!st)
+        return st;
+
+    const int first = DemoDataFolder::LastMonthIndex - m_options.months + 1;
+    QStringList monthTexts;
+    QList<QList<Value>> log;
+    {
+        auto cereri = DbfTable::open(Tables::tablePath(folder, Tables::CereriFile), DbfTable::Access::Write);
+        if (!cereri)
+            return Status::failure(cereri.error());
+        auto oameni = DbfTable::open(Tables::tablePath(folder, Tables::OameniFile), DbfTable::Access::Write);
+        if (!oameni)
+            return Status::failure(oameni.error());
+
+        QList<Household> households;
+        for (int month = first; month <= DemoDataFolder::LastMonthIndex; ++month) {
+            // Carry on the households still active; a tenth leave each month; new ones fill up.
+            QList<Household> kept;
+            for (Household& h : households)
+                if (h.leaves.isEmpty() && !chance(m_rng, 6))
+                    kept.append(std::move(h));
+            while (kept.size() < m_options.perMonth)
+                kept.append(makeHousehold(month));
+            households = std::move(kept);
+            st = writeMonth(month, households, *cereri.value(), *oameni.value());
+            if (!st)
+                return st;
+            monthTexts.prepend(MonthCode::MonthText(month));
+            const QDate day(month / 12, month % 12 + 1, 1);
+            log.append({Value::number(double(log.size() + 1)), Value::date(day), Value::text(QStringLiteral("08:30:00")),
+                        Value::text(QStringLiteral("Adaugare Cereri din luna %1 in luna %2")
+                                        .arg(MonthCode::MonthText(month - 1), MonthCode::MonthText(month))),
+                        Value::text(QStringLiteral("BIROU - asistent"))});
+        }
+    }
+    {
+        auto history = DbfTable::open(Tables::tablePath(folder, Tables::LogFile), DbfTable::Access::Write);
+        if (!history)
+            return Status::failure(history.error());
+        st = history.value()->appendMany(log);
+        if (!st)
+            return st;
+    }
+
+    QFile list(dir.filePath(QStringLiteral("Luni.lst")));
+    if (!list.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("Nu pot scrie %1.").arg(list.fileName()));
+    list.write(monthTexts.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    list.close();
+
+    SettingsFile settings(dir.filePath(SK::DataSettingsFile));
+    const qint64 logCount = log.size();
+    return settings.modify([&](IniDocument& ini) {
+        const QString setari = SK::Setari;
+        ini.setValue(setari, SK::Uat, QStringLiteral("Comuna"));
+        ini.setValue(setari, SK::Primaria, QStringLiteral("Vladimirescu"));
+        ini.setValue(setari, SK::Sirues, QStringLiteral("3519640"));
+        ini.setValue(setari, SK::Judet, QStringLiteral("ARAD"));
+        ini.setValue(setari, SK::CodJud, QStringLiteral("02"));
+        ini.setValue(setari, SK::Primar, QStringLiteral("Ionescu Gheorghe"));
+        ini.setValue(setari, SK::Viceprimar, QStringLiteral("Pop Maria"));
+        ini.setValue(setari, SK::Contabil, QStringLiteral("Stan Elena"));
+        ini.setValue(setari, SK::Intocmit, QStringLiteral("Dobre Ana"));
+        ini.setValue(setari, SK::Director, QStringLiteral("Marin Ioan"));
+        ini.setValue(setari, SK::TipLoc, QStringLiteral("0"));
+        for (int i = 0; i < AidTable::Rows; ++i) {
+            ini.setValue(setari, SK::LimPrefix + QString::number(i + 1), QString::number(m_table.lim[size_t(i)]));
+            ini.setValue(setari, SK::CuPrefix + QString::number(i + 1), QString::number(m_table.cu[size_t(i)]));
+        }
+        ini.setValue(setari, SK::IndL, QString::number(m_table.indL));
+        ini.setValue(setari, SK::IndG, QString::number(m_table.indG));
+        ini.setValue(setari, SK::IndT, QString::number(m_table.indT));
+        ini.setValue(setari, SK::IndE, QString::number(m_table.indE));
+        ini.setValue(setari, SK::IndE2, QString::number(m_table.indE2));
+        ini.setValue(setari, SK::CuOle, QStringLiteral("NU"));
+        ini.setValue(SK::Variabile, SK::LunaLucru, MonthCode::MonthText(DemoDataFolder::LastMonthIndex));
+        ini.setValue(SK::Index, SK::NrCrt, QString::number(m_nrcrt + 1));
+        ini.setValue(SK::Index, SK::NrOm, QString::number(m_nrom + 1));
+        ini.setValue(SK::Index, SK::IdLog, QString::number(logCount + 1));
+        ini.setValue(SK::Index, SK::NrCere, QString::number(m_nextNumber + 1));
+        ini.setValue(SK::Server, SK::Versiune, Version::text());
+        ini.setValue(SK::Product, SK::Ver, Version::text());
+    });
+}
+
+} // namespace
+
+Status DemoDataFolder::generate(const QString& folder, const Options& options)
+{
+    Generator g(options);
+    return g.run(folder);
+}
