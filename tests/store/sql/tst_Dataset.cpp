@@ -1,0 +1,218 @@
+#include "store/Tables.h"
+#include "store/sql/Dataset.h"
+#include "store/sql/SqlEngine.h"
+#include "store/sql/TableEditor.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(RowFilter)
+
+// Datasets as the forms walk them, and the filtered table walk that posts changes.
+class TestDataset : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void fieldsDescribeTheResult();
+    void navigation();
+    void locate();
+    void filters_data();
+    void filters();
+    void editorWalksAndPosts();
+    void editorRefusesWhatCannotBeStored();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SqlEngine> m_engine;
+};
+
+void TestDataset::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(Tables::CreateTables(m_dir->path()).ok());
+    m_engine = std::make_unique<SqlEngine>(m_dir->path());
+    const auto r = m_engine->execute(QStringLiteral(
+        "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR, NR_MEMBRI, TVENIT, CUANTUM, NR_LUNI, TOTAL, STATUT, DATACERE, CUAJUT) VALUES "
+        "(1, 24288, \"POP ION\", 2, 500, 288, 5, 1440, \"APROBAT\", \"05.01.2024\", \"X\"), "
+        "(2, 24288, \"POPA ANA\", 1, 1500, 32, 3, 96, \"MODIFICAT\", \"06.01.2024\", \"X\"), "
+        "(3, 24288, \"ALBU DAN\", 3, 3000, 0, 5, 0, \"RESPINS\", \"07.01.2024\", \"\"), "
+        "(4, 24287, \"POP ION\", 2, 500, 288, 5, 1440, \"APROBAT\", \"04.12.2023\", \"X\"), "
+        "(5, 24288, \"P%OP\", 4, 800, 320, 5, 1600, \"APROBAT\", NULL, \"X\")"));
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+}
+
+void TestDataset::fieldsDescribeTheResult()
+{
+    auto r = m_engine->query(QStringLiteral(
+        "SELECT TITULAR, TVENIT, DATACERE, CAST(NRCRT AS CHAR(5)) AS K, SUM(TOTAL) AS S, COUNT(*) AS N, "
+        "STATUT + \"/\" + CUAJUT AS SC FROM \"Cereri.dbf\" GROUP BY TITULAR, TVENIT, DATACERE, NRCRT, STATUT, CUAJUT"));
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    const QList<ResultSet::Column>& f = r.value().fields();
+    QCOMPARE(f.size(), 7);
+    auto check = [&](int i, const char* name, char type, int width, int decimals) {
+        QCOMPARE(f[i].name, QLatin1String(name));
+        QCOMPARE(f[i].type, type);
+        QCOMPARE(f[i].width, width);
+        QCOMPARE(f[i].decimals, decimals);
+    };
+    check(0, "TITULAR", 'C', 32, 0);
+    check(1, "TVENIT", 'N', 10, 2);
+    check(2, "DATACERE", 'D', 8, 0);
+    check(3, "K", 'C', 5, 0);
+    check(4, "S", 'N', 14, 2);
+    check(5, "N", 'N', 10, 0);
+    check(6, "SC", 'C', 12, 0);
+    QCOMPARE(r.value().fieldIndex(QStringLiteral("tvenit")), 1);
+}
+
+void TestDataset::navigation()
+{
+    auto r = m_engine->query(QStringLiteral("SELECT NRCRT FROM \"Cereri.dbf\" WHERE LUNACRT=? ORDER BY NRCRT"),
+                             {Value::number(24288)});
+    QVERIFY(r.ok());
+    Dataset& ds = r.value();
+    QCOMPARE(ds.recordCount(), qint64(4));
+    QList<double> seen;
+    for (ds.first(); !ds.eof(); ds.next())
+        seen.append(ds.value(0).toNumber());
+    QCOMPARE(seen, (QList<double>{1, 2, 3, 5}));
+    QVERIFY(ds.eof());
+    QCOMPARE(ds.value(QStringLiteral("NRCRT")).toNumber(), 5.0); // stays on the last record
+    QVERIFY(ds.prior());
+    QCOMPARE(ds.value(0).toNumber(), 3.0);
+    QVERIFY(ds.first());
+    QVERIFY(!ds.prior());
+    QVERIFY(ds.bof());
+    QVERIFY(ds.last());
+    QCOMPARE(ds.position(), qint64(3));
+    QVERIFY(ds.value(QStringLiteral("NOPE")).isNull());
+
+    auto none = m_engine->query(QStringLiteral("SELECT NRCRT FROM \"Cereri.dbf\" WHERE LUNACRT=1"));
+    QVERIFY(none.ok());
+    QVERIFY(none.value().isEmpty());
+    QVERIFY(none.value().eof() && none.value().bof());
+    QVERIFY(!none.value().next());
+    QVERIFY(none.value().value(0).isNull());
+}
+
+void TestDataset::locate()
+{
+    auto r = m_engine->query(QStringLiteral("SELECT NRCRT, TITULAR, LUNACRT FROM \"Cereri.dbf\" ORDER BY NRCRT"));
+    QVERIFY(r.ok());
+    Dataset& ds = r.value();
+    QVERIFY(ds.locate(QStringLiteral("NRCRT"), Value::text(QStringLiteral("4"))));   // a number met by a text
+    QCOMPARE(ds.value(QStringLiteral("LUNACRT")).toNumber(), 24287.0);
+    QVERIFY(ds.locate(QStringLiteral("TITULAR"), Value::text(QStringLiteral("ALBU DAN   "))));
+    QCOMPARE(ds.position(), qint64(2));
+    QVERIFY(!ds.locate(QStringLiteral("TITULAR"), Value::text(QStringLiteral("albu dan"))));
+    QCOMPARE(ds.position(), qint64(2)); // unchanged when nothing matches
+    QVERIFY(ds.locate(RowFilter::equals(QStringLiteral("TITULAR"), Value::text(QStringLiteral("POP ION")))
+                      && RowFilter::equals(QStringLiteral("LUNACRT"), Value::number(24287))));
+    QCOMPARE(ds.value(0).toNumber(), 4.0);
+}
+
+void TestDataset::filters_data()
+{
+    QTest::addColumn<RowFilter>("filter");
+    QTest::addColumn<QList<double>>("keys");
+    QTest::newRow("begins with") << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("POP"))
+                                 << QList<double>{1, 2, 4};
+    QTest::newRow("typed text taken literally")
+        << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("P%")) << QList<double>{5};
+    QTest::newRow("no wildcard") << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("POP*"))
+                                 << QList<double>{};
+    QTest::newRow("empty text keeps all") << RowFilter::beginsWith(QStringLiteral("TITULAR"), QString())
+                                          << QList<double>{1, 2, 3, 4, 5};
+    QTest::newRow("numeric range") << RowFilter::between(QStringLiteral("TVENIT"), Value::number(500), Value::number(1500))
+                                   << QList<double>{1, 2, 4, 5};
+    QTest::newRow("open range") << RowFilter::greaterThan(QStringLiteral("TVENIT"), Value::number(800))
+                                << QList<double>{2, 3};
+    QTest::newRow("combined with AND")
+        << (RowFilter::equals(QStringLiteral("LUNACRT"), Value::number(24288))
+            && RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("POP"))
+            && RowFilter::atMost(QStringLiteral("NR_MEMBRI"), Value::number(1)))
+        << QList<double>{2};
+    QTest::newRow("dates") << RowFilter::atLeast(QStringLiteral("DATACERE"), Value::text(QStringLiteral("06.01.2024")))
+                           << QList<double>{2, 3};
+    QTest::newRow("NULL matches nothing") << RowFilter::lessThan(QStringLiteral("DATACERE"), Value::date(QDate(2030, 1, 1)))
+                                          << QList<double>{1, 2, 3, 4};
+    QTest::newRow("unknown field") << RowFilter::equals(QStringLiteral("NOPE"), Value::number(1)) << QList<double>{};
+}
+
+void TestDataset::filters()
+{
+    QFETCH(RowFilter, filter);
+    QFETCH(QList<double>, keys);
+    auto r = m_engine->query(QStringLiteral("SELECT * FROM \"Cereri.dbf\" ORDER BY NRCRT"));
+    QVERIFY(r.ok());
+    Dataset& ds = r.value();
+    ds.setFilter(filter);
+    QCOMPARE(ds.recordCount(), qint64(keys.size()));
+    QList<double> seen;
+    for (ds.first(); !ds.eof(); ds.next())
+        seen.append(ds.value(QStringLiteral("NRCRT")).toNumber());
+    QCOMPARE(seen, keys);
+    ds.clearFilter();
+    QCOMPARE(ds.recordCount(), qint64(5));
+}
+
+void TestDataset::editorWalksAndPosts()
+{
+    // Recalculating the month: every row of the month visited once, others untouched.
+    const QString path = Tables::tablePath(m_dir->path(), Tables::CereriFile);
+    {
+        auto ed = TableEditor::open(path, RowFilter::equals(QStringLiteral("LUNACRT"), Value::number(24288)));
+        QVERIFY2(ed.ok(), qPrintable(ed.error()));
+        TableEditor& e = *ed.value();
+        QCOMPARE(e.count(), qint64(4));
+        int visited = 0;
+        while (e.next()) {
+            ++visited;
+            const double months = e.value(QStringLiteral("NR_LUNI")).toNumber();
+            const double cuantum = e.value(QStringLiteral("CUANTUM")).toNumber();
+            QVERIFY(e.setValue(QStringLiteral("NR_LUNI"), Value::number(months - 1)).ok());
+            QVERIFY(e.setValue(QStringLiteral("TOTAL"), Value::text(QString::number((months - 1) * cuantum))).ok());
+            QVERIFY(e.post().ok());
+            QCOMPARE(e.value(QStringLiteral("NR_LUNI")).toNumber(), months - 1);
+        }
+        QCOMPARE(visited, 4);
+        QVERIFY(!e.next());
+    }
+    auto r = m_engine->query(QStringLiteral("SELECT NRCRT, NR_LUNI, TOTAL FROM \"Cereri.dbf\" ORDER BY NRCRT"));
+    QVERIFY(r.ok());
+    Dataset& ds = r.value();
+    const QList<QList<double>> expected{{1, 4, 1152}, {2, 2, 64}, {3, 4, 0}, {4, 5, 1440}, {5, 4, 1280}};
+    int i = 0;
+    for (ds.first(); !ds.eof(); ds.next(), ++i)
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(ds.value(c).toNumber(), expected[i][c]);
+
+    // Deleted records are not walked.
+    QVERIFY(m_engine->execute(QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE NRCRT=2")).ok());
+    auto again = TableEditor::open(path, RowFilter::equals(QStringLiteral("LUNACRT"), Value::number(24288)));
+    QVERIFY(again.ok());
+    QCOMPARE(again.value()->count(), qint64(3));
+}
+
+void TestDataset::editorRefusesWhatCannotBeStored()
+{
+    const QString path = Tables::tablePath(m_dir->path(), Tables::CereriFile);
+    auto ed = TableEditor::open(path);
+    QVERIFY(ed.ok());
+    TableEditor& e = *ed.value();
+    QVERIFY(!e.setValue(QStringLiteral("TOTAL"), Value::number(1)).ok()); // no current record
+    QVERIFY(e.next());
+    QVERIFY(!e.setValue(QStringLiteral("NOPE"), Value::number(1)).ok());
+    QVERIFY(!e.setValue(QStringLiteral("TOTAL"), Value::text(QStringLiteral("doi"))).ok());
+    QVERIFY(!e.setValue(QStringLiteral("NR_LUNI"), Value::number(1e9)).ok());
+    QVERIFY(!e.setValue(QStringLiteral("DATACERE"), Value::text(QStringLiteral("31.02.2024"))).ok());
+    QVERIFY(e.setValue(QStringLiteral("DATACERE"), Value::null()).ok());
+    QVERIFY(e.post().ok());
+    QVERIFY(e.value(QStringLiteral("DATACERE")).isNull());
+    QVERIFY(!TableEditor::open(path, RowFilter::equals(QStringLiteral("NOPE"), Value::number(1))).ok());
+}
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_Dataset.moc"
