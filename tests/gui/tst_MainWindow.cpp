@@ -218,7 +218,9 @@ void TestMainWindow::applicationsFallThroughToAdministration()
 void TestMainWindow::functionKeysOnlyAfterLogin()
 {
     int periods = 0;
+    int lists = 0;
     m_window->setPeriodCommand([&] { ++periods; });
+    m_window->setApplicationsCommand([&] { ++lists; });
     QTest::keyClick(m_window.get(), Qt::Key_F1);
     QTest::keyClick(m_window.get(), Qt::Key_F2);
     QCOMPARE(periods, 0);
@@ -352,8 +354,12 @@ void TestMainWindow::bacauItemFollowsCounty()
     d.judet = 4;
     m_admin->setData(d);
     QVERIFY(!item->isVisible());
-    QVERIFY(!child<QToolButton>("MBut4")->isEnabled()); // no utility yet: nothing to open
+    // Buttons without a command yet are disabled rather than doing nothing.
+    QVERIFY(!child<QToolButton>("MBut4")->isEnabled());
     QVERIFY(child<QToolButton>("MBut3")->isEnabled());
+    QVERIFY(!child<QToolButton>("MBut2")->isEnabled());
+    m_window->setApplicationsCommand([] {});
+    QVERIFY(child<QToolButton>("MBut2")->isEnabled());
 }
 
 void TestMainWindow::lawGuide()

@@ -4,6 +4,7 @@
 #include "gui/admin/AdminForm.h"
 #include "gui/admin/AdminLogin.h"
 #include "gui/admin/LoginForm.h"
+#include "gui/main/GuiResources.h"
 #include "gui/main/LawGuide.h"
 #include "gui/shell/Dialogs.h"
 #include "shell/Clock.h"
@@ -24,12 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// The pictures live in a static library: keep them linked in.
-static void initResources()
-{
-    Q_INIT_RESOURCE(gui);
-}
-
 namespace {
 const QString GateHeading = QStringLiteral("Raport AJPIS");
 } // namespace
@@ -46,7 +41,7 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     , m_loginForm(loginForm)
     , m_clock(clock)
 {
-    initResources();
+    GuiResources::init();
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("Focarix"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/focarix48.png")));
@@ -200,9 +195,23 @@ void MainWindow::updateMenus()
     for (QAction* a : m_menu1->actions())
         if (a->objectName() == QLatin1String("RaportAJPISBACAU1"))
             a->setVisible(m_admin.data().isBacau());
-    // A menu button without commands would do nothing.
+    // A button without a command would do nothing.
     m_liste->setEnabled(!m_menu1->actions().isEmpty());
     m_utilitare->setEnabled(!m_menu2->actions().isEmpty());
+    m_perioada->setEnabled(bool(m_periodCommand));
+    m_cereri->setEnabled(bool(m_applicationsCommand));
+}
+
+void MainWindow::setPeriodCommand(std::function<void()> command)
+{
+    m_periodCommand = std::move(command);
+    updateMenus();
+}
+
+void MainWindow::setApplicationsCommand(std::function<void()> command)
+{
+    m_applicationsCommand = std::move(command);
+    updateMenus();
 }
 
 bool MainWindow::CheckReportPrerequisites()
@@ -325,11 +334,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         reject();
         return;
     case Qt::Key_F1:
-        if (!m_perioada->isHidden())
+        if (!m_perioada->isHidden() && m_perioada->isEnabled())
             m_perioada->click();
         return;
     case Qt::Key_F2:
-        if (!m_cereri->isHidden())
+        if (!m_cereri->isHidden() && m_cereri->isEnabled())
             m_cereri->click();
         return;
     default:

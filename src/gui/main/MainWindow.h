@@ -49,8 +49,9 @@ public:
     void updateMenus();
 
     // Commands whose forms come with their own parts of the program.
-    void setPeriodCommand(std::function<void()> command) { m_periodCommand = std::move(command); }
-    void setApplicationsCommand(std::function<void()> command) { m_applicationsCommand = std::move(command); }
+    // A button whose command is not installed stays disabled.
+    void setPeriodCommand(std::function<void()> command);
+    void setApplicationsCommand(std::function<void()> command);
     void setLogChange(std::function<void(const QString&)> log) { m_logChange = std::move(log); }
     // Runs after the window closed when the user asked for a copy of the data.
     // Without it nobody is asked at closing: there would be nothing to do with a yes.

@@ -1,0 +1,125 @@
+// The window program: one copy per user, the start window, the start-up
+// sequence, the main window.
+#include "admin/AdminSettings.h"
+#include "app/demo/DemoDataFolder.h"
+#include "gui/admin/AdminForm.h"
+#include "gui/admin/LoginForm.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/SingleInstance.h"
+#include "gui/main/StartWindow.h"
+#include "gui/main/StartupSequence.h"
+#include "gui/shell/QtDialogs.h"
+#include "shell/RuntimeContext.h"
+#include "shell/Settings.h"
+#include "shell/SystemClock.h"
+#include "shell/Version.h"
+#include "store/history/ChangeHistory.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolTip>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The window the user should see now: a modal dialog, else the main or the start window.
+void bringForward(QWidget* mainWindow, QWidget* startWindow)
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = mainWindow->isVisible() ? mainWindow : startWindow;
+    if (w->isMinimized())
+        w->showNormal();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(Version::programName());
+    QApplication::setApplicationDisplayName(Version::programName());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/focarix48.png")));
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase, Qt::white);
+    QToolTip::setPalette(hints);
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const bool demo = arguments.removeAll(QStringLiteral("--demo")) > 0;
+    RuntimeContext detected = RuntimeContext::detect(arguments);
+
+    SingleInstance instance(SingleInstance::defaultName());
+    if (!instance.claim())
+        return 0;
+
+    // A demonstration runs on a fresh data folder of its own, in a temporary home
+    // that goes away at the end; nothing of the computer's own settings is used.
+    std::unique_ptr<QTemporaryDir> demoHome;
+    std::optional<RuntimeContext> context;
+    if (demo) {
+        demoHome = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/focarix-demo-XXXXXX"));
+        if (!demoHome->isValid()) {
+            QtDialogs().Mesaj(QStringLiteral("Demonstratie"), QStringLiteral("\rNu pot crea directorul temporar!"),
+                              Dialogs::OK, Dialogs::Error);
+            return 1;
+        }
+        context.emplace(demoHome->path(), demoHome->filePath(QStringLiteral("machine")));
+    } else {
+        context.emplace(detected);
+    }
+
+    SystemClock clock;
+    QtDialogs dialogs;
+    Settings settings(*context);
+    AdminSettings admin(settings);
+    if (demo)
+        admin.setBackupFolderCandidates({demoHome->filePath(QStringLiteral("Salvari_Date"))});
+
+    // Every form is made once, hidden, and lives for the whole run.
+    StartWindow startWindow;
+    AdminForm adminForm(admin, settings, dialogs);
+    LoginForm loginForm;
+    MainWindow mainWindow(*context, settings, admin, dialogs, adminForm, loginForm, clock);
+    dialogs.setMainForm(&mainWindow);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
+                     [&] { bringForward(&mainWindow, &startWindow); });
+
+    mainWindow.setLogChange([&](const QString& text) {
+        if (Status s = ChangeHistory(*context, clock).LogChange(text); !s)
+            dialogs.Mesaj(QStringLiteral("Istoricul modificarii datelor"), QStringLiteral("\r") + s.error(),
+                          Dialogs::OK, Dialogs::Error);
+    });
+
+    StartupSequence sequence(*context, settings, admin, dialogs, clock);
+    sequence.setArguments(arguments);
+    sequence.setStartWindow(&startWindow);
+    sequence.setRegisterFileType(!demo);
+    sequence.setMainWindowRunner([&](const QString& caption, const QString& status) {
+        mainWindow.setWindowTitle(caption);
+        mainWindow.setStatusText(status);
+        mainWindow.RunMainWindow();
+    });
+
+    startWindow.show();
+    QTimer::singleShot(1000, &startWindow, [&] {
+        if (demo) {
+            startWindow.setStatus(QStringLiteral("Pregatesc datele demonstrative ..."));
+            if (Status s = DemoDataFolder::generate(context->LocalDataFolder(), DemoDataFolder::Options{}); !s) {
+                startWindow.hide();
+                dialogs.Mesaj(QStringLiteral("Demonstratie"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+                              Dialogs::Error);
+                QApplication::exit(1);
+                return;
+            }
+        }
+        QApplication::exit(sequence.run());
+    });
+    return QApplication::exec();
+}

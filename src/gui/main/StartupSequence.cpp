@@ -1,0 +1,286 @@
+#include "gui/main/StartupSequence.h"
+
+#include "admin/AdminSettings.h"
+#include "gui/main/GuiResources.h"
+#include "gui/main/StartWindow.h"
+#include "gui/shell/Dialogs.h"
+#include "shell/BackupTypeRegistration.h"
+#include "shell/Clock.h"
+#include "shell/FileNames.h"
+#include "shell/FileOps.h"
+#include "shell/RuntimeContext.h"
+#include "shell/Settings.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsKeys.h"
+#include "shell/Version.h"
+#include "store/Tables.h"
+#include "store/history/ChangeHistory.h"
+#include "store/history/SchemaUpgrade.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <clocale>
+
+namespace SK = SettingsKeys;
+
+namespace {
+
+// The templates the program writes into the data folder, by file and resource name.
+struct Template
+{
+    const char* file;
+    const char* resource;
+};
+constexpr Template Templates[] = {
+    {"ModelAncheta2.rtf", "Ancheta"}, {"ModCerere.rtf", "Cerere"},       {"ModCerere10c.rtf", "Cerere10c"},
+    {"ModCerereS.rtf", "CerereS"},    {"Referat.rtf", "Referat"},        {"Stat.xls", "Stat"},
+    {"Respingere.rtf", "Respingere"}, {"Stabilire.rtf", "Stabilire"},    {"StabilireU.xls", "StabilireU"},
+    {"Modificare.rtf", "Modificare"}, {"Incetare.rtf", "Incetare"},      {"Anexa14.xls", "Anexa14"},
+    {"Anexa15.xls", "Anexa15"},       {"Anexa16.xls", "Anexa16"},        {"Anexa17.xls", "Anexa17"},
+    {"FisaV.rtf", "FisaV"},
+};
+
+QString templateResource(const Template& t)
+{
+    return QStringLiteral(":/Model/") + QLatin1String(t.resource);
+}
+
+const QLatin1String TableList[] = {Tables::CereriFile, Tables::OameniFile, Tables::LogFile};
+
+} // namespace
+
+StartupSequence::StartupSequence(RuntimeContext& context, Settings& settings, AdminSettings& admin,
+                                 Dialogs& dialogs, const Clock& clock)
+    : m_context(context), m_settings(settings), m_admin(admin), m_dialogs(dialogs), m_clock(clock)
+{
+    GuiResources::init();
+    m_programPath = QCoreApplication::applicationFilePath();
+}
+
+qint64 StartupSequence::weekNumber(const QDate& date)
+{
+    return QDate(1899, 12, 30).daysTo(date) / 7;
+}
+
+QString StartupSequence::mainCaption()
+{
+    return Version::programName() + QStringLiteral("  ver.") + QString::number(Version::Fixed / 10000.0, 'f', 4);
+}
+
+QStringList StartupSequence::carriedTemplates()
+{
+    QStringList files;
+    for (const Template& t : Templates)
+        if (QFileInfo::exists(templateResource(t)))
+            files << QString::fromLatin1(t.file);
+    return files;
+}
+
+void StartupSequence::setStatus(const QString& text)
+{
+    if (m_startWindow)
+        m_startWindow->setStatus(text);
+}
+
+void StartupSequence::setProgressMaximum(int maximum)
+{
+    if (m_startWindow)
+        m_startWindow->setProgressMaximum(maximum);
+}
+
+void StartupSequence::setProgress(int position)
+{
+    m_progress = position;
+    if (m_startWindow)
+        m_startWindow->setProgress(position);
+}
+
+void StartupSequence::fail(const QString& message)
+{
+    // The start window stays on top: out of the way before the message.
+    if (m_startWindow)
+        m_startWindow->hide();
+    m_dialogs.Mesaj(QStringLiteral("Pornire program"), QStringLiteral("\r") + message, Dialogs::OK, Dialogs::Error);
+}
+
+int StartupSequence::run()
+{
+    const QString tempFolder = m_context.TempFolder();
+    int code = ExitOk;
+    if (Status s = prepare(); !s) {
+        fail(s.error());
+        code = ExitFailed;
+    } else if (m_runMainWindow) {
+        m_runMainWindow(m_caption, m_statusText);
+    }
+    FileOps::DeleteFolder(tempFolder);
+    return code;
+}
+
+Status StartupSequence::prepare()
+{
+    // Numbers are written with a point whatever the desktop's language; dates are
+    // always formatted explicitly as dd.MM.yyyy.
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_NUMERIC, "C");
+
+    m_context.setAdminGranted(false);
+    setProgressMaximum(100);
+
+    for (const QString& folder : {m_context.TempFolder(), m_context.LocalDataFolder()})
+        if (!QDir().mkpath(folder))
+            return Status::failure(QStringLiteral("Nu pot crea directorul %1.").arg(QDir::toNativeSeparators(folder)));
+    probeMachineFolder();
+
+    m_settings.WriteMachineSetting(SK::Cale, QDir::toNativeSeparators(m_context.ProgramFolder()));
+    m_settings.WriteMachineSetting(SK::Ver, Version::text());
+    if (Status s = m_settings.WriteSetting(SK::Product, SK::Ver, Version::text()); !s)
+        return s;
+
+    // A pending update installer is handed over here once the updater exists.
+
+    if (Status s = chooseWorkingMode(); !s)
+        return s;
+
+    m_admin.LoadAdminSettings();
+
+    if (Status s = checkTables(); !s)
+        return s;
+    if (Status s = weeklyPack(); !s)
+        return s;
+
+    m_statusText = m_context.isBackupMode()
+        ? QStringLiteral("Lucru in salvarea: ") + QFileInfo(m_context.OpenedBackup()).fileName().toUpper()
+            + QLatin1Char('.')
+        : QStringLiteral("Lucru local.");
+    if (Status s = syncKeys(); !s)
+        return s;
+    if (m_context.isNetworkMode()) {
+        m_admin.setServerPath(m_context.DataFolder());
+        m_statusText = QStringLiteral("Lucru in retea: ") + QDir::toNativeSeparators(m_context.DataFolder());
+    }
+
+    WriteOutResources(); // what cannot be written stays as it is
+    m_caption = mainCaption();
+
+    // The updater is written out and started here once it exists.
+
+    if (Status s = syncKeys(); !s)
+        return s;
+    if (m_startWindow) {
+        m_startWindow->unsetCursor();
+        m_startWindow->hide();
+    }
+    return Status::success();
+}
+
+void StartupSequence::probeMachineFolder()
+{
+    auto writable = [this] {
+        SettingsFile file = m_settings.machineFile();
+        QDir().mkpath(m_context.MachineFolder());
+        if (!file.write(QStringLiteral("TEST"), QStringLiteral("TEST"), QStringLiteral("1")))
+            return false;
+        file.removeSection(QStringLiteral("TEST"));
+        return true;
+    };
+    if (writable())
+        return;
+    const QString fallback =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/focarix");
+    if (QDir::cleanPath(fallback) == m_context.MachineFolder())
+        return;
+    m_context.setMachineFolder(QDir::cleanPath(fallback));
+    QDir().mkpath(m_context.MachineFolder());
+}
+
+Status StartupSequence::chooseWorkingMode()
+{
+    QString archive;
+    if (!m_arguments.isEmpty() && QFileInfo(m_arguments.constFirst()).isFile())
+        archive = QFileInfo(m_arguments.constFirst()).absoluteFilePath();
+    else if (m_registerFileType)
+        BackupTypeRegistration::RegisterBackupType(Version::backupExtension(), m_programPath,
+                                                   QDir(m_context.ProgramFolder()).filePath(QStringLiteral("ico1.png")));
+
+    const bool isBackup =
+        !archive.isEmpty() && archive.endsWith(QStringLiteral(".") + Version::backupExtension(), Qt::CaseInsensitive);
+    if (isBackup && m_openBackup)
+        return m_openBackup(m_context, archive);
+
+    const QString server = m_settings.ReadMachineSetting(SK::Server);
+    if (server.isEmpty())
+        return Status::success();
+    for (const QLatin1String table : TableList) {
+        if (!QFileInfo(FileNames::resolve(server, table)).isFile()) {
+            m_dialogs.Mesaj(QStringLiteral("Conectare server"),
+                            QStringLiteral("Baza de date ") + server + QStringLiteral("\r")
+                                + QStringLiteral("NU este accesibila sau este incompleta!") + QStringLiteral("\r")
+                                + QStringLiteral("Verificati conexiunea si baza si reporniti programul!"),
+                            Dialogs::OK, Dialogs::Error);
+            return Status::success(); // the stored path stays; this run works locally
+        }
+    }
+    m_context.useNetworkFolder(QDir::cleanPath(server));
+    return Status::success();
+}
+
+Status StartupSequence::checkTables()
+{
+    setStatus(QStringLiteral("Verific baza de date ..."));
+    setProgress(0);
+    if (Status s = Tables::CreateTables(m_context); !s)
+        return s;
+    if (Status s = ChangeHistory::TrimLog(m_context); !s)
+        return s;
+    const QString dataFolder = m_context.DataFolder();
+    SchemaUpgrade upgrade(m_context,
+                          SchemaUpgrade::replaceCarried(dataFolder, carriedTemplates(), [this] { return WriteOutResources(); }));
+    return upgrade.UpgradeTables();
+}
+
+Status StartupSequence::weeklyPack()
+{
+    setProgressMaximum(6);
+    const qint64 week = weekNumber(m_clock.today());
+    const qint64 stored = m_settings.ReadSettingValue(SK::Const, SK::LastPack) / 10000;
+    if (week == stored)
+        return Status::success();
+    // Written first: a pack that fails is not tried again in the same week.
+    if (Status s = m_settings.WriteSettingValue(SK::Const, SK::LastPack, week * 10000); !s)
+        return s;
+    m_packed = true;
+    for (const QLatin1String table : TableList) {
+        const QString path = Tables::tablePath(m_context.DataFolder(), table);
+        if (QFileInfo::exists(path))
+            if (Status s = Tables::PackTable(path); !s)
+                return s;
+        setProgress(m_progress + 1);
+    }
+    return Status::success();
+}
+
+Status StartupSequence::syncKeys()
+{
+    return Tables::SyncKeys(m_context);
+}
+
+Status StartupSequence::WriteOutResources()
+{
+    bool complete = true;
+    const QString icon = QDir(m_context.ProgramFolder()).filePath(QStringLiteral("ico1.png"));
+    if (!QFileInfo::exists(icon))
+        complete &= FileOps::SaveResource(QStringLiteral("ICO"), QStringLiteral("POZA"), icon);
+    for (const Template& t : Templates) {
+        const QString target = FileNames::resolve(m_context.DataFolder(), QString::fromLatin1(t.file));
+        if (QFileInfo::exists(templateResource(t)) && !QFileInfo::exists(target))
+            complete &= FileOps::SaveResource(QString::fromLatin1(t.resource), QStringLiteral("Model"), target);
+    }
+    if (!complete)
+        return Status::failure(QStringLiteral("Unele fisiere ale programului nu au putut fi scrise."));
+    return Status::success();
+}

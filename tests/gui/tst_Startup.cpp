@@ -1,0 +1,274 @@
+#include "admin/AdminSettings.h"
+#include "gui/main/SingleInstance.h"
+#include "gui/main/StartWindow.h"
+#include "gui/main/StartupSequence.h"
+#include "gui/shell/ScriptedDialogs.h"
+#include "shell/FixedClock.h"
+#include "shell/RuntimeContext.h"
+#include "shell/Settings.h"
+#include "shell/SettingsKeys.h"
+#include "store/Tables.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace SK = SettingsKeys;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void freshHome();
+    void packsOncePerWeek();
+    void failedPackEndsCleanly();
+    void serverFolder_data();
+    void serverFolder();
+    void fileTypeRegisteredOnlyWithoutFile();
+    void machineFolderFallsBack();
+    void numbersAndTexts();
+    void singleInstance();
+
+private:
+    int start(const QStringList& arguments = {});
+
+    QTemporaryDir m_desktop; // the desktop's own folders ($XDG_…)
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RuntimeContext> m_context;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<AdminSettings> m_admin;
+    ScriptedDialogs m_dialogs;
+    FixedClock m_clock{QDateTime(QDate(2024, 1, 15), QTime(9, 0))};
+    bool m_mainShown = false;
+    bool m_tempDuringRun = false;
+    QString m_status;
+    QString m_caption;
+};
+
+void TestStartup::initTestCase()
+{
+    qputenv("XDG_DATA_HOME", m_desktop.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_desktop.filePath("config").toUtf8());
+}
+
+void TestStartup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_context = std::make_unique<RuntimeContext>(m_dir->filePath("home"), m_dir->filePath("machine"));
+    m_settings = std::make_unique<Settings>(*m_context);
+    m_admin = std::make_unique<AdminSettings>(*m_settings);
+    m_admin->setBackupFolderCandidates({m_dir->filePath("Salvari_Date")});
+    m_dialogs.clear();
+    m_mainShown = false;
+    QDir(m_desktop.path()).removeRecursively();
+}
+
+void TestStartup::cleanup()
+{
+    m_admin.reset();
+    m_settings.reset();
+    m_context.reset();
+    m_dir.reset();
+}
+
+int TestStartup::start(const QStringList& arguments)
+{
+    StartupSequence sequence(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
+    sequence.setArguments(arguments);
+    sequence.setProgramPath(QStringLiteral("/opt/focarix/focarix"));
+    sequence.setMainWindowRunner([this](const QString& caption, const QString& status) {
+        m_mainShown = true;
+        m_caption = caption;
+        m_status = status;
+        m_tempDuringRun = QFileInfo(m_context->TempFolder()).isDir();
+    });
+    return sequence.run();
+}
+
+void TestStartup::freshHome()
+{
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    QVERIFY(m_dialogs.messages().isEmpty());
+    QVERIFY(m_mainShown);
+    QVERIFY(m_tempDuringRun);
+    QVERIFY(!QFileInfo::exists(m_context->TempFolder())); // gone at the end
+    const QDir data(m_context->DataFolder());
+    QCOMPARE(m_context->DataFolder(), m_dir->filePath("home/Data"));
+    for (const char* table : {"Cereri.dbf", "Oameni.dbf", "Log.dbf"})
+        QVERIFY2(QFileInfo(Tables::tablePath(data.path(), QString::fromLatin1(table))).isFile(), table);
+    QCOMPARE(m_caption, QStringLiteral("Focarix  ver.1.0098"));
+    QCOMPARE(m_status, QStringLiteral("Lucru local."));
+    QCOMPARE(m_settings->ReadSetting(SK::Product, SK::Ver), QStringLiteral("1.0098"));
+    QCOMPARE(m_settings->ReadMachineSetting(SK::Ver), QStringLiteral("1.0098"));
+    QCOMPARE(m_settings->ReadMachineSetting(SK::Cale), m_dir->filePath("home"));
+    QCOMPARE(m_settings->ReadMachineSetting(SK::CaleSalvari), m_dir->filePath("Salvari_Date"));
+    QVERIFY(QFileInfo(m_dir->filePath("home/ico1.png")).size() > 0);
+    QVERIFY(!m_context->AdminGranted());
+}
+
+void TestStartup::packsOncePerWeek()
+{
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    const qint64 week = StartupSequence::weekNumber(m_clock.today());
+    QCOMPARE(m_settings->ReadSetting(SK::Const, SK::LastPack), QString::number(week));
+    {
+        StartupSequence again(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
+        QCOMPARE(again.run(), StartupSequence::ExitOk);
+        QVERIFY(!again.packedThisRun()); // the same week: no pack
+    }
+    m_clock.set(m_clock.now().addDays(4)); // weeks are counted from a Saturday: Friday is the same week
+    {
+        StartupSequence again(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
+        QCOMPARE(again.run(), StartupSequence::ExitOk);
+        QVERIFY(!again.packedThisRun());
+    }
+    m_clock.set(m_clock.now().addDays(1)); // Saturday: a new week
+    {
+        StartupSequence again(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
+        QCOMPARE(again.run(), StartupSequence::ExitOk);
+        QVERIFY(again.packedThisRun());
+    }
+    QCOMPARE(m_settings->ReadSetting(SK::Const, SK::LastPack), QString::number(week + 1));
+}
+
+void TestStartup::failedPackEndsCleanly()
+{
+    // A table that cannot be packed: a folder where Oameni.dbf should be.
+    QVERIFY(QDir().mkpath(m_dir->filePath("home/Data/Oameni.dbf")));
+    QCOMPARE(start(), StartupSequence::ExitFailed);
+    QVERIFY(!m_mainShown);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].kind, 1);
+    QCOMPARE(m_dialogs.messages()[0].buttons, 4);
+    QVERIFY(!QFileInfo::exists(m_context->TempFolder()));
+    // The week was written before the pack: the next start does not try again.
+    QCOMPARE(m_settings->ReadSetting(SK::Const, SK::LastPack),
+             QString::number(StartupSequence::weekNumber(m_clock.today())));
+}
+
+void TestStartup::serverFolder_data()
+{
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<bool>("network");
+    QTest::newRow("all three") << QStringList{"Cereri.dbf", "Oameni.dbf", "LOG.DBF"} << true;
+    QTest::newRow("without Log.dbf") << QStringList{"Cereri.dbf", "Oameni.dbf"} << false;
+}
+
+void TestStartup::serverFolder()
+{
+    QFETCH(QStringList, tables);
+    QFETCH(bool, network);
+    const QString server = m_dir->filePath("server");
+    QVERIFY(QDir().mkpath(server));
+    QVERIFY(Tables::CreateTables(server));
+    const QStringList present = QDir(server).entryList(QDir::Files);
+    for (const QString& f : present)
+        if (!tables.contains(f, Qt::CaseInsensitive))
+            QVERIFY(QFile::remove(QDir(server).filePath(f)));
+    QVERIFY(QDir().mkpath(m_dir->filePath("machine")));
+    QVERIFY(m_settings->WriteMachineSetting(SK::Server, server));
+
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    if (network) {
+        QVERIFY(m_dialogs.messages().isEmpty());
+        QCOMPARE(m_context->DataFolder(), server);
+        QCOMPARE(m_status, QStringLiteral("Lucru in retea: ") + server);
+        QCOMPARE(m_admin->data().caleServer, server);
+        return;
+    }
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].heading, QStringLiteral("Conectare server"));
+    QCOMPARE(m_dialogs.messages()[0].text,
+             QStringLiteral("Baza de date ") + server
+                 + QStringLiteral("\rNU este accesibila sau este incompleta!\rVerificati conexiunea si baza si "
+                                  "reporniti programul!"));
+    QCOMPARE(m_dialogs.messages()[0].kind, 1);
+    QCOMPARE(m_context->DataFolder(), m_context->LocalDataFolder());
+    QCOMPARE(m_status, QStringLiteral("Lucru local."));
+    QCOMPARE(m_settings->ReadMachineSetting(SK::Server), server); // kept for the next start
+}
+
+void TestStartup::fileTypeRegisteredOnlyWithoutFile()
+{
+    const QString desktopFile = m_desktop.filePath("data/applications/focarix.desktop");
+    QFile other(m_dir->filePath("scrisoare.txt"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QCOMPARE(start({other.fileName()}), StartupSequence::ExitOk);
+    QVERIFY(!QFileInfo::exists(desktopFile));
+    QVERIFY(!m_context->isBackupMode());
+
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    QFile desktop(desktopFile);
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(desktop.readAll());
+    QVERIFY(text.contains(QStringLiteral("Exec=\"/opt/focarix/focarix\" %f\n")));
+    QVERIFY(text.contains(QStringLiteral("MimeType=application/x-focarix-backup;")));
+    QVERIFY(text.contains(QStringLiteral("Icon=") + m_dir->filePath("home/ico1.png")));
+    QFile mime(m_desktop.filePath("data/mime/packages/focarix-fcx.xml"));
+    QVERIFY(mime.open(QIODevice::ReadOnly));
+    QVERIFY(mime.readAll().contains("<glob pattern=\"*.fcx\"/>"));
+}
+
+void TestStartup::machineFolderFallsBack()
+{
+    // The machine folder would lie under a file: it cannot be made or written.
+    QFile blocker(m_dir->filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_context->setMachineFolder(m_dir->filePath("blocker/machine"));
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    QCOMPARE(m_context->MachineFolder(), m_desktop.filePath("config/focarix"));
+    QCOMPARE(m_settings->ReadMachineSetting(SK::Cale), m_dir->filePath("home"));
+    QVERIFY(m_settings->ReadMachineSetting(QStringLiteral("TEST")).isEmpty());
+}
+
+void TestStartup::numbersAndTexts()
+{
+    QCOMPARE(StartupSequence::weekNumber(QDate(1899, 12, 30)), 0);
+    QCOMPARE(StartupSequence::weekNumber(QDate(1900, 1, 5)), 0);
+    QCOMPARE(StartupSequence::weekNumber(QDate(1900, 1, 6)), 1);
+    QCOMPARE(StartupSequence::weekNumber(QDate(2024, 1, 15)), 6472);
+    QCOMPARE(StartWindow::versionText(QStringLiteral("1.0098")), QStringLiteral("1.0098"));
+    QCOMPARE(StartWindow::versionText(QStringLiteral("1.01")), QStringLiteral("1.0100"));
+    StartWindow window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Start..."));
+    QCOMPARE(window.status(), QStringLiteral("Incarcare date"));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Version"))->text(), QStringLiteral("ver. 1.0098"));
+
+    // The start window follows the sequence and is hidden before the main window.
+    StartupSequence sequence(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
+    sequence.setStartWindow(&window);
+    window.show();
+    bool hiddenBeforeMain = false;
+    sequence.setMainWindowRunner([&](const QString&, const QString&) { hiddenBeforeMain = !window.isVisible(); });
+    QCOMPARE(sequence.run(), StartupSequence::ExitOk);
+    QVERIFY(hiddenBeforeMain);
+    QCOMPARE(window.status(), QStringLiteral("Verific baza de date ..."));
+    QCOMPARE(window.progressMaximum(), 6);
+    QCOMPARE(window.progress(), 3); // one step per table
+}
+
+void TestStartup::singleInstance()
+{
+    const QString name = QStringLiteral("focarix-test-%1").arg(QCoreApplication::applicationPid());
+    auto first = std::make_unique<SingleInstance>(name);
+    QVERIFY(first->claim());
+    QSignalSpy asked(first.get(), &SingleInstance::activationRequested);
+    SingleInstance second(name);
+    QVERIFY(!second.claim());
+    QTRY_COMPARE(asked.size(), 1);
+    first.reset();
+    SingleInstance third(name);
+    QVERIFY(third.claim()); // the first copy ended: the name is free again
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_Startup.moc"
