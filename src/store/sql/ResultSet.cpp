@@ -2,7 +2,6 @@
 
 #include "store/sql/FieldCodec.h"
 
-#include <cstring>
 
 ResultSet::ResultSet(QList<Column> columns, std::vector<Source> sources, std::vector<int> recordSizes,
                      int computedCount)
@@ -21,23 +20,13 @@ int ResultSet::columnIndex(const QString& name) const
 
 void ResultSet::reserve(qint64 rows)
 {
-    m_recordOffsets.reserve(size_t(rows) * m_recordSizes.size());
+    m_records.reserve(size_t(rows) * m_recordSizes.size());
     m_computed.reserve(size_t(rows) * size_t(m_computedCount));
 }
 
 void ResultSet::addRecord(int index, const char* record)
 {
-    if (!record) {
-        m_recordOffsets.push_back(-1);
-        return;
-    }
-    const size_t size = size_t(m_recordSizes[size_t(index)]);
-    const size_t at = m_arena.size();
-    if (m_arena.capacity() < at + size)
-        m_arena.reserve(qMax(m_arena.capacity() * 2, at + size + 4096));
-    m_arena.resize(at + size);
-    std::memcpy(m_arena.data() + at, record, size);
-    m_recordOffsets.push_back(qint64(at));
+    m_records.push_back(record ? m_arena->add(record, size_t(m_recordSizes[size_t(index)])) : nullptr);
 }
 
 Value ResultSet::value(qint64 row, int column) const
@@ -47,10 +36,8 @@ Value ResultSet::value(qint64 row, int column) const
     const Source& s = m_sources[size_t(column)];
     if (s.computed >= 0)
         return m_computed[size_t(row) * size_t(m_computedCount) + size_t(s.computed)];
-    const qint64 at = m_recordOffsets[size_t(row) * m_recordSizes.size() + size_t(s.record)];
-    if (at < 0)
-        return Value::null();
-    return FieldCodec::decode(m_arena.data() + at, s.layout);
+    const char* record = m_records[size_t(row) * m_recordSizes.size() + size_t(s.record)];
+    return record ? FieldCodec::decode(record, s.layout) : Value::null();
 }
 
 QList<Value> ResultSet::row(qint64 r) const
@@ -66,15 +53,15 @@ void ResultSet::reorder(const std::vector<qint64>& order)
 {
     const size_t nr = m_recordSizes.size();
     const size_t nc = size_t(m_computedCount);
-    std::vector<qint64> offsets(m_recordOffsets.size());
+    std::vector<const char*> records(m_records.size());
     std::vector<Value> computed(m_computed.size());
     for (size_t i = 0; i < order.size(); ++i) {
         const size_t from = size_t(order[i]);
         for (size_t k = 0; k < nr; ++k)
-            offsets[i * nr + k] = m_recordOffsets[from * nr + k];
+            records[i * nr + k] = m_records[from * nr + k];
         for (size_t k = 0; k < nc; ++k)
             computed[i * nc + k] = std::move(m_computed[from * nc + k]);
     }
-    m_recordOffsets = std::move(offsets);
+    m_records = std::move(records);
     m_computed = std::move(computed);
 }

@@ -2,10 +2,12 @@
 
 #include "store/Value.h"
 #include "store/sql/FieldLayout.h"
+#include "store/sql/RecordArena.h"
 
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // The rows a SELECT produced. Columns that are plain fields keep the record bytes
@@ -53,7 +55,7 @@ private:
     std::vector<int> m_recordSizes;
     int m_computedCount = 0;
     qint64 m_rows = 0;
-    std::vector<qint64> m_recordOffsets;   // rows × records; -1 for none
-    std::vector<char> m_arena;
+    std::vector<const char*> m_records;   // rows × records; null for none
+    std::shared_ptr<RecordArena> m_arena = std::make_shared<RecordArena>();
     std::vector<Value> m_computed;         // rows × computed
 };

@@ -202,6 +202,7 @@ void TestDataset::editorRefusesWhatCannotBeStored()
     auto ed = TableEditor::open(path);
     QVERIFY(ed.ok());
     TableEditor& e = *ed.value();
+    QCOMPARE(e.count(), qint64(5));
     QVERIFY(!e.setValue(QStringLiteral("TOTAL"), Value::number(1)).ok()); // no current record
     QVERIFY(e.next());
     QVERIFY(!e.setValue(QStringLiteral("NOPE"), Value::number(1)).ok());
@@ -211,7 +212,11 @@ void TestDataset::editorRefusesWhatCannotBeStored()
     QVERIFY(e.setValue(QStringLiteral("DATACERE"), Value::null()).ok());
     QVERIFY(e.post().ok());
     QVERIFY(e.value(QStringLiteral("DATACERE")).isNull());
-    QVERIFY(!TableEditor::open(path, RowFilter::equals(QStringLiteral("NOPE"), Value::number(1))).ok());
+    ed = Result<std::unique_ptr<TableEditor>>::failure(QString()); // closes the table
+
+    const auto unknown = TableEditor::open(path, RowFilter::equals(QStringLiteral("NOPE"), Value::number(1)));
+    QVERIFY(!unknown.ok());
+    QCOMPARE(unknown.error(), QStringLiteral("Camp necunoscut: NOPE"));
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

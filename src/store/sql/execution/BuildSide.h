@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/sql/execution/Row.h"
+#include "store/sql/RecordArena.h"
 #include "store/sql/execution/RowSink.h"
 
 #include <QtGlobal>
@@ -16,7 +17,7 @@ public:
     void push(const Row& row) override;
 
     qsizetype size() const { return qsizetype(m_recnos.size()); }
-    const char* record(qsizetype i) const { return m_arena.data() + size_t(i) * size_t(m_recordSize); }
+    const char* record(qsizetype i) const { return m_records[size_t(i)]; }
     qint64 recno(qsizetype i) const { return m_recnos[size_t(i)]; }
     int slot() const { return m_slot; }
     // A row holding only the build record i.
@@ -25,6 +26,7 @@ public:
 private:
     int m_slot;
     int m_recordSize;
-    std::vector<char> m_arena;
+    RecordArena m_arena;
+    std::vector<const char*> m_records;
     std::vector<qint64> m_recnos;
 };
