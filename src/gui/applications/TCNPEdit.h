@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+
+// The entry of a personal numeric code (CNP). The toolkit's own typing is off:
+// digits (keypad ones too), Backspace and Delete are applied here, every other key
+// inserts nothing, and neither paste nor drop brings text in. Text set by the
+// program is taken as it is.
+class TCNPEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AcceptGol READ acceptGol WRITE setAcceptGol)
+public:
+    static constexpr int Length = 13;
+
+    explicit TCNPEdit(QWidget* parent = nullptr);
+
+    // The verdict for an empty text.
+    bool acceptGol() const { return m_acceptGol; }
+    void setAcceptGol(bool accept) { m_acceptGol = accept; }
+
+    bool GetCorect() const;
+    // The empty date when the text holds no birth date.
+    QDate GetNascutLa() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void typeDigit(QChar digit);
+
+    bool m_acceptGol = false;
+};
