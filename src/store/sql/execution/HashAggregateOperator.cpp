@@ -1,41 +1,101 @@
 #include "store/sql/execution/HashAggregateOperator.h"
 
+#include "store/sql/FieldCodec.h"
 #include "store/sql/KeyEncoder.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/ValueOps.h"
 #include "store/sql/binder/AggregateSpec.h"
 
+#include <QDate>
+
+#include <cstring>
+
+using F = AggregateSpec::Function;
+
 HashAggregateOperator::HashAggregateOperator(const AggregateContext& aggregates, bool grouped, RowSink& next)
-    : m_aggregates(aggregates), m_grouped(grouped), m_next(next)
+    : m_aggregates(aggregates), m_grouped(grouped), m_next(next), m_keyCount(aggregates.keys.size()),
+      m_aggregateCount(aggregates.aggregates.size())
 {
+    for (const AggregateSpec& a : aggregates.aggregates) {
+        Fast fast = Fast::None;
+        if ((a.function == F::Min || a.function == F::Max) && !a.distinct
+            && a.argument->kind == BoundExpression::Kind::Field) {
+            const char t = a.argument->layout.type;
+            if (t == 'N' || t == 'F')
+                fast = Fast::Number;
+            else if (t == 'D' && a.argument->layout.width == 8)
+                fast = Fast::Date;
+        }
+        m_fast.push_back(fast);
+        m_anyDistinct = m_anyDistinct || a.distinct;
+    }
+}
+
+size_t HashAggregateOperator::addGroup(const Row& row)
+{
+    for (const auto& k : m_aggregates.keys)
+        m_keys.push_back(k->evaluate(row));
+    m_states.resize(m_states.size() + m_aggregateCount);
+    if (m_anyDistinct)
+        m_seen.resize(m_seen.size() + m_aggregateCount);
+    return m_groups++;
 }
 
 void HashAggregateOperator::push(const Row& row)
 {
-    m_key.clear();
-    for (const auto& k : m_aggregates.keys)
-        k->appendKey(row, m_key);
-    auto [it, inserted] = m_index.try_emplace(m_key, m_groups.size());
-    if (inserted) {
-        Group g;
-        g.keys.reserve(m_aggregates.keys.size());
+    size_t group = 0;
+    if (m_keyCount > 0) {
+        m_key.clear();
         for (const auto& k : m_aggregates.keys)
-            g.keys.push_back(k->evaluate(row));
-        g.states.resize(m_aggregates.aggregates.size());
-        m_groups.push_back(std::move(g));
+            k->appendKey(row, m_key);
+        const auto it = m_index.find(m_key);
+        if (it != m_index.end()) {
+            group = it->second;
+        } else {
+            group = addGroup(row);
+            m_index.emplace(m_key, group);
+        }
+    } else if (m_groups == 0) {
+        addGroup(row);
     }
-    Group& g = m_groups[it->second];
-    for (size_t a = 0; a < g.states.size(); ++a)
-        update(g.states[a], a, row);
+    State* states = m_states.data() + group * m_aggregateCount;
+    for (size_t a = 0; a < m_aggregateCount; ++a)
+        update(states[a], a, row);
 }
 
 void HashAggregateOperator::update(State& s, size_t a, const Row& row)
 {
-    using F = AggregateSpec::Function;
     const AggregateSpec& spec = m_aggregates.aggregates[a];
     if (spec.function == F::CountStar) {
         ++s.count;
         return;
+    }
+    const bool max = spec.function == F::Max;
+    switch (m_fast[a]) {
+    case Fast::Number: {
+        const BoundExpression& f = *spec.argument;
+        const char* r = row.record[f.slot];
+        double v = 0;
+        if (!r || !FieldCodec::readNumber(r + f.layout.offset, f.layout.width, v))
+            return;
+        if (s.count == 0 || (max ? v > s.sum : v < s.sum))
+            s.sum = v;
+        ++s.count;
+        return;
+    }
+    case Fast::Date: {
+        const BoundExpression& f = *spec.argument;
+        const char* r = row.record[f.slot];
+        if (!r || !FieldCodec::isDateSet(r + f.layout.offset))
+            return;
+        const int c = std::memcmp(r + f.layout.offset, s.date, 8);
+        if (s.count == 0 || (max ? c > 0 : c < 0))
+            std::memcpy(s.date, r + f.layout.offset, 8);
+        ++s.count;
+        return;
+    }
+    case Fast::None:
+        break;
     }
     Value v = spec.argument->evaluate(row);
     if (v.isNull())
@@ -43,7 +103,8 @@ void HashAggregateOperator::update(State& s, size_t a, const Row& row)
     if (spec.distinct) {
         std::string k;
         KeyEncoder::append(k, v);
-        if (!s.seen.insert(std::move(k)).second)
+        const size_t group = size_t(&s - m_states.data()) / m_aggregateCount;
+        if (!m_seen[group * m_aggregateCount + a].insert(std::move(k)).second)
             return;
     }
     switch (spec.function) {
@@ -70,11 +131,11 @@ void HashAggregateOperator::update(State& s, size_t a, const Row& row)
     case F::Min:
     case F::Max: {
         if (s.count == 0) {
-            s.best = v;
+            s.best = std::move(v);
         } else {
             const auto c = ValueOps::compare(v, s.best);
-            if (c && ((spec.function == F::Max && *c > 0) || (spec.function == F::Min && *c < 0)))
-                s.best = v;
+            if (c && (max ? *c > 0 : *c < 0))
+                s.best = std::move(v);
         }
         ++s.count;
         break;
@@ -84,41 +145,47 @@ void HashAggregateOperator::update(State& s, size_t a, const Row& row)
     }
 }
 
-std::vector<Value> HashAggregateOperator::finalValues(const Group& g) const
-{
-    using F = AggregateSpec::Function;
-    std::vector<Value> out = g.keys;
-    for (size_t a = 0; a < g.states.size(); ++a) {
-        const State& s = g.states[a];
-        switch (m_aggregates.aggregates[a].function) {
-        case F::CountStar:
-        case F::Count:
-            out.push_back(Value::number(double(s.count)));
-            break;
-        case F::Sum:
-            out.push_back(s.count ? Value::number(s.sum) : Value::null());
-            break;
-        case F::Avg:
-            out.push_back(s.count ? Value::number(s.sum / double(s.count)) : Value::null());
-            break;
-        case F::Min:
-        case F::Max:
-            out.push_back(s.best);
-            break;
-        }
-    }
-    return out;
-}
-
 void HashAggregateOperator::finish()
 {
-    if (m_groups.empty() && !m_grouped) {
-        Group g;
-        g.states.resize(m_aggregates.aggregates.size());
-        m_groups.push_back(std::move(g));
+    if (m_groups == 0 && !m_grouped) {
+        m_keys.resize(m_keyCount);
+        m_states.resize(m_aggregateCount);
+        m_groups = 1;
     }
-    for (const Group& g : m_groups) {
-        const std::vector<Value> values = finalValues(g);
+    std::vector<Value> values(m_keyCount + m_aggregateCount);
+    for (size_t g = 0; g < m_groups; ++g) {
+        for (size_t k = 0; k < m_keyCount; ++k)
+            values[k] = std::move(m_keys[g * m_keyCount + k]);
+        for (size_t a = 0; a < m_aggregateCount; ++a) {
+            const State& s = m_states[g * m_aggregateCount + a];
+            Value& out = values[m_keyCount + a];
+            switch (m_aggregates.aggregates[a].function) {
+            case F::CountStar:
+            case F::Count:
+                out = Value::number(double(s.count));
+                break;
+            case F::Sum:
+                out = s.count ? Value::number(s.sum) : Value::null();
+                break;
+            case F::Avg:
+                out = s.count ? Value::number(s.sum / double(s.count)) : Value::null();
+                break;
+            case F::Min:
+            case F::Max:
+                if (s.count == 0)
+                    out = Value::null();
+                else if (m_fast[a] == Fast::Number)
+                    out = Value::number(s.sum);
+                else if (m_fast[a] == Fast::Date) {
+                    FieldLayout at = m_aggregates.aggregates[a].argument->layout;
+                    at.offset = 0;
+                    out = FieldCodec::decode(s.date, at);
+                }
+                else
+                    out = s.best;
+                break;
+            }
+        }
         Row r;
         r.values = values.data();
         m_next.push(r);

@@ -12,7 +12,8 @@ struct AggregateContext;
 
 // GROUP BY: rows are grouped on their key; at the end every group goes on as a row
 // whose values are the keys followed by the aggregates. Without GROUP BY there is
-// one group even over no rows.
+// one group even over no rows. MIN and MAX of a numeric or date field compare the
+// field's bytes, without building values.
 class HashAggregateOperator : public RowSink
 {
 public:
@@ -22,26 +23,29 @@ public:
     void finish() override;
 
 private:
+    enum class Fast { None, Number, Date };
     struct State
     {
         Value best;
-        double sum = 0;
+        double sum = 0;       // SUM, AVG; the best number of a fast MIN/MAX
         qint64 count = 0;
-        std::unordered_set<std::string> seen;
-    };
-    struct Group
-    {
-        std::vector<Value> keys;
-        std::vector<State> states;
+        char date[8] = {};    // the best date of a fast MIN/MAX
     };
 
+    size_t addGroup(const Row& row);
     void update(State& state, size_t aggregate, const Row& row);
-    std::vector<Value> finalValues(const Group& g) const;
 
     const AggregateContext& m_aggregates;
     bool m_grouped;
     RowSink& m_next;
+    size_t m_keyCount;
+    size_t m_aggregateCount;
+    std::vector<Fast> m_fast;
     std::unordered_map<std::string, size_t> m_index;
-    std::vector<Group> m_groups;
+    std::vector<Value> m_keys;      // groups × keys
+    std::vector<State> m_states;    // groups × aggregates
+    std::vector<std::unordered_set<std::string>> m_seen;   // DISTINCT: groups × aggregates
+    bool m_anyDistinct = false;
+    size_t m_groups = 0;
     std::string m_key;
 };
