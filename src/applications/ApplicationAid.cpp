@@ -1,0 +1,28 @@
+#include "applications/ApplicationAid.h"
+
+#include "applications/AidCalculation.h"
+
+#include <cmath>
+
+namespace {
+
+double round4(double v)
+{
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+} // namespace
+
+ApplicationAid::Amounts ApplicationAid::CalculeazaCererea(const AidTable& table, double members,
+                                                          double totalIncome, const QString& statut, bool cuAjut,
+                                                          double nrLuni)
+{
+    const int whole = int(std::trunc(members));
+    Amounts a;
+    a.venitM = whole == 0 ? 0.0 : round4(totalIncome / whole);
+    a.cuantum = cuAjut ? AidCalculation::CalculeazaCuantum(table, whole, AidCalculation::isEligibleStatus(statut),
+                                                           totalIncome)
+                       : 0;
+    a.total = round4(nrLuni * a.cuantum);
+    return a;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "applications/AidTable.h"
+
+#include <QString>
+
+// The amounts stored with an application when the editor saves it.
+class ApplicationAid
+{
+public:
+    struct Amounts
+    {
+        double venitM = 0;  // income per member, to 4 decimals
+        double cuantum = 0; // monthly heating aid, whole lei
+        double total = 0;   // the aid over all its months
+    };
+
+    // members: the editor's count, its fraction cut off; 0 members gives an income per
+    // member of 0. The aid is 0 unless the heating-aid box is ticked and the status is
+    // an active one.
+    static Amounts CalculeazaCererea(const AidTable& table, double members, double totalIncome,
+                                     const QString& statut, bool cuAjut, double nrLuni);
+};

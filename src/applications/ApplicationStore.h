@@ -1,0 +1,87 @@
+#pragma once
+
+#include "applications/AidTable.h"
+#include "applications/ApplicationRecord.h"
+#include "applications/MemberRow.h"
+#include "shell/Result.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class Clock;
+class MembersTable;
+class RuntimeContext;
+
+// Reads and writes the applications of Cereri.dbf for the editor and the list:
+// the look-up of an applicant's earlier application, the checks the editor makes
+// before saving, and the writing of an added or modified application with its
+// members and its line in the change history. Every value reaches the tables as
+// a bound parameter, free texts cleaned first.
+class ApplicationStore
+{
+public:
+    ApplicationStore(const RuntimeContext& context, const Clock& clock);
+
+    // The stored application with that key.
+    Result<std::optional<ApplicationRecord>> Load(qint64 nrcrt) const;
+    // The applicant's most recent application (the latest month in work).
+    Result<std::optional<ApplicationRecord>> LatestByCnp(const QString& cnp) const;
+    // The members of a stored application, in the order of their keys.
+    Result<QList<MemberRow>> MembersOf(qint64 nrcrt) const;
+    // The distinct non-blank values of a text column of Cereri.dbf (LOCALIT, FURNG,
+    // FURNE, FURNT), sorted; any other name gives nothing.
+    Result<QStringList> DistinctValues(const QString& column) const;
+
+    // Checks before saving; `exclude` is the application being modified (none while adding).
+    Result<bool> HolderInMonth(const QString& cnp, int lunaCrt, std::optional<qint64> exclude) const;
+    Result<bool> NumberInMonth(qint64 nrCere, int lunaCrt, int year, std::optional<qint64> exclude) const;
+    struct Hit
+    {
+        qint64 nrCere = 0;
+        QString titular; // the member's name, or the found application's holder
+        QDate dataCere;
+        QString codClient;
+        QString pod;
+    };
+    // The holder's CNP as a member other than "beneficiar" of an application of the month.
+    Result<std::optional<Hit>> HolderAsMember(const QString& cnp, int lunaCrt) const;
+    // A member's CNP among the members of the month's stored applications, leaving out
+    // the member being modified.
+    Result<std::optional<Hit>> MemberInMonth(const QString& cnp, int lunaCrt, std::optional<qint64> excludeNrom) const;
+    // The same contract (supplier and client code, or consumption point for gas and
+    // electricity) in another application of the month.
+    Result<std::optional<Hit>> ContractInMonth(QChar kind, int lunaCrt, qint64 nrcrt, const QString& furnizor,
+                                               const QString& codClient, const QString& pod) const;
+
+    // NR_CERE: the application number the editor proposes next.
+    qint64 NextNumber() const;
+    Status SetNextNumber(qint64 number) const;
+
+    // Writes an added application: a new NRCRT, the row with its amounts computed, its
+    // members moved from the work table under the new key, the work table's file
+    // deleted, "Adaugare Cerere …" in the change history. Returns the new key.
+    Result<qint64> WriteAdded(ApplicationRecord record, const MembersTable& members, const AidTable& table) const;
+    // Writes a modified application (the members are already in Oameni.dbf). When any
+    // of its saved documents exists, `deleteOldDocuments` is asked whether to delete them.
+    Status WriteModified(ApplicationRecord record, const AidTable& table,
+                         const std::function<bool()>& deleteOldDocuments) const;
+
+    // C<n>.rtf, CS<n>.rtf and A<n>.rtf of the data folder that exist.
+    QStringList OldDocuments(qint64 nrcrt) const;
+
+    // The record as it will be stored: texts cleaned, the status rules applied
+    // (CUMODIF only with APROBAT, a reason only for INCETAT and RESPINS, no supplements
+    // for those two) and the amounts computed.
+    static ApplicationRecord Prepared(ApplicationRecord record, const AidTable& table);
+
+private:
+    QString dataFolder() const;
+
+    const RuntimeContext& m_context;
+    const Clock& m_clock;
+};

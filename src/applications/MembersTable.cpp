@@ -1,0 +1,127 @@
+#include "applications/MembersTable.h"
+
+#include "shell/FileOps.h"
+#include "shell/SettingsKeys.h"
+#include "shell/TextOps.h"
+#include "store/KeyCounters.h"
+#include "store/Tables.h"
+#include "store/sql/SqlEngine.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+Status failed(const QString& message)
+{
+    return Status::failure(message);
+}
+
+} // namespace
+
+MembersTable::MembersTable(QString path, bool temporary) : m_path(std::move(path)), m_temporary(temporary) {}
+
+Result<MembersTable> MembersTable::CreateTemporary(const QString& tempFolder)
+{
+    const QString path = FileOps::TempFileName(tempFolder, QStringLiteral("FOm"), QStringLiteral(".dbf"));
+    if (path.isEmpty())
+        return Result<MembersTable>::failure(QStringLiteral("Nu se poate crea tabelul temporar al membrilor!"));
+    if (Status s = Tables::CreateOameni(path); !s)
+        return Result<MembersTable>::failure(s.error());
+    return MembersTable(path, true);
+}
+
+MembersTable MembersTable::Stored(const QString& dataFolder)
+{
+    return MembersTable(Tables::tablePath(dataFolder, Tables::OameniFile), false);
+}
+
+QString MembersTable::folder() const
+{
+    return QFileInfo(m_path).absolutePath();
+}
+
+QString MembersTable::table() const
+{
+    // The file name is the program's own (FOm<n>.dbf or Oameni.dbf); the folder,
+    // which may hold any character, stays out of the statement.
+    return u'"' + QFileInfo(m_path).fileName() + u'"';
+}
+
+Result<QList<MemberRow>> MembersTable::Rows(qint64 nrcrt) const
+{
+    auto q = SqlEngine(folder()).query(
+        QStringLiteral("SELECT NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE FROM %1 WHERE NRCRT=? ORDER BY NROM")
+            .arg(table()),
+        {Value::number(double(nrcrt))});
+    if (!q.ok())
+        return Result<QList<MemberRow>>::failure(q.error());
+    QList<MemberRow> rows;
+    Dataset& ds = q.value();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        MemberRow m;
+        m.nrom = qint64(ds.value(0).toNumber());
+        m.nrcrt = qint64(ds.value(1).toNumber());
+        m.titular = ds.value(2).toText().trimmed();
+        m.cnp = ds.value(3).toText().trimmed();
+        m.venit = ds.value(4).toNumber();
+        m.calitate = ds.value(5).toText().trimmed();
+        rows.append(m);
+    }
+    return rows;
+}
+
+Result<qint64> MembersTable::Add(KeyCounters& counters, qint64 nrcrt, const MemberRow& member)
+{
+    const Result<qint64> key = counters.NextKey(SettingsKeys::NrOm);
+    if (!key.ok())
+        return key;
+    const auto done = SqlEngine(folder()).execute(
+        QStringLiteral("INSERT INTO %1 (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) VALUES (?, ?, ?, ?, ?, ?)")
+            .arg(table()),
+        {Value::number(double(key.value())), Value::number(double(nrcrt)),
+         Value::text(TextOps::CleanText(member.titular)), Value::text(TextOps::CleanText(member.cnp)),
+         Value::number(member.venit), Value::text(TextOps::CleanText(member.calitate))});
+    if (!done.ok())
+        return Result<qint64>::failure(done.error());
+    return key.value();
+}
+
+Status MembersTable::Update(const MemberRow& member)
+{
+    const auto done = SqlEngine(folder()).execute(
+        QStringLiteral("UPDATE %1 SET TITULAR=?, CNP=?, VENIT=?, CALITATE=? WHERE NROM=?").arg(table()),
+        {Value::text(TextOps::CleanText(member.titular)), Value::text(TextOps::CleanText(member.cnp)),
+         Value::number(member.venit), Value::text(TextOps::CleanText(member.calitate)),
+         Value::number(double(member.nrom))});
+    return done.ok() ? Status::success() : failed(done.error());
+}
+
+Status MembersTable::Remove(qint64 nrom)
+{
+    const auto done = SqlEngine(folder()).execute(QStringLiteral("DELETE FROM %1 WHERE NROM=?").arg(table()),
+                                                  {Value::number(double(nrom))});
+    return done.ok() ? Status::success() : failed(done.error());
+}
+
+Status MembersTable::Clear(qint64 nrcrt)
+{
+    const auto done = SqlEngine(folder()).execute(QStringLiteral("DELETE FROM %1 WHERE NRCRT=?").arg(table()),
+                                                  {Value::number(double(nrcrt))});
+    return done.ok() ? Status::success() : failed(done.error());
+}
+
+Status MembersTable::CopyIn(KeyCounters& counters, qint64 nrcrt, const QList<MemberRow>& members)
+{
+    for (const MemberRow& m : members)
+        if (const Result<qint64> added = Add(counters, nrcrt, m); !added.ok())
+            return failed(added.error());
+    return Status::success();
+}
+
+bool MembersTable::RemoveFile() const
+{
+    if (!m_temporary)
+        return false;
+    return QFile::remove(m_path) || !QFileInfo::exists(m_path);
+}

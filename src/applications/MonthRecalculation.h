@@ -1,0 +1,37 @@
+#pragma once
+
+#include "applications/AidTable.h"
+#include "shell/Result.h"
+
+#include <QString>
+
+#include <functional>
+
+// "Recalculeaza cererile": after the aid table or the supplement values changed,
+// every application of the month in work gets its stored aid again from the
+// current table. The month's rows are found with one scan and posted one by one.
+class MonthRecalculation
+{
+public:
+    // The progress counter advances once per this many rows.
+    static constexpr int RowsPerStep = 100;
+
+    struct Progress
+    {
+        std::function<void(int steps)> started; // the month's rows / RowsPerStep
+        std::function<void()> step;             // after every RowsPerStep rows
+    };
+
+    // The month index of the month in work as the main window shows it ("MM.YYYY");
+    // 0 when no month is chosen (a text of 6 characters or fewer, or not a month).
+    static int monthOf(const QString& lunaLucru);
+
+    // Recomputes CUANTUM and TOTAL of every row of Cereri.dbf in `dataFolder` whose
+    // LUNACRT is `month`, whatever its status, and sets each granted supplement
+    // (a value above 0) to the table's current value; electricity becomes IndE even
+    // where it held IndE2. Returns the number of rows visited.
+    // On a failure the rows before the failing one stay recalculated and the rest
+    // unchanged; the error names the application it stopped at.
+    static Result<qint64> Recalculeaza(const QString& dataFolder, int month, const AidTable& table,
+                                       const Progress& progress = {});
+};

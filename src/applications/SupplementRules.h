@@ -1,0 +1,37 @@
+#pragma once
+
+#include "applications/AidTable.h"
+
+#include <QChar>
+#include <QString>
+
+struct ApplicationRecord;
+struct SupplementContract;
+
+// Values of the energy supplements and what a status does to them.
+class SupplementRules
+{
+public:
+    // Kinds: 'L' solid fuels / petroleum, 'G' gas, 'T' thermal energy, 'E' electricity.
+    static bool isContractKind(QChar kind) { return kind == u'G' || kind == u'T' || kind == u'E'; }
+
+    // The value granted now for a kind; electricity as the only source gets IndE2.
+    static qint64 Value(QChar kind, const AidTable& table, bool onlySource = false);
+    // The only-source choice is not stored: it is read back from the value.
+    static bool IsOnlySource(double sumaE, const AidTable& table);
+    // What the editor shows: whole lei, half up.
+    static qint64 LeiLuna(double value);
+
+    // Ceased and rejected applications keep no supplement: contract data other than
+    // the holders and every value are cleared.
+    static bool ClearsSupplements(const QString& statut);
+    static void ClearForStatus(ApplicationRecord& record);
+
+    // Why a contract of another application matches: "acelasi Cod de client",
+    // "acelasi POD" or both joined by " si "; empty when neither is equal.
+    static QString MatchReason(const QString& foundCodClient, const QString& foundPod, const QString& codClient,
+                               const QString& pod);
+
+    static SupplementContract& contract(ApplicationRecord& record, QChar kind);
+    static const SupplementContract& contract(const ApplicationRecord& record, QChar kind);
+};
