@@ -159,13 +159,15 @@ void load(const SqlEngine& engine, Lite& lite, const QString& file, const QStrin
     lite.exec(QStringLiteral("COMMIT"));
 }
 
-qint64 ours(const SqlEngine& engine, const QString& sql, const QList<Value>& parameters)
+qint64 ours(const SqlEngine& engine, const QString& sql, const QList<Value>& parameters, bool readValues = true)
 {
     auto r = engine.run(sql, parameters);
     if (!r)
         die(r.error());
     if (!r.value().rows)
         return r.value().changed;
+    if (!readValues)
+        return r.value().rows->rowCount();
     const ResultSet& rows = *r.value().rows;
     qint64 sink = 0;
     for (qint64 i = 0; i < rows.rowCount(); ++i)
@@ -300,13 +302,16 @@ int main(int argc, char** argv)
          {Value::number(month)}},
     };
 
-    std::printf("\n%-28s %8s %10s %10s %7s\n", "statement", "rows", "ours ms", "SQLite ms", "ratio");
+    // "to dataset": our statement alone, the values left in the records until a form reads them.
+    std::printf("\n%-28s %8s %10s %10s %7s %12s\n", "statement", "rows", "ours ms", "SQLite ms", "ratio",
+                "to dataset");
     for (const Case& c : cases) {
         qint64 ourRows = 0, liteRows = 0;
         const double a = median([&] { ourRows = ours(engine, c.ours, c.parameters); }, runs);
         const double b = median([&] { liteRows = lite.run(c.sqlite, c.parameters); }, runs);
-        std::printf("%-28s %8lld %10.1f %10.1f %7.2f%s\n", c.name, static_cast<long long>(ourRows), a, b, a / b,
-                    ourRows == liteRows ? "" : "  (row counts differ!)");
+        const double d = median([&] { ours(engine, c.ours, c.parameters, false); }, runs);
+        std::printf("%-28s %8lld %10.1f %10.1f %7.2f %12.1f%s\n", c.name, static_cast<long long>(ourRows), a, b,
+                    a / b, d, ourRows == liteRows ? "" : "  (row counts differ!)");
     }
     return 0;
 }

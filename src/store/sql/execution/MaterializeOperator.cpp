@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 MaterializeOperator::MaterializeOperator(std::vector<Output> outputs, std::vector<SortKey> sortKeys, bool distinct,
                                          const std::vector<int>& recordSizes)
@@ -46,10 +47,9 @@ void MaterializeOperator::push(const Row& row)
             return;
     }
     if (!m_sortKeys.empty()) {
-        std::string key;
         for (const SortKey& k : m_sortKeys)
-            k.expression->appendSortKey(row, key, k.descending);
-        m_keys.push_back(std::move(key));
+            k.expression->appendSortKey(row, m_keyBytes, k.descending);
+        m_keyEnds.push_back(m_keyBytes.size());
     }
     for (size_t i = 0; i < m_storedSlots.size(); ++i)
         m_result->addRecord(int(i), row.record[m_storedSlots[i]]);
@@ -62,10 +62,22 @@ void MaterializeOperator::finish()
 {
     if (m_sortKeys.empty())
         return;
-    std::vector<qint64> order(m_keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [this](qint64 a, qint64 b) { return m_keys[size_t(a)] < m_keys[size_t(b)]; });
-    m_result->reorder(order);
-    m_keys.clear();
+    const size_t n = m_keyEnds.size();
+    auto key = [this](size_t i) {
+        const size_t begin = i == 0 ? 0 : m_keyEnds[i - 1];
+        return std::string_view(m_keyBytes.data() + begin, m_keyEnds[i] - begin);
+    };
+    // Rows read in key order (a table appended in that order) need no sorting.
+    bool sorted = true;
+    for (size_t i = 1; i < n && sorted; ++i)
+        sorted = !(key(i) < key(i - 1));
+    if (!sorted) {
+        std::vector<qint64> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&key](qint64 a, qint64 b) { return key(size_t(a)) < key(size_t(b)); });
+        m_result->reorder(order);
+    }
+    m_keyBytes.clear();
+    m_keyBytes.shrink_to_fit();
+    m_keyEnds.clear();
 }

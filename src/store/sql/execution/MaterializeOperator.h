@@ -43,6 +43,7 @@ private:
     std::vector<const BoundExpression*> m_computed;
     std::unique_ptr<ResultSet> m_result;
     std::unordered_set<std::string> m_seen;
-    std::vector<std::string> m_keys;
+    std::string m_keyBytes;               // every row's sort key, one after another
+    std::vector<size_t> m_keyEnds;        // where each row's key ends in m_keyBytes
     std::string m_scratch;
 };

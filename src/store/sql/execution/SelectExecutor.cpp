@@ -431,6 +431,32 @@ std::unique_ptr<ResultSet> SelectExecutor::run()
         return materialize->takeResult();
     }
 
+    // Two tables joined on keys: the side expected to keep fewer rows is the one held
+    // in memory, whichever FROM names first.
+    if (m_tableCount == 2 && !m_joins[1].probeKeys.empty() && estimate(1) > 2 * estimate(0)) {
+        JoinPlan& j = m_joins[1];
+        if (!j.after.empty()) {
+            operators.push_back(std::make_unique<FilterOperator>(j.after, *head));
+            head = operators.back().get();
+        }
+        JoinSpec spec;
+        spec.slot = 0;
+        spec.recordSize = m_scope.tables()[0].table->recordSize;
+        spec.keepUnmatchedProbe = keepsBuild(j.type);
+        spec.keepUnmatchedBuild = keepsProbe(j.type);
+        spec.probeKeys = j.buildKeys;
+        spec.buildKeys = j.probeKeys;
+        spec.conditions = j.conditions;
+        auto join = std::make_unique<HashJoinOperator>(std::move(spec), *head);
+        HashJoinOperator* op = join.get();
+        operators.push_back(std::move(join));
+        op->build(TableScan(*m_scope.tables()[0].table, 0, m_scanFilters[0], m_statement.from[0].table.offset));
+        const TableScan probe(*m_scope.tables()[1].table, 1, m_scanFilters[1], m_statement.from[1].table.offset);
+        probe.run(*op);
+        op->finish();
+        return materialize->takeResult();
+    }
+
     struct Build
     {
         HashJoinOperator* hash = nullptr;
@@ -480,6 +506,24 @@ std::unique_ptr<ResultSet> SelectExecutor::run()
     scan.run(*head);
     head->finish();
     return materialize->takeResult();
+}
+
+double SelectExecutor::estimate(int slot) const
+{
+    double rows = double(m_scope.tables()[size_t(slot)].table->table->recordCount());
+    for (const BoundExpression* f : m_scanFilters[size_t(slot)]) {
+        using K = BoundExpression::Kind;
+        const bool equal = f->compareOp == BoundExpression::CompareOp::Eq;
+        if (f->kind == K::FieldCompareText && equal && f->layout.width >= 8)
+            rows *= 0.001;   // a code or a name
+        else if ((f->kind == K::FieldCompareNumber || f->kind == K::FieldCompareText || f->kind == K::FieldCompareDate) && equal)
+            rows *= 0.05;
+        else if (f->kind == K::InSet)
+            rows *= 0.1;
+        else
+            rows *= 0.5;
+    }
+    return qMax(rows, 1.0);
 }
 
 std::unique_ptr<ResultSet> SelectExecutor::execute()

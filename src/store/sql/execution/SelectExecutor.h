@@ -52,6 +52,8 @@ private:
     std::unique_ptr<ResultSet> run();
     const BoundExpression* own(BoundPtr e);
     bool isAggregateQuery() const;
+    // Rows a table's scan is expected to keep, from its size and its filters.
+    double estimate(int slot) const;
 
     ExecutionContext& m_context;
     const SelectStatement& m_statement;
