@@ -1,6 +1,7 @@
 #include "store/sql/SqlEngine.h"
 
 #include "store/sql/SqlError.h"
+#include "store/sql/ValueOps.h"
 #include "store/sql/execution/AlterTableExecutor.h"
 #include "store/sql/execution/CreateTableExecutor.h"
 #include "store/sql/execution/DeleteExecutor.h"
@@ -11,6 +12,7 @@
 #include "store/sql/parser/Parser.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 SqlEngine::SqlEngine(QString baseFolder) : m_baseFolder(baseFolder.isEmpty() ? QDir::currentPath() : baseFolder) {}
 
@@ -70,6 +72,36 @@ Result<Dataset> SqlEngine::query(const QString& statement, const QList<Value>& p
     if (!r.value().rows)
         return Result<Dataset>::failure(QStringLiteral("Comanda nu este un SELECT"));
     return Dataset(r.value().rows);
+}
+
+QString SqlEngine::quoted(const QString& tablePath)
+{
+    QString q = tablePath;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+Result<QStringList> SqlEngine::distinctValues(const QString& tablePath, const QString& field, const QString& condition,
+                                              const QList<Value>& parameters) const
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!name.match(field).hasMatch())
+        return Result<QStringList>::failure(QStringLiteral("Camp incorect: %1").arg(field));
+    QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(field, quoted(tablePath));
+    if (!condition.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    sql += QStringLiteral(" ORDER BY ") + field;
+    const Result<Outcome> r = run(sql, parameters);
+    if (!r)
+        return Result<QStringList>::failure(r.error());
+    QStringList values;
+    const ResultSet& rows = *r.value().rows;
+    for (qint64 i = 0; i < rows.rowCount(); ++i) {
+        const Value v = rows.value(i, 0);
+        if (!ValueOps::isBlank(v))
+            values.append(ValueOps::toText(v));
+    }
+    return values;
 }
 
 Result<qint64> SqlEngine::execute(const QString& statement, const QList<Value>& parameters) const

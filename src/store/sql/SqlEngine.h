@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -40,6 +41,17 @@ public:
 
     // Only parses: whether the text is a statement of the dialect.
     static Status check(const QString& statement);
+
+    // A table path written into a statement: in double quotes, a quote inside doubled,
+    // so that no folder name can change the statement. Tables of the engine's own
+    // folder are better named by their file name alone ("Cereri.dbf").
+    static QString quoted(const QString& tablePath);
+
+    // The non-blank values of SELECT DISTINCT field FROM table [WHERE condition]
+    // ORDER BY field, as texts (the items of a combo box). `field` must be a field
+    // name; the condition's values come as parameters.
+    Result<QStringList> distinctValues(const QString& tablePath, const QString& field, const QString& condition = {},
+                                       const QList<Value>& parameters = {}) const;
 
 private:
     QString m_baseFolder;

@@ -3,6 +3,7 @@
 #include "store/sql/SqlEngine.h"
 #include "store/sql/TableEditor.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void locate();
     void filters_data();
     void filters();
+    void distinctValuesForACombo();
+    void quotedPathsCannotChangeAStatement();
     void editorWalksAndPosts();
     void editorRefusesWhatCannotBeStored();
 
@@ -156,6 +159,35 @@ void TestDataset::filters()
     QCOMPARE(seen, keys);
     ds.clearFilter();
     QCOMPARE(ds.recordCount(), qint64(5));
+}
+
+void TestDataset::distinctValuesForACombo()
+{
+    QVERIFY(m_engine->execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET LOCALIT=\"Arad\" WHERE NRCRT<=2")).ok());
+    QVERIFY(m_engine->execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET LOCALIT=\"Brad\" WHERE NRCRT=4")).ok());
+    const QString table = Tables::tablePath(m_dir->path(), Tables::CereriFile);
+    auto all = m_engine->distinctValues(table, QStringLiteral("LOCALIT"));
+    QVERIFY2(all.ok(), qPrintable(all.error()));
+    QCOMPARE(all.value(), (QStringList{QStringLiteral("Arad"), QStringLiteral("Brad")})); // blanks left out
+    auto some = m_engine->distinctValues(table, QStringLiteral("LOCALIT"), QStringLiteral("LUNACRT=?"),
+                                         {Value::number(24288)});
+    QVERIFY(some.ok());
+    QCOMPARE(some.value(), QStringList{QStringLiteral("Arad")});
+    QVERIFY(!m_engine->distinctValues(table, QStringLiteral("LOCALIT FROM x --")).ok());
+}
+
+void TestDataset::quotedPathsCannotChangeAStatement()
+{
+    // A folder whose name holds quotes and SQL words names just that folder.
+    const QString folder = m_dir->filePath(QStringLiteral("a\" OR \"x"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(Tables::CreateTables(folder).ok());
+    const QString table = SqlEngine::quoted(folder + QStringLiteral("/Cereri.dbf"));
+    QVERIFY(m_engine->execute(QStringLiteral("INSERT INTO %1 (NRCRT) VALUES (42)").arg(table)).ok());
+    auto r = m_engine->query(QStringLiteral("SELECT NRCRT FROM %1").arg(table));
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    QCOMPARE(r.value().recordCount(), qint64(1));
+    QCOMPARE(r.value().value(0).toNumber(), 42.0);
 }
 
 void TestDataset::editorWalksAndPosts()
