@@ -6,6 +6,8 @@
 #include "shell/RuntimeContext.h"
 #include "shell/Settings.h"
 #include "shell/SettingsKeys.h"
+#include "store/Tables.h"
+#include "store/sql/SqlEngine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void enterMovesOn();
     void changePassword();
     void removePassword();
+    void recalculate_data();
+    void recalculate();
 
 private:
     template <typename T> T* field(const char* name) { return m_form->findChild<T*>(QString::fromLatin1(name)); }
@@ -267,6 +271,72 @@ void TestAdminForm::removePassword()
     m_dialogs->setNextAnswer(Dialogs::AnswerYes);
     m_form->ChangePass();
     QVERIFY(!password.isSet());
+}
+
+void TestAdminForm::recalculate_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<QString>("message"); // beginning of the text
+    QTest::addColumn<int>("kind");
+    QTest::newRow("done") << "01.2024" << true << "Recalcularea s-a incheiat cu succes!" << 2;
+    QTest::newRow("no month in work") << "" << true << "Alegeti mai intai o luna de la butonul Perioada!" << 1;
+    QTest::newRow("no applications table") << "01.2024" << false << "\r" << 1;
+}
+
+// IndE typed 30 → 35 without "Memoreaza": stored first, then every positive SUMAE
+// of the month becomes 35, the one that held IndE2 too.
+void TestAdminForm::recalculate()
+{
+    QFETCH(QString, month);
+    QFETCH(bool, table);
+    QFETCH(QString, message);
+    QFETCH(int, kind);
+    const QString folder = m_context->DataFolder();
+    QVERIFY(Tables::CreateTables(folder).ok());
+    const SqlEngine sql(folder);
+    QVERIFY(sql.execute(QStringLiteral(
+                            "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, STATUT, NR_MEMBRI, TVENIT, CUAJUT, NR_LUNI, "
+                            "CUANTUM, TOTAL, SUMAE) VALUES (1, 24288, \"APROBAT\", 2, 500, \"X\", 5, 0, 0, 70), "
+                            "(2, 24288, \"APROBAT\", 2, 500, \"X\", 5, 0, 0, 30), "
+                            "(3, 24288, \"APROBAT\", 2, 500, \"X\", 5, 0, 0, 0), "
+                            "(4, 24287, \"APROBAT\", 2, 500, \"X\", 5, 0, 0, 30)"))
+                .ok());
+    if (!table)
+        QVERIFY(QFile::remove(Tables::tablePath(folder, Tables::CereriFile)));
+
+    QStringList logged;
+    m_form->setRecalcSources({[&] { return month; }, [&] { return folder; },
+                              [&](const QString& text) { logged << text; }});
+    auto* button = field<QPushButton>("RecalcB");
+    QVERIFY(button->isEnabled());
+    field<NumericEdit>("IndE")->setText(QStringLiteral("35"));
+    button->click();
+
+    QCOMPARE(m_settings->ReadSetting(SK::Setari, "IndE"), QStringLiteral("35"));
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    const ScriptedDialogs::Message said = m_dialogs->messages()[0];
+    QCOMPARE(said.heading, QStringLiteral("Recalculare cereri"));
+    QVERIFY2(said.text.startsWith(message), qPrintable(said.text));
+    QCOMPARE(said.buttons, int(Dialogs::OK));
+    QCOMPARE(said.kind, kind);
+    QVERIFY(!m_dialogs->counterVisible());
+    const bool done = kind == Dialogs::Information;
+    QCOMPARE(m_dialogs->counterShows(), month.isEmpty() || !table ? 0 : 1);
+    QCOMPARE(logged, done ? QStringList{QStringLiteral("Recalculare cereri.")} : QStringList());
+    if (!table)
+        return;
+
+    auto rows = sql.query(QStringLiteral("SELECT SUMAE, CUANTUM, TOTAL FROM \"Cereri.dbf\" ORDER BY NRCRT"));
+    QVERIFY(rows.ok());
+    const QList<QList<double>> expected = done ? QList<QList<double>>{{35, 288, 1440}, {35, 288, 1440}, {0, 288, 1440}, {30, 0, 0}}
+                                               : QList<QList<double>>{{70, 0, 0}, {30, 0, 0}, {0, 0, 0}, {30, 0, 0}};
+    Dataset& ds = rows.value();
+    int i = 0;
+    for (ds.first(); !ds.eof(); ds.next(), ++i)
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(ds.value(c).toNumber(), expected[i][c]);
+    QCOMPARE(i, 4);
 }
 
 QTEST_MAIN(TestAdminForm)

@@ -5,14 +5,19 @@
 #include "gui/main/LawGuide.h"
 #include "gui/main/MainWindow.h"
 #include "gui/shell/ScriptedDialogs.h"
+#include "gui/store/TLogView.h"
 #include "shell/FixedClock.h"
 #include "shell/RuntimeContext.h"
 #include "shell/Settings.h"
 #include "shell/SettingsKeys.h"
+#include "store/Tables.h"
+#include "store/history/ChangeHistory.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableView>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +48,8 @@ private Q_SLOTS:
     void deleteHelpFiles();
     void bacauItemFollowsCounty();
     void lawGuide();
+    void historyItemOpensTheViewer();
+    void recalculationUsesTheMonthShown();
 
 private:
     template <typename T> T* child(const char* name) { return m_window->findChild<T*>(QString::fromLatin1(name)); }
@@ -355,7 +362,7 @@ void TestMainWindow::bacauItemFollowsCounty()
     m_admin->setData(d);
     QVERIFY(!item->isVisible());
     // Buttons without a command yet are disabled rather than doing nothing.
-    QVERIFY(!child<QToolButton>("MBut4")->isEnabled());
+    QVERIFY(child<QToolButton>("MBut4")->isEnabled());
     QVERIFY(child<QToolButton>("MBut3")->isEnabled());
     QVERIFY(!child<QToolButton>("MBut2")->isEnabled());
     m_window->setApplicationsCommand([] {});
@@ -384,6 +391,61 @@ void TestMainWindow::lawGuide()
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(m_dialogs->messages().isEmpty());
+}
+
+void TestMainWindow::historyItemOpensTheViewer()
+{
+    m_window->GrantAdmin();
+    QVERIFY(child<QToolButton>("MBut4")->isEnabled());
+    auto* item = m_window->findChild<QAction*>(QStringLiteral("Istoricmodificaridate1"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Istoricul modificarii datelor"));
+    QVERIFY(m_window->utilitiesMenu()->actions().contains(item));
+
+    // No history table: said, and no viewer left waiting.
+    item->trigger();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages()[0].heading, QStringLiteral("Istoric modificari date"));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    m_dialogs->clear();
+    QVERIFY(Tables::CreateTables(m_context->DataFolder()).ok());
+    const ChangeHistory history(*m_context, *m_clock);
+    for (const char* text : {"Pornire program", "Recalculare cereri.", "Inchidere Program."})
+        QVERIFY(history.LogChange(QString::fromLatin1(text)).ok());
+    QString selected;
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        auto* view = qobject_cast<TLogView*>(QApplication::activeModalWidget());
+        QVERIFY(view);
+        parent = view->parentWidget();
+        const QModelIndex current = view->grid()->currentIndex();
+        selected = current.siblingAtColumn(TLogView::Actiunea).data().toString();
+        QTest::keyClick(view, Qt::Key_Escape);
+    });
+    item->trigger();
+    QCOMPARE(selected, QStringLiteral("Inchidere Program."));
+    QCOMPARE(parent, m_window.get());
+    QVERIFY(m_dialogs->messages().isEmpty());
+}
+
+// The administration form recalculates the month this window shows, and the
+// change reaches the window's history.
+void TestMainWindow::recalculationUsesTheMonthShown()
+{
+    QVERIFY(Tables::CreateTables(m_context->DataFolder()).ok());
+    QStringList logged;
+    m_window->setLogChange([&](const QString& text) { logged << text; });
+    auto* recalc = m_adminForm->findChild<QPushButton*>(QStringLiteral("RecalcB"));
+    QVERIFY(recalc && recalc->isEnabled());
+    recalc->click();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("Alegeti mai intai o luna de la butonul Perioada!"));
+    m_window->setLunaLucru(QStringLiteral("01.2024"));
+    recalc->click();
+    QCOMPARE(m_dialogs->messages().size(), 2);
+    QCOMPARE(m_dialogs->messages()[1].text, QStringLiteral("Recalcularea s-a incheiat cu succes!"));
+    QCOMPARE(logged, QStringList{QStringLiteral("Recalculare cereri.")});
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -3,10 +3,12 @@
 #include "admin/AdminPassword.h"
 #include "admin/AdminSettings.h"
 #include "admin/Counties.h"
+#include "applications/MonthRecalculation.h"
 #include "gui/shell/CapitalsValidator.h"
 #include "gui/shell/Dialogs.h"
 #include "gui/shell/NumericEdit.h"
 #include "shell/TextOps.h"
+#include "store/history/HistoryTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +29,21 @@ QLabel* caption(const QString& text, QWidget* parent)
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
+
+AidTable aidTable(const AdminData& d)
+{
+    AidTable t;
+    t.lim = d.lim;
+    t.cu = d.cu;
+    t.indL = d.indL;
+    t.indG = d.indG;
+    t.indT = d.indT;
+    t.indE = d.indE;
+    t.indE2 = d.indE2;
+    return t;
+}
+
+const QString RecalcHeading = QStringLiteral("Recalculare cereri");
 
 } // namespace
 
@@ -193,9 +210,8 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     // Commands
     m_recalc = new QPushButton(QStringLiteral("&Recalculeaza cererile"), this);
     m_recalc->setObjectName(QStringLiteral("RecalcB"));
-    // Recalculating the month's applications needs the applications table; it
-    // is enabled when that command is in place.
-    m_recalc->setEnabled(false);
+    m_recalc->setEnabled(false); // until the program says where the month's applications are
+    connect(m_recalc, &QPushButton::clicked, this, &AdminForm::RecalcClick);
     m_memo = new QPushButton(QStringLiteral("Memoreaza si inchide"), this);
     m_memo->setObjectName(QStringLiteral("Memo"));
     connect(m_memo, &QPushButton::clicked, this, &AdminForm::MemoClick);
@@ -329,13 +345,24 @@ void AdminForm::MemoClick()
     if (m_codJud->text().isEmpty())
         JudetCChange();
 
+    m_admin.setData(fieldsData());
+    if (Status s = m_admin.SaveAdminSettings(); !s) {
+        m_dialogs.Mesaj(QStringLiteral("Administrare program"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+                        Dialogs::Error);
+        return;
+    }
+    accept();
+}
+
+AdminData AdminForm::fieldsData() const
+{
     AdminData d = m_admin.data();
     d.uat = m_uat->currentText();
-    d.primaria = m_localit->text();
-    d.codFiscal = m_codFiscal->text();
-    d.judet = m_judetC->currentIndex();
-    d.codJud = m_codJud->text();
     // Every free text is cleaned before it reaches a settings file.
+    d.primaria = TextOps::CleanText(m_localit->text());
+    d.codFiscal = TextOps::CleanText(m_codFiscal->text());
+    d.judet = m_judetC->currentIndex();
+    d.codJud = TextOps::CleanText(m_codJud->text());
     d.primar = TextOps::CleanText(m_primar->text());
     d.secretar = TextOps::CleanText(m_secretar->text());
     d.intocmit = TextOps::CleanText(m_intocmit->text());
@@ -352,13 +379,46 @@ void AdminForm::MemoClick()
     d.indE = m_indE->wholeValue();
     d.indE2 = m_indE2->wholeValue();
     d.cuOle = m_cuOle->isChecked();
-    m_admin.setData(d);
+    return d;
+}
+
+void AdminForm::setRecalcSources(RecalcSources sources)
+{
+    m_recalcSources = std::move(sources);
+    m_recalc->setEnabled(m_recalcSources.monthInWork && m_recalcSources.dataFolder);
+}
+
+void AdminForm::RecalcClick()
+{
+    if (!m_recalcSources.monthInWork || !m_recalcSources.dataFolder)
+        return;
+    // The amounts written must be the ones stored: what the form shows is saved first.
+    m_admin.setData(fieldsData());
     if (Status s = m_admin.SaveAdminSettings(); !s) {
-        m_dialogs.Mesaj(QStringLiteral("Administrare program"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+        m_dialogs.Mesaj(RecalcHeading, QStringLiteral("\r") + s.error(), Dialogs::OK, Dialogs::Error);
+        return;
+    }
+    const int month = MonthRecalculation::monthOf(m_recalcSources.monthInWork());
+    if (month == 0) {
+        m_dialogs.Mesaj(RecalcHeading, QStringLiteral("Alegeti mai intai o luna de la butonul Perioada!"), Dialogs::OK,
                         Dialogs::Error);
         return;
     }
-    accept();
+
+    MonthRecalculation::Progress progress;
+    progress.started = [this](int steps) { m_dialogs.ShowCounter(QStringLiteral("Recalculez cererile..."), steps); };
+    progress.step = [this] { m_dialogs.StepCounter(); };
+    const Result<qint64> done = MonthRecalculation::Recalculeaza(m_recalcSources.dataFolder(), month,
+                                                                 aidTable(m_admin.data()), progress);
+    m_dialogs.HideCounter();
+    if (!done) {
+        m_dialogs.Mesaj(RecalcHeading, QStringLiteral("\r") + done.error(), Dialogs::OK, Dialogs::Error);
+        return;
+    }
+    if (m_recalcSources.logChange)
+        m_recalcSources.logChange(HistoryTexts::RecalculareCereri);
+    m_dialogs.Mesaj(RecalcHeading, QStringLiteral("Recalcularea s-a incheiat cu succes!"), Dialogs::OK,
+                    Dialogs::Information);
 }
 
 void AdminForm::ChangePass()

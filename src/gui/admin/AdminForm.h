@@ -3,9 +3,11 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class AdminSettings;
 class Dialogs;
+struct AdminData;
 class NumericEdit;
 class QCheckBox;
 class QComboBox;
@@ -34,18 +36,35 @@ public:
     // "&Schimba parola".
     void ChangePass();
 
+    // What "&Recalculeaza cererile" reads from the rest of the program at each
+    // click: the month in work as shown, the data folder, and where the change is
+    // recorded. Until they are given the button stays disabled.
+    struct RecalcSources
+    {
+        std::function<QString()> monthInWork;
+        std::function<QString()> dataFolder;
+        std::function<void(const QString&)> logChange;
+    };
+    void setRecalcSources(RecalcSources sources);
+    // "&Recalculeaza cererile": stores the settings as they are on the form, then
+    // recomputes the aid of every application of the month in work.
+    void RecalcClick();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void JudetCChange();
     void LimChange(int row);
+    // The fields as the model holds them, free texts cleaned.
+    AdminData fieldsData() const;
     QLineEdit* textField(const char* name, int maxLength);
     NumericEdit* numberField(const QString& name);
 
     AdminSettings& m_admin;
     Settings& m_settings;
     Dialogs& m_dialogs;
+    RecalcSources m_recalcSources;
 
     QComboBox* m_uat;
     QLineEdit* m_localit;

@@ -7,6 +7,7 @@
 #include "gui/main/GuiResources.h"
 #include "gui/main/LawGuide.h"
 #include "gui/shell/Dialogs.h"
+#include "gui/store/ShowHistory.h"
 #include "shell/Clock.h"
 #include "shell/FileOps.h"
 #include "shell/RuntimeContext.h"
@@ -88,6 +89,9 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     norms->setObjectName(QStringLiteral("SM2"));
     m_menu2 = new QMenu(this);
     m_menu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* history = m_menu2->addAction(QStringLiteral("Istoricul modificarii datelor"), this,
+                                          &MainWindow::IstoricClick);
+    history->setObjectName(QStringLiteral("Istoricmodificaridate1"));
 
     connect(m_perioada, &QToolButton::clicked, this, &MainWindow::MBut1Click);
     connect(m_cereri, &QToolButton::clicked, this, &MainWindow::MBut2Click);
@@ -137,6 +141,10 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
 
     connect(&m_admin, &AdminSettings::changed, this, &MainWindow::updateMenus);
     updateMenus();
+
+    // The administration form recalculates the month shown here, in the data folder of the run.
+    m_adminForm.setRecalcSources({[this] { return LunaLucru(); }, [this] { return m_context.DataFolder(); },
+                                  [this](const QString& text) { log(text); }});
 }
 
 QToolButton* MainWindow::addButton(const char* name, const QString& caption, const QString& hint,
@@ -278,6 +286,11 @@ void MainWindow::ShowPDF(int act)
         m_dialogs.Mesaj(QStringLiteral("Legislatie"), QStringLiteral("\rDocumentul nu poate fi afisat!"), Dialogs::OK,
                         Dialogs::Error);
     }
+}
+
+void MainWindow::IstoricClick()
+{
+    ShowHistory(m_context.DataFolder(), m_dialogs, this);
 }
 
 void MainWindow::DeleteHelpFiles()

@@ -68,6 +68,8 @@ public:
     void MBut1Click();
     // "Legea 226 / 2021", "H.G.1073/2021 - Norme".
     void ShowPDF(int act);
+    // "Utilitare" › "Istoricul modificarii datelor".
+    void IstoricClick();
 
 public Q_SLOTS:
     void done(int result) override;
