@@ -227,6 +227,8 @@ Result<QStringList> ApplicationStore::DistinctValues(const QString& column) cons
 
 Result<bool> ApplicationStore::HolderInMonth(const QString& cnp, int lunaCrt, std::optional<qint64> exclude) const
 {
+    if (TextOps::CleanText(cnp).isEmpty())
+        return false;
     QString sql = QStringLiteral("SELECT NRCRT FROM %1 WHERE CNP=? AND LUNACRT=?").arg(Cereri);
     QList<Value> params{text(cnp), number(lunaCrt)};
     if (exclude) {
@@ -258,6 +260,8 @@ Result<bool> ApplicationStore::NumberInMonth(qint64 nrCere, int lunaCrt, int yea
 Result<std::optional<ApplicationStore::Hit>> ApplicationStore::HolderAsMember(const QString& cnp, int lunaCrt) const
 {
     using R = Result<std::optional<Hit>>;
+    if (TextOps::CleanText(cnp).isEmpty())
+        return R(std::nullopt);
     auto q = SqlEngine(dataFolder()).query(
         QStringLiteral("SELECT B.NR_CERE, A.TITULAR FROM %1 B, \"Oameni.dbf\" A WHERE B.NRCRT=A.NRCRT AND "
                        "B.LUNACRT=? AND A.CNP=? AND A.CALITATE<>\"beneficiar\"")
@@ -277,6 +281,8 @@ Result<std::optional<ApplicationStore::Hit>> ApplicationStore::MemberInMonth(con
                                                                             std::optional<qint64> excludeNrom) const
 {
     using R = Result<std::optional<Hit>>;
+    if (TextOps::CleanText(cnp).isEmpty())
+        return R(std::nullopt);
     QString sql = QStringLiteral("SELECT A.CNP, B.NR_CERE, B.DATACERE FROM \"Oameni.dbf\" A, %1 B WHERE A.CNP=? AND "
                                  "A.NRCRT=B.NRCRT AND B.LUNACRT=?")
                       .arg(Cereri);

@@ -38,6 +38,7 @@ public:
     Result<QStringList> DistinctValues(const QString& column) const;
 
     // Checks before saving; `exclude` is the application being modified (none while adding).
+    // An empty CNP identifies nobody: the checks by CNP find nothing for it.
     Result<bool> HolderInMonth(const QString& cnp, int lunaCrt, std::optional<qint64> exclude) const;
     Result<bool> NumberInMonth(qint64 nrCere, int lunaCrt, int year, std::optional<qint64> exclude) const;
     struct Hit

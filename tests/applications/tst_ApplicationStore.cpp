@@ -443,6 +443,13 @@ void TestApplicationStore::checks()
     QCOMPARE(member.value()->dataCere, QDate(2024, 11, 4));
     QVERIFY(!m_store->MemberInMonth("333", month, 2).value());
     QVERIFY(!m_store->MemberInMonth("444", month, std::nullopt).value());
+
+    // Blank CNPs are not one person.
+    exec(QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, CALITATE) VALUES (4, 1, \"FARA\", \"\", \"adult\")"));
+    exec(QStringLiteral("UPDATE \"Cereri.dbf\" SET CNP=\"\" WHERE NRCRT=2"));
+    QVERIFY(!m_store->MemberInMonth("", month, std::nullopt).value());
+    QVERIFY(!m_store->HolderAsMember("", month).value());
+    QVERIFY(!m_store->HolderInMonth("", month, std::nullopt).value());
 }
 
 void TestApplicationStore::contracts_data()

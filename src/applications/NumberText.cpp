@@ -1,0 +1,15 @@
+#include "applications/NumberText.h"
+
+#include <cmath>
+
+QString NumberText::Of(double value)
+{
+    QString t = QString::number(std::round(value * 100.0) / 100.0, 'f', 2);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u'.'))
+        t.chop(1);
+    if (t == QLatin1String("-0"))
+        t = QStringLiteral("0");
+    return t;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Numbers as the forms write them back into their fields: the point as decimal
+// separator, at most two decimals, no trailing zeros ("1250.5", "0").
+class NumberText
+{
+public:
+    static QString Of(double value);
+};

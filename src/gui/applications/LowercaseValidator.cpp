@@ -1,0 +1,7 @@
+#include "gui/applications/LowercaseValidator.h"
+
+QValidator::State LowercaseValidator::validate(QString& input, int&) const
+{
+    input = input.toLower();
+    return Acceptable;
+}
