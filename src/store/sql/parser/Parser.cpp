@@ -28,6 +28,8 @@ Statement Parser::parse(const QString& statement)
     Parser p(statement);
     Statement s = p.parseStatement();
     s.parameterCount = p.m_parameterCount;
+    s.parameterOffsets = std::move(p.m_parameterOffsets);
+    s.length = int(statement.size());
     return s;
 }
 
@@ -429,6 +431,7 @@ ExpressionPtr Parser::parsePrimary()
         advance();
         auto e = makeExpression(ParsedExpression::Kind::Parameter, t.offset);
         e->parameterIndex = m_parameterCount++;
+        m_parameterOffsets.push_back(t.offset);
         finish(*e);
         return e;
     }

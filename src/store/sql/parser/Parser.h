@@ -64,5 +64,6 @@ private:
     QList<Token> m_tokens;
     int m_pos = 0;
     int m_parameterCount = 0;
+    std::vector<int> m_parameterOffsets;
     int m_depth = 0;   // nesting of expressions and sub-queries
 };

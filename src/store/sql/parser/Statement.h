@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <variant>
+#include <vector>
 
 // One parsed statement and the number of ? placeholders in it.
 struct Statement
@@ -18,6 +19,8 @@ struct Statement
                  std::unique_ptr<CreateTableStatement>, std::unique_ptr<AlterTableStatement>>
         node;
     int parameterCount = 0;
+    std::vector<int> parameterOffsets;   // where each ? stands
+    int length = 0;                      // of the statement text
 
     bool isSelect() const { return node.index() == 0; }
 };
