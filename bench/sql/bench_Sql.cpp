@@ -2,7 +2,7 @@
 // SQLite holding the same rows in a file database without indexes, on a demo data
 // folder of 12 months × 20,000 applications (made here unless --data names one).
 //
-//   bench_Sql [--data DIR] [--months M] [--per-month N] [--runs R]
+//   bench_Sql [--data DIR] [--months M] [--per-month N] [--runs R] [--only TEXT] [--ours-only]
 //
 // Each statement runs once to warm the caches, then R times; the median is printed.
 // Both sides deliver every value of every row to the caller. SQLite runs with
@@ -205,6 +205,8 @@ int main(int argc, char** argv)
     options.months = 12;
     options.perMonth = 20000;
     int runs = 5;
+    QString only;
+    const bool oursOnly = args.removeAll(QStringLiteral("--ours-only")) > 0;
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--data"))
             data = args[i + 1];
@@ -214,6 +216,8 @@ int main(int argc, char** argv)
             options.perMonth = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--runs"))
             runs = qMax(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
     }
 
     QTemporaryDir temp;
@@ -247,12 +251,14 @@ int main(int argc, char** argv)
                         "FROM \"Oameni.dbf\" A JOIN \"Cereri.dbf\" B ON A.NRCRT=B.NRCRT WHERE B.LUNACRT=? "
                         "AND (B.STATUT=\"APROBAT\" OR B.STATUT=\"MODIFICAT\") AND A.CALITATE<>\"beneficiar\""));
 
-    std::printf("Loading the same rows into SQLite...\n");
     Lite lite(temp.filePath(QStringLiteral("bench.sqlite")));
-    load(engine, lite, QStringLiteral("Cereri.dbf"), QStringLiteral("Cereri"));
-    load(engine, lite, QStringLiteral("Oameni.dbf"), QStringLiteral("Oameni"));
-    load(engine, lite, QStringLiteral("AJVPS.dbf"), QStringLiteral("AJVPS"));
-    load(engine, lite, QStringLiteral("Om.dbf"), QStringLiteral("Om"));
+    if (!oursOnly) {
+        std::printf("Loading the same rows into SQLite...\n");
+        load(engine, lite, QStringLiteral("Cereri.dbf"), QStringLiteral("Cereri"));
+        load(engine, lite, QStringLiteral("Oameni.dbf"), QStringLiteral("Oameni"));
+        load(engine, lite, QStringLiteral("AJVPS.dbf"), QStringLiteral("AJVPS"));
+        load(engine, lite, QStringLiteral("Om.dbf"), QStringLiteral("Om"));
+    }
 
     // A member of the month for the duplicate check.
     auto member = engine.query(QStringLiteral("SELECT A.CNP FROM \"Oameni.dbf\" A, \"Cereri.dbf\" B "
@@ -306,9 +312,13 @@ int main(int argc, char** argv)
     std::printf("\n%-28s %8s %10s %10s %7s %12s\n", "statement", "rows", "ours ms", "SQLite ms", "ratio",
                 "to dataset");
     for (const Case& c : cases) {
+        if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
+            continue;
         qint64 ourRows = 0, liteRows = 0;
         const double a = median([&] { ourRows = ours(engine, c.ours, c.parameters); }, runs);
-        const double b = median([&] { liteRows = lite.run(c.sqlite, c.parameters); }, runs);
+        const double b = oursOnly ? 1 : median([&] { liteRows = lite.run(c.sqlite, c.parameters); }, runs);
+        if (oursOnly)
+            liteRows = ourRows;
         const double d = median([&] { ours(engine, c.ours, c.parameters, false); }, runs);
         std::printf("%-28s %8lld %10.1f %10.1f %7.2f %12.1f%s\n", c.name, static_cast<long long>(ourRows), a, b,
                     a / b, d, ourRows == liteRows ? "" : "  (row counts differ!)");
