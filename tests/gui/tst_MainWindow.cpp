@@ -410,10 +410,12 @@ void TestMainWindow::historyItemOpensTheViewer()
 
     m_dialogs->clear();
     QVERIFY(Tables::CreateTables(m_context->DataFolder()).ok());
+    m_context->setOperatorLabel(QStringLiteral("ASISTENTA SOCIALA - ana"));
     const ChangeHistory history(*m_context, *m_clock);
     for (const char* text : {"Pornire program", "Recalculare cereri.", "Inchidere Program."})
         QVERIFY(history.LogChange(QString::fromLatin1(text)).ok());
     QString selected;
+    QString operatorHint; // the column is narrow: the whole label shows under the mouse
     QWidget* parent = nullptr;
     QTimer::singleShot(0, this, [&] {
         auto* view = qobject_cast<TLogView*>(QApplication::activeModalWidget());
@@ -421,10 +423,12 @@ void TestMainWindow::historyItemOpensTheViewer()
         parent = view->parentWidget();
         const QModelIndex current = view->grid()->currentIndex();
         selected = current.siblingAtColumn(TLogView::Actiunea).data().toString();
+        operatorHint = current.siblingAtColumn(TLogView::Operator).data(Qt::ToolTipRole).toString();
         QTest::keyClick(view, Qt::Key_Escape);
     });
     item->trigger();
     QCOMPARE(selected, QStringLiteral("Inchidere Program."));
+    QCOMPARE(operatorHint, QStringLiteral("ASISTENTA SOCIAL"));
     QCOMPARE(parent, m_window.get());
     QVERIFY(m_dialogs->messages().isEmpty());
 }

@@ -84,8 +84,12 @@ Status TLogView::load(const QString& dataFolder)
         m_model->setItem(row, Data, new QStandardItem(date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy"))
                                                                       : QString()));
         m_model->setItem(row, Ora, new QStandardItem(ds.value(ora).toText()));
-        m_model->setItem(row, Actiunea, new QStandardItem(ds.value(actiune).toText()));
-        m_model->setItem(row, Operator, new QStandardItem(ds.value(utilizator).toText()));
+        // The two text columns have fixed widths: a cut text shows whole under the mouse.
+        for (const auto& [column, field] : {std::pair{Actiunea, actiune}, std::pair{Operator, utilizator}}) {
+            auto* item = new QStandardItem(ds.value(field).toText());
+            item->setToolTip(item->text());
+            m_model->setItem(row, column, item);
+        }
     }
     showNewest();
     return Status::success();
