@@ -369,12 +369,13 @@ void SelectExecutor::planJoins()
 
     for (BoundPtr& c : m_where) {
         const quint32 mask = c->slotMask;
-        if (n == 0 || (mask & nullable)) {
+        // Conditions on no table, or on one an outer join may leave empty, judge whole rows.
+        if (n == 0 || mask == 0 || (mask & nullable)) {
             m_finalFilters.push_back(own(std::move(c)));
             continue;
         }
-        if (mask == 0 || std::popcount(mask) == 1) {
-            const int s = mask == 0 ? 0 : std::countr_zero(mask);
+        if (std::popcount(mask) == 1) {
+            const int s = std::countr_zero(mask);
             m_scanFilters[size_t(s)].push_back(own(std::move(c)));
             continue;
         }
