@@ -123,6 +123,12 @@ QLabel* valueLabel(const char* name, QWidget* parent)
     return l;
 }
 
+// Cleaned for a statement; a quote at either end leaves no blank behind.
+QString clean(const QString& text)
+{
+    return TextOps::CleanText(text).trimmed();
+}
+
 } // namespace
 
 QStringList AddCerereF::stariCivile()
@@ -673,10 +679,10 @@ ApplicationRecord AddCerereF::Cerere() const
     r.nrcrt = m_nrcrt;
     r.lunaDec = m_lunaDec->currentIndex() + 12 * int(m_anulDec->wholeValue());
     r.lunaCrt = lunaCrt();
-    r.titular = TextOps::CleanText(m_titular->text());
+    r.titular = clean(m_titular->text());
     r.cnp = m_cnp->text();
-    r.localit = TextOps::CleanText(m_localit->currentText());
-    r.adresa = TextOps::CleanText(m_adresa->text());
+    r.localit = clean(m_localit->currentText());
+    r.adresa = clean(m_adresa->text());
     r.nrMembri = m_nrMembri->wholeValue();
     r.tvenit = m_venitTotal->value();
     r.l416 = m_l416->isChecked();
@@ -691,7 +697,7 @@ ApplicationRecord AddCerereF::Cerere() const
     r.dataCere = m_dataCere->date();
     r.statut = m_statut->currentText();
     r.cuModif = m_cuModif->isChecked();
-    r.motivR = SupplementRules::ClearsSupplements(r.statut) ? TextOps::CleanText(m_motiv->currentText()) : QString();
+    r.motivR = SupplementRules::ClearsSupplements(r.statut) ? clean(m_motiv->currentText()) : QString();
     const int civ = m_stCiv->currentIndex();
     r.stCiv = civ >= 0 ? coduriStareCivila().value(civ) : QString();
     const int scol = m_sitScol->currentIndex();
@@ -700,7 +706,7 @@ ApplicationRecord AddCerereF::Cerere() const
     r.asig = m_asig->isChecked();
     r.copii14 = m_copii14->wholeValue();
     r.copii18 = m_copii18->wholeValue();
-    r.sitProf = TextOps::CleanText(m_sitProf->currentText());
+    r.sitProf = clean(m_sitProf->currentText());
     r.modPlata = m_modPlata->currentText();
     return r;
 }
@@ -850,7 +856,7 @@ void AddCerereF::AddMembruClick()
     MemberRow proposed;
     proposed.venit = 0;
     proposed.calitate = QStringLiteral("beneficiar");
-    const QString holder = TextOps::CleanText(m_titular->text());
+    const QString holder = clean(m_titular->text());
     if (m_grid->rowCount() == 0) {
         proposed.titular = holder;
         proposed.cnp = m_cnp->text();
@@ -936,7 +942,7 @@ void AddCerereF::EditSupplement(QChar kind, const QString& title)
     m_supliment->PregatesteSupliment(kind);
     SupplementContract shown = stored;
     if (shown.titular.isEmpty()) {
-        shown.titular = TextOps::CleanText(m_titular->text());
+        shown.titular = clean(m_titular->text());
         shown.cnp = m_cnp->text();
     }
     m_supliment->setContract(shown);
@@ -969,10 +975,10 @@ void AddCerereF::SaveButClick()
     m_venitTotal->setText(NumberText::Of(m_venitTotal->value()));
     m_copii14->setText(NumberText::Of(m_copii14->value()));
     m_copii18->setText(NumberText::Of(m_copii18->value()));
-    m_localit->setEditText(TextOps::CleanText(m_localit->currentText()));
-    m_adresa->setText(TextOps::CleanText(m_adresa->text()));
-    m_titular->setText(TextOps::CleanText(m_titular->text()));
-    m_sitProf->setEditText(TextOps::CleanText(m_sitProf->currentText()));
+    m_localit->setEditText(clean(m_localit->currentText()));
+    m_adresa->setText(clean(m_adresa->text()));
+    m_titular->setText(clean(m_titular->text()));
+    m_sitProf->setEditText(clean(m_sitProf->currentText()));
 
     const QString statut = m_statut->currentText();
     if (statut != Aprobat)
@@ -1011,7 +1017,7 @@ void AddCerereF::SaveButClick()
         return;
     }
     if (SupplementRules::ClearsSupplements(statut)) {
-        m_motiv->setEditText(TextOps::CleanText(m_motiv->currentText()));
+        m_motiv->setEditText(clean(m_motiv->currentText()));
         if (m_motiv->currentText().trimmed().isEmpty()) {
             m_dialogs.ShowProblem(QStringLiteral("Nu ati scris motivul!"), m_motiv);
             return;

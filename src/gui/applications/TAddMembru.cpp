@@ -104,7 +104,7 @@ MemberRow TAddMembru::member() const
 {
     MemberRow m;
     m.nrom = m_nrom.value_or(0);
-    m.titular = TextOps::CleanText(m_titular->text());
+    m.titular = TextOps::CleanText(m_titular->text()).trimmed();
     m.cnp = m_cnp->text();
     m.venit = m_venit->value();
     m.calitate = m_calitate->currentText();
@@ -128,7 +128,7 @@ bool TAddMembru::EditeazaMembru(const QString& title, std::optional<qint64> nrom
 void TAddMembru::BitBtn1Click()
 {
     m_venit->setText(NumberText::Of(m_venit->value()));
-    m_titular->setText(TextOps::CleanText(m_titular->text()));
+    m_titular->setText(TextOps::CleanText(m_titular->text()).trimmed());
     if (m_titular->text().trimmed().isEmpty()) {
         m_dialogs.ShowProblem(QStringLiteral("Lipseste numele omului!"), m_titular);
         return;

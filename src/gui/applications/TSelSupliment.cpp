@@ -150,12 +150,12 @@ void TSelSupliment::setContract(const SupplementContract& c)
 SupplementContract TSelSupliment::contract() const
 {
     SupplementContract c;
-    c.titular = TextOps::CleanText(m_tit->text());
+    c.titular = TextOps::CleanText(m_tit->text()).trimmed();
     c.cnp = m_cnp->text();
-    c.furnizor = TextOps::CleanText(m_furnizor->currentText());
-    c.codClient = TextOps::CleanText(m_codClient->text());
+    c.furnizor = TextOps::CleanText(m_furnizor->currentText()).trimmed();
+    c.codClient = TextOps::CleanText(m_codClient->text()).trimmed();
     if (m_kind != u'T')
-        c.pod = TextOps::CleanText(m_pod->text());
+        c.pod = TextOps::CleanText(m_pod->text()).trimmed();
     return c;
 }
 
@@ -181,10 +181,10 @@ TSelSupliment::Rezultat TSelSupliment::ArataSupliment(const QString& title)
 
 void TSelSupliment::MemoButClick()
 {
-    m_furnizor->setEditText(TextOps::CleanText(m_furnizor->currentText()));
-    m_codClient->setText(TextOps::CleanText(m_codClient->text()));
-    m_pod->setText(TextOps::CleanText(m_pod->text()));
-    m_tit->setText(TextOps::CleanText(m_tit->text()));
+    m_furnizor->setEditText(TextOps::CleanText(m_furnizor->currentText()).trimmed());
+    m_codClient->setText(TextOps::CleanText(m_codClient->text()).trimmed());
+    m_pod->setText(TextOps::CleanText(m_pod->text()).trimmed());
+    m_tit->setText(TextOps::CleanText(m_tit->text()).trimmed());
     if (m_furnizor->currentText().isEmpty()) {
         m_dialogs.ShowProblem(QStringLiteral("Lipseste Furnizorul!"), m_furnizor);
         return;
