@@ -243,13 +243,16 @@ void AddCerereF::buildForm()
     numberRow->addWidget(caption(QStringLiteral("Cererea numarul"), head, m_nrCere));
     numberRow->addWidget(m_nrCere);
     numberRow->addWidget(m_newNo);
-    numberRow->addSpacing(12);
-    numberRow->addWidget(caption(QStringLiteral("din data"), head, m_dataCere));
-    numberRow->addWidget(m_dataCere);
     numberRow->addStretch(1);
     h->addLayout(numberRow, r++, 1);
-    h->addWidget(caption(QStringLiteral("Ajutorul se acorda incepand cu luna"), head, m_lunaDec), r, 0);
+    h->addWidget(caption(QStringLiteral("din data"), head, m_dataCere), r, 0);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(m_dataCere);
+    dateRow->addStretch(1);
+    h->addLayout(dateRow, r++, 1);
+    // The period's long caption spans both columns so that the captions' column stays narrow.
     auto* periodRow = new QHBoxLayout;
+    periodRow->addWidget(caption(QStringLiteral("Ajutorul se acorda incepand cu luna"), head, m_lunaDec));
     periodRow->addWidget(m_lunaDec);
     periodRow->addWidget(caption(QStringLiteral("anul"), head, m_anulDec));
     periodRow->addWidget(m_anulDec);
@@ -258,7 +261,7 @@ void AddCerereF::buildForm()
     periodRow->addWidget(m_nrLuni);
     periodRow->addWidget(new QLabel(QStringLiteral("luni"), head));
     periodRow->addStretch(1);
-    h->addLayout(periodRow, r++, 1);
+    h->addLayout(periodRow, r++, 0, 1, 2);
     h->addWidget(caption(QStringLiteral("Nume si prenume titular"), head, m_titular), r, 0);
     h->addWidget(m_titular, r++, 1);
     h->addWidget(caption(QStringLiteral("Localitatea"), head, m_localit), r, 0);
@@ -344,7 +347,7 @@ void AddCerereF::buildForm()
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
-    m_grid->setMinimumSize(420, 150);
+    m_grid->setMinimumSize(360, 150);
     m_actualizare = tick("Actualizare", QStringLiteral("Actualizare in cerere"), members);
     m_actualizare->setToolTip(
         QStringLiteral("Numarul de membri, venitul total si numarul copiilor se iau din lista membrilor"));
@@ -352,13 +355,12 @@ void AddCerereF::buildForm()
     m_modMembru = button("ModMembruB", QStringLiteral("Modifica membru"), members);
     m_delMembru = button("DelMembruB", QStringLiteral("Sterge membru"), members);
     auto* mb = new QHBoxLayout;
-    mb->addWidget(m_actualizare);
-    mb->addStretch(1);
     mb->addWidget(m_addMembru);
     mb->addWidget(m_modMembru);
     mb->addWidget(m_delMembru);
     auto* ml = new QVBoxLayout(members);
     ml->addWidget(m_grid, 1);
+    ml->addWidget(m_actualizare);
     ml->addLayout(mb);
 
     // Aid and supplements
@@ -428,6 +430,12 @@ void AddCerereF::buildForm()
             w->installEventFilter(this);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setDefault(false);
+
+    // Lists size to a few characters, not to their longest item or their 60-80 character limit.
+    for (QComboBox* combo : {m_localit, m_motiv, m_sitProf, m_stCiv, m_sitScol}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(12);
+    }
 
     connect(m_saveBut, &QPushButton::clicked, this, &AddCerereF::SaveButClick);
     connect(m_renunt, &QPushButton::clicked, this, &QDialog::reject);
