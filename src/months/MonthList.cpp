@@ -1,0 +1,41 @@
+#include "months/MonthList.h"
+
+#include "shell/FileNames.h"
+#include "shell/TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QStringList MonthList::Load(const QString& dataFolder)
+{
+    QFile file(FileNames::resolve(dataFolder, FileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList months;
+    const QString text = TextCodec::decode(file.readAll());
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (!line.isEmpty())
+            months.append(line);
+    }
+    return months;
+}
+
+Status MonthList::Save(const QString& dataFolder, const QStringList& months)
+{
+    const QString path = FileNames::resolve(dataFolder, FileName);
+    if (months.isEmpty()) {
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            return Status::failure(QStringLiteral("Nu pot sterge fisierul %1!").arg(path));
+        return Status::success();
+    }
+    // Written whole or not at all: a half-written list would lose months.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("Nu pot scrie fisierul %1!\r%2").arg(path, file.errorString()));
+    file.write(TextCodec::encode(months.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    if (!file.commit())
+        return Status::failure(QStringLiteral("Nu pot scrie fisierul %1!\r%2").arg(path, file.errorString()));
+    return Status::success();
+}

@@ -1,0 +1,336 @@
+#include "gui/months/TAddLuna.h"
+#include "gui/months/TAdaugaF.h"
+#include "gui/months/TPerioadaF.h"
+#include "gui/months/TSelLuna.h"
+#include "gui/shell/NumericEdit.h"
+#include "gui/shell/ScriptedDialogs.h"
+#include "months/MonthList.h"
+#include "months/MonthsService.h"
+#include "shell/FixedClock.h"
+#include "shell/RuntimeContext.h"
+#include "shell/Settings.h"
+#include "store/Tables.h"
+#include "store/sql/SqlEngine.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// The months form with the new-month dialog, and the two month pickers.
+class TestMonths : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void newMonthYear_data();
+    void newMonthYear();
+    void addMonthBecomesMonthInWork();
+    void addingAListedMonthChangesNothing();
+    void deleteAsksTwice();
+    void deleteMonthInWorkThenTheLast();
+    void saveWithoutSelection();
+    void otherMonthPicker();
+    void paymentMonthPicker_data();
+    void paymentMonthPicker();
+
+private:
+    // Fills the new-month dialog once it is up and presses "&Adauga" or "&Renunta".
+    void answerNewMonth(int monthIndex, int year, bool add);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RuntimeContext> m_context;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<MonthsService> m_months;
+    FixedClock m_clock{QDateTime(QDate(2025, 10, 20), QTime(10, 0))};
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TAdaugaF> m_newMonth;
+    std::unique_ptr<TPerioadaF> m_form;
+    QString m_shown; // the main window's label
+};
+
+namespace {
+
+// Acts on the modal dialog once it is up; a failed act cannot leave it waiting.
+void whenModal(std::function<void(QDialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        QPointer<QDialog> guard(w);
+        QTimer::singleShot(5000, [guard] {
+            if (guard && guard->isVisible())
+                guard->reject();
+        });
+        act(w);
+    });
+}
+
+} // namespace
+
+void TestMonths::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_context = std::make_unique<RuntimeContext>(m_dir->filePath("home"), m_dir->filePath("machine"));
+    QVERIFY(m_context->prepareFolders());
+    QVERIFY(Tables::CreateTables(*m_context));
+    m_settings = std::make_unique<Settings>(*m_context);
+    m_months = std::make_unique<MonthsService>(*m_context, *m_settings);
+    m_dialogs.clear();
+    m_newMonth = std::make_unique<TAdaugaF>(m_dialogs, m_clock);
+    m_form = std::make_unique<TPerioadaF>(*m_months, m_dialogs, *m_newMonth);
+    m_shown = QStringLiteral("unset");
+    m_form->setMonthInWorkDisplay([this] { return m_months->MonthInWork(); },
+                                  [this](const QString& m) { m_shown = m; });
+}
+
+void TestMonths::cleanup()
+{
+    m_form.reset();
+    m_newMonth.reset();
+    m_months.reset();
+    m_settings.reset();
+    m_context.reset();
+    m_dir.reset();
+}
+
+void TestMonths::answerNewMonth(int monthIndex, int year, bool add)
+{
+    whenModal([=](QDialog* w) {
+        auto* f = qobject_cast<TAdaugaF*>(w);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Adaugare Luna"));
+        QCOMPARE(f->anul()->text(), QStringLiteral("2025"));
+        f->luna()->setCurrentIndex(monthIndex);
+        f->anul()->setText(QString::number(year));
+        QTest::mouseClick(add ? f->adauga() : f->renunta(), Qt::LeftButton);
+        if (f->isVisible())
+            f->reject(); // the year was refused: leave
+    });
+}
+
+void TestMonths::newMonthYear_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("2005 refused") << 2005 << QString();
+    QTest::newRow("2006") << 2006 << "03.2006";
+    QTest::newRow("next year") << 2026 << "03.2026";
+    QTest::newRow("next + 1 refused") << 2027 << QString();
+}
+
+void TestMonths::newMonthYear()
+{
+    QFETCH(int, year);
+    QFETCH(QString, result);
+    answerNewMonth(2, year, true);
+    QCOMPARE(m_newMonth->LunaNoua(), result);
+    if (result.isEmpty()) {
+        QCOMPARE(m_dialogs.problems().size(), 1);
+        QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("Anul este scris gresit!"));
+        QCOMPARE(m_dialogs.problems().first().controlName, QStringLiteral("Anul"));
+    } else {
+        QVERIFY(m_dialogs.problems().isEmpty());
+    }
+    answerNewMonth(0, 2025, false);
+    QCOMPARE(m_newMonth->LunaNoua(), QString());
+}
+
+void TestMonths::addMonthBecomesMonthInWork()
+{
+    QVERIFY(m_months->SaveAndChoose({"10.2025"}, "10.2025"));
+    m_form->LoadMonths();
+    QCOMPARE(m_form->selectedMonth(), QStringLiteral("10.2025"));
+    QCOMPARE(m_form->lunaLucru()->text(), QStringLiteral("10.2025"));
+
+    answerNewMonth(10, 2025, true);
+    m_form->AdaugaLunaClick();
+    QCOMPARE(m_form->months(), QStringList({"11.2025", "10.2025"}));
+    QCOMPARE(m_form->selectedMonth(), QStringLiteral("11.2025"));
+    QCOMPARE(m_shown, QStringLiteral("11.2025"));
+    QCOMPARE(m_form->lunaLucru()->text(), QStringLiteral("11.2025"));
+    QCOMPARE(m_months->MonthInWork(), QStringLiteral("11.2025"));
+    // Not yet in the file: leaving without saving forgets it.
+    QCOMPARE(MonthList::Load(m_context->DataFolder()), QStringList({"10.2025"}));
+    m_form->LoadMonths();
+    QCOMPARE(m_form->months(), QStringList({"10.2025"}));
+    QCOMPARE(m_form->selectedMonth(), QString());
+}
+
+void TestMonths::addingAListedMonthChangesNothing()
+{
+    QVERIFY(m_months->SaveAndChoose({"11.2025", "10.2025"}, "11.2025"));
+    m_form->LoadMonths();
+    answerNewMonth(9, 2025, true);
+    m_form->AdaugaLunaClick();
+    QCOMPARE(m_dialogs.problems().size(), 1);
+    QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("Luna aleasa exista deja!"));
+    QCOMPARE(m_dialogs.problems().first().control.data(), m_form->lista());
+    QCOMPARE(m_form->months(), QStringList({"11.2025", "10.2025"}));
+    QCOMPARE(m_months->MonthInWork(), QStringLiteral("11.2025"));
+    QCOMPARE(m_shown, QStringLiteral("unset"));
+}
+
+void TestMonths::deleteAsksTwice()
+{
+    // 11.2025 is 24310.
+    const auto r = SqlEngine(m_context->DataFolder())
+                       .execute("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR) VALUES (1, 24310, \"A\")");
+    QVERIFY(r.ok());
+    QVERIFY(m_months->SaveAndChoose({"11.2025", "10.2025"}, "11.2025"));
+    m_form->LoadMonths();
+
+    m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_dialogs.setNextAnswer(Dialogs::AnswerNo);
+    m_form->StergeLunaClick();
+    QCOMPARE(m_dialogs.messages().size(), 2);
+    QCOMPARE(m_dialogs.messages()[0].heading, QStringLiteral("Stergere luna"));
+    QCOMPARE(m_dialogs.messages()[0].text, QStringLiteral("Doriti sa sterg luna 11.2025\rcu toate cererile aferente?"));
+    QCOMPARE(m_dialogs.messages()[0].kind, int(Dialogs::Warning));
+    QCOMPARE(m_dialogs.messages()[1].text,
+             QStringLiteral("Daca aveti cereri pe luna aceasta,\rLE STERG DE TOT DE TOT !!!\rStergem totusi ?"));
+    QCOMPARE(m_form->months(), QStringList({"11.2025", "10.2025"}));
+    auto rows = SqlEngine(m_context->DataFolder()).query("SELECT * FROM \"Cereri.dbf\"");
+    QCOMPARE(rows.value().recordCount(), 1);
+
+    m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_form->StergeLunaClick();
+    QCOMPARE(m_form->months(), QStringList({"10.2025"}));
+    rows = SqlEngine(m_context->DataFolder()).query("SELECT * FROM \"Cereri.dbf\"");
+    QCOMPARE(rows.value().recordCount(), 0);
+}
+
+void TestMonths::deleteMonthInWorkThenTheLast()
+{
+    QVERIFY(m_months->SaveAndChoose({"12.2025", "11.2025", "10.2025"}, "11.2025"));
+    m_form->LoadMonths();
+    for (int i = 0; i < 2; ++i)
+        m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_form->StergeLunaClick();
+    QCOMPARE(m_form->months(), QStringList({"12.2025", "10.2025"}));
+    QCOMPARE(m_form->selectedMonth(), QStringLiteral("12.2025"));
+    QCOMPARE(m_shown, QStringLiteral("12.2025"));
+    QCOMPARE(m_months->MonthInWork(), QStringLiteral("12.2025"));
+
+    for (int i = 0; i < 4; ++i)
+        m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_form->StergeLunaClick();
+    m_form->StergeLunaClick();
+    QVERIFY(m_form->months().isEmpty());
+    QCOMPARE(m_shown, QString());
+    QCOMPARE(m_months->MonthInWork(), QString());
+    QVERIFY(MonthList::Load(m_context->DataFolder()).isEmpty());
+
+    m_dialogs.clear();
+    m_form->StergeLunaClick();
+    QVERIFY(m_dialogs.messages().isEmpty());
+    QCOMPARE(m_dialogs.problems().size(), 1);
+    QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("Nu mai aveti ce sterge!"));
+    QCOMPARE(m_dialogs.problems().first().control.data(), m_form->stergeLuna());
+}
+
+void TestMonths::saveWithoutSelection()
+{
+    QVERIFY(m_months->SaveAndChoose({"10.2025"}, "10.2025"));
+    QVERIFY(m_months->StoreMonthInWork("09.2025")); // not in the list
+    m_form->LoadMonths();
+    QCOMPARE(m_form->selectedMonth(), QString());
+    m_form->MemoreazaClick();
+    QCOMPARE(m_shown, QString());
+    QCOMPARE(m_months->MonthInWork(), QString());
+    QCOMPARE(MonthList::Load(m_context->DataFolder()), QStringList({"10.2025"}));
+}
+
+void TestMonths::otherMonthPicker()
+{
+    QVERIFY(m_months->SaveAndChoose({"12.2025", "11.2025", "10.2025"}, "12.2025"));
+    TAddLuna picker(*m_months, m_dialogs);
+    whenModal([](QDialog* w) {
+        auto* p = qobject_cast<TAddLuna*>(w);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Adaugare cereri din luna"));
+        QStringList offered;
+        for (int i = 0; i < p->lista()->count(); ++i)
+            offered.append(p->lista()->item(i)->text());
+        QCOMPARE(offered, QStringList({"11.2025", "10.2025"}));
+        QCOMPARE(p->chosenMonth(), QStringLiteral("11.2025"));
+        p->lista()->setCurrentRow(1);
+        QTest::keyClick(p->lista(), Qt::Key_Return);
+    });
+    QVERIFY(picker.AlegeAltaLuna(QStringLiteral("Adaugare cereri din luna")));
+    QCOMPARE(picker.chosenMonth(), QStringLiteral("10.2025"));
+
+    // With nothing to choose the clerk is told so, and Escape gives up.
+    QVERIFY(m_months->SaveAndChoose({"12.2025"}, "12.2025"));
+    whenModal([](QDialog* w) {
+        auto* p = qobject_cast<TAddLuna*>(w);
+        QCOMPARE(p->lista()->count(), 0);
+        QTest::mouseClick(p->amAles(), Qt::LeftButton);
+        QVERIFY(p->isVisible());
+        QTest::keyClick(p, Qt::Key_Escape);
+    });
+    QVERIFY(!picker.AlegeAltaLuna(QStringLiteral("Sterge cereri din luna")));
+    QCOMPARE(m_dialogs.problems().size(), 1);
+    QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("Alegeti mai intai o luna!"));
+}
+
+void TestMonths::paymentMonthPicker_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("Noiembrie") << 0 << "2024" << true << "11";
+    QTest::newRow("Ianuarie") << 2 << "2025" << true << "01";
+    QTest::newRow("Martie 2010") << 4 << "2010" << true << "03";
+    QTest::newRow("year 2009") << 2 << "2009" << false << "01";
+    QTest::newRow("next year") << 1 << "2026" << false << "12";
+}
+
+void TestMonths::paymentMonthPicker()
+{
+    QFETCH(int, position);
+    QFETCH(QString, year);
+    QFETCH(bool, chosen);
+    QFETCH(QString, code);
+    TSelLuna picker(m_dialogs, m_clock);
+    QCOMPARE(picker.anul()->text(), QStringLiteral("2025"));
+    whenModal([=](QDialog* w) {
+        auto* p = qobject_cast<TSelLuna*>(w);
+        QVERIFY(p->sezon()->isVisible());
+        QVERIFY(!p->douasprezece()->isVisible());
+        p->sezon()->setCurrentIndex(position);
+        p->anul()->setText(year);
+        p->AmAlesClick();
+        if (p->isVisible())
+            p->reject();
+    });
+    QCOMPARE(picker.AlegeLunaPlata(true, false), chosen);
+    QCOMPARE(picker.CodLunaPlata(), code);
+    QCOMPARE(m_dialogs.problems().size(), chosen ? 0 : 1);
+    if (!chosen)
+        QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("An incorect!"));
+
+    // Without the year shown no year is checked; the twelve-month list gives its text.
+    whenModal([](QDialog* w) {
+        auto* p = qobject_cast<TSelLuna*>(w);
+        QVERIFY(!p->anul()->isVisible());
+        QVERIFY(p->douasprezece()->isVisible());
+        p->douasprezece()->setCurrentIndex(4);
+        p->AmAlesClick();
+    });
+    QVERIFY(picker.AlegeLunaPlata(false, true));
+    QCOMPARE(picker.LunaText(), QStringLiteral("Mai"));
+}
+
+QTEST_MAIN(TestMonths)
+#include "tst_Months.moc"

@@ -1,0 +1,223 @@
+#include "months/MonthList.h"
+#include "months/MonthsService.h"
+#include "shell/RuntimeContext.h"
+#include "shell/Settings.h"
+#include "shell/SettingsKeys.h"
+#include "store/Tables.h"
+#include "store/sql/SqlEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The months list file, adding and deleting months with their applications, the
+// month in work, and the rules of the pickers.
+class TestMonthsService : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void listFileRoundTrip();
+    void addMonth();
+    void deleteMonthTakesItsApplicationsAndMembers();
+    void deleteMonthInWorkAndTheLastMonth();
+    void saveAndChooseWithoutSelection();
+    void years_data();
+    void years();
+    void code_data();
+    void code();
+    void pickers();
+
+private:
+    QString dataFolder() const { return m_context->DataFolder(); }
+    void exec(const QString& sql);
+    qint64 count(const QString& sql);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RuntimeContext> m_context;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<MonthsService> m_service;
+};
+
+void TestMonthsService::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_context = std::make_unique<RuntimeContext>(m_dir->filePath("home"), m_dir->filePath("machine"));
+    QVERIFY(m_context->prepareFolders());
+    QVERIFY(Tables::CreateTables(*m_context));
+    m_settings = std::make_unique<Settings>(*m_context);
+    m_service = std::make_unique<MonthsService>(*m_context, *m_settings);
+}
+
+void TestMonthsService::cleanup()
+{
+    m_service.reset();
+    m_settings.reset();
+    m_context.reset();
+    m_dir.reset();
+}
+
+void TestMonthsService::exec(const QString& sql)
+{
+    const auto r = SqlEngine(dataFolder()).execute(sql);
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+}
+
+qint64 TestMonthsService::count(const QString& sql)
+{
+    auto r = SqlEngine(dataFolder()).query(sql);
+    if (!r.ok())
+        qWarning("%s", qPrintable(r.error()));
+    return r.ok() ? r.value().recordCount() : -1;
+}
+
+void TestMonthsService::listFileRoundTrip()
+{
+    QVERIFY(MonthList::Load(dataFolder()).isEmpty());
+    QVERIFY(MonthList::Save(dataFolder(), {"12.2024", "11.2024"}));
+    QFile file(QDir(dataFolder()).filePath("Luni.lst"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("12.2024\r\n11.2024\r\n"));
+    file.close();
+    QCOMPARE(MonthList::Load(dataFolder()), QStringList({"12.2024", "11.2024"}));
+
+    // A file written elsewhere, with a name in other capitals, blank lines and Unix line ends.
+    QVERIFY(QFile::remove(file.fileName()));
+    QFile other(QDir(dataFolder()).filePath("LUNI.LST"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("01.2025\n\n 02.2025 \r\n");
+    other.close();
+    QCOMPARE(MonthList::Load(dataFolder()), QStringList({"01.2025", "02.2025"}));
+
+    QVERIFY(MonthList::Save(dataFolder(), {}));
+    QVERIFY(!other.exists());
+}
+
+void TestMonthsService::addMonth()
+{
+    QStringList months{"10.2024"};
+    auto added = m_service->AddMonth(months, "11.2024");
+    QVERIFY(added.ok());
+    QVERIFY(added.value());
+    QCOMPARE(months, QStringList({"11.2024", "10.2024"}));
+    QCOMPARE(m_service->MonthInWork(), QStringLiteral("11.2024"));
+    // The list file is written only by saving or deleting.
+    QVERIFY(MonthList::Load(dataFolder()).isEmpty());
+
+    QVERIFY(m_service->StoreMonthInWork("10.2024"));
+    added = m_service->AddMonth(months, "10.2024");
+    QVERIFY(added.ok());
+    QVERIFY(!added.value());
+    QCOMPARE(months, QStringList({"11.2024", "10.2024"}));
+    QCOMPARE(m_service->MonthInWork(), QStringLiteral("10.2024"));
+}
+
+void TestMonthsService::deleteMonthTakesItsApplicationsAndMembers()
+{
+    // 24298 is 11.2024, 24299 is 12.2024.
+    exec("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR) VALUES (1, 24298, \"A\"), (2, 24298, \"B\"), "
+         "(3, 24299, \"A\")");
+    exec("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR) VALUES (1, 1, \"A\"), (2, 1, \"A2\"), (3, 2, \"B\"), "
+         "(4, 3, \"A\")");
+    QStringList months{"12.2024", "11.2024"};
+    QVERIFY(m_service->SaveAndChoose(months, "12.2024"));
+
+    const auto inWork = m_service->DeleteMonth(months, "11.2024");
+    QVERIFY2(inWork.ok(), qPrintable(inWork.error()));
+    QCOMPARE(inWork.value(), QStringLiteral("12.2024"));
+    QCOMPARE(months, QStringList({"12.2024"}));
+    QCOMPARE(MonthList::Load(dataFolder()), QStringList({"12.2024"}));
+    QCOMPARE(count("SELECT * FROM \"Cereri.dbf\""), 1);
+    QCOMPARE(count("SELECT * FROM \"Oameni.dbf\" WHERE NRCRT=3"), 1);
+    QCOMPARE(count("SELECT * FROM \"Oameni.dbf\""), 1);
+}
+
+void TestMonthsService::deleteMonthInWorkAndTheLastMonth()
+{
+    QStringList months{"01.2025", "12.2024", "11.2024"};
+    QVERIFY(m_service->SaveAndChoose(months, "12.2024"));
+    auto inWork = m_service->DeleteMonth(months, "12.2024");
+    QVERIFY(inWork.ok());
+    QCOMPARE(inWork.value(), QStringLiteral("01.2025"));
+    QCOMPARE(m_service->MonthInWork(), QStringLiteral("01.2025"));
+
+    months = {"01.2025"};
+    inWork = m_service->DeleteMonth(months, "01.2025");
+    QVERIFY(inWork.ok());
+    QVERIFY(inWork.value().isEmpty());
+    QVERIFY(months.isEmpty());
+    QVERIFY(m_service->MonthInWork().isEmpty());
+    QVERIFY(!QFile::exists(QDir(dataFolder()).filePath("Luni.lst")));
+    QCOMPARE(MonthsService::Code(m_service->MonthInWork()), 0);
+}
+
+void TestMonthsService::saveAndChooseWithoutSelection()
+{
+    QVERIFY(m_service->StoreMonthInWork("03.2025"));
+    QVERIFY(m_service->SaveAndChoose({"11.2024"}, QString()));
+    QVERIFY(m_service->MonthInWork().isEmpty());
+    QCOMPARE(MonthList::Load(dataFolder()), QStringList({"11.2024"}));
+}
+
+void TestMonthsService::years_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("newMonth");
+    QTest::addColumn<bool>("payment");
+    QTest::newRow("2005") << 2005 << false << false;
+    QTest::newRow("2006") << 2006 << true << false;
+    QTest::newRow("2009") << 2009 << true << false;
+    QTest::newRow("2010") << 2010 << true << true;
+    QTest::newRow("current") << 2025 << true << true;
+    QTest::newRow("next") << 2026 << true << false;
+    QTest::newRow("next+1") << 2027 << false << false;
+}
+
+void TestMonthsService::years()
+{
+    QFETCH(int, year);
+    QFETCH(bool, newMonth);
+    QFETCH(bool, payment);
+    QCOMPARE(MonthsService::YearAccepted(year, 2025), newMonth);
+    QCOMPARE(MonthsService::PaymentYearAccepted(year, 2025), payment);
+}
+
+void TestMonthsService::code_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::newRow("month") << "11.2024" << 24298;
+    QTest::newRow("january") << "01.2025" << 24300;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("short") << "1.2024" << 0;
+    QTest::newRow("no month") << "ab.cdef" << 0;
+}
+
+void TestMonthsService::code()
+{
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    QCOMPARE(MonthsService::Code(text), code);
+}
+
+void TestMonthsService::pickers()
+{
+    QCOMPARE(MonthsService::MonthText(1, 2025), QStringLiteral("01.2025"));
+    QCOMPARE(MonthsService::MonthText(12, 2024), QStringLiteral("12.2024"));
+    QCOMPARE(MonthsService::OtherMonths({"12.2024", "11.2024", "10.2024"}, "11.2024"),
+             QStringList({"12.2024", "10.2024"}));
+    QCOMPARE(MonthsService::SeasonMonths().size(), 5);
+    QCOMPARE(MonthsService::SeasonCode(0), QStringLiteral("11"));
+    QCOMPARE(MonthsService::SeasonCode(2), QStringLiteral("01"));
+    QCOMPARE(MonthsService::SeasonCode(4), QStringLiteral("03"));
+    QVERIFY(MonthsService::SeasonCode(5).isEmpty());
+    QCOMPARE(MonthsService::TwelveMonths().first(), QStringLiteral("Ianuarie"));
+    QCOMPARE(MonthsService::TwelveMonths().last(), QStringLiteral("Decembrie"));
+}
+
+QTEST_GUILESS_MAIN(TestMonthsService)
+#include "tst_MonthsService.moc"
