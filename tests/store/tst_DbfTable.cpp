@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,10 @@ private Q_SLOTS:
     void codePageFollowsMark_data();
     void codePageFollowsMark();
     void appendUpdateDeleteScan();
+    void updateManyWritesAsUpdates_data();
+    void updateManyWritesAsUpdates();
+    void updateManyFailsWhole_data();
+    void updateManyFailsWhole();
     void createRefusesBadLayouts_data();
     void createRefusesBadLayouts();
     void namesIgnoreCase();
@@ -38,6 +43,7 @@ private Q_SLOTS:
     void independentReaderAgrees();
 
 private:
+    QString wideTable(const QString& name);
     QTemporaryDir m_dir;
 };
 
@@ -222,6 +228,127 @@ void TestDbfTable::appendUpdateDeleteScan()
     QCOMPARE(seen, QStringList({QStringLiteral("*Ana:100:"), QStringLiteral("Ion:250.5:2024-03-01")}));
     QVERIFY(!t->append({Value::number(4)}).ok()); // read access
     QVERIFY(!t->read(3).ok());
+}
+
+// Records of about 1 KB, more than a read block holds, so a run can cross blocks.
+QString TestDbfTable::wideTable(const QString& name)
+{
+    const QString path = m_dir.filePath(name);
+    if (!DbfTable::create(path, {field("ID", 'N', 6), field("NUME", 'C', 200), field("VENIT", 'N', 10, 2),
+                                 field("DATA", 'D', 8), field("P1", 'C', 254), field("P2", 'C', 254),
+                                 field("P3", 'C', 254)})
+             .ok())
+        return QString();
+    auto t = openTable(path, DbfTable::Access::Write);
+    QList<QList<Value>> rows;
+    for (int i = 0; i < 1200; ++i)
+        rows.append({Value::number(i), Value::text(QStringLiteral("P%1").arg(i)), Value::number(i), Value(),
+                     Value::text(QStringLiteral("a%1").arg(i)), Value::text(QStringLiteral("b%1").arg(i)),
+                     Value::text(QStringLiteral("c%1").arg(i))});
+    return t && t->appendMany(rows).ok() ? path : QString();
+}
+
+void TestDbfTable::updateManyWritesAsUpdates_data()
+{
+    QTest::addColumn<QList<qint64>>("recnos");
+    QTest::newRow("one run") << QList<qint64>{3, 4, 5, 6};
+    QTest::newRow("apart") << QList<qint64>{0, 2, 7, 1199};
+    QTest::newRow("unsorted and repeated") << QList<qint64>{9, 4, 9, 5, 3};
+    QList<qint64> all;
+    for (qint64 r = 0; r < 1200; ++r)
+        all << r;
+    QTest::newRow("across blocks") << all;
+}
+
+// The batch leaves the same bytes as update() on each record in turn, and another
+// reader finds the new values.
+void TestDbfTable::updateManyWritesAsUpdates()
+{
+    QFETCH(QList<qint64>, recnos);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+    const QString batched = wideTable(QStringLiteral("many_%1.dbf").arg(tag));
+    const QString single = wideTable(QStringLiteral("one_%1.dbf").arg(tag));
+    QVERIFY(!batched.isEmpty() && !single.isEmpty());
+
+    QList<DbfRecordUpdate> updates;
+    QMap<qint64, QPair<QString, double>> expected; // NUME, VENIT
+    for (int k = 0; k < recnos.size(); ++k) {
+        DbfRecordUpdate u{recnos[k], {{1, Value::text(QStringLiteral("Nou %1").arg(k))}, {2, Value::number(k * 1.25)}}};
+        if (k % 2 == 0)
+            u.changes.prepend({3, Value::date(QDate(2024, 1, 1).addDays(k))});
+        updates.append(u);
+        expected[recnos[k]] = {QStringLiteral("Nou %1").arg(k), k * 1.25};
+    }
+    {
+        auto t = openTable(batched, DbfTable::Access::Write);
+        QVERIFY(t);
+        QVERIFY(t->updateMany(updates).ok());
+        auto o = openTable(single, DbfTable::Access::Write);
+        QVERIFY(o);
+        for (const DbfRecordUpdate& u : std::as_const(updates))
+            QVERIFY(o->update(u.recno, u.changes).ok());
+    }
+    QCOMPARE(fileBytes(batched), fileBytes(single));
+
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        QSKIP("/usr/bin/python3 is missing (scripts/setup installs it)");
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import json, sys\nfrom dbfread import DBF\n"
+                             "print(json.dumps([[r['ID'], r['NUME'], r['VENIT'], r['P3']] "
+                             "for r in DBF(sys.argv[1], encoding='cp1250')]))\n"),
+              batched});
+    QVERIFY(py.waitForFinished(60000));
+    QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
+    const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+    QCOMPARE(rows.size(), 1200);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QJsonArray row = rows.at(r).toArray();
+        const auto e = expected.value(r, {QStringLiteral("P%1").arg(r), double(r)});
+        QCOMPARE(row.at(0).toInt(), r);
+        QCOMPARE(row.at(1).toString(), e.first);
+        QCOMPARE(row.at(2).toDouble(), e.second);
+        QCOMPARE(row.at(3).toString(), QStringLiteral("c%1").arg(r));
+    }
+}
+
+void TestDbfTable::updateManyFailsWhole_data()
+{
+    QTest::addColumn<qint64>("recno");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("number too wide") << qint64(900) << 2 << Value::number(1e9) << false;
+    QTest::newRow("not a date") << qint64(900) << 3 << Value::text(QStringLiteral("maine")) << false;
+    QTest::newRow("record beyond the table") << qint64(1200) << 1 << Value::text(QStringLiteral("x")) << false;
+    QTest::newRow("unknown field") << qint64(900) << 7 << Value::text(QStringLiteral("x")) << false;
+    QTest::newRow("read access") << qint64(900) << 1 << Value::text(QStringLiteral("x")) << true;
+}
+
+// The bad change comes last, after good ones on earlier runs: nothing is written.
+void TestDbfTable::updateManyFailsWhole()
+{
+    QFETCH(qint64, recno);
+    QFETCH(int, field);
+    QFETCH(Value, value);
+    QFETCH(bool, readOnly);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+    const QString path = wideTable(QStringLiteral("fail_%1.dbf").arg(tag));
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = fileBytes(path);
+    QList<DbfRecordUpdate> updates;
+    for (qint64 r = 0; r < 800; r += 3)
+        updates.append({r, {{1, Value::text(QStringLiteral("schimbat"))}}});
+    updates.append({recno, {{1, Value::text(QStringLiteral("schimbat"))}, {field, value}}});
+    {
+        auto t = openTable(path, readOnly ? DbfTable::Access::Read : DbfTable::Access::Write);
+        QVERIFY(t);
+        const Status st = t->updateMany(updates);
+        QVERIFY(!st.ok());
+        QVERIFY(!st.error().isEmpty());
+    }
+    QCOMPARE(fileBytes(path), before);
 }
 
 void TestDbfTable::createRefusesBadLayouts_data()

@@ -11,8 +11,11 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -111,6 +114,65 @@ std::unique_ptr<QFile> newTempFile(const QString& path)
             return f;
     }
     return nullptr;
+}
+
+// Positional reads and writes: no seek between, one system call for a whole span.
+bool readAllAt(QFile& f, qint64 offset, char* out, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    const int fd = f.handle();
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, out, size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        offset += n;
+        size -= n;
+    }
+    return true;
+#else
+    if (!f.seek(offset))
+        return false;
+    while (size > 0) {
+        const qint64 n = f.read(out, size);
+        if (n <= 0)
+            return false;
+        out += n;
+        size -= n;
+    }
+    return true;
+#endif
+}
+
+bool writeAllAt(QFile& f, qint64 offset, const char* data, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    const int fd = f.handle();
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        offset += n;
+        size -= n;
+    }
+    return true;
+#else
+    if (!f.seek(offset))
+        return false;
+    while (size > 0) {
+        const qint64 n = f.write(data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+#endif
 }
 
 bool writeAll(QFile& f, const char* data, qint64 size)
@@ -324,15 +386,8 @@ qint64 DbfTable::recordCount() const { return m_count; }
 
 Status DbfTable::readAt(qint64 offset, char* out, qint64 size) const
 {
-    if (!m_file->seek(offset))
+    if (!readAllAt(*m_file, offset, out, size))
         return Status::failure(QStringLiteral("Nu pot citi tabelul %1.").arg(displayName()));
-    while (size > 0) {
-        const qint64 n = m_file->read(out, size);
-        if (n <= 0)
-            return Status::failure(QStringLiteral("Nu pot citi tabelul %1.").arg(displayName()));
-        out += n;
-        size -= n;
-    }
     return Status::success();
 }
 
@@ -399,7 +454,7 @@ Status DbfTable::requireWrite() const
 
 Status DbfTable::writeAt(qint64 offset, const char* data, qint64 size)
 {
-    if (!m_file->seek(offset) || !writeAll(*m_file, data, size))
+    if (!writeAllAt(*m_file, offset, data, size))
         return Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(displayName()));
     return Status::success();
 }
@@ -501,35 +556,88 @@ Status DbfTable::appendMany(const QList<QList<Value>>& rows)
 
 Status DbfTable::update(qint64 recno, const QList<QPair<int, Value>>& changes)
 {
+    return updateMany({DbfRecordUpdate{recno, changes}});
+}
+
+Status DbfTable::updateMany(const QList<DbfRecordUpdate>& records)
+{
     Status st = requireWrite();
-    if (st.ok())
-        st = checkRecno(recno);
     if (!st.ok())
         return st;
-    const qint64 offset = m_headerLength + recno * m_recordLength;
-    QByteArray bytes(m_recordLength, Qt::Uninitialized);
-    st = readAt(offset, bytes.data(), bytes.size());
-    if (!st.ok())
-        return st;
-    int low = m_recordLength, high = 0;
-    for (const auto& change : changes) {
-        if (change.first < 0 || change.first >= m_fields.size())
-            return Status::failure(QStringLiteral("Campul %1 nu exista in tabelul %2.")
-                                       .arg(change.first)
-                                       .arg(displayName()));
-        const DbfField& f = m_fields.at(change.first);
-        st = DbfFieldCodec::encode(f, change.second, bytes.data() + f.offset, m_codePage, displayName());
+
+    // Every value becomes its field's bytes before anything is written, so a value
+    // that does not fit leaves the table untouched.
+    struct Patch
+    {
+        qint64 recno;
+        int offset;
+        int width;
+        size_t at; // in `encoded`
+    };
+    std::vector<Patch> patches;
+    std::vector<char> encoded;
+    for (const DbfRecordUpdate& r : records) {
+        st = checkRecno(r.recno);
         if (!st.ok())
             return st;
-        low = qMin(low, f.offset);
-        high = qMax(high, f.offset + f.width);
+        for (const auto& change : r.changes) {
+            if (change.first < 0 || change.first >= m_fields.size())
+                return Status::failure(QStringLiteral("Campul %1 nu exista in tabelul %2.")
+                                           .arg(change.first)
+                                           .arg(displayName()));
+            const DbfField& f = m_fields.at(change.first);
+            const size_t at = encoded.size();
+            encoded.resize(at + size_t(f.width));
+            st = DbfFieldCodec::encode(f, change.second, encoded.data() + at, m_codePage, displayName());
+            if (!st.ok())
+                return st;
+            patches.push_back({r.recno, f.offset, f.width, at});
+        }
     }
-    if (high <= low)
+    if (patches.empty())
         return Status::success();
-    // One write of the changed span: with the exclusive lock no reader sees it half done,
-    // and the fewer bytes, the less a killed process can leave half written.
-    st = writeAt(offset + low, bytes.constData() + low, high - low);
-    return st.ok() ? touchDate() : st;
+    // Stable: the changes of a record named twice keep their order, the later last.
+    const auto byRecord = [](const Patch& a, const Patch& b) { return a.recno < b.recno; };
+    if (!std::is_sorted(patches.begin(), patches.end(), byRecord))
+        std::stable_sort(patches.begin(), patches.end(), byRecord);
+
+    // A run of consecutive records (at most a block) is read, changed and written back
+    // as one span, from the first changed byte of its first record to the last changed
+    // byte of its last. With the exclusive lock no reader sees it half done; the bytes
+    // between the changes are written back as they were read.
+    const qint64 rl = m_recordLength;
+    const qint64 perBlock = qMax<qint64>(1, kBlockBytes / rl);
+    std::vector<char> span;
+    for (size_t i = 0; i < patches.size();) {
+        const qint64 first = patches[i].recno;
+        qint64 last = first;
+        size_t end = i;
+        while (end < patches.size() && patches[end].recno <= last + 1 && patches[end].recno - first < perBlock)
+            last = patches[end++].recno;
+        qint64 low = rl, high = 0;
+        for (size_t k = i; k < end; ++k) {
+            if (patches[k].recno == first)
+                low = qMin<qint64>(low, patches[k].offset);
+            if (patches[k].recno == last)
+                high = qMax<qint64>(high, patches[k].offset + patches[k].width);
+        }
+        const qint64 begin = m_headerLength + first * rl + low;
+        const qint64 size = (last - first) * rl + high - low;
+        span.resize(size_t(size));
+        st = readAt(begin, span.data(), size);
+        if (!st.ok())
+            return st;
+        for (size_t k = i; k < end; ++k) {
+            const Patch& p = patches[k];
+            std::memcpy(span.data() + (p.recno - first) * rl + p.offset - low, encoded.data() + p.at,
+                        size_t(p.width));
+        }
+        st = writeAt(begin, span.data(), size);
+        if (!st.ok())
+            return st;
+        i = end;
+    }
+    return touchDate();
 }
 
 Status DbfTable::setDeleted(qint64 recno, bool deleted)

@@ -65,6 +65,13 @@ private:
     TextCodec::CodePage m_codePage = TextCodec::CodePage::Windows1250;
 };
 
+// The changes of one record for DbfTable::updateMany: pairs of field index and value.
+struct DbfRecordUpdate
+{
+    qint64 recno = 0;
+    QList<QPair<int, Value>> changes;
+};
+
 // One open table file with its lock. The lock is an open-file-description lock
 // (fcntl OFD), so it belongs to this object, not to the process: two objects in
 // the same process on the same file conflict exactly as two workstations do. Open
@@ -114,6 +121,10 @@ public:
     Status appendMany(const QList<QList<Value>>& rows);
     // Changes some fields of one record: pairs of field index and value.
     Status update(qint64 recno, const QList<QPair<int, Value>>& changes);
+    // Changes many records at once, as update() on each in turn (a record named twice
+    // takes both, the later last). Every value is converted before anything is
+    // written; runs of consecutive records are then written with one write each.
+    Status updateMany(const QList<DbfRecordUpdate>& records);
     Status setDeleted(qint64 recno, bool deleted = true);
 
     // Exclusive access needed (Write or Exclusive: both hold the exclusive lock);

@@ -49,20 +49,21 @@ qint64 UpdateExecutor::run(ExecutionContext& context, const UpdateStatement& s)
     for (const auto& w : where)
         filters.push_back(w.get());
 
-    std::vector<std::pair<qint64, QList<QPair<int, Value>>>> changes;
+    QList<DbfRecordUpdate> changes;
     CallbackSink collect([&](const Row& row) {
-        QList<QPair<int, Value>> c;
-        c.reserve(qsizetype(targets.size()));
+        DbfRecordUpdate u;
+        u.recno = row.recno[0];
+        u.changes.reserve(qsizetype(targets.size()));
         for (const Target& t : targets)
-            c.append({t.field, FieldAssignment::convert(t.value->evaluate(row), fields[t.field], t.offset)});
-        changes.emplace_back(row.recno[0], std::move(c));
+            u.changes.append({t.field, FieldAssignment::convert(t.value->evaluate(row), fields[t.field], t.offset)});
+        changes.append(std::move(u));
     });
     TableScan(table, 0, std::move(filters), s.table.offset).run(collect);
 
-    for (const auto& [recno, c] : changes) {
-        const Status st = table.table->update(recno, c);
-        if (!st)
-            throw SqlError(st.error(), s.table.offset);
-    }
+    // One call: the file layer writes runs of neighbouring records together, and a value
+    // it cannot store fails the statement before any record changes.
+    const Status st = table.table->updateMany(changes);
+    if (!st)
+        throw SqlError(st.error(), s.table.offset);
     return qint64(changes.size());
 }
