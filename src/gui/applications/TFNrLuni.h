@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+class Dialogs;
+class NumericEdit;
+class QPushButton;
+
+// "Modificare Nr.luni": the new number of months of aid for the month in work.
+class TFNrLuni : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFNrLuni(Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // true when a number 1 … 5 was confirmed.
+    bool AlegeNumarLuni();
+    int numarLuni() const;
+
+    void ModificaClick();
+
+    NumericEdit* numar() const { return m_numar; }
+    QPushButton* modifica() const { return m_modifica; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Dialogs& m_dialogs;
+    NumericEdit* m_numar;
+    QPushButton* m_modifica;
+    QPushButton* m_renunt;
+};
