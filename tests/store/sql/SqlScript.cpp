@@ -7,17 +7,17 @@
 
 namespace {
 
-bool parseParameter(const QString& spec, Value& out)
+bool parseParameter(const QString& written, Value& out)
 {
-    if (spec == QLatin1String("null")) {
+    if (written == QLatin1String("null")) {
         out = Value::null();
         return true;
     }
-    const qsizetype colon = spec.indexOf(u':');
+    const qsizetype colon = written.indexOf(u':');
     if (colon < 0)
         return false;
-    const QString kind = spec.left(colon);
-    const QString text = spec.mid(colon + 1);
+    const QString kind = written.left(colon);
+    const QString text = written.mid(colon + 1);
     if (kind == QLatin1String("text")) {
         out = Value::text(text);
         return true;

@@ -166,50 +166,50 @@ BoundPtr ExpressionBinder::bind(const ParsedExpression& e)
 
 BoundPtr ExpressionBinder::bindAggregate(const ParsedExpression& e)
 {
-    AggregateSpec spec;
+    AggregateSpec aggSpec;
     if (e.countStar) {
-        spec.function = AggregateSpec::Function::CountStar;
+        aggSpec.function = AggregateSpec::Function::CountStar;
     } else {
         if (e.children.size() != 1)
             throw SqlError(QStringLiteral("Functia %1 cere un singur argument").arg(e.op), e.offset);
         if (containsAggregate(*e.children[0]))
             throw SqlError(QStringLiteral("Functii de agregare una in alta"), e.children[0]->offset);
         ExpressionBinder plain(m_context, m_scope);
-        spec.argument = plain.bind(*e.children[0]);
-        spec.distinct = e.distinct;
+        aggSpec.argument = plain.bind(*e.children[0]);
+        aggSpec.distinct = e.distinct;
         if (e.op == QLatin1String("COUNT"))
-            spec.function = AggregateSpec::Function::Count;
+            aggSpec.function = AggregateSpec::Function::Count;
         else if (e.op == QLatin1String("SUM"))
-            spec.function = AggregateSpec::Function::Sum;
+            aggSpec.function = AggregateSpec::Function::Sum;
         else if (e.op == QLatin1String("MIN"))
-            spec.function = AggregateSpec::Function::Min;
+            aggSpec.function = AggregateSpec::Function::Min;
         else if (e.op == QLatin1String("MAX"))
-            spec.function = AggregateSpec::Function::Max;
+            aggSpec.function = AggregateSpec::Function::Max;
         else
-            spec.function = AggregateSpec::Function::Avg;
+            aggSpec.function = AggregateSpec::Function::Avg;
     }
     auto r = makeNode(Kind::RowValue, e.offset);
     r->index = int(m_aggregates->keys.size() + m_aggregates->aggregates.size());
-    switch (spec.function) {
+    switch (aggSpec.function) {
     case AggregateSpec::Function::CountStar:
     case AggregateSpec::Function::Count:
         describeNumber(*r, 10, 0);
         break;
     case AggregateSpec::Function::Sum:
-        describeNumber(*r, spec.argument->width + 4, spec.argument->decimals);
+        describeNumber(*r, aggSpec.argument->width + 4, aggSpec.argument->decimals);
         break;
     case AggregateSpec::Function::Avg:
         describeNumber(*r, 20, 4);
         break;
     case AggregateSpec::Function::Min:
     case AggregateSpec::Function::Max:
-        r->type = spec.argument->type;
-        r->fieldType = spec.argument->fieldType;
-        r->width = spec.argument->width;
-        r->decimals = spec.argument->decimals;
+        r->type = aggSpec.argument->type;
+        r->fieldType = aggSpec.argument->fieldType;
+        r->width = aggSpec.argument->width;
+        r->decimals = aggSpec.argument->decimals;
         break;
     }
-    m_aggregates->aggregates.push_back(std::move(spec));
+    m_aggregates->aggregates.push_back(std::move(aggSpec));
     return r;
 }
 

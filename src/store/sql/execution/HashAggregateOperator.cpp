@@ -65,15 +65,15 @@ void HashAggregateOperator::push(const Row& row)
 
 void HashAggregateOperator::update(State& s, size_t a, const Row& row)
 {
-    const AggregateSpec& spec = m_aggregates.aggregates[a];
-    if (spec.function == F::CountStar) {
+    const AggregateSpec& aggSpec = m_aggregates.aggregates[a];
+    if (aggSpec.function == F::CountStar) {
         ++s.count;
         return;
     }
-    const bool max = spec.function == F::Max;
+    const bool max = aggSpec.function == F::Max;
     switch (m_fast[a]) {
     case Fast::Number: {
-        const BoundExpression& f = *spec.argument;
+        const BoundExpression& f = *aggSpec.argument;
         const char* r = row.record[f.slot];
         double v = 0;
         if (!r || !FieldCodec::readNumber(r + f.layout.offset, f.layout.width, v))
@@ -84,7 +84,7 @@ void HashAggregateOperator::update(State& s, size_t a, const Row& row)
         return;
     }
     case Fast::Date: {
-        const BoundExpression& f = *spec.argument;
+        const BoundExpression& f = *aggSpec.argument;
         const char* r = row.record[f.slot];
         if (!r || !FieldCodec::isDateSet(r + f.layout.offset))
             return;
@@ -97,17 +97,17 @@ void HashAggregateOperator::update(State& s, size_t a, const Row& row)
     case Fast::None:
         break;
     }
-    Value v = spec.argument->evaluate(row);
+    Value v = aggSpec.argument->evaluate(row);
     if (v.isNull())
         return;
-    if (spec.distinct) {
+    if (aggSpec.distinct) {
         std::string k;
         KeyEncoder::append(k, v);
         const size_t group = size_t(&s - m_states.data()) / m_aggregateCount;
         if (!m_seen[group * m_aggregateCount + a].insert(std::move(k)).second)
             return;
     }
-    switch (spec.function) {
+    switch (aggSpec.function) {
     case F::Count:
         ++s.count;
         break;
@@ -119,11 +119,11 @@ void HashAggregateOperator::update(State& s, size_t a, const Row& row)
             const auto n = ValueOps::parseNumber(v.toText());
             if (!n)
                 throw SqlError(QStringLiteral("Valoarea \"%1\" nu este un numar").arg(v.toText()),
-                               spec.argument->offset);
+                               aggSpec.argument->offset);
             v = Value::number(*n);
         }
         if (!v.isNumber())
-            throw SqlError(QStringLiteral("SUM si AVG cer numere"), spec.argument->offset);
+            throw SqlError(QStringLiteral("SUM si AVG cer numere"), aggSpec.argument->offset);
         s.sum += v.toNumber();
         ++s.count;
         break;

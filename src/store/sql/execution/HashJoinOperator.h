@@ -15,7 +15,7 @@ class TableScan;
 class HashJoinOperator : public RowSink
 {
 public:
-    HashJoinOperator(JoinSpec spec, RowSink& next);
+    HashJoinOperator(JoinSpec joinSpec, RowSink& next);
 
     void build(const TableScan& scan);
     void push(const Row& row) override;

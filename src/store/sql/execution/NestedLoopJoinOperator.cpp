@@ -3,8 +3,8 @@
 #include "store/sql/binder/BoundExpression.h"
 #include "store/sql/execution/TableScan.h"
 
-NestedLoopJoinOperator::NestedLoopJoinOperator(JoinSpec spec, RowSink& next)
-    : m_spec(std::move(spec)), m_next(next), m_side(m_spec.slot, m_spec.recordSize)
+NestedLoopJoinOperator::NestedLoopJoinOperator(JoinSpec joinSpec, RowSink& next)
+    : m_spec(std::move(joinSpec)), m_next(next), m_side(m_spec.slot, m_spec.recordSize)
 {
 }
 

@@ -13,7 +13,7 @@ class TableScan;
 class NestedLoopJoinOperator : public RowSink
 {
 public:
-    NestedLoopJoinOperator(JoinSpec spec, RowSink& next);
+    NestedLoopJoinOperator(JoinSpec joinSpec, RowSink& next);
 
     void build(const TableScan& scan);
     void push(const Row& row) override;

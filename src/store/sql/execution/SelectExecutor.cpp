@@ -440,15 +440,15 @@ std::unique_ptr<ResultSet> SelectExecutor::run()
             operators.push_back(std::make_unique<FilterOperator>(j.after, *head));
             head = operators.back().get();
         }
-        JoinSpec spec;
-        spec.slot = 0;
-        spec.recordSize = m_scope.tables()[0].table->recordSize;
-        spec.keepUnmatchedProbe = keepsBuild(j.type);
-        spec.keepUnmatchedBuild = keepsProbe(j.type);
-        spec.probeKeys = j.buildKeys;
-        spec.buildKeys = j.probeKeys;
-        spec.conditions = j.conditions;
-        auto join = std::make_unique<HashJoinOperator>(std::move(spec), *head);
+        JoinSpec joinSpec;
+        joinSpec.slot = 0;
+        joinSpec.recordSize = m_scope.tables()[0].table->recordSize;
+        joinSpec.keepUnmatchedProbe = keepsBuild(j.type);
+        joinSpec.keepUnmatchedBuild = keepsProbe(j.type);
+        joinSpec.probeKeys = j.buildKeys;
+        joinSpec.buildKeys = j.probeKeys;
+        joinSpec.conditions = j.conditions;
+        auto join = std::make_unique<HashJoinOperator>(std::move(joinSpec), *head);
         HashJoinOperator* op = join.get();
         operators.push_back(std::move(join));
         op->build(TableScan(*m_scope.tables()[0].table, 0, m_scanFilters[0], m_statement.from[0].table.offset));
@@ -471,22 +471,22 @@ std::unique_ptr<ResultSet> SelectExecutor::run()
             operators.push_back(std::make_unique<FilterOperator>(j.after, *head));
             head = operators.back().get();
         }
-        JoinSpec spec;
-        spec.slot = i;
-        spec.recordSize = m_scope.tables()[size_t(i)].table->recordSize;
-        spec.keepUnmatchedProbe = keepsProbe(j.type);
-        spec.keepUnmatchedBuild = keepsBuild(j.type);
-        spec.probeKeys = j.probeKeys;
-        spec.buildKeys = j.buildKeys;
-        spec.conditions = j.conditions;
+        JoinSpec joinSpec;
+        joinSpec.slot = i;
+        joinSpec.recordSize = m_scope.tables()[size_t(i)].table->recordSize;
+        joinSpec.keepUnmatchedProbe = keepsProbe(j.type);
+        joinSpec.keepUnmatchedBuild = keepsBuild(j.type);
+        joinSpec.probeKeys = j.probeKeys;
+        joinSpec.buildKeys = j.buildKeys;
+        joinSpec.conditions = j.conditions;
         Build b;
         b.slot = i;
-        if (!spec.probeKeys.empty()) {
-            auto op = std::make_unique<HashJoinOperator>(std::move(spec), *head);
+        if (!joinSpec.probeKeys.empty()) {
+            auto op = std::make_unique<HashJoinOperator>(std::move(joinSpec), *head);
             b.hash = op.get();
             operators.push_back(std::move(op));
         } else {
-            auto op = std::make_unique<NestedLoopJoinOperator>(std::move(spec), *head);
+            auto op = std::make_unique<NestedLoopJoinOperator>(std::move(joinSpec), *head);
             b.loop = op.get();
             operators.push_back(std::move(op));
         }
