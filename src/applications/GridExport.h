@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A grid's visible columns and rows, as shown, written in the export formats that
+// need no spreadsheet or document engine. Texts are written as the grid shows them;
+// numeric columns go as numbers where the format tells numbers from text.
+class GridExport
+{
+public:
+    enum class Format { Html, Excel, Word, Text, Csv, Tab, Rtf, Dif, Sylk, Clipboard };
+
+    struct Table
+    {
+        QString title;
+        QStringList headers;
+        QList<bool> numeric;           // per column
+        QList<QStringList> rows;
+        QDateTime created;
+    };
+
+    // Every format of the export dialog, in its order, with its caption.
+    static QList<Format> Formats();
+    static QString Caption(Format format);
+    // Whether this build can write the format (Excel and Word need their engines).
+    static bool Available(Format format);
+    static QString Extension(Format format);
+    static QString Filter(Format format);
+
+    // The file's bytes; empty for the clipboard and for a format not available.
+    static QByteArray Write(Format format, const Table& table);
+    // Tab-separated lines with the headers first, for the clipboard.
+    static QString ClipboardText(const Table& table);
+
+private:
+    static QByteArray html(const Table& t);
+    static QByteArray text(const Table& t);
+    static QByteArray delimited(const Table& t, QChar separator);
+    static QByteArray rtf(const Table& t);
+    static QByteArray dif(const Table& t);
+    static QByteArray sylk(const Table& t);
+};
