@@ -4,11 +4,17 @@
 #include "app/demo/DemoDataFolder.h"
 #include "gui/admin/AdminForm.h"
 #include "gui/admin/LoginForm.h"
+#include "gui/applications/AddCerereF.h"
+#include "gui/applications/CereriF.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/SingleInstance.h"
 #include "gui/main/StartWindow.h"
 #include "gui/main/StartupSequence.h"
+#include "gui/months/TAdaugaF.h"
+#include "gui/months/TAddLuna.h"
+#include "gui/months/TPerioadaF.h"
 #include "gui/shell/QtDialogs.h"
+#include "months/MonthsService.h"
 #include "shell/RuntimeContext.h"
 #include "shell/Settings.h"
 #include "shell/SystemClock.h"
@@ -88,6 +94,27 @@ int main(int argc, char** argv)
     LoginForm loginForm;
     MainWindow mainWindow(*context, settings, admin, dialogs, adminForm, loginForm, clock);
     dialogs.setMainForm(&mainWindow);
+
+    // The months and the applications; every command reads the month in work from
+    // the main window's label, which the months form sets.
+    MonthsService months(*context, settings);
+    TAdaugaF newMonthForm(dialogs, clock);
+    TPerioadaF perioadaForm(months, dialogs, newMonthForm);
+    TAddLuna otherMonthForm(months, dialogs);
+    AddCerereF editorForm(*context, settings, admin, dialogs, clock);
+    CereriF listForm(*context, admin, dialogs, clock, editorForm);
+    const auto monthInWork = [&] { return mainWindow.LunaLucru(); };
+    perioadaForm.setMonthInWorkDisplay(monthInWork, [&](const QString& month) { mainWindow.setLunaLucru(month); });
+    otherMonthForm.setMonthInWork(monthInWork);
+    editorForm.setMonthInWork(monthInWork);
+    listForm.setMonthInWork(monthInWork);
+    listForm.setOtherMonthPicker([&](const QString& caption) -> std::optional<QString> {
+        if (!otherMonthForm.AlegeAltaLuna(caption))
+            return std::nullopt;
+        return otherMonthForm.chosenMonth();
+    });
+    mainWindow.setPeriodCommand([&] { perioadaForm.ArataLunile(); });
+    mainWindow.setApplicationsCommand([&] { listForm.ArataCererile(); });
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&] { bringForward(&mainWindow, &startWindow); });
 

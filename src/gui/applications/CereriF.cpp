@@ -249,6 +249,8 @@ void CereriF::buildForm()
     a->addWidget(listCerere, 1, 0);
     a->addWidget(fisa, 1, 1, 1, 2);
     a->addWidget(anchete, 2, 0, 1, 3);
+    for (int column = 0; column < 3; ++column)
+        a->setColumnStretch(column, 1);
 
     auto* documents = new QGroupBox(QStringLiteral("Dispozitii si referate"), this);
     auto* d = new QGridLayout(documents);
@@ -257,6 +259,8 @@ void CereriF::buildForm()
     d->addWidget(dispAp, 1, 0);
     d->addWidget(referate, 1, 1);
     d->addWidget(stat, 2, 0, 1, 2);
+    d->setColumnStretch(0, 1);
+    d->setColumnStretch(1, 1);
 
     auto* month = new QGroupBox(QStringLiteral("Cererile lunii"), this);
     auto* m = new QGridLayout(month);
@@ -265,6 +269,8 @@ void CereriF::buildForm()
     m->addWidget(copy, 1, 0);
     m->addWidget(deleteOther, 1, 1);
     m->addWidget(persons, 2, 0, 1, 2);
+    m->setColumnStretch(0, 1);
+    m->setColumnStretch(1, 1);
 
     auto* commands = new QHBoxLayout;
     commands->addWidget(application, 3);

@@ -14,10 +14,10 @@ const QList<CereriModel::Column>& CereriModel::Columns()
     static const QList<Column> columns{
         {QStringLiteral("NR_CERE"), QStringLiteral("Nr."), QStringLiteral("Cererea"), Kind::Number, 48},
         {QStringLiteral("DATACERE"), QStringLiteral("Data"), QStringLiteral("Cererea"), Kind::Date, 76},
-        {QStringLiteral("LUNADECLS"), QStringLiteral("Incepand cu luna"), {}, Kind::StartMonth, 100},
+        {QStringLiteral("LUNADECLS"), QStringLiteral("Incepand cu luna"), {}, Kind::StartMonth, 112},
         {QStringLiteral("NR_LUNI"), QStringLiteral("Nr. luni"), {}, Kind::Number, 52},
         {QStringLiteral("TITULAR"), QStringLiteral("Titular"), {}, Kind::Text, 190},
-        {QStringLiteral("CNP"), QStringLiteral("CNP"), {}, Kind::Text, 104},
+        {QStringLiteral("CNP"), QStringLiteral("CNP"), {}, Kind::Text, 122},
         {QStringLiteral("LOCALIT"), QStringLiteral("Localitatea"), {}, Kind::Text, 110},
         {QStringLiteral("ADRESA"), QStringLiteral("Adresa"), {}, Kind::Text, 170},
         {QStringLiteral("NR_REF"), QStringLiteral("Nr. Referat"), {}, Kind::Number, 72},
