@@ -5,7 +5,8 @@
 #include "shell/RuntimeContext.h"
 #include "shell/SettingsKeys.h"
 #include "shell/TextCodec.h"
-#include "store/KeyCounters.h"
+#include "shell/SettingsFile.h"
+#include "shell/IniDocument.h"
 #include "store/MonthCode.h"
 #include "store/Tables.h"
 #include "store/history/ChangeHistory.h"
@@ -13,6 +14,7 @@
 #include "store/sql/SqlEngine.h"
 #include "store/sql/TableEditor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -48,20 +50,40 @@ private:
     QStringList m_paths;
 };
 
+// Takes `count` consecutive keys of the counter in one locked step of the settings
+// file, exactly the keys `count` NextKey calls would give: a copied month of twenty
+// thousand applications would otherwise rewrite the settings file for every row.
+Result<qint64> takeKeys(const QString& dataFolder, const QString& counter, qint64 count)
+{
+    SettingsFile file(QDir(dataFolder).filePath(SettingsKeys::DataSettingsFile));
+    qint64 first = 0;
+    const Status st = file.modify([&](IniDocument& doc) {
+        const qint64 stored = SettingsFile::parseFixed(doc.value(SettingsKeys::Index, counter)) / 10000;
+        first = stored < 1 ? 1 : stored;
+        doc.setValue(SettingsKeys::Index, counter, QString::number(first + count));
+    });
+    if (!st)
+        return Result<qint64>::failure(st.error());
+    return first;
+}
+
 // Gives every row of the table a new key of the counter, row by row.
-Status renumber(const QString& table, const QString& field, const QString& counter, KeyCounters& counters,
+Status renumber(const QString& dataFolder, const QString& table, const QString& field, const QString& counter,
                 const ApplicationList::Progress& progress)
 {
     auto opened = TableEditor::open(table);
     if (!opened)
         return Status::failure(opened.error());
     TableEditor& ed = *opened.value();
+    if (ed.count() == 0)
+        return Status::success();
+    const Result<qint64> first = takeKeys(dataFolder, counter, ed.count());
+    if (!first)
+        return Status::failure(first.error());
+    qint64 key = first.value();
     qint64 done = 0;
     while (ed.next()) {
-        const Result<qint64> key = counters.NextKey(counter);
-        if (!key)
-            return Status::failure(key.error());
-        Status st = ed.setValue(field, number(double(key.value())));
+        Status st = ed.setValue(field, number(double(key++)));
         if (st)
             st = ed.post();
         if (!st)
@@ -230,8 +252,7 @@ Result<ApplicationList::CopyOutcome> ApplicationList::CopiazaDinLuna(const QStri
         if (auto r = run(statement); !r)
             return R::failure(r.error());
 
-    KeyCounters counters(dataFolder());
-    if (Status s = renumber(copy.value(), QStringLiteral("NRCRT"), SettingsKeys::NrCrt, counters, progress); !s)
+    if (Status s = renumber(dataFolder(), copy.value(), QStringLiteral("NRCRT"), SettingsKeys::NrCrt, progress); !s)
         return R::failure(s.error());
     for (const QString& statement :
          {QStringLiteral("INSERT INTO %1 (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) SELECT A.NROM, B.NRCRT, "
@@ -240,7 +261,8 @@ Result<ApplicationList::CopyOutcome> ApplicationList::CopiazaDinLuna(const QStri
           QStringLiteral("ALTER TABLE %1 DROP NRCRTOLD").arg(c)})
         if (auto r = run(statement); !r)
             return R::failure(r.error());
-    if (Status s = renumber(membersCopy.value(), QStringLiteral("NROM"), SettingsKeys::NrOm, counters, progress); !s)
+    if (Status s = renumber(dataFolder(), membersCopy.value(), QStringLiteral("NROM"), SettingsKeys::NrOm, progress);
+        !s)
         return R::failure(s.error());
 
     CopyOutcome outcome;

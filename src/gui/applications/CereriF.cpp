@@ -340,6 +340,8 @@ Status CereriF::Deschide()
         m_cauta->clear();
     }
     m_model->setSearch(QString());
+    // The rows held now go first: the new ones can then take their memory.
+    closeRows();
     Result<Dataset> rows = m_list.Open(m_month, m_order);
     if (!rows) {
         m_model->clear();
@@ -372,6 +374,7 @@ void CereriF::closeRows()
 
 void CereriF::Reload(std::optional<qint64> nrcrt)
 {
+    closeRows();
     Result<Dataset> rows = m_list.Open(m_month, m_order);
     if (!rows) {
         m_model->clear();
