@@ -49,13 +49,7 @@ void HashJoinOperator::push(const Row& row)
             for (qsizetype i = it->second; i >= 0; i = m_chain[size_t(i)]) {
                 out.record[slot] = m_side.record(i);
                 out.recno[slot] = m_side.recno(i);
-                bool pass = true;
-                for (const BoundExpression* c : m_spec.conditions)
-                    if (c->test(out) != 1) {
-                        pass = false;
-                        break;
-                    }
-                if (!pass)
+                if (!m_spec.accepts(out))
                     continue;
                 matched = true;
                 m_matched[size_t(i)] = 1;

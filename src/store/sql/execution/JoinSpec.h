@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
+#include "store/sql/binder/BoundExpression.h"
 
-struct BoundExpression;
+#include <vector>
 
 // How one table joins the rows before it (a left-deep chain: the rows so far probe,
 // the new table is kept in memory).
@@ -15,4 +15,13 @@ struct JoinSpec
     std::vector<const BoundExpression*> probeKeys;   // over the rows so far
     std::vector<const BoundExpression*> buildKeys;   // over the new table
     std::vector<const BoundExpression*> conditions;  // over the joined row
+
+    // Whether a joined row meets every remaining condition (NULL counts as not met).
+    bool accepts(const Row& row) const
+    {
+        for (const BoundExpression* c : conditions)
+            if (c->test(row) != 1)
+                return false;
+        return true;
+    }
 };

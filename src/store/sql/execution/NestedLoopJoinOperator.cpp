@@ -22,13 +22,7 @@ void NestedLoopJoinOperator::push(const Row& row)
     for (qsizetype i = 0; i < m_side.size(); ++i) {
         out.record[slot] = m_side.record(i);
         out.recno[slot] = m_side.recno(i);
-        bool pass = true;
-        for (const BoundExpression* c : m_spec.conditions)
-            if (c->test(out) != 1) {
-                pass = false;
-                break;
-            }
-        if (!pass)
+        if (!m_spec.accepts(out))
             continue;
         matched = true;
         m_matched[size_t(i)] = 1;
