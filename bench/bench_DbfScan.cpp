@@ -22,11 +22,11 @@
 namespace {
 
 constexpr int kMonths = 12;
-const int kFirstMonth = MonthCode::MonthIndex(QStringLiteral("01.2024"));
+const int kFirstMonth = MonthCode::monthIndex(QStringLiteral("01.2024"));
 
 bool makeTable(const QString& path, qint64 rows)
 {
-    if (!Tables::CreateCereri(path).ok())
+    if (!Tables::createCereri(path).ok())
         return false;
     auto opened = DbfTable::open(path, DbfTable::Access::Write);
     if (!opened.ok())
@@ -185,7 +185,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("Cereri.dbf: %lld rows, %.1f MB, %lld rows of month %s; best and median of %d runs\n",
-                static_cast<long long>(rows), mb, static_cast<long long>(found), qPrintable(MonthCode::MonthText(month)),
+                static_cast<long long>(rows), mb, static_cast<long long>(found), qPrintable(MonthCode::monthText(month)),
                 runs);
     const double limit = best(raw);
     const auto line = [&](const char* what, const std::vector<double>& t) {

@@ -1,7 +1,7 @@
 #include "admin/AdminPassword.h"
 
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 
 #include <sodium.h>
 
@@ -43,20 +43,20 @@ bool AdminPassword::verifyHash(const QString& password, const QString& hash)
 
 bool AdminPassword::isSet() const
 {
-    return !m_settings.ReadSetting(SettingsKeys::Init, SettingsKeys::Win).isEmpty();
+    return !m_settings.readSetting(SettingsKeys::Init, SettingsKeys::Win).isEmpty();
 }
 
 bool AdminPassword::verify(const QString& password) const
 {
-    return verifyHash(password, m_settings.ReadSetting(SettingsKeys::Init, SettingsKeys::Win));
+    return verifyHash(password, m_settings.readSetting(SettingsKeys::Init, SettingsKeys::Win));
 }
 
 Status AdminPassword::change(const QString& password)
 {
     if (password.isEmpty())
-        return m_settings.WriteSetting(SettingsKeys::Init, SettingsKeys::Win, QString());
+        return m_settings.writeSetting(SettingsKeys::Init, SettingsKeys::Win, QString());
     const QString h = hash(password);
     if (h.isEmpty())
         return Status::failure(QStringLiteral("Parola nu a putut fi memorata."));
-    return m_settings.WriteSetting(SettingsKeys::Init, SettingsKeys::Win, h);
+    return m_settings.writeSetting(SettingsKeys::Init, SettingsKeys::Win, h);
 }

@@ -1,9 +1,9 @@
 #include "admin/AdminSettings.h"
 
 #include "admin/Counties.h"
-#include "shell/Settings.h"
-#include "shell/SettingsFile.h"
-#include "shell/SettingsKeys.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,22 +74,22 @@ QString AdminSettings::chooseBackupFolder()
     return {};
 }
 
-void AdminSettings::LoadAdminSettings()
+void AdminSettings::loadAdminSettings()
 {
     AdminData& d = m_data;
 
-    QString backup = m_settings.ReadMachineSetting(SK::CaleSalvari);
+    QString backup = m_settings.readMachineSetting(SK::CaleSalvari);
     if (backup.isEmpty()) {
         backup = chooseBackupFolder();
         if (!backup.isEmpty())
-            m_settings.WriteMachineSetting(SK::CaleSalvari, backup);
+            m_settings.writeMachineSetting(SK::CaleSalvari, backup);
     }
     d.caleSalvari = backup.isEmpty() ? QStringLiteral("-") : backup;
 
-    const QString server = m_settings.ReadMachineSetting(SK::Server);
+    const QString server = m_settings.readMachineSetting(SK::Server);
     d.caleServer = server.isEmpty() ? QStringLiteral("-") : server;
 
-    const QString uat = m_settings.ReadSetting(SK::Setari, SK::Uat);
+    const QString uat = m_settings.readSetting(SK::Setari, SK::Uat);
     if (uat.isEmpty()) {
         d.uat = AdminData::uatKinds().constFirst();
     } else {
@@ -99,26 +99,26 @@ void AdminSettings::LoadAdminSettings()
                 d.uat = kind;
     }
 
-    d.primaria = m_settings.ReadSetting(SK::Setari, SK::Primaria);
-    d.codFiscal = m_settings.ReadSetting(SK::Setari, SK::Sirues);
-    d.judet = Counties::indexOf(m_settings.ReadSetting(SK::Setari, SK::Judet).toUpper());
+    d.primaria = m_settings.readSetting(SK::Setari, SK::Primaria);
+    d.codFiscal = m_settings.readSetting(SK::Setari, SK::Sirues);
+    d.judet = Counties::indexOf(m_settings.readSetting(SK::Setari, SK::Judet).toUpper());
     // The stored county code replaces what a county change would propose.
-    d.codJud = m_settings.ReadSetting(SK::Setari, SK::CodJud);
-    d.primar = m_settings.ReadSetting(SK::Setari, SK::Primar);
-    d.secretar = m_settings.ReadSetting(SK::Setari, SK::Viceprimar);
-    d.contabil = m_settings.ReadSetting(SK::Setari, SK::Contabil);
-    d.intocmit = m_settings.ReadSetting(SK::Setari, SK::Intocmit);
-    d.director = m_settings.ReadSetting(SK::Setari, SK::Director);
+    d.codJud = m_settings.readSetting(SK::Setari, SK::CodJud);
+    d.primar = m_settings.readSetting(SK::Setari, SK::Primar);
+    d.secretar = m_settings.readSetting(SK::Setari, SK::Viceprimar);
+    d.contabil = m_settings.readSetting(SK::Setari, SK::Contabil);
+    d.intocmit = m_settings.readSetting(SK::Setari, SK::Intocmit);
+    d.director = m_settings.readSetting(SK::Setari, SK::Director);
 
     bool ok = false;
-    const int tipLoc = m_settings.ReadSetting(SK::Setari, SK::TipLoc).trimmed().toInt(&ok);
+    const int tipLoc = m_settings.readSetting(SK::Setari, SK::TipLoc).trimmed().toInt(&ok);
     d.tipLoc = ok && tipLoc >= 0 && tipLoc < AdminData::localityKinds().size() ? tipLoc : 0;
 
     for (int n = 1; n <= AdminData::AidRows; ++n) {
-        const QString lim = m_settings.ReadSetting(SK::Setari, key(SK::LimPrefix, n));
+        const QString lim = m_settings.readSetting(SK::Setari, key(SK::LimPrefix, n));
         if (!lim.isEmpty())
             d.lim[n - 1] = whole(SettingsFile::parseFixed(lim));
-        const QString cu = m_settings.ReadSetting(SK::Setari, key(SK::CuPrefix, n));
+        const QString cu = m_settings.readSetting(SK::Setari, key(SK::CuPrefix, n));
         if (!cu.isEmpty())
             d.cu[n - 1] = whole(SettingsFile::parseFixed(cu));
     }
@@ -126,14 +126,14 @@ void AdminSettings::LoadAdminSettings()
     const std::pair<QLatin1String, qint64*> supplements[] = {
         {SK::IndL, &d.indL}, {SK::IndG, &d.indG}, {SK::IndT, &d.indT}, {SK::IndE, &d.indE}, {SK::IndE2, &d.indE2}};
     for (const auto& [name, field] : supplements)
-        if (const auto v = storedWhole(m_settings.ReadSetting(SK::Setari, name)))
+        if (const auto v = storedWhole(m_settings.readSetting(SK::Setari, name)))
             *field = *v;
 
-    d.cuOle = m_settings.ReadSetting(SK::Setari, SK::CuOle) == QLatin1String("DA");
+    d.cuOle = m_settings.readSetting(SK::Setari, SK::CuOle) == QLatin1String("DA");
     Q_EMIT changed();
 }
 
-Status AdminSettings::SaveAdminSettings()
+Status AdminSettings::saveAdminSettings()
 {
     const AdminData& d = m_data;
     const std::pair<QLatin1String, QString> texts[] = {
@@ -142,20 +142,20 @@ Status AdminSettings::SaveAdminSettings()
         {SK::Viceprimar, d.secretar}, {SK::Contabil, d.contabil}, {SK::Intocmit, d.intocmit},
         {SK::Director, d.director}, {SK::TipLoc, QString::number(d.tipLoc)}};
     for (const auto& [name, value] : texts)
-        if (Status s = m_settings.WriteSetting(SK::Setari, name, value); !s)
+        if (Status s = m_settings.writeSetting(SK::Setari, name, value); !s)
             return s;
 
     for (int n = 1; n <= AdminData::AidRows; ++n) {
-        if (Status s = m_settings.WriteSettingValue(SK::Setari, key(SK::LimPrefix, n), d.lim[n - 1] * 10000); !s)
+        if (Status s = m_settings.writeSettingValue(SK::Setari, key(SK::LimPrefix, n), d.lim[n - 1] * 10000); !s)
             return s;
-        if (Status s = m_settings.WriteSettingValue(SK::Setari, key(SK::CuPrefix, n), d.cu[n - 1] * 10000); !s)
+        if (Status s = m_settings.writeSettingValue(SK::Setari, key(SK::CuPrefix, n), d.cu[n - 1] * 10000); !s)
             return s;
     }
     const std::pair<QLatin1String, qint64> supplements[] = {
         {SK::IndL, d.indL}, {SK::IndG, d.indG}, {SK::IndT, d.indT}, {SK::IndE, d.indE}, {SK::IndE2, d.indE2}};
     for (const auto& [name, value] : supplements)
-        if (Status s = m_settings.WriteSettingValue(SK::Setari, name, value * 10000); !s)
+        if (Status s = m_settings.writeSettingValue(SK::Setari, name, value * 10000); !s)
             return s;
 
-    return m_settings.WriteSetting(SK::Setari, SK::CuOle, d.cuOle ? QStringLiteral("DA") : QStringLiteral("NU"));
+    return m_settings.writeSetting(SK::Setari, SK::CuOle, d.cuOle ? QStringLiteral("DA") : QStringLiteral("NU"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/AdminData.h"
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QObject>
 #include <QStringList>
@@ -23,9 +23,9 @@ public:
 
     // Reads every value from the settings files; absent aid-table values keep
     // what is held. A missing backup folder setting is chosen and stored here.
-    void LoadAdminSettings();
+    void loadAdminSettings();
     // Writes every value into Focarix.set; stops at the first write that fails.
-    Status SaveAdminSettings();
+    Status saveAdminSettings();
 
     // After the start found the data on a server: what the form shows as server path.
     void setServerPath(const QString& path);

@@ -2,7 +2,7 @@
 
 #include "app/CliRegistry.h"
 #include "app/demo/DemoDataFolder.h"
-#include "shell/Version.h"
+#include "core/Version.h"
 #include "store/sql/CsvWriter.h"
 #include "store/sql/SqlEngine.h"
 

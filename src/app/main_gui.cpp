@@ -4,21 +4,21 @@
 #include "app/demo/DemoDataFolder.h"
 #include "gui/admin/AdminForm.h"
 #include "gui/admin/LoginForm.h"
-#include "gui/applications/AddCerereF.h"
-#include "gui/applications/CereriF.h"
+#include "gui/applications/ApplicationEditor.h"
+#include "gui/applications/ApplicationListForm.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/SingleInstance.h"
 #include "gui/main/StartWindow.h"
 #include "gui/main/StartupSequence.h"
-#include "gui/months/TAdaugaF.h"
-#include "gui/months/TAddLuna.h"
-#include "gui/months/TPerioadaF.h"
-#include "gui/shell/QtDialogs.h"
+#include "gui/months/NewMonthDialog.h"
+#include "gui/months/OtherMonthPicker.h"
+#include "gui/months/MonthsForm.h"
+#include "gui/widgets/QtDialogs.h"
 #include "months/MonthsService.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SystemClock.h"
-#include "shell/Version.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SystemClock.h"
+#include "core/Version.h"
 #include "store/history/ChangeHistory.h"
 
 #include <QApplication>
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     if (demo) {
         demoHome = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/focarix-demo-XXXXXX"));
         if (!demoHome->isValid()) {
-            QtDialogs().Mesaj(QStringLiteral("Demonstratie"), QStringLiteral("\rNu pot crea directorul temporar!"),
+            QtDialogs().mesaj(QStringLiteral("Demonstratie"), QStringLiteral("\rNu pot crea directorul temporar!"),
                               Dialogs::OK, Dialogs::Error);
             return 1;
         }
@@ -98,29 +98,29 @@ int main(int argc, char** argv)
     // The months and the applications; every command reads the month in work from
     // the main window's label, which the months form sets.
     MonthsService months(*context, settings);
-    TAdaugaF newMonthForm(dialogs, clock);
-    TPerioadaF perioadaForm(months, dialogs, newMonthForm);
-    TAddLuna otherMonthForm(months, dialogs);
-    AddCerereF editorForm(*context, settings, admin, dialogs, clock);
-    CereriF listForm(*context, admin, dialogs, clock, editorForm);
-    const auto monthInWork = [&] { return mainWindow.LunaLucru(); };
+    NewMonthDialog newMonthForm(dialogs, clock);
+    MonthsForm perioadaForm(months, dialogs, newMonthForm);
+    OtherMonthPicker otherMonthForm(months, dialogs);
+    ApplicationEditor editorForm(*context, settings, admin, dialogs, clock);
+    ApplicationListForm listForm(*context, admin, dialogs, clock, editorForm);
+    const auto monthInWork = [&] { return mainWindow.lunaLucru(); };
     perioadaForm.setMonthInWorkDisplay(monthInWork, [&](const QString& month) { mainWindow.setLunaLucru(month); });
     otherMonthForm.setMonthInWork(monthInWork);
     editorForm.setMonthInWork(monthInWork);
     listForm.setMonthInWork(monthInWork);
     listForm.setOtherMonthPicker([&](const QString& caption) -> std::optional<QString> {
-        if (!otherMonthForm.AlegeAltaLuna(caption))
+        if (!otherMonthForm.alegeAltaLuna(caption))
             return std::nullopt;
         return otherMonthForm.chosenMonth();
     });
-    mainWindow.setPeriodCommand([&] { perioadaForm.ArataLunile(); });
-    mainWindow.setApplicationsCommand([&] { listForm.ArataCererile(); });
+    mainWindow.setPeriodCommand([&] { perioadaForm.arataLunile(); });
+    mainWindow.setApplicationsCommand([&] { listForm.arataCererile(); });
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&] { bringForward(&mainWindow, &startWindow); });
 
     mainWindow.setLogChange([&](const QString& text) {
         if (Status s = ChangeHistory(*context, clock).LogChange(text); !s)
-            dialogs.Mesaj(QStringLiteral("Istoricul modificarii datelor"), QStringLiteral("\r") + s.error(),
+            dialogs.mesaj(QStringLiteral("Istoricul modificarii datelor"), QStringLiteral("\r") + s.error(),
                           Dialogs::OK, Dialogs::Error);
     });
 
@@ -131,16 +131,16 @@ int main(int argc, char** argv)
     sequence.setMainWindowRunner([&](const QString& caption, const QString& status) {
         mainWindow.setWindowTitle(caption);
         mainWindow.setStatusText(status);
-        mainWindow.RunMainWindow();
+        mainWindow.runMainWindow();
     });
 
     startWindow.show();
     QTimer::singleShot(1000, &startWindow, [&] {
         if (demo) {
             startWindow.setStatus(QStringLiteral("Pregatesc datele demonstrative ..."));
-            if (Status s = DemoDataFolder::generate(context->LocalDataFolder(), DemoDataFolder::Options{}); !s) {
+            if (Status s = DemoDataFolder::generate(context->localDataFolder(), DemoDataFolder::Options{}); !s) {
                 startWindow.hide();
-                dialogs.Mesaj(QStringLiteral("Demonstratie"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+                dialogs.mesaj(QStringLiteral("Demonstratie"), QStringLiteral("\r") + s.error(), Dialogs::OK,
                               Dialogs::Error);
                 QApplication::exit(1);
                 return;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-int AidCalculation::CalculeazaCuantum(const AidTable& t, int members, bool eligible, double totalIncome)
+int AidCalculation::calculeazaCuantum(const AidTable& t, int members, bool eligible, double totalIncome)
 {
     if (!eligible || members == 0)
         return 0;
@@ -17,7 +17,7 @@ int AidCalculation::CalculeazaCuantum(const AidTable& t, int members, bool eligi
     return 0;
 }
 
-QChar AidCalculation::LiteraCuantum(const AidTable& t, int amount)
+QChar AidCalculation::literaCuantum(const AidTable& t, int amount)
 {
     for (int n = 0; n < AidTable::Rows; ++n)
         if (t.cu[size_t(n)] == amount)

@@ -11,10 +11,10 @@ public:
     // Whole lei for a household: 0 when not eligible or without members; otherwise the
     // row whose limit the income per member (not rounded) does not exceed; a single
     // person above row 10 up to row 11's limit gets row 11; above row 11's limit, 0.
-    static int CalculeazaCuantum(const AidTable& table, int members, bool eligible, double totalIncome);
+    static int calculeazaCuantum(const AidTable& table, int members, bool eligible, double totalIncome);
 
     // The letter ("a" … "k") of the first row whose amount equals `amount`; "j" when none.
-    static QChar LiteraCuantum(const AidTable& table, int amount);
+    static QChar literaCuantum(const AidTable& table, int amount);
 
     // "APROBAT" and "MODIFICAT" receive aid.
     static bool isEligibleStatus(const QString& statut);

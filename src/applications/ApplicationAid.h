@@ -18,6 +18,6 @@ public:
     // members: the editor's count, its fraction cut off; 0 members gives an income per
     // member of 0. The aid is 0 unless the heating-aid box is ticked and the status is
     // an active one.
-    static Amounts CalculeazaCererea(const AidTable& table, double members, double totalIncome,
+    static Amounts calculeazaCererea(const AidTable& table, double members, double totalIncome,
                                      const QString& statut, bool cuAjut, double nrLuni);
 };

@@ -1,12 +1,12 @@
 #include "applications/ApplicationList.h"
 
 #include "applications/ApplicationStore.h"
-#include "shell/FileOps.h"
-#include "shell/RuntimeContext.h"
-#include "shell/SettingsKeys.h"
-#include "shell/TextCodec.h"
-#include "shell/SettingsFile.h"
-#include "shell/IniDocument.h"
+#include "core/FileOps.h"
+#include "core/RuntimeContext.h"
+#include "core/SettingsKeys.h"
+#include "core/TextCodec.h"
+#include "core/SettingsFile.h"
+#include "core/IniDocument.h"
 #include "store/MonthCode.h"
 #include "store/Tables.h"
 #include "store/history/ChangeHistory.h"
@@ -51,7 +51,7 @@ private:
 };
 
 // Takes `count` consecutive keys of the counter in one locked step of the settings
-// file, exactly the keys `count` NextKey calls would give: a copied month of twenty
+// file, exactly the keys `count` nextKey calls would give: a copied month of twenty
 // thousand applications would otherwise rewrite the settings file for every row.
 Result<qint64> takeKeys(const QString& dataFolder, const QString& counter, qint64 count)
 {
@@ -102,7 +102,7 @@ ApplicationList::ApplicationList(const RuntimeContext& context, const Clock& clo
 
 QString ApplicationList::dataFolder() const
 {
-    return m_context.DataFolder();
+    return m_context.dataFolder();
 }
 
 Status ApplicationList::log(const QString& text) const
@@ -117,7 +117,7 @@ QString ApplicationList::quoted(const QString& path)
     return u'"' + q + u'"';
 }
 
-const QStringList& ApplicationList::OrderColumns()
+const QStringList& ApplicationList::orderColumns()
 {
     static const QStringList columns{
         QStringLiteral("NR_CERE"),   QStringLiteral("DATACERE"),  QStringLiteral("LUNADEC"),
@@ -135,19 +135,19 @@ const QStringList& ApplicationList::OrderColumns()
     return columns;
 }
 
-QString ApplicationList::Statement(const QString& orderColumn)
+QString ApplicationList::statement(const QString& orderColumn)
 {
     // Only a column of the grid is ever written into the statement.
-    const QString order = OrderColumns().contains(orderColumn) ? orderColumn : QString(DefaultOrder);
+    const QString order = orderColumns().contains(orderColumn) ? orderColumn : QString(DefaultOrder);
     return QStringLiteral("SELECT * FROM %1 WHERE LUNACRT=?\nORDER BY %2").arg(Cereri, order);
 }
 
-Result<Dataset> ApplicationList::Open(int month, const QString& orderColumn) const
+Result<Dataset> ApplicationList::open(int month, const QString& orderColumn) const
 {
-    return SqlEngine(dataFolder()).query(Statement(orderColumn), {number(month)});
+    return SqlEngine(dataFolder()).query(statement(orderColumn), {number(month)});
 }
 
-Status ApplicationList::Delete(qint64 nrcrt) const
+Status ApplicationList::deleteApplication(qint64 nrcrt) const
 {
     const SqlEngine sql(dataFolder());
     auto found = sql.query(QStringLiteral("SELECT NR_CERE, DATACERE, TITULAR FROM %1 WHERE NRCRT=?").arg(Cereri),
@@ -157,11 +157,11 @@ Status ApplicationList::Delete(qint64 nrcrt) const
     Dataset& ds = found.value();
     if (!ds.first())
         return Status::success(); // already gone (another workstation)
-    const QString text = HistoryTexts::StergereCerere(QString::number(ds.value(0).toNumber(), 'f', 0),
+    const QString text = HistoryTexts::stergereCerere(QString::number(ds.value(0).toNumber(), 'f', 0),
                                                       ds.value(1).toDate().toString(QStringLiteral("dd.MM.yyyy")),
                                                       ds.value(2).toText());
 
-    for (const QString& path : ApplicationStore(m_context, m_clock).OldDocuments(nrcrt))
+    for (const QString& path : ApplicationStore(m_context, m_clock).oldDocuments(nrcrt))
         QFile::remove(path);
     if (const auto r = sql.execute(QStringLiteral("DELETE FROM %1 WHERE NRCRT=?").arg(Cereri), {number(double(nrcrt))});
         !r)
@@ -172,7 +172,7 @@ Status ApplicationList::Delete(qint64 nrcrt) const
     return log(text);
 }
 
-int ApplicationList::MonthsForCopy(const QString& monthInWork)
+int ApplicationList::monthsForCopy(const QString& monthInWork)
 {
     bool ok = false;
     int month = monthInWork.section(u'.', 0, 0).trimmed().toInt(&ok);
@@ -197,7 +197,7 @@ int ApplicationList::MonthsForCopy(const QString& monthInWork)
 
 Result<QString> ApplicationList::emptyCopy(const QString& name, const QString& base) const
 {
-    const QString path = FileOps::TempFileName(m_context.TempFolder(), base, QStringLiteral(".dbf"));
+    const QString path = FileOps::tempFileName(m_context.tempFolder(), base, QStringLiteral(".dbf"));
     if (path.isEmpty())
         return fail<QString>(QStringLiteral("Nu pot crea un tabel temporar!"));
     QList<DbfField> fields;
@@ -212,12 +212,12 @@ Result<QString> ApplicationList::emptyCopy(const QString& name, const QString& b
     return path;
 }
 
-Result<ApplicationList::CopyOutcome> ApplicationList::CopiazaDinLuna(const QString& source, const QString& monthInWork,
+Result<ApplicationList::CopyOutcome> ApplicationList::copiazaDinLuna(const QString& source, const QString& monthInWork,
                                                                      const Progress& progress) const
 {
     using R = Result<CopyOutcome>;
-    const int from = MonthCode::MonthIndex(source);
-    const int to = MonthCode::MonthIndex(monthInWork);
+    const int from = MonthCode::monthIndex(source);
+    const int to = MonthCode::monthIndex(monthInWork);
     if (from == 0 || to == 0)
         return R::failure(QStringLiteral("Luna aleasa este incorecta!"));
 
@@ -278,7 +278,7 @@ Result<ApplicationList::CopyOutcome> ApplicationList::CopiazaDinLuna(const QStri
         return outcome;
 
     if (auto r = run(QStringLiteral("UPDATE %1 SET CUAJUT=\"\", CUANTUM=0, TOTAL=0, NR_LUNI=?").arg(c),
-                     {number(MonthsForCopy(monthInWork))});
+                     {number(monthsForCopy(monthInWork))});
         !r)
         return R::failure(r.error());
     auto added = run(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Cereri, c));
@@ -287,14 +287,14 @@ Result<ApplicationList::CopyOutcome> ApplicationList::CopiazaDinLuna(const QStri
     outcome.copied = added.value();
     if (auto r = run(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Oameni, m)); !r)
         return R::failure(r.error());
-    if (Status s = log(HistoryTexts::AdaugareCereriDinLuna(source, monthInWork)); !s)
+    if (Status s = log(HistoryTexts::adaugareCereriDinLuna(source, monthInWork)); !s)
         return R::failure(s.error());
     return outcome;
 }
 
-Result<QString> ApplicationList::WriteDuplicates(const QList<Duplicate>& duplicates, const QString& monthInWork) const
+Result<QString> ApplicationList::writeDuplicates(const QList<Duplicate>& duplicates, const QString& monthInWork) const
 {
-    const QString path = FileOps::TempFileName(m_context.TempFolder(), QStringLiteral("Dubluri"), QStringLiteral(".txt"));
+    const QString path = FileOps::tempFileName(m_context.tempFolder(), QStringLiteral("Dubluri"), QStringLiteral(".txt"));
     if (path.isEmpty())
         return fail<QString>(QStringLiteral("Nu pot crea fisierul temporar!"));
     QStringList lines{QStringLiteral("Lista cu persoanele existente in luna ") + monthInWork, QString(50, u'*'),
@@ -311,17 +311,17 @@ Result<QString> ApplicationList::WriteDuplicates(const QList<Duplicate>& duplica
     return path;
 }
 
-Result<qint64> ApplicationList::StergeCelePrezenteIn(const QString& other, const QString& monthInWork) const
+Result<qint64> ApplicationList::stergeCelePrezenteIn(const QString& other, const QString& monthInWork) const
 {
     using R = Result<qint64>;
-    const int chosen = MonthCode::MonthIndex(other);
-    const int inWork = MonthCode::MonthIndex(monthInWork);
+    const int chosen = MonthCode::monthIndex(other);
+    const int inWork = MonthCode::monthIndex(monthInWork);
     if (chosen == 0 || inWork == 0)
         return R::failure(QStringLiteral("Luna aleasa este incorecta!"));
 
     // The holders of the chosen month, apart: a statement does not read the table it deletes from.
     WorkFiles work;
-    const QString path = FileOps::TempFileName(m_context.TempFolder(), QStringLiteral("Temp"), QStringLiteral(".dbf"));
+    const QString path = FileOps::tempFileName(m_context.tempFolder(), QStringLiteral("Temp"), QStringLiteral(".dbf"));
     if (path.isEmpty())
         return R::failure(QStringLiteral("Nu pot crea un tabel temporar!"));
     work.add(path);
@@ -342,12 +342,12 @@ Result<qint64> ApplicationList::StergeCelePrezenteIn(const QString& other, const
             QStringLiteral("DELETE FROM %1 WHERE NOT (NRCRT IN (SELECT NRCRT FROM %2))").arg(Oameni, Cereri));
         !r)
         return R::failure(r.error());
-    if (Status s = log(HistoryTexts::StergereCereriDinLuna(other)); !s)
+    if (Status s = log(HistoryTexts::stergereCereriDinLuna(other)); !s)
         return R::failure(s.error());
     return deleted;
 }
 
-Status ApplicationList::ExportPersoane(const QString& target, int month) const
+Status ApplicationList::exportPersoane(const QString& target, int month) const
 {
     if (QFileInfo::exists(target)) {
         QFile::remove(target);
@@ -355,7 +355,7 @@ Status ApplicationList::ExportPersoane(const QString& target, int month) const
             return Status::failure(FileInUse);
     }
     WorkFiles work;
-    const QString temp = FileOps::TempFileName(m_context.TempFolder(), QStringLiteral("O"), QStringLiteral(".dbf"));
+    const QString temp = FileOps::tempFileName(m_context.tempFolder(), QStringLiteral("O"), QStringLiteral(".dbf"));
     if (temp.isEmpty())
         return Status::failure(QStringLiteral("Nu pot crea un tabel temporar!"));
     work.add(temp);

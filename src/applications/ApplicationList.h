@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Result.h"
+#include "core/Result.h"
 #include "store/sql/Dataset.h"
 
 #include <QList>
@@ -24,20 +24,20 @@ public:
 
     static constexpr QLatin1String DefaultOrder{"TITULAR"};
     // The fields the list may be ordered by: the grid's stored columns.
-    static const QStringList& OrderColumns();
+    static const QStringList& orderColumns();
     // SELECT * … WHERE LUNACRT=? with the ORDER BY on its own last line.
-    static QString Statement(const QString& orderColumn);
+    static QString statement(const QString& orderColumn);
     // The month's rows in that order; an unknown column orders by holder.
-    Result<Dataset> Open(int month, const QString& orderColumn = DefaultOrder) const;
+    Result<Dataset> open(int month, const QString& orderColumn = DefaultOrder) const;
 
     // The application, its members and its documents A<n>, C<n>, CS<n>.rtf go; the
     // history gets "Stergere Cerere …" once the rows are gone.
-    Status Delete(qint64 nrcrt) const;
+    Status deleteApplication(qint64 nrcrt) const;
 
     // Months of aid a copied application gets from the month in work: November or
     // October 5, December 4, January 3, February 2, March 1, any other 0; a month
     // that is no number counts as November.
-    static int MonthsForCopy(const QString& monthInWork);
+    static int monthsForCopy(const QString& monthInWork);
 
     struct Duplicate
     {
@@ -57,21 +57,21 @@ public:
     };
     // Copies into the month in work every application of `source` that is neither
     // "INCETAT" nor "RESPINS", with its members, all under new keys, without heating
-    // aid and with MonthsForCopy months; nothing when a holder is already in the month.
-    Result<CopyOutcome> CopiazaDinLuna(const QString& source, const QString& monthInWork,
+    // aid and with monthsForCopy months; nothing when a holder is already in the month.
+    Result<CopyOutcome> copiazaDinLuna(const QString& source, const QString& monthInWork,
                                        const Progress& progress = {}) const;
     // Dubluri<n>.txt in the temporary folder, listing the holders already present.
-    Result<QString> WriteDuplicates(const QList<Duplicate>& duplicates, const QString& monthInWork) const;
+    Result<QString> writeDuplicates(const QList<Duplicate>& duplicates, const QString& monthInWork) const;
 
     // Deletes from the month in work every application whose holder's CNP is in
     // `other`, then every member left without an application. Returns the
     // applications deleted.
-    Result<qint64> StergeCelePrezenteIn(const QString& other, const QString& monthInWork) const;
+    Result<qint64> stergeCelePrezenteIn(const QString& other, const QString& monthInWork) const;
 
     // The persons of the month's applications into a new dBase table at `target`
     // (NUME, CNP, NR_CERE, TIPC): each person once per application.
-    Status ExportPersoane(const QString& target, int month) const;
-    // What ExportPersoane says when the chosen file cannot be replaced.
+    Status exportPersoane(const QString& target, int month) const;
+    // What exportPersoane says when the chosen file cannot be replaced.
     static constexpr QLatin1String FileInUse{"Fisierul ales este in utilizare!"};
 
     // A path as a statement names a table: in double quotes, a quote inside doubled.

@@ -4,10 +4,10 @@
 #include "applications/AidCalculation.h"
 #include "applications/MembersTable.h"
 #include "applications/SupplementRules.h"
-#include "shell/FileNames.h"
-#include "shell/RuntimeContext.h"
-#include "shell/SettingsKeys.h"
-#include "shell/TextOps.h"
+#include "core/FileNames.h"
+#include "core/RuntimeContext.h"
+#include "core/SettingsKeys.h"
+#include "core/TextOps.h"
 #include "store/KeyCounters.h"
 #include "store/history/ChangeHistory.h"
 #include "store/history/HistoryTexts.h"
@@ -31,7 +31,7 @@ QString flag(bool on)
 
 Value text(const QString& s)
 {
-    return Value::text(TextOps::CleanText(s));
+    return Value::text(TextOps::cleanText(s));
 }
 
 Value number(double v)
@@ -173,10 +173,10 @@ ApplicationStore::ApplicationStore(const RuntimeContext& context, const Clock& c
 
 QString ApplicationStore::dataFolder() const
 {
-    return m_context.DataFolder();
+    return m_context.dataFolder();
 }
 
-Result<std::optional<ApplicationRecord>> ApplicationStore::Load(qint64 nrcrt) const
+Result<std::optional<ApplicationRecord>> ApplicationStore::load(qint64 nrcrt) const
 {
     using R = Result<std::optional<ApplicationRecord>>;
     auto q = SqlEngine(dataFolder()).query(QStringLiteral("SELECT * FROM %1 WHERE NRCRT=?").arg(Cereri),
@@ -188,7 +188,7 @@ Result<std::optional<ApplicationRecord>> ApplicationStore::Load(qint64 nrcrt) co
     return R(recordOf(q.value()));
 }
 
-Result<std::optional<ApplicationRecord>> ApplicationStore::LatestByCnp(const QString& cnp) const
+Result<std::optional<ApplicationRecord>> ApplicationStore::latestByCnp(const QString& cnp) const
 {
     using R = Result<std::optional<ApplicationRecord>>;
     auto q = SqlEngine(dataFolder()).query(
@@ -200,12 +200,12 @@ Result<std::optional<ApplicationRecord>> ApplicationStore::LatestByCnp(const QSt
     return R(recordOf(q.value()));
 }
 
-Result<QList<MemberRow>> ApplicationStore::MembersOf(qint64 nrcrt) const
+Result<QList<MemberRow>> ApplicationStore::membersOf(qint64 nrcrt) const
 {
-    return MembersTable::Stored(dataFolder()).Rows(nrcrt);
+    return MembersTable::stored(dataFolder()).rows(nrcrt);
 }
 
-Result<QStringList> ApplicationStore::DistinctValues(const QString& column) const
+Result<QStringList> ApplicationStore::distinctValues(const QString& column) const
 {
     static const QStringList allowed{QStringLiteral("LOCALIT"), QStringLiteral("FURNG"), QStringLiteral("FURNE"),
                                      QStringLiteral("FURNT")};
@@ -225,9 +225,9 @@ Result<QStringList> ApplicationStore::DistinctValues(const QString& column) cons
     return values;
 }
 
-Result<bool> ApplicationStore::HolderInMonth(const QString& cnp, int lunaCrt, std::optional<qint64> exclude) const
+Result<bool> ApplicationStore::holderInMonth(const QString& cnp, int lunaCrt, std::optional<qint64> exclude) const
 {
-    if (TextOps::CleanText(cnp).isEmpty())
+    if (TextOps::cleanText(cnp).isEmpty())
         return false;
     QString sql = QStringLiteral("SELECT NRCRT FROM %1 WHERE CNP=? AND LUNACRT=?").arg(Cereri);
     QList<Value> params{text(cnp), number(lunaCrt)};
@@ -241,7 +241,7 @@ Result<bool> ApplicationStore::HolderInMonth(const QString& cnp, int lunaCrt, st
     return !q.value().isEmpty();
 }
 
-Result<bool> ApplicationStore::NumberInMonth(qint64 nrCere, int lunaCrt, int year, std::optional<qint64> exclude) const
+Result<bool> ApplicationStore::numberInMonth(qint64 nrCere, int lunaCrt, int year, std::optional<qint64> exclude) const
 {
     QString sql =
         QStringLiteral("SELECT NR_CERE FROM %1 WHERE LUNACRT=? AND NR_CERE=? AND EXTRACT(YEAR FROM DATACERE)=?")
@@ -257,10 +257,10 @@ Result<bool> ApplicationStore::NumberInMonth(qint64 nrCere, int lunaCrt, int yea
     return !q.value().isEmpty();
 }
 
-Result<std::optional<ApplicationStore::Hit>> ApplicationStore::HolderAsMember(const QString& cnp, int lunaCrt) const
+Result<std::optional<ApplicationStore::Hit>> ApplicationStore::holderAsMember(const QString& cnp, int lunaCrt) const
 {
     using R = Result<std::optional<Hit>>;
-    if (TextOps::CleanText(cnp).isEmpty())
+    if (TextOps::cleanText(cnp).isEmpty())
         return R(std::nullopt);
     auto q = SqlEngine(dataFolder()).query(
         QStringLiteral("SELECT B.NR_CERE, A.TITULAR FROM %1 B, \"Oameni.dbf\" A WHERE B.NRCRT=A.NRCRT AND "
@@ -277,11 +277,11 @@ Result<std::optional<ApplicationStore::Hit>> ApplicationStore::HolderAsMember(co
     return R(h);
 }
 
-Result<std::optional<ApplicationStore::Hit>> ApplicationStore::MemberInMonth(const QString& cnp, int lunaCrt,
+Result<std::optional<ApplicationStore::Hit>> ApplicationStore::memberInMonth(const QString& cnp, int lunaCrt,
                                                                             std::optional<qint64> excludeNrom) const
 {
     using R = Result<std::optional<Hit>>;
-    if (TextOps::CleanText(cnp).isEmpty())
+    if (TextOps::cleanText(cnp).isEmpty())
         return R(std::nullopt);
     QString sql = QStringLiteral("SELECT A.CNP, B.NR_CERE, B.DATACERE FROM \"Oameni.dbf\" A, %1 B WHERE A.CNP=? AND "
                                  "A.NRCRT=B.NRCRT AND B.LUNACRT=?")
@@ -302,7 +302,7 @@ Result<std::optional<ApplicationStore::Hit>> ApplicationStore::MemberInMonth(con
     return R(h);
 }
 
-Result<std::optional<ApplicationStore::Hit>> ApplicationStore::ContractInMonth(QChar kind, int lunaCrt, qint64 nrcrt,
+Result<std::optional<ApplicationStore::Hit>> ApplicationStore::contractInMonth(QChar kind, int lunaCrt, qint64 nrcrt,
                                                                                const QString& furnizor,
                                                                                const QString& codClient,
                                                                                const QString& pod) const
@@ -338,49 +338,49 @@ Result<std::optional<ApplicationStore::Hit>> ApplicationStore::ContractInMonth(Q
     return R(h);
 }
 
-qint64 ApplicationStore::NextNumber() const
+qint64 ApplicationStore::nextNumber() const
 {
-    return KeyCounters(dataFolder()).PeekKey(SettingsKeys::NrCere);
+    return KeyCounters(dataFolder()).peekKey(SettingsKeys::NrCere);
 }
 
-Status ApplicationStore::SetNextNumber(qint64 number) const
+Status ApplicationStore::setNextNumber(qint64 number) const
 {
-    return KeyCounters(dataFolder()).SetKey(SettingsKeys::NrCere, number);
+    return KeyCounters(dataFolder()).setKey(SettingsKeys::NrCere, number);
 }
 
-ApplicationRecord ApplicationStore::Prepared(ApplicationRecord r, const AidTable& table)
+ApplicationRecord ApplicationStore::prepared(ApplicationRecord r, const AidTable& table)
 {
     for (QString* s : {&r.titular, &r.cnp, &r.localit, &r.adresa, &r.motivR, &r.sitProf, &r.statut, &r.stCiv,
                        &r.sitScol, &r.modPlata})
-        *s = TextOps::CleanText(*s);
+        *s = TextOps::cleanText(*s);
     for (SupplementContract* c : {&r.gaz, &r.electrica, &r.termica})
         for (QString* s : {&c->titular, &c->cnp, &c->furnizor, &c->codClient, &c->pod})
-            *s = TextOps::CleanText(*s);
+            *s = TextOps::cleanText(*s);
     r.termica.pod.clear();
     if (r.statut != QLatin1String("APROBAT"))
         r.cuModif = false;
     if (AidCalculation::isEligibleStatus(r.statut))
         r.motivR.clear();
-    SupplementRules::ClearForStatus(r);
+    SupplementRules::clearForStatus(r);
     const ApplicationAid::Amounts a =
-        ApplicationAid::CalculeazaCererea(table, double(r.nrMembri), r.tvenit, r.statut, r.cuAjut, double(r.nrLuni));
+        ApplicationAid::calculeazaCererea(table, double(r.nrMembri), r.tvenit, r.statut, r.cuAjut, double(r.nrLuni));
     r.venitM = a.venitM;
     r.cuantum = a.cuantum;
     r.total = a.total;
     return r;
 }
 
-Result<qint64> ApplicationStore::WriteAdded(ApplicationRecord record, const MembersTable& members,
+Result<qint64> ApplicationStore::writeAdded(ApplicationRecord record, const MembersTable& members,
                                             const AidTable& table) const
 {
-    record = Prepared(std::move(record), table);
+    record = prepared(std::move(record), table);
     KeyCounters counters(dataFolder());
-    const Result<qint64> key = counters.NextKey(SettingsKeys::NrCrt);
+    const Result<qint64> key = counters.nextKey(SettingsKeys::NrCrt);
     if (!key.ok())
         return key;
     record.nrcrt = key.value();
 
-    const Result<QList<MemberRow>> rows = members.Rows(ApplicationRecord::NewKey);
+    const Result<QList<MemberRow>> rows = members.rows(ApplicationRecord::NewKey);
     if (!rows.ok())
         return fail<qint64>(rows.error());
 
@@ -417,16 +417,16 @@ Result<qint64> ApplicationStore::WriteAdded(ApplicationRecord record, const Memb
             return fail<qint64>(moved.error());
         }
     }
-    members.RemoveFile();
+    members.removeFile();
 
     const Status logged = ChangeHistory(m_context, m_clock)
-                              .LogChange(HistoryTexts::AdaugareCerere(QString::number(record.nrCere), record.titular));
+                              .LogChange(HistoryTexts::adaugareCerere(QString::number(record.nrCere), record.titular));
     if (!logged)
         return fail<qint64>(logged.error());
     return record.nrcrt;
 }
 
-QStringList ApplicationStore::OldDocuments(qint64 nrcrt) const
+QStringList ApplicationStore::oldDocuments(qint64 nrcrt) const
 {
     QStringList found;
     const QString n = QString::number(nrcrt);
@@ -438,11 +438,11 @@ QStringList ApplicationStore::OldDocuments(qint64 nrcrt) const
     return found;
 }
 
-Status ApplicationStore::WriteModified(ApplicationRecord record, const AidTable& table,
+Status ApplicationStore::writeModified(ApplicationRecord record, const AidTable& table,
                                        const std::function<bool()>& deleteOldDocuments) const
 {
-    record = Prepared(std::move(record), table);
-    const QStringList documents = OldDocuments(record.nrcrt);
+    record = prepared(std::move(record), table);
+    const QStringList documents = oldDocuments(record.nrcrt);
     if (!documents.isEmpty() && deleteOldDocuments && deleteOldDocuments())
         for (const QString& path : documents)
             QFile::remove(path);
@@ -463,5 +463,5 @@ Status ApplicationStore::WriteModified(ApplicationRecord record, const AidTable&
     if (updated.value() == 0)
         return Status::failure(QStringLiteral("Cererea nu mai exista in tabel! Nu s-a memorat nimic."));
     return ChangeHistory(m_context, m_clock)
-        .LogChange(HistoryTexts::ModificareCerere(QString::number(record.nrCere), record.titular));
+        .LogChange(HistoryTexts::modificareCerere(QString::number(record.nrCere), record.titular));
 }

@@ -3,7 +3,7 @@
 #include "applications/AidTable.h"
 #include "applications/ApplicationRecord.h"
 #include "applications/MemberRow.h"
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QDate>
 #include <QList>
@@ -28,19 +28,19 @@ public:
     ApplicationStore(const RuntimeContext& context, const Clock& clock);
 
     // The stored application with that key.
-    Result<std::optional<ApplicationRecord>> Load(qint64 nrcrt) const;
+    Result<std::optional<ApplicationRecord>> load(qint64 nrcrt) const;
     // The applicant's most recent application (the latest month in work).
-    Result<std::optional<ApplicationRecord>> LatestByCnp(const QString& cnp) const;
+    Result<std::optional<ApplicationRecord>> latestByCnp(const QString& cnp) const;
     // The members of a stored application, in the order of their keys.
-    Result<QList<MemberRow>> MembersOf(qint64 nrcrt) const;
+    Result<QList<MemberRow>> membersOf(qint64 nrcrt) const;
     // The distinct non-blank values of a text column of Cereri.dbf (LOCALIT, FURNG,
     // FURNE, FURNT), sorted; any other name gives nothing.
-    Result<QStringList> DistinctValues(const QString& column) const;
+    Result<QStringList> distinctValues(const QString& column) const;
 
     // Checks before saving; `exclude` is the application being modified (none while adding).
     // An empty CNP identifies nobody: the checks by CNP find nothing for it.
-    Result<bool> HolderInMonth(const QString& cnp, int lunaCrt, std::optional<qint64> exclude) const;
-    Result<bool> NumberInMonth(qint64 nrCere, int lunaCrt, int year, std::optional<qint64> exclude) const;
+    Result<bool> holderInMonth(const QString& cnp, int lunaCrt, std::optional<qint64> exclude) const;
+    Result<bool> numberInMonth(qint64 nrCere, int lunaCrt, int year, std::optional<qint64> exclude) const;
     struct Hit
     {
         qint64 nrCere = 0;
@@ -50,35 +50,35 @@ public:
         QString pod;
     };
     // The holder's CNP as a member other than "beneficiar" of an application of the month.
-    Result<std::optional<Hit>> HolderAsMember(const QString& cnp, int lunaCrt) const;
+    Result<std::optional<Hit>> holderAsMember(const QString& cnp, int lunaCrt) const;
     // A member's CNP among the members of the month's stored applications, leaving out
     // the member being modified.
-    Result<std::optional<Hit>> MemberInMonth(const QString& cnp, int lunaCrt, std::optional<qint64> excludeNrom) const;
+    Result<std::optional<Hit>> memberInMonth(const QString& cnp, int lunaCrt, std::optional<qint64> excludeNrom) const;
     // The same contract (supplier and client code, or consumption point for gas and
     // electricity) in another application of the month.
-    Result<std::optional<Hit>> ContractInMonth(QChar kind, int lunaCrt, qint64 nrcrt, const QString& furnizor,
+    Result<std::optional<Hit>> contractInMonth(QChar kind, int lunaCrt, qint64 nrcrt, const QString& furnizor,
                                                const QString& codClient, const QString& pod) const;
 
     // NR_CERE: the application number the editor proposes next.
-    qint64 NextNumber() const;
-    Status SetNextNumber(qint64 number) const;
+    qint64 nextNumber() const;
+    Status setNextNumber(qint64 number) const;
 
     // Writes an added application: a new NRCRT, the row with its amounts computed, its
     // members moved from the work table under the new key, the work table's file
     // deleted, "Adaugare Cerere …" in the change history. Returns the new key.
-    Result<qint64> WriteAdded(ApplicationRecord record, const MembersTable& members, const AidTable& table) const;
+    Result<qint64> writeAdded(ApplicationRecord record, const MembersTable& members, const AidTable& table) const;
     // Writes a modified application (the members are already in Oameni.dbf). When any
     // of its saved documents exists, `deleteOldDocuments` is asked whether to delete them.
-    Status WriteModified(ApplicationRecord record, const AidTable& table,
+    Status writeModified(ApplicationRecord record, const AidTable& table,
                          const std::function<bool()>& deleteOldDocuments) const;
 
     // C<n>.rtf, CS<n>.rtf and A<n>.rtf of the data folder that exist.
-    QStringList OldDocuments(qint64 nrcrt) const;
+    QStringList oldDocuments(qint64 nrcrt) const;
 
     // The record as it will be stored: texts cleaned, the status rules applied
     // (CUMODIF only with APROBAT, a reason only for INCETAT and RESPINS, no supplements
     // for those two) and the amounts computed.
-    static ApplicationRecord Prepared(ApplicationRecord record, const AidTable& table);
+    static ApplicationRecord prepared(ApplicationRecord record, const AidTable& table);
 
 private:
     QString dataFolder() const;

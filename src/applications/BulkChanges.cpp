@@ -47,7 +47,7 @@ void stepped(const BulkChanges::Progress& progress, qint64 visited)
 
 } // namespace
 
-BulkChanges::RangeProblem BulkChanges::CheckRange(qint64 first, qint64 last)
+BulkChanges::RangeProblem BulkChanges::checkRange(qint64 first, qint64 last)
 {
     if (first == 0)
         return RangeProblem::First;
@@ -58,19 +58,19 @@ BulkChanges::RangeProblem BulkChanges::CheckRange(qint64 first, qint64 last)
     return RangeProblem::None;
 }
 
-Result<qint64> BulkChanges::SetDate(const QString& dataFolder, int month, qint64 first, qint64 last, const QDate& date)
+Result<qint64> BulkChanges::setDate(const QString& dataFolder, int month, qint64 first, qint64 last, const QDate& date)
 {
     return SqlEngine(dataFolder).execute(
         QStringLiteral("UPDATE \"Cereri.dbf\" SET DATACERE=? WHERE LUNACRT=? AND NR_CERE>=? AND NR_CERE<=?"),
         {Value::date(date), Value::number(month), Value::number(double(first)), Value::number(double(last))});
 }
 
-bool BulkChanges::MonthsAccepted(qint64 months)
+bool BulkChanges::monthsAccepted(qint64 months)
 {
     return months >= 1 && months <= MaxMonths;
 }
 
-Result<qint64> BulkChanges::SetMonths(const QString& dataFolder, int month, int months, const Progress& progress)
+Result<qint64> BulkChanges::setMonths(const QString& dataFolder, int month, int months, const Progress& progress)
 {
     auto opened = openMonth(dataFolder, month);
     if (!opened)
@@ -94,7 +94,7 @@ Result<qint64> BulkChanges::SetMonths(const QString& dataFolder, int month, int 
     return visited;
 }
 
-Result<qint64> BulkChanges::SetAid(const QString& dataFolder, int month, bool withAid, const AidTable& table,
+Result<qint64> BulkChanges::setAid(const QString& dataFolder, int month, bool withAid, const AidTable& table,
                                    const Progress& progress)
 {
     auto opened = openMonth(dataFolder, month);
@@ -107,7 +107,7 @@ Result<qint64> BulkChanges::SetAid(const QString& dataFolder, int month, bool wi
     while (ed.next()) {
         if (AidCalculation::isEligibleStatus(ed.value(Statut).toText())) {
             const int members = int(std::trunc(ed.value(QStringLiteral("NR_MEMBRI")).toNumber()));
-            const int amount = withAid ? AidCalculation::CalculeazaCuantum(
+            const int amount = withAid ? AidCalculation::calculeazaCuantum(
                                              table, members, true, ed.value(QStringLiteral("TVENIT")).toNumber())
                                        : 0;
             Status st = ed.setValue(CuAjut, Value::text(withAid ? QStringLiteral("X") : QString()));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "applications/AidTable.h"
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -27,21 +27,21 @@ public:
 
     // What is wrong with a range of application numbers.
     enum class RangeProblem { None, First, Second, Interval };
-    static RangeProblem CheckRange(qint64 first, qint64 last);
+    static RangeProblem checkRange(qint64 first, qint64 last);
 
     // DATACERE of the month's applications numbered first … last; the rows changed.
-    static Result<qint64> SetDate(const QString& dataFolder, int month, qint64 first, qint64 last, const QDate& date);
+    static Result<qint64> setDate(const QString& dataFolder, int month, qint64 first, qint64 last, const QDate& date);
 
     // 1 … MaxMonths.
-    static bool MonthsAccepted(qint64 months);
+    static bool monthsAccepted(qint64 months);
     // NR_LUNI of every application of the month; TOTAL = months × the stored CUANTUM
     // where the heating aid is granted ("X") to an active application, else kept.
     // Returns the rows visited.
-    static Result<qint64> SetMonths(const QString& dataFolder, int month, int months, const Progress& progress = {});
+    static Result<qint64> setMonths(const QString& dataFolder, int month, int months, const Progress& progress = {});
 
     // Every active application ("APROBAT", "MODIFICAT") of the month gets CUAJUT "X"
     // (withAid) or blank, CUANTUM from the current aid table (0 without aid) and
     // TOTAL = NR_LUNI × CUANTUM. Other statuses are not touched. Returns the rows changed.
-    static Result<qint64> SetAid(const QString& dataFolder, int month, bool withAid, const AidTable& table,
+    static Result<qint64> setAid(const QString& dataFolder, int month, bool withAid, const AidTable& table,
                                  const Progress& progress = {});
 };

@@ -24,7 +24,7 @@ int CnpCode::checkDigit(const QString& first12)
     return r == 10 ? 1 : r;
 }
 
-bool CnpCode::GetCorect(const QString& text, bool acceptGol)
+bool CnpCode::getCorect(const QString& text, bool acceptGol)
 {
     if (text.isEmpty())
         return acceptGol;
@@ -49,7 +49,7 @@ bool CnpCode::GetCorect(const QString& text, bool acceptGol)
     return text[12].unicode() - u'0' == checkDigit(text.left(12));
 }
 
-QDate CnpCode::GetNascutLa(const QString& text)
+QDate CnpCode::getNascutLa(const QString& text)
 {
     if (text.size() <= 6)
         return {};

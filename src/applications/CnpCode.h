@@ -9,10 +9,10 @@ class CnpCode
 {
 public:
     // Whether the text is a correct CNP; an empty text gives acceptGol.
-    static bool GetCorect(const QString& text, bool acceptGol = false);
+    static bool getCorect(const QString& text, bool acceptGol = false);
     // The birth date read from the text: the empty date when it has 6 characters or
     // fewer or its date digits are not numbers; 1 January 1900 when they are no date.
-    static QDate GetNascutLa(const QString& text);
+    static QDate getNascutLa(const QString& text);
     // The check digit of twelve digits; -1 when they are not twelve digits.
     static int checkDigit(const QString& first12);
 };

@@ -1,6 +1,6 @@
 #include "applications/GridExport.h"
 
-#include "shell/TextCodec.h"
+#include "core/TextCodec.h"
 
 #include <algorithm>
 
@@ -51,13 +51,13 @@ QString rtfEscaped(const QString& text)
 
 } // namespace
 
-QList<GridExport::Format> GridExport::Formats()
+QList<GridExport::Format> GridExport::formats()
 {
     return {Format::Html, Format::Excel, Format::Word, Format::Text, Format::Csv,
             Format::Tab,  Format::Rtf,   Format::Dif,  Format::Sylk, Format::Clipboard};
 }
 
-QString GridExport::Caption(Format format)
+QString GridExport::caption(Format format)
 {
     switch (format) {
     case Format::Html: return QStringLiteral("HTML");
@@ -74,12 +74,12 @@ QString GridExport::Caption(Format format)
     return {};
 }
 
-bool GridExport::Available(Format format)
+bool GridExport::available(Format format)
 {
     return format != Format::Excel && format != Format::Word;
 }
 
-QString GridExport::Extension(Format format)
+QString GridExport::extension(Format format)
 {
     switch (format) {
     case Format::Html: return QStringLiteral(".htm");
@@ -96,13 +96,13 @@ QString GridExport::Extension(Format format)
     return {};
 }
 
-QString GridExport::Filter(Format format)
+QString GridExport::filter(Format format)
 {
-    const QString ext = Extension(format);
-    return ext.isEmpty() ? QString() : QStringLiteral("%1 (*%2)").arg(Caption(format), ext);
+    const QString ext = extension(format);
+    return ext.isEmpty() ? QString() : QStringLiteral("%1 (*%2)").arg(caption(format), ext);
 }
 
-QByteArray GridExport::Write(Format format, const Table& table)
+QByteArray GridExport::write(Format format, const Table& table)
 {
     switch (format) {
     case Format::Html: return html(table);
@@ -119,7 +119,7 @@ QByteArray GridExport::Write(Format format, const Table& table)
     return {};
 }
 
-QString GridExport::ClipboardText(const Table& t)
+QString GridExport::clipboardText(const Table& t)
 {
     auto line = [](QStringList cells) {
         for (QString& c : cells)

@@ -24,17 +24,17 @@ public:
     };
 
     // Every format of the export dialog, in its order, with its caption.
-    static QList<Format> Formats();
-    static QString Caption(Format format);
+    static QList<Format> formats();
+    static QString caption(Format format);
     // Whether this build can write the format (Excel and Word need their engines).
-    static bool Available(Format format);
-    static QString Extension(Format format);
-    static QString Filter(Format format);
+    static bool available(Format format);
+    static QString extension(Format format);
+    static QString filter(Format format);
 
     // The file's bytes; empty for the clipboard and for a format not available.
-    static QByteArray Write(Format format, const Table& table);
+    static QByteArray write(Format format, const Table& table);
     // Tab-separated lines with the headers first, for the clipboard.
-    static QString ClipboardText(const Table& table);
+    static QString clipboardText(const Table& table);
 
 private:
     static QByteArray html(const Table& t);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-MemberTotals::Totals MemberTotals::RecalculeazaTotaluri(const QList<MemberRow>& members,
+MemberTotals::Totals MemberTotals::recalculeazaTotaluri(const QList<MemberRow>& members,
                                                        const QDate& applicationDate)
 {
     Totals t;
@@ -13,7 +13,7 @@ MemberTotals::Totals MemberTotals::RecalculeazaTotaluri(const QList<MemberRow>& 
     const QDate fourteen = applicationDate.addMonths(-168);
     for (const MemberRow& m : members) {
         t.income += m.venit;
-        const QDate birth = CnpCode::GetNascutLa(m.cnp);
+        const QDate birth = CnpCode::getNascutLa(m.cnp);
         if (!birth.isValid() || !applicationDate.isValid() || birth < adult)
             continue;
         if (birth > fourteen)

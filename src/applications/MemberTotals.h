@@ -20,5 +20,5 @@ public:
     // A member born on or after the date 18 years (216 months) before the application
     // date is a child; born after the date 14 years (168 months) before, a child up to
     // 14. A CNP without a birth date counts as an adult.
-    static Totals RecalculeazaTotaluri(const QList<MemberRow>& members, const QDate& applicationDate);
+    static Totals recalculeazaTotaluri(const QList<MemberRow>& members, const QDate& applicationDate);
 };

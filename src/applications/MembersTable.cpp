@@ -1,8 +1,8 @@
 #include "applications/MembersTable.h"
 
-#include "shell/FileOps.h"
-#include "shell/SettingsKeys.h"
-#include "shell/TextOps.h"
+#include "core/FileOps.h"
+#include "core/SettingsKeys.h"
+#include "core/TextOps.h"
 #include "store/KeyCounters.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
@@ -21,17 +21,17 @@ Status failed(const QString& message)
 
 MembersTable::MembersTable(QString path, bool temporary) : m_path(std::move(path)), m_temporary(temporary) {}
 
-Result<MembersTable> MembersTable::CreateTemporary(const QString& tempFolder)
+Result<MembersTable> MembersTable::createTemporary(const QString& tempFolder)
 {
-    const QString path = FileOps::TempFileName(tempFolder, QStringLiteral("FOm"), QStringLiteral(".dbf"));
+    const QString path = FileOps::tempFileName(tempFolder, QStringLiteral("FOm"), QStringLiteral(".dbf"));
     if (path.isEmpty())
         return Result<MembersTable>::failure(QStringLiteral("Nu se poate crea tabelul temporar al membrilor!"));
-    if (Status s = Tables::CreateOameni(path); !s)
+    if (Status s = Tables::createOameni(path); !s)
         return Result<MembersTable>::failure(s.error());
     return MembersTable(path, true);
 }
 
-MembersTable MembersTable::Stored(const QString& dataFolder)
+MembersTable MembersTable::stored(const QString& dataFolder)
 {
     return MembersTable(Tables::tablePath(dataFolder, Tables::OameniFile), false);
 }
@@ -48,7 +48,7 @@ QString MembersTable::table() const
     return u'"' + QFileInfo(m_path).fileName() + u'"';
 }
 
-Result<QList<MemberRow>> MembersTable::Rows(qint64 nrcrt) const
+Result<QList<MemberRow>> MembersTable::rows(qint64 nrcrt) const
 {
     auto q = SqlEngine(folder()).query(
         QStringLiteral("SELECT NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE FROM %1 WHERE NRCRT=? ORDER BY NROM")
@@ -71,55 +71,55 @@ Result<QList<MemberRow>> MembersTable::Rows(qint64 nrcrt) const
     return rows;
 }
 
-Result<qint64> MembersTable::Add(KeyCounters& counters, qint64 nrcrt, const MemberRow& member)
+Result<qint64> MembersTable::add(KeyCounters& counters, qint64 nrcrt, const MemberRow& member)
 {
-    const Result<qint64> key = counters.NextKey(SettingsKeys::NrOm);
+    const Result<qint64> key = counters.nextKey(SettingsKeys::NrOm);
     if (!key.ok())
         return key;
     const auto done = SqlEngine(folder()).execute(
         QStringLiteral("INSERT INTO %1 (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) VALUES (?, ?, ?, ?, ?, ?)")
             .arg(table()),
         {Value::number(double(key.value())), Value::number(double(nrcrt)),
-         Value::text(TextOps::CleanText(member.titular)), Value::text(TextOps::CleanText(member.cnp)),
-         Value::number(member.venit), Value::text(TextOps::CleanText(member.calitate))});
+         Value::text(TextOps::cleanText(member.titular)), Value::text(TextOps::cleanText(member.cnp)),
+         Value::number(member.venit), Value::text(TextOps::cleanText(member.calitate))});
     if (!done.ok())
         return Result<qint64>::failure(done.error());
     return key.value();
 }
 
-Status MembersTable::Update(const MemberRow& member)
+Status MembersTable::update(const MemberRow& member)
 {
     const auto done = SqlEngine(folder()).execute(
         QStringLiteral("UPDATE %1 SET TITULAR=?, CNP=?, VENIT=?, CALITATE=? WHERE NROM=?").arg(table()),
-        {Value::text(TextOps::CleanText(member.titular)), Value::text(TextOps::CleanText(member.cnp)),
-         Value::number(member.venit), Value::text(TextOps::CleanText(member.calitate)),
+        {Value::text(TextOps::cleanText(member.titular)), Value::text(TextOps::cleanText(member.cnp)),
+         Value::number(member.venit), Value::text(TextOps::cleanText(member.calitate)),
          Value::number(double(member.nrom))});
     return done.ok() ? Status::success() : failed(done.error());
 }
 
-Status MembersTable::Remove(qint64 nrom)
+Status MembersTable::remove(qint64 nrom)
 {
     const auto done = SqlEngine(folder()).execute(QStringLiteral("DELETE FROM %1 WHERE NROM=?").arg(table()),
                                                   {Value::number(double(nrom))});
     return done.ok() ? Status::success() : failed(done.error());
 }
 
-Status MembersTable::Clear(qint64 nrcrt)
+Status MembersTable::clear(qint64 nrcrt)
 {
     const auto done = SqlEngine(folder()).execute(QStringLiteral("DELETE FROM %1 WHERE NRCRT=?").arg(table()),
                                                   {Value::number(double(nrcrt))});
     return done.ok() ? Status::success() : failed(done.error());
 }
 
-Status MembersTable::CopyIn(KeyCounters& counters, qint64 nrcrt, const QList<MemberRow>& members)
+Status MembersTable::copyIn(KeyCounters& counters, qint64 nrcrt, const QList<MemberRow>& members)
 {
     for (const MemberRow& m : members)
-        if (const Result<qint64> added = Add(counters, nrcrt, m); !added.ok())
+        if (const Result<qint64> added = add(counters, nrcrt, m); !added.ok())
             return failed(added.error());
     return Status::success();
 }
 
-bool MembersTable::RemoveFile() const
+bool MembersTable::removeFile() const
 {
     if (!m_temporary)
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "applications/MemberRow.h"
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QList>
 #include <QString>
@@ -16,26 +16,26 @@ class MembersTable
 {
 public:
     // A new empty FOm<n>.dbf under the temporary folder.
-    static Result<MembersTable> CreateTemporary(const QString& tempFolder);
+    static Result<MembersTable> createTemporary(const QString& tempFolder);
     // Oameni.dbf of the data folder.
-    static MembersTable Stored(const QString& dataFolder);
+    static MembersTable stored(const QString& dataFolder);
 
     const QString& path() const { return m_path; }
     bool isTemporary() const { return m_temporary; }
 
     // The members of an application, in the order of their keys.
-    Result<QList<MemberRow>> Rows(qint64 nrcrt) const;
+    Result<QList<MemberRow>> rows(qint64 nrcrt) const;
     // Stores a member under a new NROM key, returned.
-    Result<qint64> Add(KeyCounters& counters, qint64 nrcrt, const MemberRow& member);
+    Result<qint64> add(KeyCounters& counters, qint64 nrcrt, const MemberRow& member);
     // Name, CNP, income and role of the member with that NROM.
-    Status Update(const MemberRow& member);
-    Status Remove(qint64 nrom);
+    Status update(const MemberRow& member);
+    Status remove(qint64 nrom);
     // Removes every member of the application.
-    Status Clear(qint64 nrcrt);
+    Status clear(qint64 nrcrt);
     // Adds copies of the given members to the application, each under a new key.
-    Status CopyIn(KeyCounters& counters, qint64 nrcrt, const QList<MemberRow>& members);
+    Status copyIn(KeyCounters& counters, qint64 nrcrt, const QList<MemberRow>& members);
     // Deletes a temporary table's file; Oameni.dbf is never deleted.
-    bool RemoveFile() const;
+    bool removeFile() const;
 
 private:
     MembersTable(QString path, bool temporary);

@@ -24,10 +24,10 @@ int MonthRecalculation::monthOf(const QString& lunaLucru)
 {
     if (lunaLucru.trimmed().size() <= 6)
         return 0;
-    return MonthCode::MonthIndex(lunaLucru.trimmed());
+    return MonthCode::monthIndex(lunaLucru.trimmed());
 }
 
-Result<qint64> MonthRecalculation::Recalculeaza(const QString& dataFolder, int month, const AidTable& table,
+Result<qint64> MonthRecalculation::recalculeaza(const QString& dataFolder, int month, const AidTable& table,
                                                 const Progress& progress)
 {
     using R = Result<qint64>;
@@ -48,7 +48,7 @@ Result<qint64> MonthRecalculation::Recalculeaza(const QString& dataFolder, int m
     while (ed.next()) {
         const bool eligible = AidCalculation::isEligibleStatus(ed.value(QStringLiteral("STATUT")).toText());
         const double members = ed.value(QStringLiteral("NR_MEMBRI")).toNumber();
-        int amount = AidCalculation::CalculeazaCuantum(table, int(std::trunc(members)), eligible,
+        int amount = AidCalculation::calculeazaCuantum(table, int(std::trunc(members)), eligible,
                                                        ed.value(QStringLiteral("TVENIT")).toNumber());
         if (ed.value(QStringLiteral("CUAJUT")).toText() != QLatin1String("X"))
             amount = 0;

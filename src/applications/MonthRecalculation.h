@@ -1,13 +1,13 @@
 #pragma once
 
 #include "applications/AidTable.h"
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QString>
 
 #include <functional>
 
-// "Recalculeaza cererile": after the aid table or the supplement values changed,
+// "recalculeaza cererile": after the aid table or the supplement values changed,
 // every application of the month in work gets its stored aid again from the
 // current table. The month's rows are found with one scan and posted one by one.
 class MonthRecalculation
@@ -32,6 +32,6 @@ public:
     // where it held IndE2. Returns the number of rows visited.
     // On a failure the rows before the failing one stay recalculated and the rest
     // unchanged; the error names the application it stopped at.
-    static Result<qint64> Recalculeaza(const QString& dataFolder, int month, const AidTable& table,
+    static Result<qint64> recalculeaza(const QString& dataFolder, int month, const AidTable& table,
                                        const Progress& progress = {});
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-QString NumberText::Of(double value)
+QString NumberText::of(double value)
 {
     QString t = QString::number(std::round(value * 100.0) / 100.0, 'f', 2);
     while (t.endsWith(u'0'))

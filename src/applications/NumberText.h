@@ -7,5 +7,5 @@
 class NumberText
 {
 public:
-    static QString Of(double value);
+    static QString of(double value);
 };

@@ -1,9 +1,9 @@
 #include "applications/SupplementRules.h"
 
 #include "applications/ApplicationRecord.h"
-#include "shell/TextOps.h"
+#include "core/TextOps.h"
 
-qint64 SupplementRules::Value(QChar kind, const AidTable& table, bool onlySource)
+qint64 SupplementRules::value(QChar kind, const AidTable& table, bool onlySource)
 {
     switch (kind.unicode()) {
     case u'L': return table.indL;
@@ -14,24 +14,24 @@ qint64 SupplementRules::Value(QChar kind, const AidTable& table, bool onlySource
     }
 }
 
-bool SupplementRules::IsOnlySource(double sumaE, const AidTable& table)
+bool SupplementRules::isOnlySource(double sumaE, const AidTable& table)
 {
     return sumaE == double(table.indE2);
 }
 
-qint64 SupplementRules::LeiLuna(double value)
+qint64 SupplementRules::leiLuna(double value)
 {
-    return TextOps::RoundHalfUp(value);
+    return TextOps::roundHalfUp(value);
 }
 
-bool SupplementRules::ClearsSupplements(const QString& statut)
+bool SupplementRules::clearsSupplements(const QString& statut)
 {
     return statut == QLatin1String("INCETAT") || statut == QLatin1String("RESPINS");
 }
 
-void SupplementRules::ClearForStatus(ApplicationRecord& r)
+void SupplementRules::clearForStatus(ApplicationRecord& r)
 {
-    if (!ClearsSupplements(r.statut))
+    if (!clearsSupplements(r.statut))
         return;
     for (SupplementContract* c : {&r.gaz, &r.electrica, &r.termica}) {
         c->furnizor.clear();
@@ -42,7 +42,7 @@ void SupplementRules::ClearForStatus(ApplicationRecord& r)
     r.sumaL = 0;
 }
 
-QString SupplementRules::MatchReason(const QString& foundCodClient, const QString& foundPod,
+QString SupplementRules::matchReason(const QString& foundCodClient, const QString& foundPod,
                                      const QString& codClient, const QString& pod)
 {
     QString reason;

@@ -16,20 +16,20 @@ public:
     static bool isContractKind(QChar kind) { return kind == u'G' || kind == u'T' || kind == u'E'; }
 
     // The value granted now for a kind; electricity as the only source gets IndE2.
-    static qint64 Value(QChar kind, const AidTable& table, bool onlySource = false);
+    static qint64 value(QChar kind, const AidTable& table, bool onlySource = false);
     // The only-source choice is not stored: it is read back from the value.
-    static bool IsOnlySource(double sumaE, const AidTable& table);
+    static bool isOnlySource(double sumaE, const AidTable& table);
     // What the editor shows: whole lei, half up.
-    static qint64 LeiLuna(double value);
+    static qint64 leiLuna(double value);
 
     // Ceased and rejected applications keep no supplement: contract data other than
     // the holders and every value are cleared.
-    static bool ClearsSupplements(const QString& statut);
-    static void ClearForStatus(ApplicationRecord& record);
+    static bool clearsSupplements(const QString& statut);
+    static void clearForStatus(ApplicationRecord& record);
 
     // Why a contract of another application matches: "acelasi Cod de client",
     // "acelasi POD" or both joined by " si "; empty when neither is equal.
-    static QString MatchReason(const QString& foundCodClient, const QString& foundPod, const QString& codClient,
+    static QString matchReason(const QString& foundCodClient, const QString& foundPod, const QString& codClient,
                                const QString& pod);
 
     static SupplementContract& contract(ApplicationRecord& record, QChar kind);

@@ -1,13 +1,13 @@
 #include "months/MonthList.h"
 
-#include "shell/FileNames.h"
-#include "shell/TextCodec.h"
+#include "core/FileNames.h"
+#include "core/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-QStringList MonthList::Load(const QString& dataFolder)
+QStringList MonthList::load(const QString& dataFolder)
 {
     QFile file(FileNames::resolve(dataFolder, FileName));
     if (!file.open(QIODevice::ReadOnly))
@@ -22,7 +22,7 @@ QStringList MonthList::Load(const QString& dataFolder)
     return months;
 }
 
-Status MonthList::Save(const QString& dataFolder, const QStringList& months)
+Status MonthList::save(const QString& dataFolder, const QStringList& months)
 {
     const QString path = FileNames::resolve(dataFolder, FileName);
     if (months.isEmpty()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -15,7 +15,7 @@ public:
 
     // The months of the file in its order; a missing file is an empty list. Blank
     // lines are skipped.
-    static QStringList Load(const QString& dataFolder);
+    static QStringList load(const QString& dataFolder);
     // Writes the months (Windows line ends); an empty list deletes the file.
-    static Status Save(const QString& dataFolder, const QStringList& months);
+    static Status save(const QString& dataFolder, const QStringList& months);
 };

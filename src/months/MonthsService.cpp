@@ -1,9 +1,9 @@
 #include "months/MonthsService.h"
 
 #include "months/MonthList.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "store/MonthCode.h"
 #include "store/sql/SqlEngine.h"
 
@@ -12,39 +12,39 @@ MonthsService::MonthsService(const RuntimeContext& context, Settings& settings)
 {
 }
 
-QStringList MonthsService::LoadList() const
+QStringList MonthsService::loadList() const
 {
-    return MonthList::Load(m_context.DataFolder());
+    return MonthList::load(m_context.dataFolder());
 }
 
-Status MonthsService::SaveList(const QStringList& months) const
+Status MonthsService::saveList(const QStringList& months) const
 {
-    return MonthList::Save(m_context.DataFolder(), months);
+    return MonthList::save(m_context.dataFolder(), months);
 }
 
-QString MonthsService::MonthInWork() const
+QString MonthsService::monthInWork() const
 {
-    return m_settings.ReadSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru);
+    return m_settings.readSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru);
 }
 
-Status MonthsService::StoreMonthInWork(const QString& month) const
+Status MonthsService::storeMonthInWork(const QString& month) const
 {
-    return m_settings.WriteSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, month);
+    return m_settings.writeSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, month);
 }
 
-Result<bool> MonthsService::AddMonth(QStringList& months, const QString& month) const
+Result<bool> MonthsService::addMonth(QStringList& months, const QString& month) const
 {
     if (months.contains(month))
         return false;
-    if (Status s = StoreMonthInWork(month); !s)
+    if (Status s = storeMonthInWork(month); !s)
         return Result<bool>::failure(s.error());
     months.prepend(month);
     return true;
 }
 
-Result<qint64> MonthsService::DeleteApplications(int code) const
+Result<qint64> MonthsService::deleteApplications(int code) const
 {
-    const SqlEngine sql(m_context.DataFolder());
+    const SqlEngine sql(m_context.dataFolder());
     const auto members = sql.execute(
         QStringLiteral("DELETE FROM \"Oameni.dbf\" WHERE NRCRT IN (SELECT NRCRT FROM \"Cereri.dbf\" WHERE LUNACRT=?)"),
         {Value::number(code)});
@@ -53,68 +53,68 @@ Result<qint64> MonthsService::DeleteApplications(int code) const
     return sql.execute(QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE LUNACRT=?"), {Value::number(code)});
 }
 
-Result<QString> MonthsService::DeleteMonth(QStringList& months, const QString& month) const
+Result<QString> MonthsService::deleteMonth(QStringList& months, const QString& month) const
 {
     using R = Result<QString>;
     // A line that is no month (code 0) has no applications: LUNACRT 0 is never a month's.
-    if (const int code = MonthCode::MonthIndex(month); code > 0)
-        if (const auto deleted = DeleteApplications(code); !deleted.ok())
+    if (const int code = MonthCode::monthIndex(month); code > 0)
+        if (const auto deleted = deleteApplications(code); !deleted.ok())
             return R::failure(deleted.error());
     QStringList remaining = months;
     remaining.removeAll(month);
-    if (Status s = SaveList(remaining); !s)
+    if (Status s = saveList(remaining); !s)
         return R::failure(s.error());
     months = remaining;
     const QString inWork = months.isEmpty() ? QString() : months.first();
-    if (Status s = StoreMonthInWork(inWork); !s)
+    if (Status s = storeMonthInWork(inWork); !s)
         return R::failure(s.error());
     return inWork;
 }
 
-Status MonthsService::SaveAndChoose(const QStringList& months, const QString& chosen) const
+Status MonthsService::saveAndChoose(const QStringList& months, const QString& chosen) const
 {
-    if (Status s = SaveList(months); !s)
+    if (Status s = saveList(months); !s)
         return s;
-    return StoreMonthInWork(chosen);
+    return storeMonthInWork(chosen);
 }
 
-QString MonthsService::MonthText(int month, int year)
+QString MonthsService::monthText(int month, int year)
 {
     return QStringLiteral("%1.%2").arg(month, 2, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0'));
 }
 
-bool MonthsService::YearAccepted(int year, int currentYear)
+bool MonthsService::yearAccepted(int year, int currentYear)
 {
     return year >= FirstYear && year <= currentYear + 1;
 }
 
-bool MonthsService::PaymentYearAccepted(int year, int currentYear)
+bool MonthsService::paymentYearAccepted(int year, int currentYear)
 {
     return year >= FirstPaymentYear && year <= currentYear;
 }
 
-int MonthsService::Code(const QString& monthInWork)
+int MonthsService::code(const QString& monthInWork)
 {
     const QString text = monthInWork.trimmed();
     if (text.size() < 7)
         return 0;
-    return MonthCode::MonthIndex(text);
+    return MonthCode::monthIndex(text);
 }
 
-QStringList MonthsService::OtherMonths(const QStringList& months, const QString& monthInWork)
+QStringList MonthsService::otherMonths(const QStringList& months, const QString& monthInWork)
 {
     QStringList others = months;
     others.removeAll(monthInWork);
     return others;
 }
 
-QStringList MonthsService::SeasonMonths()
+QStringList MonthsService::seasonMonths()
 {
     return {QStringLiteral("Noiembrie"), QStringLiteral("Decembrie"), QStringLiteral("Ianuarie"),
             QStringLiteral("Februarie"), QStringLiteral("Martie")};
 }
 
-QStringList MonthsService::TwelveMonths()
+QStringList MonthsService::twelveMonths()
 {
     return {QStringLiteral("Ianuarie"), QStringLiteral("Februarie"), QStringLiteral("Martie"),
             QStringLiteral("Aprilie"),  QStringLiteral("Mai"),       QStringLiteral("Iunie"),
@@ -122,7 +122,7 @@ QStringList MonthsService::TwelveMonths()
             QStringLiteral("Octombrie"), QStringLiteral("Noiembrie"), QStringLiteral("Decembrie")};
 }
 
-QString MonthsService::SeasonCode(int position)
+QString MonthsService::seasonCode(int position)
 {
     static const char* const codes[] = {"11", "12", "01", "02", "03"};
     if (position < 0 || position >= 5)

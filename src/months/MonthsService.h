@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,44 +22,44 @@ public:
     // Years the payment-month picker accepts: from this one up to the current year.
     static constexpr int FirstPaymentYear = 2010;
 
-    QStringList LoadList() const;
-    Status SaveList(const QStringList& months) const;
+    QStringList loadList() const;
+    Status saveList(const QStringList& months) const;
 
     // LUNA_LUCRU of the data folder's settings.
-    QString MonthInWork() const;
-    Status StoreMonthInWork(const QString& month) const;
+    QString monthInWork() const;
+    Status storeMonthInWork(const QString& month) const;
 
     // Puts the month at the top of the list and makes it the month in work; the list
     // file is not written. False, nothing changed, when it is listed already.
-    Result<bool> AddMonth(QStringList& months, const QString& month) const;
+    Result<bool> addMonth(QStringList& months, const QString& month) const;
 
     // Deletes the month's applications and their members, then removes the month
     // from the list, writes the list and makes its first month the month in work
     // (none when the list is now empty), which is returned. The rows go first: when
     // they cannot be deleted the month stays listed and can be deleted again.
-    Result<QString> DeleteMonth(QStringList& months, const QString& month) const;
+    Result<QString> deleteMonth(QStringList& months, const QString& month) const;
 
     // "Memoreaza si inchide": the list written, the chosen month (or none) in work.
-    Status SaveAndChoose(const QStringList& months, const QString& chosen) const;
+    Status saveAndChoose(const QStringList& months, const QString& chosen) const;
 
     // "MM.YYYY" of month 1 … 12 and a year.
-    static QString MonthText(int month, int year);
-    static bool YearAccepted(int year, int currentYear);
-    static bool PaymentYearAccepted(int year, int currentYear);
+    static QString monthText(int month, int year);
+    static bool yearAccepted(int year, int currentYear);
+    static bool paymentYearAccepted(int year, int currentYear);
     // The month index of the month in work as displayed; 0 when none is chosen (a
     // text shorter than 7 characters) or it is not a month.
-    static int Code(const QString& monthInWork);
+    static int code(const QString& monthInWork);
     // The months another month may be chosen from: all but the month in work.
-    static QStringList OtherMonths(const QStringList& months, const QString& monthInWork);
+    static QStringList otherMonths(const QStringList& months, const QString& monthInWork);
     // The heating season's payment months: "Noiembrie" … "Martie" → "11", "12", "01",
     // "02", "03"; empty for another position.
-    static QStringList SeasonMonths();
-    static QStringList TwelveMonths();
-    static QString SeasonCode(int position);
+    static QStringList seasonMonths();
+    static QStringList twelveMonths();
+    static QString seasonCode(int position);
 
 private:
     // Members first: they are found through the applications.
-    Result<qint64> DeleteApplications(int code) const;
+    Result<qint64> deleteApplications(int code) const;
 
     const RuntimeContext& m_context;
     Settings& m_settings;

@@ -1,7 +1,7 @@
 #include "store/KeyCounters.h"
 
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 
 #include <QDir>
 
@@ -27,7 +27,7 @@ KeyCounters::KeyCounters(const QString& dataFolder)
 
 KeyCounters::KeyCounters(const Settings& settings) : m_file(settings.dataFile().path()) {}
 
-Result<qint64> KeyCounters::NextKey(const QString& counter)
+Result<qint64> KeyCounters::nextKey(const QString& counter)
 {
     qint64 used = 0;
     const Status st = m_file.modify([&](IniDocument& doc) {
@@ -39,30 +39,30 @@ Result<qint64> KeyCounters::NextKey(const QString& counter)
     return used;
 }
 
-qint64 KeyCounters::PeekKey(const QString& counter) const
+qint64 KeyCounters::peekKey(const QString& counter) const
 {
     return usable(counterValue(m_file.read(SettingsKeys::Index, counter)));
 }
 
-Status KeyCounters::SetKey(const QString& counter, qint64 value)
+Status KeyCounters::setKey(const QString& counter, qint64 value)
 {
     return m_file.write(SettingsKeys::Index, counter, QString::number(value));
 }
 
-Result<QString> KeyCounters::NextKeyText(const QString& counter)
+Result<QString> KeyCounters::nextKeyText(const QString& counter)
 {
-    const Result<qint64> key = NextKey(counter);
+    const Result<qint64> key = nextKey(counter);
     if (!key.ok())
         return Result<QString>::failure(key.error());
     return QString::number(key.value());
 }
 
-QString KeyCounters::PeekKeyText(const QString& counter) const
+QString KeyCounters::peekKeyText(const QString& counter) const
 {
-    return QString::number(PeekKey(counter));
+    return QString::number(peekKey(counter));
 }
 
-Status KeyCounters::RaiseKey(const QString& counter, qint64 value)
+Status KeyCounters::raiseKey(const QString& counter, qint64 value)
 {
     return m_file.modify([&](IniDocument& doc) {
         const qint64 current = counterValue(doc.value(SettingsKeys::Index, counter));

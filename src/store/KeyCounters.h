@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/Result.h"
-#include "shell/SettingsFile.h"
+#include "core/Result.h"
+#include "core/SettingsFile.h"
 
 #include <QString>
 
@@ -17,16 +17,16 @@ public:
     explicit KeyCounters(const Settings& settings);
 
     // The counter's value (1 when it is missing or below 1); the counter then holds value + 1.
-    Result<qint64> NextKey(const QString& counter);
-    // The value NextKey would give, nothing stored.
-    qint64 PeekKey(const QString& counter) const;
-    Status SetKey(const QString& counter, qint64 value);
+    Result<qint64> nextKey(const QString& counter);
+    // The value nextKey would give, nothing stored.
+    qint64 peekKey(const QString& counter) const;
+    Status setKey(const QString& counter, qint64 value);
     // The same as decimal text without decimals.
-    Result<QString> NextKeyText(const QString& counter);
-    QString PeekKeyText(const QString& counter) const;
+    Result<QString> nextKeyText(const QString& counter);
+    QString peekKeyText(const QString& counter) const;
 
     // Sets the counter to `value` unless it already holds more, in one locked step.
-    Status RaiseKey(const QString& counter, qint64 value);
+    Status raiseKey(const QString& counter, qint64 value);
 
     const QString& settingsPath() const { return m_file.path(); }
 

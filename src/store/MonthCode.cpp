@@ -1,6 +1,6 @@
 #include "store/MonthCode.h"
 
-int MonthCode::MonthIndex(const QString& text)
+int MonthCode::monthIndex(const QString& text)
 {
     const qsizetype dot = text.indexOf(u'.');
     if (dot < 0)
@@ -13,7 +13,7 @@ int MonthCode::MonthIndex(const QString& text)
     return month + year * 12 - 1;
 }
 
-QString MonthCode::MonthText(int index)
+QString MonthCode::monthText(int index)
 {
     // Floor division, so an index below 0 still gives a month 01-12.
     int year = index / 12;

@@ -1,8 +1,8 @@
 #include "store/Tables.h"
 
-#include "shell/FileNames.h"
-#include "shell/RuntimeContext.h"
-#include "shell/SettingsKeys.h"
+#include "core/FileNames.h"
+#include "core/RuntimeContext.h"
+#include "core/SettingsKeys.h"
 #include "store/KeyCounters.h"
 
 #include <QFileInfo>
@@ -28,7 +28,7 @@ DbfField date(const char* name)
 
 } // namespace
 
-QList<DbfField> Tables::CereriLayout()
+QList<DbfField> Tables::cereriLayout()
 {
     return {
         dec("NRCRT", 12, 0),  dec("LUNADEC", 10, 0), dec("LUNACRT", 10, 0), chr("TITULAR", 32),
@@ -47,7 +47,7 @@ QList<DbfField> Tables::CereriLayout()
     };
 }
 
-QList<DbfField> Tables::OameniLayout()
+QList<DbfField> Tables::oameniLayout()
 {
     return {
         dec("NROM", 10, 0), dec("NRCRT", 12, 0),  chr("TITULAR", 32),
@@ -55,7 +55,7 @@ QList<DbfField> Tables::OameniLayout()
     };
 }
 
-QList<DbfField> Tables::LogLayout()
+QList<DbfField> Tables::logLayout()
 {
     return {
         dec("IDLOG", 10, 0), date("DATAL"), chr("ORA", 12), chr("ACTIUNE", 120), chr("UTILIZATOR", 16),
@@ -78,37 +78,37 @@ Status Tables::createIfMissing(const QString& tablePath, const QList<DbfField>& 
     return st;
 }
 
-Status Tables::CreateCereri(const QString& tablePath)
+Status Tables::createCereri(const QString& tablePath)
 {
-    return createIfMissing(tablePath, CereriLayout());
+    return createIfMissing(tablePath, cereriLayout());
 }
 
-Status Tables::CreateOameni(const QString& tablePath)
+Status Tables::createOameni(const QString& tablePath)
 {
-    return createIfMissing(tablePath, OameniLayout());
+    return createIfMissing(tablePath, oameniLayout());
 }
 
-Status Tables::CreateLog(const QString& tablePath)
+Status Tables::createLog(const QString& tablePath)
 {
-    return createIfMissing(tablePath, LogLayout());
+    return createIfMissing(tablePath, logLayout());
 }
 
-Status Tables::CreateTables(const QString& dataFolder)
+Status Tables::createTables(const QString& dataFolder)
 {
-    Status st = CreateLog(tablePath(dataFolder, LogCreatedName));
+    Status st = createLog(tablePath(dataFolder, LogCreatedName));
     if (st.ok())
-        st = CreateCereri(tablePath(dataFolder, CereriFile));
+        st = createCereri(tablePath(dataFolder, CereriFile));
     if (st.ok())
-        st = CreateOameni(tablePath(dataFolder, OameniFile));
+        st = createOameni(tablePath(dataFolder, OameniFile));
     return st;
 }
 
-Status Tables::CreateTables(const RuntimeContext& context)
+Status Tables::createTables(const RuntimeContext& context)
 {
-    return CreateTables(context.DataFolder());
+    return createTables(context.dataFolder());
 }
 
-Status Tables::PackTable(const QString& tablePath)
+Status Tables::packTable(const QString& tablePath)
 {
     auto table = DbfTable::open(tablePath, DbfTable::Access::Exclusive);
     if (!table.ok())
@@ -116,7 +116,7 @@ Status Tables::PackTable(const QString& tablePath)
     return table.value()->pack();
 }
 
-Status Tables::SetFieldWidth(const QString& tablePath, const QString& field, int width)
+Status Tables::setFieldWidth(const QString& tablePath, const QString& field, int width)
 {
     auto table = DbfTable::open(tablePath, DbfTable::Access::Exclusive);
     if (!table.ok())
@@ -124,7 +124,7 @@ Status Tables::SetFieldWidth(const QString& tablePath, const QString& field, int
     return table.value()->setFieldWidth(field, width);
 }
 
-Result<qint64> Tables::MaxValue(const QString& tablePath, const QString& field)
+Result<qint64> Tables::maxValue(const QString& tablePath, const QString& field)
 {
     using R = Result<qint64>;
     auto opened = DbfTable::open(tablePath, DbfTable::Access::Read);
@@ -154,7 +154,7 @@ Result<qint64> Tables::MaxValue(const QString& tablePath, const QString& field)
     return static_cast<qint64>(best);
 }
 
-Status Tables::SyncKeys(const QString& dataFolder)
+Status Tables::syncKeys(const QString& dataFolder)
 {
     struct Key
     {
@@ -164,17 +164,17 @@ Status Tables::SyncKeys(const QString& dataFolder)
     KeyCounters counters(dataFolder);
     for (const Key& k : {Key{SettingsKeys::NrCrt, CereriFile}, Key{SettingsKeys::NrOm, OameniFile},
                          Key{SettingsKeys::IdLog, LogFile}}) {
-        const Result<qint64> max = MaxValue(tablePath(dataFolder, k.table), k.counter);
+        const Result<qint64> max = maxValue(tablePath(dataFolder, k.table), k.counter);
         if (!max.ok())
             return Status::failure(max.error());
-        const Status st = counters.RaiseKey(k.counter, max.value() + 1);
+        const Status st = counters.raiseKey(k.counter, max.value() + 1);
         if (!st.ok())
             return st;
     }
     return Status::success();
 }
 
-Status Tables::SyncKeys(const RuntimeContext& context)
+Status Tables::syncKeys(const RuntimeContext& context)
 {
-    return SyncKeys(context.DataFolder());
+    return syncKeys(context.dataFolder());
 }

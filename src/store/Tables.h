@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Result.h"
+#include "core/Result.h"
 #include "store/dbf/DbfTable.h"
 
 #include <QLatin1String>
@@ -21,37 +21,37 @@ public:
     // "Log.dbf" because file names are matched without regard to case.
     static constexpr QLatin1String LogCreatedName{"LOG.DBF"};
 
-    static QList<DbfField> CereriLayout();
-    static QList<DbfField> OameniLayout();
-    static QList<DbfField> LogLayout();
+    static QList<DbfField> cereriLayout();
+    static QList<DbfField> oameniLayout();
+    static QList<DbfField> logLayout();
 
     // The existing file of `name` in `dataFolder` whatever its case, else the plain path.
     static QString tablePath(const QString& dataFolder, const QString& name);
 
     // Each creates its table when the file does not exist; an existing one is left as it is.
-    static Status CreateCereri(const QString& tablePath);
-    static Status CreateOameni(const QString& tablePath);
-    static Status CreateLog(const QString& tablePath);
+    static Status createCereri(const QString& tablePath);
+    static Status createOameni(const QString& tablePath);
+    static Status createLog(const QString& tablePath);
     // Log.dbf, then Cereri.dbf, then Oameni.dbf, each only when missing.
-    static Status CreateTables(const QString& dataFolder);
-    static Status CreateTables(const RuntimeContext& context);
+    static Status createTables(const QString& dataFolder);
+    static Status createTables(const RuntimeContext& context);
 
     // Opens the table exclusively (failing at once while anyone else uses it) and
     // removes the deleted records.
-    static Status PackTable(const QString& tablePath);
+    static Status packTable(const QString& tablePath);
     // Opens the table exclusively and changes the declared width of one field, keeping
     // the data (text is cut to a narrower width; a number that no longer fits fails).
-    static Status SetFieldWidth(const QString& tablePath, const QString& field, int width);
+    static Status setFieldWidth(const QString& tablePath, const QString& field, int width);
 
     // The largest value of a field over the live records as a whole number; 0 when
     // there is none or it is not a number.
-    static Result<qint64> MaxValue(const QString& tablePath, const QString& field);
+    static Result<qint64> maxValue(const QString& tablePath, const QString& field);
 
     // Counters NRCRT, NROM and IDLOG to the largest key of their tables plus one.
     // A counter already higher is kept: another workstation may hold a key it has
     // taken but not yet written.
-    static Status SyncKeys(const QString& dataFolder);
-    static Status SyncKeys(const RuntimeContext& context);
+    static Status syncKeys(const QString& dataFolder);
+    static Status syncKeys(const RuntimeContext& context);
 
 private:
     static Status createIfMissing(const QString& tablePath, const QList<DbfField>& layout);

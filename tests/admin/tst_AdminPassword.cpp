@@ -1,7 +1,7 @@
 #include "admin/AdminPassword.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,7 +25,7 @@ void TestAdminPassword::storedAsSaltedHash()
     AdminPassword password(settings);
     QVERIFY(!password.isSet());
     QVERIFY(password.change(QStringLiteral("Primarie2024")));
-    const QString stored = settings.ReadSetting(SettingsKeys::Init, SettingsKeys::Win);
+    const QString stored = settings.readSetting(SettingsKeys::Init, SettingsKeys::Win);
     QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
     QVERIFY(!stored.contains(QStringLiteral("Primarie2024")));
     QVERIFY(password.isSet());
@@ -33,7 +33,7 @@ void TestAdminPassword::storedAsSaltedHash()
 
     // The same password stored again gives another text, and it still verifies.
     QVERIFY(password.change(QStringLiteral("Primarie2024")));
-    QVERIFY(settings.ReadSetting(SettingsKeys::Init, SettingsKeys::Win) != stored);
+    QVERIFY(settings.readSetting(SettingsKeys::Init, SettingsKeys::Win) != stored);
     QVERIFY(password.verify(QStringLiteral("Primarie2024")));
     QVERIFY(AdminPassword::verifyHash(QStringLiteral("Primarie2024"), stored));
 }
@@ -73,7 +73,7 @@ void TestAdminPassword::emptyPasswordRemovesIt()
     QVERIFY(password.change(QString()));
     QVERIFY(!password.isSet());
     QVERIFY(!password.verify(QString()));
-    QCOMPARE(settings.ReadSetting(SettingsKeys::Init, SettingsKeys::Win), QString());
+    QCOMPARE(settings.readSetting(SettingsKeys::Init, SettingsKeys::Win), QString());
 }
 
 QTEST_GUILESS_MAIN(TestAdminPassword)

@@ -1,8 +1,8 @@
 #include "admin/AdminSettings.h"
 #include "admin/Counties.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -71,7 +71,7 @@ void TestAdminSettings::freshFolderHasDefaultsAndStoresThem()
     AdminSettings admin(*m_settings);
     admin.setBackupFolderCandidates({});
     QSignalSpy changed(&admin, &AdminSettings::changed);
-    admin.LoadAdminSettings();
+    admin.loadAdminSettings();
     QCOMPARE(changed.size(), 1);
     const AdminData d = admin.data();
     QCOMPARE(d.uat, QStringLiteral("U.A.T."));
@@ -82,13 +82,13 @@ void TestAdminSettings::freshFolderHasDefaultsAndStoresThem()
     QCOMPARE(d.caleSalvari, QStringLiteral("-"));
     QCOMPARE(d.caleServer, QStringLiteral("-"));
 
-    QVERIFY(admin.SaveAdminSettings());
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, "Lim11"), QStringLiteral("2053"));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, "Cu8"), QStringLiteral("96"));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::IndL), QStringLiteral("20"));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Uat), QStringLiteral("U.A.T."));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::TipLoc), QStringLiteral("0"));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::CuOle), QStringLiteral("NU"));
+    QVERIFY(admin.saveAdminSettings());
+    QCOMPARE(m_settings->readSetting(SK::Setari, "Lim11"), QStringLiteral("2053"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, "Cu8"), QStringLiteral("96"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::IndL), QStringLiteral("20"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::Uat), QStringLiteral("U.A.T."));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::TipLoc), QStringLiteral("0"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::CuOle), QStringLiteral("NU"));
 }
 
 void TestAdminSettings::roundTrip()
@@ -112,13 +112,13 @@ void TestAdminSettings::roundTrip()
     d.indE = 35;
     d.cuOle = true;
     admin.setData(d);
-    QVERIFY(admin.SaveAdminSettings());
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Viceprimar), QStringLiteral("Ana Ionescu"));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Judet), QStringLiteral("BACAU"));
+    QVERIFY(admin.saveAdminSettings());
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::Viceprimar), QStringLiteral("Ana Ionescu"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::Judet), QStringLiteral("BACAU"));
 
     AdminSettings again(*m_settings);
     again.setBackupFolderCandidates({});
-    again.LoadAdminSettings();
+    again.loadAdminSettings();
     QCOMPARE(again.data(), d);
     QVERIFY(again.data().isBacau());
     QCOMPARE(again.data().judAbr(), QStringLiteral("BC"));
@@ -150,10 +150,10 @@ void TestAdminSettings::loadReadsStoredForms()
     QFETCH(QString, stored);
     QFETCH(QString, field);
     QFETCH(QString, expected);
-    QVERIFY(m_settings->WriteSetting(SK::Setari, key, stored));
+    QVERIFY(m_settings->writeSetting(SK::Setari, key, stored));
     AdminSettings admin(*m_settings);
     admin.setBackupFolderCandidates({});
-    admin.LoadAdminSettings();
+    admin.loadAdminSettings();
     const AdminData& d = admin.data();
     const QString got = field == "uat"    ? d.uat
         : field == "judet"                ? QString::number(d.judet)
@@ -166,7 +166,7 @@ void TestAdminSettings::loadReadsStoredForms()
 
 void TestAdminSettings::absentAidValuesKeepWhatIsHeld()
 {
-    QVERIFY(m_settings->WriteSetting(SK::Setari, "Cu2", "300"));
+    QVERIFY(m_settings->writeSetting(SK::Setari, "Cu2", "300"));
     AdminSettings admin(*m_settings);
     admin.setBackupFolderCandidates({});
     AdminData d;
@@ -175,7 +175,7 @@ void TestAdminSettings::absentAidValuesKeepWhatIsHeld()
     d.indG = 15;
     d.primaria = QStringLiteral("VECHI");
     admin.setData(d);
-    admin.LoadAdminSettings();
+    admin.loadAdminSettings();
     QCOMPARE(admin.data().lim[0], 111); // absent: kept
     QCOMPARE(admin.data().cu[1], 300);  // stored: read
     QCOMPARE(admin.data().indG, 15);
@@ -193,36 +193,36 @@ void TestAdminSettings::backupFolderChosenOnce()
 
     AdminSettings admin(*m_settings);
     admin.setBackupFolderCandidates({impossible, possible});
-    admin.LoadAdminSettings();
+    admin.loadAdminSettings();
     QCOMPARE(admin.data().caleSalvari, possible);
     QVERIFY(QFileInfo(possible).isDir());
-    QCOMPARE(m_settings->ReadMachineSetting(SK::CaleSalvari), possible);
+    QCOMPARE(m_settings->readMachineSetting(SK::CaleSalvari), possible);
 
     // None can be made: "-" shown, nothing stored, so the next start tries again.
-    QVERIFY(m_settings->WriteMachineSetting(SK::CaleSalvari, QString()));
+    QVERIFY(m_settings->writeMachineSetting(SK::CaleSalvari, QString()));
     admin.setBackupFolderCandidates({impossible});
-    admin.LoadAdminSettings();
+    admin.loadAdminSettings();
     QCOMPARE(admin.data().caleSalvari, QStringLiteral("-"));
-    QCOMPARE(m_settings->ReadMachineSetting(SK::CaleSalvari), QString());
+    QCOMPARE(m_settings->readMachineSetting(SK::CaleSalvari), QString());
 
     // Turned off stays off.
-    QVERIFY(m_settings->WriteMachineSetting(SK::CaleSalvari, "-"));
+    QVERIFY(m_settings->writeMachineSetting(SK::CaleSalvari, "-"));
     admin.setBackupFolderCandidates({possible});
-    admin.LoadAdminSettings();
+    admin.loadAdminSettings();
     QCOMPARE(admin.data().caleSalvari, QStringLiteral("-"));
 
-    QVERIFY(m_settings->WriteMachineSetting(SK::Server, "/srv/date"));
-    admin.LoadAdminSettings();
+    QVERIFY(m_settings->writeMachineSetting(SK::Server, "/srv/date"));
+    admin.loadAdminSettings();
     QCOMPARE(admin.data().caleServer, QStringLiteral("/srv/date"));
 }
 
 void TestAdminSettings::saveStopsAtFailedWrite()
 {
     // A folder where the settings file should be: every write fails.
-    QVERIFY(QDir().mkpath(QDir(m_context->DataFolder()).filePath(SK::DataSettingsFile)));
+    QVERIFY(QDir().mkpath(QDir(m_context->dataFolder()).filePath(SK::DataSettingsFile)));
     AdminSettings admin(*m_settings);
     admin.setBackupFolderCandidates({});
-    const Status s = admin.SaveAdminSettings();
+    const Status s = admin.saveAdminSettings();
     QVERIFY(!s);
     QVERIFY(!s.error().isEmpty());
 }

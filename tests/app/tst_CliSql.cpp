@@ -182,11 +182,11 @@ void TestCliSql::demoHouseholds()
     QHash<QString, int> statuses;
     for (ds.first(); !ds.eof(); ds.next()) {
         const QString cnp = ds.value(QStringLiteral("CNP")).toText();
-        QVERIFY2(CnpCode::GetCorect(cnp), qPrintable(cnp));
+        QVERIFY2(CnpCode::getCorect(cnp), qPrintable(cnp));
         const QString statut = ds.value(QStringLiteral("STATUT")).toText();
         ++statuses[statut];
         const bool aid = ds.value(QStringLiteral("CUAJUT")).toText() == QLatin1String("X");
-        const int expected = aid ? AidCalculation::CalculeazaCuantum(AidTable(), int(ds.value(QStringLiteral("NR_MEMBRI")).toNumber()),
+        const int expected = aid ? AidCalculation::calculeazaCuantum(AidTable(), int(ds.value(QStringLiteral("NR_MEMBRI")).toNumber()),
                                                                      AidCalculation::isEligibleStatus(statut),
                                                                      ds.value(QStringLiteral("TVENIT")).toNumber())
                                  : 0;

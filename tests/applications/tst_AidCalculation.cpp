@@ -40,7 +40,7 @@ void TestAidCalculation::cuantum()
     QFETCH(bool, eligible);
     QFETCH(double, income);
     QFETCH(int, expected);
-    QCOMPARE(AidCalculation::CalculeazaCuantum(AidTable(), members, eligible, income), expected);
+    QCOMPARE(AidCalculation::calculeazaCuantum(AidTable(), members, eligible, income), expected);
 }
 
 void TestAidCalculation::litera_data()
@@ -57,7 +57,7 @@ void TestAidCalculation::litera()
 {
     QFETCH(int, amount);
     QFETCH(QString, letter);
-    QCOMPARE(QString(AidCalculation::LiteraCuantum(AidTable(), amount)), letter);
+    QCOMPARE(QString(AidCalculation::literaCuantum(AidTable(), amount)), letter);
 }
 
 void TestAidCalculation::editedTable()
@@ -65,11 +65,11 @@ void TestAidCalculation::editedTable()
     AidTable t;
     t.lim[0] = 0; // a limit of 0 admits only a zero income in its row
     t.cu[1] = 0;  // an amount of 0 grants nothing in its row
-    QCOMPARE(AidCalculation::CalculeazaCuantum(t, 1, true, 0.0), 320);
-    QCOMPARE(AidCalculation::CalculeazaCuantum(t, 1, true, 0.01), 0);
-    QCOMPARE(AidCalculation::CalculeazaCuantum(t, 1, true, 321.0), 256);
+    QCOMPARE(AidCalculation::calculeazaCuantum(t, 1, true, 0.0), 320);
+    QCOMPARE(AidCalculation::calculeazaCuantum(t, 1, true, 0.01), 0);
+    QCOMPARE(AidCalculation::calculeazaCuantum(t, 1, true, 321.0), 256);
     t.cu[10] = 40;
-    QCOMPARE(QString(AidCalculation::LiteraCuantum(t, 40)), QStringLiteral("k"));
+    QCOMPARE(QString(AidCalculation::literaCuantum(t, 40)), QStringLiteral("k"));
     QVERIFY(AidCalculation::isEligibleStatus(QStringLiteral("MODIFICAT")));
     QVERIFY(!AidCalculation::isEligibleStatus(QStringLiteral("INCETAT")));
 }

@@ -1,7 +1,7 @@
 #include "applications/ApplicationList.h"
-#include "shell/FixedClock.h"
-#include "shell/RuntimeContext.h"
-#include "shell/SettingsKeys.h"
+#include "core/FixedClock.h"
+#include "core/RuntimeContext.h"
+#include "core/SettingsKeys.h"
 #include "store/KeyCounters.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
@@ -36,7 +36,7 @@ private Q_SLOTS:
 private:
     static constexpr int Oct = 2024 * 12 + 9;
     static constexpr int Nov = 2024 * 12 + 10;
-    QString dataFolder() const { return m_context->DataFolder(); }
+    QString dataFolder() const { return m_context->dataFolder(); }
     void exec(const QString& sql);
     QStringList column(const QString& sql, const QList<Value>& params = {});
     QStringList history();
@@ -52,7 +52,7 @@ void TestApplicationList::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_context = std::make_unique<RuntimeContext>(m_dir->filePath("home"), m_dir->filePath("machine"));
     QVERIFY(m_context->prepareFolders());
-    QVERIFY(Tables::CreateTables(*m_context));
+    QVERIFY(Tables::createTables(*m_context));
     m_list = std::make_unique<ApplicationList>(*m_context, m_clock);
     // October: an approved household of two with aid and gas, a modified single person
     // with electricity only, a ceased and a rejected application.
@@ -68,8 +68,8 @@ void TestApplicationList::init()
          "(3, 2, \"ALBU ANA\", \"2\", 900, \"beneficiar\"), (4, 3, \"DOBRE DAN\", \"3\", 100, \"beneficiar\"),"
          "(5, 4, \"ENE EVA\", \"4\", 100, \"beneficiar\")");
     KeyCounters counters(dataFolder());
-    QVERIFY(counters.SetKey(SettingsKeys::NrCrt, 100));
-    QVERIFY(counters.SetKey(SettingsKeys::NrOm, 200));
+    QVERIFY(counters.setKey(SettingsKeys::NrCrt, 100));
+    QVERIFY(counters.setKey(SettingsKeys::NrOm, 200));
 }
 
 void TestApplicationList::cleanup()
@@ -112,20 +112,20 @@ QStringList TestApplicationList::history()
 
 void TestApplicationList::openOrdersByAGridColumnOnly()
 {
-    auto ds = m_list->Open(Oct);
+    auto ds = m_list->open(Oct);
     QVERIFY(ds.ok());
     QStringList names;
     for (ds.value().first(); !ds.value().eof(); ds.value().next())
         names.append(ds.value().value("TITULAR").toText());
     QCOMPARE(names, QStringList({"ALBU ANA", "DOBRE DAN", "ENE EVA", "POPESCU ION"}));
 
-    ds = m_list->Open(Oct, "NR_CERE");
+    ds = m_list->open(Oct, "NR_CERE");
     QVERIFY(ds.ok() && ds.value().first());
     QCOMPARE(ds.value().value("NR_CERE").toNumber(), 11.0);
 
-    QVERIFY(ApplicationList::Statement("TOTAL").endsWith("\nORDER BY TOTAL"));
+    QVERIFY(ApplicationList::statement("TOTAL").endsWith("\nORDER BY TOTAL"));
     // Anything else is never written into the statement.
-    QVERIFY(ApplicationList::Statement("TITULAR; DELETE").endsWith("\nORDER BY TITULAR"));
+    QVERIFY(ApplicationList::statement("TITULAR; DELETE").endsWith("\nORDER BY TITULAR"));
 }
 
 void TestApplicationList::deleteTakesMembersDocumentsAndLogs()
@@ -134,7 +134,7 @@ void TestApplicationList::deleteTakesMembersDocumentsAndLogs()
         QFile f(QDir(dataFolder()).filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    QVERIFY(m_list->Delete(1));
+    QVERIFY(m_list->deleteApplication(1));
     QCOMPARE(column("SELECT NRCRT FROM \"Cereri.dbf\" ORDER BY NRCRT"), QStringList({"2", "3", "4"}));
     QCOMPARE(column("SELECT NROM FROM \"Oameni.dbf\" ORDER BY NROM"), QStringList({"3", "4", "5"}));
     for (const char* name : {"A1.rtf", "C1.rtf", "CS1.rtf"})
@@ -162,7 +162,7 @@ void TestApplicationList::monthsForCopy()
 {
     QFETCH(QString, month);
     QFETCH(int, months);
-    QCOMPARE(ApplicationList::MonthsForCopy(month), months);
+    QCOMPARE(ApplicationList::monthsForCopy(month), months);
 }
 
 void TestApplicationList::copyFromAnotherMonth_data()
@@ -179,7 +179,7 @@ void TestApplicationList::copyFromAnotherMonth()
     QFETCH(QString, target);
     QFETCH(int, months);
     const int code = target.mid(3).toInt() * 12 + target.left(2).toInt() - 1;
-    const auto outcome = m_list->CopiazaDinLuna("10.2024", target);
+    const auto outcome = m_list->copiazaDinLuna("10.2024", target);
     QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
     QCOMPARE(outcome.value().copied, 2);
     QVERIFY(outcome.value().duplicates.isEmpty());
@@ -199,18 +199,18 @@ void TestApplicationList::copyFromAnotherMonth()
              QStringList({"1", "2", "3", "4"}));
     QCOMPARE(column("SELECT COUNT(*) FROM \"Oameni.dbf\""), QStringList({"8"}));
     KeyCounters counters(dataFolder());
-    QCOMPARE(counters.PeekKey(SettingsKeys::NrCrt), 102);
-    QCOMPARE(counters.PeekKey(SettingsKeys::NrOm), 203);
+    QCOMPARE(counters.peekKey(SettingsKeys::NrCrt), 102);
+    QCOMPARE(counters.peekKey(SettingsKeys::NrOm), 203);
     QCOMPARE(history(), QStringList({"Adaugare Cereri din luna 10.2024 in luna " + target}));
     // The work tables are gone.
-    QVERIFY(QDir(m_context->TempFolder() + "/TmpFocarix").entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(m_context->tempFolder() + "/TmpFocarix").entryList(QDir::Files).isEmpty());
 }
 
 void TestApplicationList::copyWithADuplicateCopiesNothing()
 {
     exec("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, TITULAR, CNP, STATUT) VALUES "
          "(50, 24298, 1, \"ALBU ANA\", \"2\", \"APROBAT\")");
-    const auto outcome = m_list->CopiazaDinLuna("10.2024", "11.2024");
+    const auto outcome = m_list->copiazaDinLuna("10.2024", "11.2024");
     QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
     QCOMPARE(outcome.value().copied, 0);
     QCOMPARE(outcome.value().duplicates, (QList<ApplicationList::Duplicate>{{"ALBU ANA", "2"}}));
@@ -218,7 +218,7 @@ void TestApplicationList::copyWithADuplicateCopiesNothing()
     QCOMPARE(column("SELECT COUNT(*) FROM \"Oameni.dbf\""), QStringList({"5"}));
     QVERIFY(history().isEmpty());
 
-    const auto path = m_list->WriteDuplicates(outcome.value().duplicates, "11.2024");
+    const auto path = m_list->writeDuplicates(outcome.value().duplicates, "11.2024");
     QVERIFY(path.ok());
     QFile file(path.value());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -233,7 +233,7 @@ void TestApplicationList::deleteThosePresentInAnotherMonth()
          "(61, 24298, \"NOU NOU\", \"9\"), (62, 24298, \"ALBU ANA\", \"2\")");
     exec("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP) VALUES (60, 60, \"POPESCU ION\", \"1\"), "
          "(61, 61, \"NOU NOU\", \"9\"), (62, 62, \"ALBU ANA\", \"2\"), (63, 999, \"ORFAN\", \"8\")");
-    const auto deleted = m_list->StergeCelePrezenteIn("10.2024", "11.2024");
+    const auto deleted = m_list->stergeCelePrezenteIn("10.2024", "11.2024");
     QVERIFY2(deleted.ok(), qPrintable(deleted.error()));
     QCOMPARE(deleted.value(), 2);
     QCOMPARE(column("SELECT NRCRT FROM \"Cereri.dbf\" WHERE LUNACRT=24298"), QStringList({"61"}));
@@ -253,7 +253,7 @@ void TestApplicationList::exportPersons()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    QVERIFY2(m_list->ExportPersoane(target, Oct).ok(), "export");
+    QVERIFY2(m_list->exportPersoane(target, Oct).ok(), "export");
     auto q = SqlEngine(m_dir->filePath("out")).query("SELECT * FROM \"Pers \"\"1\"\".dbf\" ORDER BY NR_CERE, NUME");
     QVERIFY2(q.ok(), qPrintable(q.error()));
     QStringList rows;
@@ -265,7 +265,7 @@ void TestApplicationList::exportPersons()
     QCOMPARE(rows, QStringList({"POPESCU ION|1|11|Lemne beneficiar", "POPESCU MIA|5|11|Lemne sotie",
                                 "ALBU ANA|2|12|Lemne beneficiar", "POPESCU MIA|5|12|Lemne fiica",
                                 "DOBRE DAN|3|13|Lemne beneficiar", "ENE EVA|4|14|Lemne beneficiar"}));
-    QVERIFY(QDir(m_context->TempFolder() + "/TmpFocarix").entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(m_context->tempFolder() + "/TmpFocarix").entryList(QDir::Files).isEmpty());
 }
 
 void TestApplicationList::quotedPaths()

@@ -4,9 +4,9 @@
 #include "applications/MemberTotals.h"
 #include "applications/MembersTable.h"
 #include "applications/SupplementRules.h"
-#include "shell/FixedClock.h"
-#include "shell/RuntimeContext.h"
-#include "shell/SettingsKeys.h"
+#include "core/FixedClock.h"
+#include "core/RuntimeContext.h"
+#include "core/SettingsKeys.h"
 #include "store/KeyCounters.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
@@ -44,7 +44,7 @@ private Q_SLOTS:
 
 private:
     static QString cnp(const QString& first12) { return first12 + QString::number(CnpCode::checkDigit(first12)); }
-    QString dataFolder() const { return m_context->DataFolder(); }
+    QString dataFolder() const { return m_context->dataFolder(); }
     void exec(const QString& sql, const QList<Value>& params = {});
     Dataset query(const QString& sql, const QList<Value>& params = {});
     ApplicationRecord sample() const;
@@ -61,7 +61,7 @@ void TestApplicationStore::init()
     m_context = std::make_unique<RuntimeContext>(m_dir->filePath("home"), m_dir->filePath("machine"));
     QVERIFY(m_context->prepareFolders());
     m_context->setOperatorLabel(QStringLiteral("PC1 - ana"));
-    QVERIFY(Tables::CreateTables(*m_context));
+    QVERIFY(Tables::createTables(*m_context));
     m_store = std::make_unique<ApplicationStore>(*m_context, m_clock);
 }
 
@@ -139,7 +139,7 @@ void TestApplicationStore::calculeazaCererea()
     QFETCH(QString, statut);
     QFETCH(bool, cuAjut);
     QFETCH(double, months);
-    const auto a = ApplicationAid::CalculeazaCererea(AidTable{}, members, income, statut, cuAjut, months);
+    const auto a = ApplicationAid::calculeazaCererea(AidTable{}, members, income, statut, cuAjut, months);
     QTEST(a.venitM, "venitM");
     QTEST(a.cuantum, "cuantum");
     QTEST(a.total, "total");
@@ -148,24 +148,24 @@ void TestApplicationStore::calculeazaCererea()
 void TestApplicationStore::supplementRules()
 {
     AidTable t;
-    QCOMPARE(SupplementRules::Value(u'L', t), 20);
-    QCOMPARE(SupplementRules::Value(u'G', t), 10);
-    QCOMPARE(SupplementRules::Value(u'T', t), 10);
-    QCOMPARE(SupplementRules::Value(u'E', t), 30);
-    QCOMPARE(SupplementRules::Value(u'E', t, true), 70);
-    QVERIFY(SupplementRules::IsOnlySource(70, t));
-    QVERIFY(!SupplementRules::IsOnlySource(30, t));
+    QCOMPARE(SupplementRules::value(u'L', t), 20);
+    QCOMPARE(SupplementRules::value(u'G', t), 10);
+    QCOMPARE(SupplementRules::value(u'T', t), 10);
+    QCOMPARE(SupplementRules::value(u'E', t), 30);
+    QCOMPARE(SupplementRules::value(u'E', t, true), 70);
+    QVERIFY(SupplementRules::isOnlySource(70, t));
+    QVERIFY(!SupplementRules::isOnlySource(30, t));
     t.indE2 = 75;
-    QVERIFY(!SupplementRules::IsOnlySource(70, t));
-    QCOMPARE(SupplementRules::LeiLuna(10.5), 11);
-    QCOMPARE(SupplementRules::LeiLuna(10.49), 10);
+    QVERIFY(!SupplementRules::isOnlySource(70, t));
+    QCOMPARE(SupplementRules::leiLuna(10.5), 11);
+    QCOMPARE(SupplementRules::leiLuna(10.49), 10);
 
     ApplicationRecord r = sample();
     r.electrica = {QStringLiteral("ION"), QStringLiteral("123"), QStringLiteral("CEZ"), QStringLiteral("C1"),
                    QStringLiteral("P1"), 30};
     r.termica = {QStringLiteral("ANA"), QStringLiteral("456"), QStringLiteral("TERMO"), QStringLiteral("T1"), {}, 10};
     r.statut = QStringLiteral("RESPINS");
-    SupplementRules::ClearForStatus(r);
+    SupplementRules::clearForStatus(r);
     QCOMPARE(r.sumaL, 0.0);
     for (const SupplementContract* c : {&r.gaz, &r.electrica, &r.termica}) {
         QVERIFY(c->furnizor.isEmpty() && c->codClient.isEmpty() && c->pod.isEmpty());
@@ -175,11 +175,11 @@ void TestApplicationStore::supplementRules()
     QCOMPARE(r.electrica.titular, QStringLiteral("ION"));
     QCOMPARE(r.termica.cnp, QStringLiteral("456"));
 
-    QCOMPARE(SupplementRules::MatchReason("C1", "P1", "C1", "P1"), QStringLiteral("acelasi Cod de client si acelasi POD"));
-    QCOMPARE(SupplementRules::MatchReason("C2", "P1", "C1", "P1"), QStringLiteral("acelasi POD"));
-    QCOMPARE(SupplementRules::MatchReason("C1", "", "C1", ""), QStringLiteral("acelasi Cod de client"));
+    QCOMPARE(SupplementRules::matchReason("C1", "P1", "C1", "P1"), QStringLiteral("acelasi Cod de client si acelasi POD"));
+    QCOMPARE(SupplementRules::matchReason("C2", "P1", "C1", "P1"), QStringLiteral("acelasi POD"));
+    QCOMPARE(SupplementRules::matchReason("C1", "", "C1", ""), QStringLiteral("acelasi Cod de client"));
     // An empty consumption point matching an empty one names no reason.
-    QCOMPARE(SupplementRules::MatchReason("C2", "", "C1", ""), QString());
+    QCOMPARE(SupplementRules::matchReason("C2", "", "C1", ""), QString());
 }
 
 void TestApplicationStore::childrenBoundaries_data()
@@ -201,7 +201,7 @@ void TestApplicationStore::childrenBoundaries()
     QFETCH(QString, birth12);
     QList<MemberRow> members{{1, -2, "TATA", cnp(QStringLiteral("180010102109")), 1200.25, "beneficiar"},
                              {2, -2, "COPIL", birth12 + u'0', 0.1, "copil"}};
-    const auto t = MemberTotals::RecalculeazaTotaluri(members, QDate(2024, 3, 15));
+    const auto t = MemberTotals::recalculeazaTotaluri(members, QDate(2024, 3, 15));
     QCOMPARE(t.members, 2);
     QCOMPARE(t.income, 1200.35);
     QTEST(int(t.copii14), "copii14");
@@ -211,28 +211,28 @@ void TestApplicationStore::childrenBoundaries()
 void TestApplicationStore::workTable()
 {
     KeyCounters counters(dataFolder());
-    QVERIFY(counters.SetKey(SettingsKeys::NrOm, 50));
-    auto created = MembersTable::CreateTemporary(m_context->TempFolder());
+    QVERIFY(counters.setKey(SettingsKeys::NrOm, 50));
+    auto created = MembersTable::createTemporary(m_context->tempFolder());
     QVERIFY2(created.ok(), qPrintable(created.error()));
     MembersTable work = created.value();
     QVERIFY(work.isTemporary());
     QCOMPARE(QFileInfo(work.path()).fileName(), QStringLiteral("FOm0.dbf"));
     QCOMPARE(QFileInfo(work.path()).dir().dirName(), QStringLiteral("TmpFocarix"));
     // What a cancelled editor left behind is replaced by an empty table at the next opening.
-    QVERIFY(work.Add(counters, -2, {0, 0, "LEFT", "1", 1, "adult"}).ok());
-    QVERIFY(counters.SetKey(SettingsKeys::NrOm, 50));
-    created = MembersTable::CreateTemporary(m_context->TempFolder());
+    QVERIFY(work.add(counters, -2, {0, 0, "LEFT", "1", 1, "adult"}).ok());
+    QVERIFY(counters.setKey(SettingsKeys::NrOm, 50));
+    created = MembersTable::createTemporary(m_context->tempFolder());
     QVERIFY(created.ok());
     QCOMPARE(created.value().path(), work.path());
-    QVERIFY(work.Rows(-2).value().isEmpty());
+    QVERIFY(work.rows(-2).value().isEmpty());
 
-    const auto a = work.Add(counters, -2, {0, 0, "  POP \"ANA\"  ", "123", 10.5, "beneficiar"});
-    const auto b = work.Add(counters, -2, {0, 0, "POP DAN", "456", 0, "copil"});
+    const auto a = work.add(counters, -2, {0, 0, "  POP \"ANA\"  ", "123", 10.5, "beneficiar"});
+    const auto b = work.add(counters, -2, {0, 0, "POP DAN", "456", 0, "copil"});
     QVERIFY(a.ok() && b.ok());
     QCOMPARE(a.value(), 50);
     QCOMPARE(b.value(), 51);
-    QCOMPARE(counters.PeekKey(SettingsKeys::NrOm), 52);
-    auto rows = work.Rows(-2);
+    QCOMPARE(counters.peekKey(SettingsKeys::NrOm), 52);
+    auto rows = work.rows(-2);
     QVERIFY(rows.ok());
     QCOMPARE(rows.value().size(), 2);
     QCOMPARE(rows.value()[0].titular, QStringLiteral("POP ANA"));
@@ -241,41 +241,41 @@ void TestApplicationStore::workTable()
     MemberRow changed = rows.value()[1];
     changed.titular = QStringLiteral("POP DANIEL");
     changed.venit = 99.99;
-    QVERIFY(work.Update(changed));
-    QVERIFY(work.Remove(50));
-    rows = work.Rows(-2);
+    QVERIFY(work.update(changed));
+    QVERIFY(work.remove(50));
+    rows = work.rows(-2);
     QCOMPARE(rows.value().size(), 1);
     QCOMPARE(rows.value()[0], (MemberRow{51, -2, "POP DANIEL", "456", 99.99, "copil"}));
 
-    QVERIFY(work.CopyIn(counters, -2, {{7, 3, "X", "1", 1, "adult"}, {8, 3, "Y", "2", 2, "copil"}}));
-    rows = work.Rows(-2);
+    QVERIFY(work.copyIn(counters, -2, {{7, 3, "X", "1", 1, "adult"}, {8, 3, "Y", "2", 2, "copil"}}));
+    rows = work.rows(-2);
     QCOMPARE(rows.value().size(), 3);
     QCOMPARE(rows.value()[1].nrom, 52);
     QCOMPARE(rows.value()[2].nrom, 53);
-    QVERIFY(work.Clear(-2));
-    QVERIFY(work.Rows(-2).value().isEmpty());
+    QVERIFY(work.clear(-2));
+    QVERIFY(work.rows(-2).value().isEmpty());
 
-    QVERIFY(work.RemoveFile());
+    QVERIFY(work.removeFile());
     QVERIFY(!QFileInfo::exists(work.path()));
     // Oameni.dbf is never deleted.
-    const MembersTable stored = MembersTable::Stored(dataFolder());
+    const MembersTable stored = MembersTable::stored(dataFolder());
     QVERIFY(!stored.isTemporary());
-    QVERIFY(!stored.RemoveFile());
+    QVERIFY(!stored.removeFile());
     QVERIFY(QFileInfo::exists(stored.path()));
 }
 
 void TestApplicationStore::writeAddedStoresRowMembersAndHistory()
 {
     KeyCounters counters(dataFolder());
-    QVERIFY(counters.SetKey(SettingsKeys::NrCrt, 40));
-    auto work = MembersTable::CreateTemporary(m_context->TempFolder()).value();
-    QVERIFY(work.Add(counters, -2, {0, 0, "POPESCU ION", sample().cnp, 1000, "beneficiar"}).ok());
-    QVERIFY(work.Add(counters, -2, {0, 0, "POPESCU ANA", "2", 0, "partener"}).ok());
+    QVERIFY(counters.setKey(SettingsKeys::NrCrt, 40));
+    auto work = MembersTable::createTemporary(m_context->tempFolder()).value();
+    QVERIFY(work.add(counters, -2, {0, 0, "POPESCU ION", sample().cnp, 1000, "beneficiar"}).ok());
+    QVERIFY(work.add(counters, -2, {0, 0, "POPESCU ANA", "2", 0, "partener"}).ok());
 
     ApplicationRecord r = sample();
     r.titular = QStringLiteral("POPESCU \"ION\"");
     r.adresa = QStringLiteral("STR.  \"MARE\" 1");
-    const auto key = m_store->WriteAdded(r, work, AidTable{});
+    const auto key = m_store->writeAdded(r, work, AidTable{});
     QVERIFY2(key.ok(), qPrintable(key.error()));
     QCOMPARE(key.value(), 40);
     QVERIFY(!QFileInfo::exists(work.path()));
@@ -321,18 +321,18 @@ void TestApplicationStore::writeAddedStoresRowMembersAndHistory()
 
 void TestApplicationStore::writeAddedAppliesStatusRules()
 {
-    auto work = MembersTable::CreateTemporary(m_context->TempFolder()).value();
+    auto work = MembersTable::createTemporary(m_context->tempFolder()).value();
     ApplicationRecord r = sample();
     r.statut = QStringLiteral("INCETAT");
     r.cuModif = true;
     r.motivR = QStringLiteral("  a  plecat ");
-    QVERIFY(m_store->WriteAdded(r, work, AidTable{}).ok());
+    QVERIFY(m_store->writeAdded(r, work, AidTable{}).ok());
 
     r = sample();
     r.cuModif = true;
     r.motivR = QStringLiteral("ramas de ieri");
     r.nrCere = 18;
-    QVERIFY(m_store->WriteAdded(r, MembersTable::CreateTemporary(m_context->TempFolder()).value(), AidTable{}).ok());
+    QVERIFY(m_store->writeAdded(r, MembersTable::createTemporary(m_context->tempFolder()).value(), AidTable{}).ok());
 
     Dataset ds = query(QStringLiteral("SELECT STATUT, CUMODIF, MOTIVR, CUANTUM, TOTAL, SUMAL, SUMAG, FURNG, TITG "
                                       "FROM \"Cereri.dbf\" ORDER BY NR_CERE"));
@@ -352,12 +352,12 @@ void TestApplicationStore::writeAddedAppliesStatusRules()
 
 void TestApplicationStore::writeModified()
 {
-    auto work = MembersTable::CreateTemporary(m_context->TempFolder()).value();
-    const auto key = m_store->WriteAdded(sample(), work, AidTable{});
+    auto work = MembersTable::createTemporary(m_context->tempFolder()).value();
+    const auto key = m_store->writeAdded(sample(), work, AidTable{});
     QVERIFY(key.ok());
     exec(QStringLiteral("UPDATE \"Cereri.dbf\" SET NR_DISP=\"12/2024\""));
 
-    auto loaded = m_store->Load(key.value());
+    auto loaded = m_store->load(key.value());
     QVERIFY(loaded.ok() && loaded.value().has_value());
     ApplicationRecord r = *loaded.value();
     QCOMPARE(r.titular, QStringLiteral("POPESCU ION"));
@@ -369,7 +369,7 @@ void TestApplicationStore::writeModified()
 
     // Without saved documents nobody is asked.
     int asked = 0;
-    QVERIFY(m_store->WriteModified(r, AidTable{}, [&] { ++asked; return true; }));
+    QVERIFY(m_store->writeModified(r, AidTable{}, [&] { ++asked; return true; }));
     QCOMPARE(asked, 0);
 
     const QString n = QString::number(key.value());
@@ -377,13 +377,13 @@ void TestApplicationStore::writeModified()
         QFile f(QDir(dataFolder()).filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(m_store->OldDocuments(key.value()).size(), 3);
-    QVERIFY(m_store->WriteModified(r, AidTable{}, [&] { ++asked; return false; }));
+    QCOMPARE(m_store->oldDocuments(key.value()).size(), 3);
+    QVERIFY(m_store->writeModified(r, AidTable{}, [&] { ++asked; return false; }));
     QCOMPARE(asked, 1);
-    QCOMPARE(m_store->OldDocuments(key.value()).size(), 3);
-    QVERIFY(m_store->WriteModified(r, AidTable{}, [&] { ++asked; return true; }));
+    QCOMPARE(m_store->oldDocuments(key.value()).size(), 3);
+    QVERIFY(m_store->writeModified(r, AidTable{}, [&] { ++asked; return true; }));
     QCOMPARE(asked, 2);
-    QVERIFY(m_store->OldDocuments(key.value()).isEmpty());
+    QVERIFY(m_store->oldDocuments(key.value()).isEmpty());
 
     Dataset ds = query(QStringLiteral("SELECT * FROM \"Cereri.dbf\""));
     QCOMPARE(ds.recordCount(), 1);
@@ -404,7 +404,7 @@ void TestApplicationStore::writeModifiedOfAVanishedRow()
 {
     ApplicationRecord r = sample();
     r.nrcrt = 99;
-    const Status s = m_store->WriteModified(r, AidTable{}, {});
+    const Status s = m_store->writeModified(r, AidTable{}, {});
     QVERIFY(!s.ok());
     QCOMPARE(query(QStringLiteral("SELECT * FROM \"Log.dbf\"")).recordCount(), 0);
 }
@@ -420,36 +420,36 @@ void TestApplicationStore::checks()
                         "(1, 1, \"ION\", \"111\", \"beneficiar\"), (2, 1, \"DAN\", \"333\", \"copil\"), "
                         "(3, 3, \"MIA\", \"444\", \"copil\")"));
 
-    QVERIFY(m_store->HolderInMonth("111", month, std::nullopt).value());
-    QVERIFY(!m_store->HolderInMonth("111", month, 1).value());
-    QVERIFY(!m_store->HolderInMonth("333", month, std::nullopt).value());
+    QVERIFY(m_store->holderInMonth("111", month, std::nullopt).value());
+    QVERIFY(!m_store->holderInMonth("111", month, 1).value());
+    QVERIFY(!m_store->holderInMonth("333", month, std::nullopt).value());
 
-    QVERIFY(m_store->NumberInMonth(5, month, 2024, std::nullopt).value());
-    QVERIFY(!m_store->NumberInMonth(5, month, 2024, 1).value());
+    QVERIFY(m_store->numberInMonth(5, month, 2024, std::nullopt).value());
+    QVERIFY(!m_store->numberInMonth(5, month, 2024, 1).value());
     // The same number of another year.
-    QVERIFY(!m_store->NumberInMonth(6, month, 2024, std::nullopt).value());
-    QVERIFY(m_store->NumberInMonth(6, month, 2023, std::nullopt).value());
+    QVERIFY(!m_store->numberInMonth(6, month, 2024, std::nullopt).value());
+    QVERIFY(m_store->numberInMonth(6, month, 2023, std::nullopt).value());
 
-    const auto asMember = m_store->HolderAsMember("333", month);
+    const auto asMember = m_store->holderAsMember("333", month);
     QVERIFY(asMember.ok() && asMember.value());
     QCOMPARE(asMember.value()->nrCere, 5);
     QCOMPARE(asMember.value()->titular, QStringLiteral("DAN"));
-    QVERIFY(!m_store->HolderAsMember("111", month).value()); // as "beneficiar"
-    QVERIFY(!m_store->HolderAsMember("444", month).value()); // another month
+    QVERIFY(!m_store->holderAsMember("111", month).value()); // as "beneficiar"
+    QVERIFY(!m_store->holderAsMember("444", month).value()); // another month
 
-    const auto member = m_store->MemberInMonth("333", month, std::nullopt);
+    const auto member = m_store->memberInMonth("333", month, std::nullopt);
     QVERIFY(member.value());
     QCOMPARE(member.value()->nrCere, 5);
     QCOMPARE(member.value()->dataCere, QDate(2024, 11, 4));
-    QVERIFY(!m_store->MemberInMonth("333", month, 2).value());
-    QVERIFY(!m_store->MemberInMonth("444", month, std::nullopt).value());
+    QVERIFY(!m_store->memberInMonth("333", month, 2).value());
+    QVERIFY(!m_store->memberInMonth("444", month, std::nullopt).value());
 
     // Blank CNPs are not one person.
     exec(QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, CALITATE) VALUES (4, 1, \"FARA\", \"\", \"adult\")"));
     exec(QStringLiteral("UPDATE \"Cereri.dbf\" SET CNP=\"\" WHERE NRCRT=2"));
-    QVERIFY(!m_store->MemberInMonth("", month, std::nullopt).value());
-    QVERIFY(!m_store->HolderAsMember("", month).value());
-    QVERIFY(!m_store->HolderInMonth("", month, std::nullopt).value());
+    QVERIFY(!m_store->memberInMonth("", month, std::nullopt).value());
+    QVERIFY(!m_store->holderAsMember("", month).value());
+    QVERIFY(!m_store->holderInMonth("", month, std::nullopt).value());
 }
 
 void TestApplicationStore::contracts_data()
@@ -484,7 +484,7 @@ void TestApplicationStore::contracts()
     QFETCH(QString, pod);
     QFETCH(int, nrcrt);
     QFETCH(int, found);
-    const auto hit = m_store->ContractInMonth(kind[0], month, nrcrt, furnizor, codClient, pod);
+    const auto hit = m_store->contractInMonth(kind[0], month, nrcrt, furnizor, codClient, pod);
     QVERIFY2(hit.ok(), qPrintable(hit.error()));
     QCOMPARE(hit.value() ? int(hit.value()->nrCere) : 0, found);
 }
@@ -495,23 +495,23 @@ void TestApplicationStore::lookupAndLists()
                         "(1, 24280, \"111\", 5, \"VALEA\", \"CEZ\"), (2, 24290, \"111\", 6, \"\", \"\"), "
                         "(3, 24285, \"111\", 7, \"ALBA\", \"CEZ\"), (4, 24295, \"222\", 8, \"VALEA\", \"\")"));
     exec(QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR) VALUES (5, 2, \"B\"), (4, 2, \"A\")"));
-    const auto latest = m_store->LatestByCnp("111");
+    const auto latest = m_store->latestByCnp("111");
     QVERIFY(latest.ok() && latest.value());
     QCOMPARE(latest.value()->nrCere, 6);
-    QVERIFY(!m_store->LatestByCnp("999").value());
-    QVERIFY(!m_store->Load(42).value());
+    QVERIFY(!m_store->latestByCnp("999").value());
+    QVERIFY(!m_store->load(42).value());
 
-    const auto members = m_store->MembersOf(2);
+    const auto members = m_store->membersOf(2);
     QCOMPARE(members.value().size(), 2);
     QCOMPARE(members.value()[0].titular, QStringLiteral("A"));
 
-    QCOMPARE(m_store->DistinctValues("LOCALIT").value(), (QStringList{"ALBA", "VALEA"}));
-    QCOMPARE(m_store->DistinctValues("FURNE").value(), (QStringList{"CEZ"}));
-    QVERIFY(m_store->DistinctValues("TITULAR").value().isEmpty());
+    QCOMPARE(m_store->distinctValues("LOCALIT").value(), (QStringList{"ALBA", "VALEA"}));
+    QCOMPARE(m_store->distinctValues("FURNE").value(), (QStringList{"CEZ"}));
+    QVERIFY(m_store->distinctValues("TITULAR").value().isEmpty());
 
-    QCOMPARE(m_store->NextNumber(), 1);
-    QVERIFY(m_store->SetNextNumber(18));
-    QCOMPARE(m_store->NextNumber(), 18);
+    QCOMPARE(m_store->nextNumber(), 1);
+    QVERIFY(m_store->setNextNumber(18));
+    QCOMPARE(m_store->nextNumber(), 18);
 }
 
 QTEST_GUILESS_MAIN(TestApplicationStore)

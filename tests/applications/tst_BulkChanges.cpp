@@ -35,7 +35,7 @@ void TestBulkChanges::init()
 {
     QVERIFY(m_dir.isValid());
     QFile::remove(Tables::tablePath(m_dir.path(), Tables::CereriFile));
-    QVERIFY(Tables::CreateTables(m_dir.path()));
+    QVERIFY(Tables::createTables(m_dir.path()));
     // 1: active with aid; 2: supplements only; 3: rejected with aid left over;
     // 4: modified with aid; 5: ceased; 6: another month.
     exec("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, TITULAR, STATUT, CUAJUT, NR_MEMBRI, TVENIT, CUANTUM, "
@@ -89,12 +89,12 @@ void TestBulkChanges::range()
     QFETCH(qint64, first);
     QFETCH(qint64, last);
     QFETCH(int, problem);
-    QCOMPARE(int(BulkChanges::CheckRange(first, last)), problem);
+    QCOMPARE(int(BulkChanges::checkRange(first, last)), problem);
 }
 
 void TestBulkChanges::setDateTouchesOnlyTheRangeOfTheMonth()
 {
-    const auto changed = BulkChanges::SetDate(m_dir.path(), Month, 3, 3, QDate(2024, 11, 15));
+    const auto changed = BulkChanges::setDate(m_dir.path(), Month, 3, 3, QDate(2024, 11, 15));
     QVERIFY2(changed.ok(), qPrintable(changed.error()));
     QCOMPARE(changed.value(), 1);
     auto q = SqlEngine(m_dir.path()).query("SELECT NRCRT, DATACERE FROM \"Cereri.dbf\" ORDER BY NRCRT");
@@ -119,12 +119,12 @@ void TestBulkChanges::months()
 {
     QFETCH(qint64, months);
     QFETCH(bool, accepted);
-    QCOMPARE(BulkChanges::MonthsAccepted(months), accepted);
+    QCOMPARE(BulkChanges::monthsAccepted(months), accepted);
 }
 
 void TestBulkChanges::setMonths()
 {
-    const auto visited = BulkChanges::SetMonths(m_dir.path(), Month, 4);
+    const auto visited = BulkChanges::setMonths(m_dir.path(), Month, 4);
     QVERIFY2(visited.ok(), qPrintable(visited.error()));
     QCOMPARE(visited.value(), 5);
     const QMap<int, QString> expected{{1, "X/320/1280/4"},
@@ -138,7 +138,7 @@ void TestBulkChanges::setMonths()
 
 void TestBulkChanges::setAid()
 {
-    auto changed = BulkChanges::SetAid(m_dir.path(), Month, false, AidTable());
+    auto changed = BulkChanges::setAid(m_dir.path(), Month, false, AidTable());
     QVERIFY2(changed.ok(), qPrintable(changed.error()));
     QCOMPARE(changed.value(), 3);
     QCOMPARE(amounts(Month), (QMap<int, QString>{{1, "/0/0/5"},
@@ -150,7 +150,7 @@ void TestBulkChanges::setAid()
     // With the aid back the amounts come from the table as it is now.
     AidTable table;
     table.cu[0] = 300;
-    changed = BulkChanges::SetAid(m_dir.path(), Month, true, table);
+    changed = BulkChanges::setAid(m_dir.path(), Month, true, table);
     QVERIFY(changed.ok());
     QCOMPARE(amounts(Month), (QMap<int, QString>{{1, "X/300/1500/5"},   // 200 per member: row 1
                                                  {2, "X/300/1500/5"},   // 150 per member: row 1
@@ -174,12 +174,12 @@ void TestBulkChanges::progressEveryHundredRows()
     int maximum = -1;
     int steps = 0;
     const BulkChanges::Progress progress{[&](int m) { maximum = m; }, [&] { ++steps; }};
-    QVERIFY(BulkChanges::SetAid(m_dir.path(), Month + 1, true, AidTable(), progress).ok());
+    QVERIFY(BulkChanges::setAid(m_dir.path(), Month + 1, true, AidTable(), progress).ok());
     QCOMPARE(maximum, 2);
     QCOMPARE(steps, 2);
     maximum = -1;
     steps = 0;
-    QVERIFY(BulkChanges::SetMonths(m_dir.path(), Month + 1, 3, progress).ok());
+    QVERIFY(BulkChanges::setMonths(m_dir.path(), Month + 1, 3, progress).ok());
     QCOMPARE(maximum, 2);
     QCOMPARE(steps, 2);
     QCOMPARE(amounts(Month + 1).value(100), QStringLiteral("X/320/960/3"));

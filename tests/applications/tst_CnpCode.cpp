@@ -51,7 +51,7 @@ void TestCnpCode::corect()
 {
     QFETCH(QString, text);
     QFETCH(bool, expected);
-    QCOMPARE(CnpCode::GetCorect(text), expected);
+    QCOMPARE(CnpCode::getCorect(text), expected);
 }
 
 void TestCnpCode::nascutLa_data()
@@ -71,7 +71,7 @@ void TestCnpCode::nascutLa()
 {
     QFETCH(QString, text);
     QFETCH(QDate, expected);
-    QCOMPARE(CnpCode::GetNascutLa(text), expected);
+    QCOMPARE(CnpCode::getNascutLa(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCnpCode)

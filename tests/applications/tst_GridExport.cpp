@@ -59,20 +59,20 @@ void TestGridExport::formats()
 {
     QFETCH(int, format);
     QFETCH(QByteArrayList, contains);
-    const QByteArray out = GridExport::Write(GridExport::Format(format), sample());
+    const QByteArray out = GridExport::write(GridExport::Format(format), sample());
     for (const QByteArray& part : contains)
         QVERIFY2(out.contains(part), part.constData());
 }
 
 void TestGridExport::availability()
 {
-    QVERIFY(!GridExport::Available(GridExport::Format::Excel));
-    QVERIFY(!GridExport::Available(GridExport::Format::Word));
-    QVERIFY(GridExport::Write(GridExport::Format::Excel, sample()).isEmpty());
-    QCOMPARE(GridExport::Formats().size(), 10);
-    QCOMPARE(GridExport::Caption(GridExport::Format::Csv), QStringLiteral("CSV (Comma delimited)"));
-    QCOMPARE(GridExport::Caption(GridExport::Format::Tab), QStringLiteral("Text (Tab delimited)"));
-    QCOMPARE(GridExport::ClipboardText(sample()).section("\r\n", 0, 0), QStringLiteral("Nr.\tTitular\tTotal"));
+    QVERIFY(!GridExport::available(GridExport::Format::Excel));
+    QVERIFY(!GridExport::available(GridExport::Format::Word));
+    QVERIFY(GridExport::write(GridExport::Format::Excel, sample()).isEmpty());
+    QCOMPARE(GridExport::formats().size(), 10);
+    QCOMPARE(GridExport::caption(GridExport::Format::Csv), QStringLiteral("CSV (Comma delimited)"));
+    QCOMPARE(GridExport::caption(GridExport::Format::Tab), QStringLiteral("Text (Tab delimited)"));
+    QCOMPARE(GridExport::clipboardText(sample()).section("\r\n", 0, 0), QStringLiteral("Nr.\tTitular\tTotal"));
 }
 
 QTEST_GUILESS_MAIN(TestGridExport)

@@ -56,7 +56,7 @@ void TestMonthRecalculation::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(Tables::CreateTables(m_dir->path()).ok());
+    QVERIFY(Tables::createTables(m_dir->path()).ok());
 }
 
 void TestMonthRecalculation::addRow(const Row& values)
@@ -153,7 +153,7 @@ void TestMonthRecalculation::recalculatesTheMonth()
     before.insert(QStringLiteral("NRCRT"), n(1));
     before.insert(QStringLiteral("LUNACRT"), n(Month));
     addRow(before);
-    const auto r = MonthRecalculation::Recalculeaza(m_dir->path(), Month, editedTable());
+    const auto r = MonthRecalculation::recalculeaza(m_dir->path(), Month, editedTable());
     QVERIFY2(r.ok(), qPrintable(r.error()));
     QCOMPARE(r.value(), qint64(1));
     const Row stored = rowNumbered(1);
@@ -180,7 +180,7 @@ void TestMonthRecalculation::changesNothingElse()
     QVERIFY(SqlEngine(m_dir->path()).execute(QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE NRCRT=5")).ok());
     const QList<Row> before = liveRows(cereri());
 
-    const auto r = MonthRecalculation::Recalculeaza(m_dir->path(), Month, editedTable());
+    const auto r = MonthRecalculation::recalculeaza(m_dir->path(), Month, editedTable());
     QVERIFY2(r.ok(), qPrintable(r.error()));
     QCOMPARE(r.value(), qint64(2)); // the deleted row is not visited
 
@@ -229,7 +229,7 @@ void TestMonthRecalculation::progressEveryHundredRows()
     MonthRecalculation::Progress progress;
     progress.started = [&](int m) { maximum = m; };
     progress.step = [&] { ++steps; };
-    const auto r = MonthRecalculation::Recalculeaza(m_dir->path(), Month, AidTable(), progress);
+    const auto r = MonthRecalculation::recalculeaza(m_dir->path(), Month, AidTable(), progress);
     QVERIFY2(r.ok(), qPrintable(r.error()));
     QCOMPARE(r.value(), qint64(249));
     QCOMPARE(maximum, 2);
@@ -244,7 +244,7 @@ void TestMonthRecalculation::stopsAtARowThatCannotBeStored()
         addRow({{"NRCRT", n(i)}, {"LUNACRT", n(Month)}, {"NR_CERE", n(40 + i)}, {"TITULAR", t(i == 2 ? "ALBU DAN" : "X")},
                 {"STATUT", t("APROBAT")}, {"NR_MEMBRI", n(1)}, {"TVENIT", n(100)}, {"CUAJUT", t("X")},
                 {"NR_LUNI", n(i == 2 ? 99999 : 5)}, {"CUANTUM", n(1)}, {"TOTAL", n(1)}});
-    const auto r = MonthRecalculation::Recalculeaza(m_dir->path(), Month, AidTable());
+    const auto r = MonthRecalculation::recalculeaza(m_dir->path(), Month, AidTable());
     QVERIFY(!r.ok());
     QVERIFY2(r.error().contains(QStringLiteral("42 - ALBU DAN")), qPrintable(r.error()));
     QCOMPARE(rowNumbered(1).value(QStringLiteral("TOTAL")), n(1600));
@@ -259,7 +259,7 @@ void TestMonthRecalculation::missingTable()
     int started = 0;
     MonthRecalculation::Progress progress;
     progress.started = [&](int) { ++started; };
-    const auto r = MonthRecalculation::Recalculeaza(m_dir->path(), Month, AidTable(), progress);
+    const auto r = MonthRecalculation::recalculeaza(m_dir->path(), Month, AidTable(), progress);
     QVERIFY(!r.ok());
     QVERIFY(!r.error().isEmpty());
     QCOMPARE(started, 0);

@@ -2,11 +2,11 @@
 
 #include "admin/AdminSettings.h"
 #include "applications/CnpCode.h"
-#include "gui/shell/ScriptedDialogs.h"
-#include "shell/FixedClock.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "gui/widgets/ScriptedDialogs.h"
+#include "core/FixedClock.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 
@@ -36,19 +36,19 @@ struct GuiAppFixture
     {
         dir = std::make_unique<QTemporaryDir>();
         context = std::make_unique<RuntimeContext>(dir->filePath("home"), dir->filePath("machine"));
-        if (!context->prepareFolders() || !Tables::CreateTables(*context))
+        if (!context->prepareFolders() || !Tables::createTables(*context))
             return false;
         context->setOperatorLabel(QStringLiteral("PC1 - ana"));
         settings = std::make_unique<Settings>(*context);
-        settings->WriteSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, QStringLiteral("11.2024"));
+        settings->writeSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, QStringLiteral("11.2024"));
         admin = std::make_unique<AdminSettings>(*settings);
         admin->setBackupFolderCandidates({});
-        admin->LoadAdminSettings();
+        admin->loadAdminSettings();
         dialogs.clear();
         return true;
     }
 
-    QString dataFolder() const { return context->DataFolder(); }
+    QString dataFolder() const { return context->dataFolder(); }
 
     bool exec(const QString& sql, const QList<Value>& params = {}) const
     {

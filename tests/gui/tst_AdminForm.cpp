@@ -1,11 +1,11 @@
 #include "admin/AdminPassword.h"
 #include "admin/AdminSettings.h"
 #include "gui/admin/AdminForm.h"
-#include "gui/shell/NumericEdit.h"
-#include "gui/shell/ScriptedDialogs.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ScriptedDialogs.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 
@@ -62,7 +62,7 @@ void TestAdminForm::init()
     m_settings = std::make_unique<Settings>(*m_context);
     m_admin = std::make_unique<AdminSettings>(*m_settings);
     m_admin->setBackupFolderCandidates({});
-    m_admin->LoadAdminSettings();
+    m_admin->loadAdminSettings();
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_form = std::make_unique<AdminForm>(*m_admin, *m_settings, *m_dialogs);
 }
@@ -104,11 +104,11 @@ void TestAdminForm::freshFolderShowsDefaults()
     m_form->MemoClick();
     QVERIFY(m_dialogs->problems().isEmpty());
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, "Lim10"), QStringLiteral("1386"));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, "IndG"), QStringLiteral("10"));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Primaria), QStringLiteral("SANDULENI"));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Judet), QStringLiteral("BACAU"));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::CodJud), QStringLiteral("04"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, "Lim10"), QStringLiteral("1386"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, "IndG"), QStringLiteral("10"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::Primaria), QStringLiteral("SANDULENI"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::Judet), QStringLiteral("BACAU"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::CodJud), QStringLiteral("04"));
     QVERIFY(m_admin->data().isBacau());
 }
 
@@ -145,13 +145,13 @@ void TestAdminForm::memoChecks()
     m_form->MemoClick();
     if (problem.isEmpty()) {
         QVERIFY(m_dialogs->problems().isEmpty());
-        QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Sirues), storedCode);
+        QCOMPARE(m_settings->readSetting(SK::Setari, SK::Sirues), storedCode);
         return;
     }
     QCOMPARE(m_dialogs->problems().size(), 1);
     QCOMPARE(m_dialogs->problems()[0].text, problem);
     QCOMPARE(m_dialogs->problems()[0].controlName, at);
-    QVERIFY(!QFile::exists(QDir(m_context->DataFolder()).filePath(SK::DataSettingsFile))); // nothing stored
+    QVERIFY(!QFile::exists(QDir(m_context->dataFolder()).filePath(SK::DataSettingsFile))); // nothing stored
     QCOMPARE(m_form->result(), 0);
 }
 
@@ -161,14 +161,14 @@ void TestAdminForm::sectorOneGetsCode43()
     field<QLineEdit>("CodJud")->clear();
     field<QComboBox>("JudetC")->setCurrentIndex(field<QComboBox>("JudetC")->findText(QStringLiteral("SECTOR 1")));
     m_form->MemoClick();
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::CodJud), QStringLiteral("43"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::CodJud), QStringLiteral("43"));
     QCOMPARE(m_admin->data().judAbr(), QStringLiteral("B"));
 
     // A code typed by the user stays, whatever county is chosen afterwards.
     field<QLineEdit>("CodJud")->setText(QStringLiteral("99"));
     field<QComboBox>("JudetC")->setCurrentIndex(0);
     m_form->MemoClick();
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::CodJud), QStringLiteral("99"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::CodJud), QStringLiteral("99"));
 }
 
 void TestAdminForm::escapeDropsChanges()
@@ -185,14 +185,14 @@ void TestAdminForm::escapeDropsChanges()
         field<QComboBox>("JudetC")->setCurrentIndex(0);
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    m_form->ShowAdmin();
+    m_form->showAdmin();
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_admin->data().primaria, QStringLiteral("SANDULENI"));
     QCOMPARE(m_admin->data().cu[0], 320);
     QVERIFY(m_admin->data().isBacau());
     QCOMPARE(field<QLineEdit>("Localit")->text(), QStringLiteral("SANDULENI"));
     QCOMPARE(field<NumericEdit>("Cu1")->text(), QStringLiteral("320"));
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, SK::Primaria), QStringLiteral("SANDULENI"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::Primaria), QStringLiteral("SANDULENI"));
 }
 
 void TestAdminForm::limitMovesTheNextRowsLabel()
@@ -202,7 +202,7 @@ void TestAdminForm::limitMovesTheNextRowsLabel()
     QTest::keyClicks(lim3, QStringLiteral("450"));
     QCOMPARE(field<QLabel>("Cap3")->text(), QStringLiteral("450"));
     QCOMPARE(field<QLabel>("Cap2")->text(), QStringLiteral("320"));
-    QVERIFY(!QFile::exists(QDir(m_context->DataFolder()).filePath(SK::DataSettingsFile)));
+    QVERIFY(!QFile::exists(QDir(m_context->dataFolder()).filePath(SK::DataSettingsFile)));
     auto* lim11 = field<NumericEdit>("Lim11"); // the last limit has no label after it
     lim11->setText(QStringLiteral("3000"));
     QCOMPARE(field<QLabel>("Cap10")->text(), QStringLiteral("1386"));
@@ -237,7 +237,7 @@ void TestAdminForm::changePassword()
     AdminPassword password(*m_settings);
     field<QLineEdit>("Edit2")->setText(QStringLiteral("Parola1"));
     field<QLineEdit>("Edit3")->setText(QStringLiteral("parola1"));
-    m_form->ChangePass();
+    m_form->changePass();
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(m_dialogs->messages()[0].heading, QStringLiteral("Eroare la completare"));
     QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("Nu ati scris parola noua la fel in cele doua casute !"));
@@ -246,7 +246,7 @@ void TestAdminForm::changePassword()
     QVERIFY(!password.isSet());
 
     field<QLineEdit>("Edit3")->setText(QStringLiteral("Parola1"));
-    m_form->ChangePass();
+    m_form->changePass();
     QCOMPARE(m_dialogs->messages().size(), 2);
     QCOMPARE(m_dialogs->messages()[1].heading, QStringLiteral("Confirmare"));
     QCOMPARE(m_dialogs->messages()[1].text, QStringLiteral("\rParola a fost schimbata cu succes!"));
@@ -262,14 +262,14 @@ void TestAdminForm::removePassword()
     AdminPassword password(*m_settings);
     QVERIFY(password.change(QStringLiteral("x")));
     m_dialogs->setNextAnswer(Dialogs::AnswerNo);
-    m_form->ChangePass();
+    m_form->changePass();
     QCOMPARE(m_dialogs->messages()[0].heading, QStringLiteral("Eroare la completare"));
     QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("ATENTIE !\rDoriti sa dezactivati parola de administrator?"));
     QCOMPARE(m_dialogs->messages()[0].buttons, 3);
     QCOMPARE(m_dialogs->messages()[0].kind, 0);
     QVERIFY(password.isSet());
     m_dialogs->setNextAnswer(Dialogs::AnswerYes);
-    m_form->ChangePass();
+    m_form->changePass();
     QVERIFY(!password.isSet());
 }
 
@@ -292,8 +292,8 @@ void TestAdminForm::recalculate()
     QFETCH(bool, table);
     QFETCH(QString, message);
     QFETCH(int, kind);
-    const QString folder = m_context->DataFolder();
-    QVERIFY(Tables::CreateTables(folder).ok());
+    const QString folder = m_context->dataFolder();
+    QVERIFY(Tables::createTables(folder).ok());
     const SqlEngine sql(folder);
     QVERIFY(sql.execute(QStringLiteral(
                             "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, STATUT, NR_MEMBRI, TVENIT, CUAJUT, NR_LUNI, "
@@ -313,7 +313,7 @@ void TestAdminForm::recalculate()
     field<NumericEdit>("IndE")->setText(QStringLiteral("35"));
     button->click();
 
-    QCOMPARE(m_settings->ReadSetting(SK::Setari, "IndE"), QStringLiteral("35"));
+    QCOMPARE(m_settings->readSetting(SK::Setari, "IndE"), QStringLiteral("35"));
     QCOMPARE(m_dialogs->messages().size(), 1);
     const ScriptedDialogs::Message said = m_dialogs->messages()[0];
     QCOMPARE(said.heading, QStringLiteral("Recalculare cereri"));

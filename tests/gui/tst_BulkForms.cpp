@@ -1,9 +1,9 @@
-#include "gui/applications/TFNrLuni.h"
-#include "gui/applications/TNrCereriF.h"
-#include "gui/applications/TSetAjut.h"
-#include "gui/shell/NumericEdit.h"
-#include "gui/shell/ScriptedDialogs.h"
-#include "shell/FixedClock.h"
+#include "gui/applications/MonthCountDialog.h"
+#include "gui/applications/ApplicationDateDialog.h"
+#include "gui/applications/AidSwitchDialog.h"
+#include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ScriptedDialogs.h"
+#include "core/FixedClock.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 
@@ -58,7 +58,7 @@ void TestBulkForms::init()
 {
     QVERIFY(m_dir.isValid());
     QFile::remove(Tables::tablePath(m_dir.path(), Tables::CereriFile));
-    QVERIFY(Tables::CreateTables(m_dir.path()));
+    QVERIFY(Tables::createTables(m_dir.path()));
     const auto r = SqlEngine(m_dir.path())
                        .execute("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE) VALUES "
                                 "(1, 24298, 2, \"01.11.2024\"), (2, 24298, 3, \"01.11.2024\"), "
@@ -88,9 +88,9 @@ void TestBulkForms::setDate()
     QFETCH(QString, problem);
     QFETCH(QString, at);
     QFETCH(QString, dates);
-    TNrCereriF form(m_dialogs, m_clock);
+    ApplicationDateDialog form(m_dialogs, m_clock);
     whenModal([&](QDialog* w) {
-        auto* f = qobject_cast<TNrCereriF*>(w);
+        auto* f = qobject_cast<ApplicationDateDialog*>(w);
         QCOMPARE(f->windowTitle(), QStringLiteral("Cereri"));
         QVERIFY(f->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(f->primul()->text(), QStringLiteral("0"));
@@ -103,7 +103,7 @@ void TestBulkForms::setDate()
         if (f->isVisible())
             QTest::keyClick(f, Qt::Key_Escape);
     });
-    const bool done = form.SeteazaData(m_dir.path(), 24298);
+    const bool done = form.seteazaData(m_dir.path(), 24298);
     QCOMPARE(done, problem.isEmpty());
     if (problem.isEmpty()) {
         QCOMPARE(m_dialogs.messages().size(), 1);
@@ -139,9 +139,9 @@ void TestBulkForms::numberOfMonths()
 {
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
-    TFNrLuni form(m_dialogs);
+    MonthCountDialog form(m_dialogs);
     whenModal([&](QDialog* w) {
-        auto* f = qobject_cast<TFNrLuni*>(w);
+        auto* f = qobject_cast<MonthCountDialog*>(w);
         QCOMPARE(f->windowTitle(), QStringLiteral("Modificare Nr.luni"));
         f->numar()->setText(typed);
         QTest::keyClick(f->numar(), Qt::Key_Return); // Enter acts as "&Modifica"
@@ -151,7 +151,7 @@ void TestBulkForms::numberOfMonths()
             f->reject();
         }
     });
-    QCOMPARE(form.AlegeNumarLuni(), accepted);
+    QCOMPARE(form.alegeNumarLuni(), accepted);
     QCOMPARE(m_dialogs.problems().size(), accepted ? 0 : 1);
     if (accepted)
         QCOMPARE(form.numarLuni(), typed.toInt());
@@ -161,23 +161,23 @@ void TestBulkForms::numberOfMonths()
 
 void TestBulkForms::aidChoiceStays()
 {
-    TSetAjut form;
+    AidSwitchDialog form;
     QVERIFY(form.cuAjutor());
     whenModal([](QDialog* w) {
-        auto* f = qobject_cast<TSetAjut*>(w);
+        auto* f = qobject_cast<AidSwitchDialog*>(w);
         QCOMPARE(f->windowTitle(), QStringLiteral("Pune/Sterge Ajutor"));
         QCOMPARE(f->fara()->text(), QStringLiteral("Seteaza FARA Ajutor cererile active"));
         f->fara()->setChecked(true);
         QTest::mouseClick(f->modifica(), Qt::LeftButton);
     });
-    QVERIFY(form.AlegeAjutor());
+    QVERIFY(form.alegeAjutor());
     QVERIFY(!form.cuAjutor());
     whenModal([](QDialog* w) {
-        auto* f = qobject_cast<TSetAjut*>(w);
+        auto* f = qobject_cast<AidSwitchDialog*>(w);
         QVERIFY(f->fara()->isChecked());
         QTest::keyClick(f, Qt::Key_Escape);
     });
-    QVERIFY(!form.AlegeAjutor());
+    QVERIFY(!form.alegeAjutor());
 }
 
 QTEST_MAIN(TestBulkForms)

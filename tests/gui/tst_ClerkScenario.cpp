@@ -2,16 +2,16 @@
 
 #include "gui/admin/AdminForm.h"
 #include "gui/admin/LoginForm.h"
-#include "gui/applications/AddCerereF.h"
-#include "gui/applications/CereriF.h"
-#include "gui/applications/CereriModel.h"
-#include "gui/applications/TCNPEdit.h"
-#include "gui/applications/TSetAjut.h"
+#include "gui/applications/ApplicationEditor.h"
+#include "gui/applications/ApplicationListForm.h"
+#include "gui/applications/ApplicationListModel.h"
+#include "gui/applications/CnpEdit.h"
+#include "gui/applications/AidSwitchDialog.h"
 #include "gui/main/MainWindow.h"
-#include "gui/months/TAdaugaF.h"
-#include "gui/months/TAddLuna.h"
-#include "gui/months/TPerioadaF.h"
-#include "gui/shell/NumericEdit.h"
+#include "gui/months/NewMonthDialog.h"
+#include "gui/months/OtherMonthPicker.h"
+#include "gui/months/MonthsForm.h"
+#include "gui/widgets/NumericEdit.h"
 #include "months/MonthsService.h"
 
 #include <QCheckBox>
@@ -45,17 +45,17 @@ private:
     std::unique_ptr<LoginForm> m_loginForm;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MonthsService> m_months;
-    std::unique_ptr<TAdaugaF> m_newMonth;
-    std::unique_ptr<TPerioadaF> m_perioada;
-    std::unique_ptr<TAddLuna> m_otherMonth;
-    std::unique_ptr<AddCerereF> m_editor;
-    std::unique_ptr<CereriF> m_list;
+    std::unique_ptr<NewMonthDialog> m_newMonth;
+    std::unique_ptr<MonthsForm> m_perioada;
+    std::unique_ptr<OtherMonthPicker> m_otherMonth;
+    std::unique_ptr<ApplicationEditor> m_editor;
+    std::unique_ptr<ApplicationListForm> m_list;
 };
 
 void TestClerkScenario::init()
 {
     QVERIFY(m_f.setUp());
-    m_f.settings->WriteSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, QString());
+    m_f.settings->writeSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, QString());
     AdminData d = m_f.admin->data();
     d.primaria = QStringLiteral("SANDULENI");
     d.judet = 3;
@@ -67,25 +67,25 @@ void TestClerkScenario::init()
     m_main = std::make_unique<MainWindow>(*m_f.context, *m_f.settings, *m_f.admin, m_f.dialogs, *m_adminForm,
                                           *m_loginForm, m_f.clock);
     m_months = std::make_unique<MonthsService>(*m_f.context, *m_f.settings);
-    m_newMonth = std::make_unique<TAdaugaF>(m_f.dialogs, m_f.clock);
-    m_perioada = std::make_unique<TPerioadaF>(*m_months, m_f.dialogs, *m_newMonth);
-    m_otherMonth = std::make_unique<TAddLuna>(*m_months, m_f.dialogs);
-    m_editor = std::make_unique<AddCerereF>(*m_f.context, *m_f.settings, *m_f.admin, m_f.dialogs, m_f.clock);
-    m_list = std::make_unique<CereriF>(*m_f.context, *m_f.admin, m_f.dialogs, m_f.clock, *m_editor);
+    m_newMonth = std::make_unique<NewMonthDialog>(m_f.dialogs, m_f.clock);
+    m_perioada = std::make_unique<MonthsForm>(*m_months, m_f.dialogs, *m_newMonth);
+    m_otherMonth = std::make_unique<OtherMonthPicker>(*m_months, m_f.dialogs);
+    m_editor = std::make_unique<ApplicationEditor>(*m_f.context, *m_f.settings, *m_f.admin, m_f.dialogs, m_f.clock);
+    m_list = std::make_unique<ApplicationListForm>(*m_f.context, *m_f.admin, m_f.dialogs, m_f.clock, *m_editor);
 
     // As the program wires them.
-    const auto monthInWork = [this] { return m_main->LunaLucru(); };
+    const auto monthInWork = [this] { return m_main->lunaLucru(); };
     m_perioada->setMonthInWorkDisplay(monthInWork, [this](const QString& m) { m_main->setLunaLucru(m); });
     m_otherMonth->setMonthInWork(monthInWork);
     m_editor->setMonthInWork(monthInWork);
     m_list->setMonthInWork(monthInWork);
     m_list->setOtherMonthPicker([this](const QString& caption) -> std::optional<QString> {
-        if (!m_otherMonth->AlegeAltaLuna(caption))
+        if (!m_otherMonth->alegeAltaLuna(caption))
             return std::nullopt;
         return m_otherMonth->chosenMonth();
     });
-    m_main->setPeriodCommand([this] { m_perioada->ArataLunile(); });
-    m_main->setApplicationsCommand([this] { m_list->ArataCererile(); });
+    m_main->setPeriodCommand([this] { m_perioada->arataLunile(); });
+    m_main->setApplicationsCommand([this] { m_list->arataCererile(); });
 }
 
 void TestClerkScenario::cleanup()
@@ -117,7 +117,7 @@ void TestClerkScenario::addMonth(int monthIndex)
 void TestClerkScenario::addApplication(const QString& name, const QString& cnp)
 {
     onModal(QStringLiteral("AddCerereF"), [=](QDialog* d) {
-        QTest::keyClicks(d->findChild<TCNPEdit*>("CNPEdit1"), cnp);
+        QTest::keyClicks(d->findChild<CnpEdit*>("CNPEdit1"), cnp);
         QTest::keyClicks(d->findChild<QLineEdit*>("Edit2"), name.toLower());
         d->findChild<QComboBox*>("Localit")->setEditText(QStringLiteral("SANDULENI"));
         d->findChild<QCheckBox*>("Actualizare")->setChecked(false);
@@ -159,13 +159,13 @@ void TestClerkScenario::novemberToDecember()
 {
     // Logging in (no password yet) shows the commands.
     m_main->findChild<QToolButton*>("MButAdm")->click();
-    QVERIFY(m_f.context->AdminGranted());
+    QVERIFY(m_f.context->adminGranted());
     QVERIFY(m_main->findChild<QToolButton*>("MBut1")->isEnabled());
 
     // November of this year becomes the month in work.
     addMonth(10);
-    QCOMPARE(m_main->LunaLucru(), QStringLiteral("11.2024"));
-    QCOMPARE(m_months->LoadList(), QStringList({"11.2024"}));
+    QCOMPARE(m_main->lunaLucru(), QStringLiteral("11.2024"));
+    QCOMPARE(m_months->loadList(), QStringList({"11.2024"}));
 
     // Three applications through the list and the editor.
     int shown = -1;
@@ -185,7 +185,7 @@ void TestClerkScenario::novemberToDecember()
 
     // December: copied from November with 4 months and no heating aid, then the aid given back.
     addMonth(11);
-    QCOMPARE(m_main->LunaLucru(), QStringLiteral("12.2024"));
+    QCOMPARE(m_main->lunaLucru(), QStringLiteral("12.2024"));
     QStringList offered;
     QStringList afterCopy;
     onModal(QStringLiteral("CereriF"), [&](QDialog* d) {
@@ -200,11 +200,11 @@ void TestClerkScenario::novemberToDecember()
         afterCopy = rows(november + 1);
         QCOMPARE(m_list->countText(), QStringLiteral("3"));
         onModal(QStringLiteral("SetAjut"), [](QDialog* s) {
-            qobject_cast<TSetAjut*>(s)->cu()->setChecked(true);
+            qobject_cast<AidSwitchDialog*>(s)->cu()->setChecked(true);
             s->findChild<QPushButton*>("ModificaB")->click();
         });
         m_list->menuItem("PuneStergeAjutor1")->trigger();
-        QCOMPARE(m_list->model()->text(0, CereriModel::columnOf("TOTAL")), QStringLiteral("1280"));
+        QCOMPARE(m_list->model()->text(0, ApplicationListModel::columnOf("TOTAL")), QStringLiteral("1280"));
         d->reject();
     });
     m_main->findChild<QToolButton*>("MBut2")->click();
@@ -213,8 +213,8 @@ void TestClerkScenario::novemberToDecember()
     QCOMPARE(rows(november + 1),
              QStringList({"ALBU ANA 4 X 320 1280", "POPESCU ION 4 X 320 1280", "VASILE DAN 4 X 320 1280"}));
     QCOMPARE(rows(november).size(), 3); // November stays as it was
-    QCOMPARE(m_months->LoadList(), QStringList({"12.2024", "11.2024"}));
-    QCOMPARE(m_months->MonthInWork(), QStringLiteral("12.2024"));
+    QCOMPARE(m_months->loadList(), QStringList({"12.2024", "11.2024"}));
+    QCOMPARE(m_months->monthInWork(), QStringLiteral("12.2024"));
 
     QCOMPARE(history(), QStringList({"Adaugare Cerere 1 - POPESCU ION", "Adaugare Cerere 2 - ALBU ANA",
                                      "Adaugare Cerere 3 - VASILE DAN",

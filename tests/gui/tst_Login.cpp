@@ -2,11 +2,11 @@
 #include "admin/AdminSettings.h"
 #include "gui/admin/AdminForm.h"
 #include "gui/admin/AdminLogin.h"
-#include "gui/admin/EditPassForm.h"
+#include "gui/admin/NewPasswordDialog.h"
 #include "gui/admin/LoginForm.h"
-#include "gui/shell/ScriptedDialogs.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
+#include "gui/widgets/ScriptedDialogs.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -151,7 +151,7 @@ void TestLogin::promptStartsEmpty()
         QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("Edit1")), QStringLiteral("abc"));
         w->reject();
     });
-    QVERIFY(!prompt.InputQuery2(text));
+    QVERIFY(!prompt.inputQuery2(text));
     QCOMPARE(text, QStringLiteral("before"));
     whenModal([](QDialog* w) {
         auto* edit = w->findChild<QLineEdit*>(QStringLiteral("Edit1"));
@@ -159,7 +159,7 @@ void TestLogin::promptStartsEmpty()
         QTest::keyClicks(edit, QStringLiteral("xyz"));
         QTest::keyClick(edit, Qt::Key_Enter);
     });
-    QVERIFY(prompt.InputQuery2(text));
+    QVERIFY(prompt.inputQuery2(text));
     QCOMPARE(text, QStringLiteral("xyz"));
 }
 
@@ -170,7 +170,7 @@ void TestLogin::removedPasswordWarnsAgain()
     admin.setBackupFolderCandidates({});
     AdminForm form(admin, *m_settings, m_dialogs);
     m_dialogs.setNextAnswer(Dialogs::AnswerYes);
-    form.ChangePass(); // both boxes empty
+    form.changePass(); // both boxes empty
     m_dialogs.clear();
     LoginForm prompt;
     QVERIFY(AdminLogin(*m_settings, m_dialogs, prompt).run());
@@ -195,7 +195,7 @@ void TestLogin::newPasswordPrompt()
     QFETCH(bool, escape);
     QFETCH(bool, given);
     QFETCH(QString, password);
-    EditPassForm form(m_dialogs);
+    NewPasswordDialog form(m_dialogs);
     whenModal([&](QDialog* w) {
         QCOMPARE(w->windowTitle(), QStringLiteral("Schimbare parola"));
         auto* edit = w->findChild<QLineEdit*>(QStringLiteral("PassN"));
@@ -216,7 +216,7 @@ void TestLogin::newPasswordPrompt()
             w->reject();
         }
     });
-    QCOMPARE(form.AskNewPassword(), given);
+    QCOMPARE(form.askNewPassword(), given);
     if (given)
         QCOMPARE(form.password(), password);
 }

@@ -4,12 +4,12 @@
 #include "gui/admin/LoginForm.h"
 #include "gui/main/LawGuide.h"
 #include "gui/main/MainWindow.h"
-#include "gui/shell/ScriptedDialogs.h"
-#include "gui/store/TLogView.h"
-#include "shell/FixedClock.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "gui/widgets/ScriptedDialogs.h"
+#include "gui/store/HistoryViewer.h"
+#include "core/FixedClock.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "store/Tables.h"
 #include "store/history/ChangeHistory.h"
 
@@ -74,7 +74,7 @@ void TestMainWindow::init()
     m_settings = std::make_unique<Settings>(*m_context);
     m_admin = std::make_unique<AdminSettings>(*m_settings);
     m_admin->setBackupFolderCandidates({m_dir->filePath("Salvari_Date")});
-    m_admin->LoadAdminSettings();
+    m_admin->loadAdminSettings();
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_adminForm = std::make_unique<AdminForm>(*m_admin, *m_settings, *m_dialogs);
     m_loginForm = std::make_unique<LoginForm>();
@@ -148,7 +148,7 @@ void TestMainWindow::loginShowsTheCommands()
     child<QToolButton>("MButAdm")->click(); // no password: a warning, then access
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("\rATENTIE!\rNu aveti nicio parola!"));
-    QVERIFY(m_context->AdminGranted());
+    QVERIFY(m_context->adminGranted());
     for (const char* name : {"MBut1", "MBut2", "MBut3", "MBut4", "MButAdm", "ExitB"})
         QVERIFY2(!child<QToolButton>(name)->isHidden(), name);
     QVERIFY(child<QToolButton>("MButAdm")->icon().cacheKey() != locked.cacheKey());
@@ -159,7 +159,7 @@ void TestMainWindow::loginShowsTheCommands()
     QVERIFY(AdminPassword(*m_settings).change(QStringLiteral("x1")));
     QTimer::singleShot(0, m_loginForm.get(), [this] { m_loginForm->reject(); });
     child<QToolButton>("MButAdm")->click();
-    QVERIFY(!m_context->AdminGranted());
+    QVERIFY(!m_context->adminGranted());
     QVERIFY(child<QToolButton>("MBut1")->isHidden());
     QVERIFY(m_dialogs->messages().isEmpty());
 }
@@ -173,7 +173,7 @@ void TestMainWindow::gateMessagesInOrder()
     AdminData d = m_admin->data();
     for (int step = 0; step < 5; ++step) {
         m_dialogs->clear();
-        const bool passed = m_window->CheckReportPrerequisites();
+        const bool passed = m_window->checkReportPrerequisites();
         if (step == 4) {
             QVERIFY(passed);
             QVERIFY(m_dialogs->messages().isEmpty());
@@ -200,7 +200,7 @@ void TestMainWindow::gateMessagesInOrder()
 
 void TestMainWindow::applicationsFallThroughToAdministration()
 {
-    m_window->GrantAdmin();
+    m_window->grantAdmin();
     bool listOpened = false;
     m_window->setApplicationsCommand([&] { listOpened = true; });
     bool adminShown = false;
@@ -233,7 +233,7 @@ void TestMainWindow::functionKeysOnlyAfterLogin()
     QCOMPARE(periods, 0);
     QVERIFY(m_dialogs->messages().isEmpty()); // F2 did not reach the gate
 
-    m_window->GrantAdmin();
+    m_window->grantAdmin();
     QTest::keyClick(m_window.get(), Qt::Key_F1);
     QCOMPARE(periods, 1);
     QTimer::singleShot(0, m_adminForm.get(), [this] { m_adminForm->reject(); });
@@ -295,13 +295,13 @@ void TestMainWindow::closingQuestions()
         m_admin->setData(d);
     }
     if (loggedIn)
-        m_window->GrantAdmin();
+        m_window->grantAdmin();
     int backups = 0;
     if (backupFolder != "none")
         m_window->setAutomaticBackup([&] { ++backups; });
     m_dialogs->setNextAnswer(answer);
     QTimer::singleShot(0, m_window.get(), [this] { m_window->reject(); });
-    m_window->RunMainWindow();
+    m_window->runMainWindow();
     if (question.isEmpty()) {
         QVERIFY(m_dialogs->messages().isEmpty());
     } else {
@@ -316,7 +316,7 @@ void TestMainWindow::closingQuestions()
 
 void TestMainWindow::runReadsTheMonthAndLogs()
 {
-    QVERIFY(m_settings->WriteSetting(SK::Variabile, SK::LunaLucru, QStringLiteral("11.2023")));
+    QVERIFY(m_settings->writeSetting(SK::Variabile, SK::LunaLucru, QStringLiteral("11.2023")));
     QStringList logged;
     m_window->setLogChange([&](const QString& text) { logged << text; });
     QString shownMonth;
@@ -324,22 +324,22 @@ void TestMainWindow::runReadsTheMonthAndLogs()
         shownMonth = child<QLabel>("LunaLucru")->text();
         m_window->reject();
     });
-    m_window->RunMainWindow();
+    m_window->runMainWindow();
     QCOMPARE(shownMonth, QStringLiteral("11.2023"));
-    QCOMPARE(m_window->LunaLucru(), QStringLiteral("11.2023"));
+    QCOMPARE(m_window->lunaLucru(), QStringLiteral("11.2023"));
     QCOMPARE(logged, (QStringList{QStringLiteral("Pornire program"), QStringLiteral("Inchidere Program.")}));
 }
 
 void TestMainWindow::deleteHelpFiles()
 {
-    const QDir home(m_context->ProgramFolder());
+    const QDir home(m_context->programFolder());
     QStringList names{"Manual.pdf", "Pop1.pdf", "Pop7.pdf", "Pop8.pdf", "Altceva.pdf"};
     for (const QString& n : names) {
         QFile f(home.filePath(n));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QTimer::singleShot(0, m_window.get(), [this] { m_window->reject(); });
-    m_window->RunMainWindow();
+    m_window->runMainWindow();
     QVERIFY(!home.exists("Manual.pdf"));
     QVERIFY(!home.exists("Pop1.pdf"));
     QVERIFY(!home.exists("Pop7.pdf"));
@@ -386,7 +386,7 @@ void TestMainWindow::lawGuide()
     m_window->findChild<QAction*>(QStringLiteral("SM2"))->trigger();
     QCOMPARE(m_dialogs->openedDocuments().size(), 1);
     const QString path = m_dialogs->openedDocuments()[0];
-    QCOMPARE(path, QDir(m_context->TempFolder()).filePath(QStringLiteral("TmpFocarix/Lege0.pdf")));
+    QCOMPARE(path, QDir(m_context->tempFolder()).filePath(QStringLiteral("TmpFocarix/Lege0.pdf")));
     QFile pdf(path);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
@@ -395,7 +395,7 @@ void TestMainWindow::lawGuide()
 
 void TestMainWindow::historyItemOpensTheViewer()
 {
-    m_window->GrantAdmin();
+    m_window->grantAdmin();
     QVERIFY(child<QToolButton>("MBut4")->isEnabled());
     auto* item = m_window->findChild<QAction*>(QStringLiteral("Istoricmodificaridate1"));
     QVERIFY(item);
@@ -409,7 +409,7 @@ void TestMainWindow::historyItemOpensTheViewer()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
     m_dialogs->clear();
-    QVERIFY(Tables::CreateTables(m_context->DataFolder()).ok());
+    QVERIFY(Tables::createTables(m_context->dataFolder()).ok());
     m_context->setOperatorLabel(QStringLiteral("ASISTENTA SOCIALA - ana"));
     const ChangeHistory history(*m_context, *m_clock);
     for (const char* text : {"Pornire program", "Recalculare cereri.", "Inchidere Program."})
@@ -418,12 +418,12 @@ void TestMainWindow::historyItemOpensTheViewer()
     QString operatorHint; // the column is narrow: the whole label shows under the mouse
     QWidget* parent = nullptr;
     QTimer::singleShot(0, this, [&] {
-        auto* view = qobject_cast<TLogView*>(QApplication::activeModalWidget());
+        auto* view = qobject_cast<HistoryViewer*>(QApplication::activeModalWidget());
         QVERIFY(view);
         parent = view->parentWidget();
         const QModelIndex current = view->grid()->currentIndex();
-        selected = current.siblingAtColumn(TLogView::Actiunea).data().toString();
-        operatorHint = current.siblingAtColumn(TLogView::Operator).data(Qt::ToolTipRole).toString();
+        selected = current.siblingAtColumn(HistoryViewer::Actiunea).data().toString();
+        operatorHint = current.siblingAtColumn(HistoryViewer::Operator).data(Qt::ToolTipRole).toString();
         QTest::keyClick(view, Qt::Key_Escape);
     });
     item->trigger();
@@ -437,7 +437,7 @@ void TestMainWindow::historyItemOpensTheViewer()
 // change reaches the window's history.
 void TestMainWindow::recalculationUsesTheMonthShown()
 {
-    QVERIFY(Tables::CreateTables(m_context->DataFolder()).ok());
+    QVERIFY(Tables::createTables(m_context->dataFolder()).ok());
     QStringList logged;
     m_window->setLogChange([&](const QString& text) { logged << text; });
     auto* recalc = m_adminForm->findChild<QPushButton*>(QStringLiteral("RecalcB"));

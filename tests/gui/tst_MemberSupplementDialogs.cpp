@@ -1,10 +1,10 @@
 #include "GuiAppFixture.h"
 
 #include "applications/ApplicationStore.h"
-#include "gui/applications/TAddMembru.h"
-#include "gui/applications/TCNPEdit.h"
-#include "gui/applications/TSelSupliment.h"
-#include "gui/shell/NumericEdit.h"
+#include "gui/applications/MemberDialog.h"
+#include "gui/applications/CnpEdit.h"
+#include "gui/applications/SupplementDialog.h"
+#include "gui/widgets/NumericEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,17 +38,17 @@ private:
 
     GuiAppFixture m_f;
     std::unique_ptr<ApplicationStore> m_store;
-    std::unique_ptr<TAddMembru> m_membru;
-    std::unique_ptr<TSelSupliment> m_sup;
+    std::unique_ptr<MemberDialog> m_membru;
+    std::unique_ptr<SupplementDialog> m_sup;
 };
 
 void TestMemberSupplementDialogs::init()
 {
     QVERIFY(m_f.setUp());
     m_store = std::make_unique<ApplicationStore>(*m_f.context, m_f.clock);
-    m_membru = std::make_unique<TAddMembru>(*m_store, m_f.dialogs);
+    m_membru = std::make_unique<MemberDialog>(*m_store, m_f.dialogs);
     m_membru->setLunaCrt(GuiAppFixture::Month);
-    m_sup = std::make_unique<TSelSupliment>(*m_store, m_f.dialogs);
+    m_sup = std::make_unique<SupplementDialog>(*m_store, m_f.dialogs);
     m_sup->setContext(GuiAppFixture::Month, -2);
 }
 
@@ -79,7 +79,7 @@ void TestMemberSupplementDialogs::seedMonth()
 void TestMemberSupplementDialogs::memberChecks()
 {
     auto* name = in<QLineEdit>(m_membru.get(), "Titular");
-    auto* cnp = in<TCNPEdit>(m_membru.get(), "CNP");
+    auto* cnp = in<CnpEdit>(m_membru.get(), "CNP");
     auto* venit = in<NumericEdit>(m_membru.get(), "Venit");
     QCOMPARE(name->maxLength(), 32);
     QCOMPARE(in<QComboBox>(m_membru.get(), "Calitate")->count(), 4);
@@ -131,7 +131,7 @@ void TestMemberSupplementDialogs::memberDuplicateCnp()
     m_membru->setResult(0);
     m_membru->setMember({1, 1, "POP ION", taken, 100, "beneficiar"});
     QTimer::singleShot(0, m_membru.get(), [this] { m_membru->BitBtn1Click(); });
-    QVERIFY(m_membru->EditeazaMembru(QStringLiteral("Modificare membru"), 1));
+    QVERIFY(m_membru->editeazaMembru(QStringLiteral("Modificare membru"), 1));
     QCOMPARE(m_membru->windowTitle(), QStringLiteral("Modificare membru"));
     QVERIFY(m_f.dialogs.problems().isEmpty());
 }
@@ -146,7 +146,7 @@ void TestMemberSupplementDialogs::memberEnterAndEscape()
         QVERIFY(QTest::qWaitForWindowActive(m_membru.get()));
         // Emptied for adding; Enter walks the fields, and on the role it saves.
         QVERIFY(in<QLineEdit>(m_membru.get(), "Titular")->text().isEmpty());
-        QVERIFY(in<TCNPEdit>(m_membru.get(), "CNP")->text().isEmpty());
+        QVERIFY(in<CnpEdit>(m_membru.get(), "CNP")->text().isEmpty());
         QCOMPARE(in<QComboBox>(m_membru.get(), "Calitate")->currentText(), QStringLiteral("beneficiar"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ion"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -158,11 +158,11 @@ void TestMemberSupplementDialogs::memberEnterAndEscape()
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Calitate"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
-    QVERIFY(m_membru->EditeazaMembru(QStringLiteral("Adauga membru"), std::nullopt));
+    QVERIFY(m_membru->editeazaMembru(QStringLiteral("Adauga membru"), std::nullopt));
     QCOMPARE(m_membru->member().titular, QStringLiteral("ION"));
 
     QTimer::singleShot(0, m_membru.get(), [this] { QTest::keyClick(m_membru.get(), Qt::Key_Escape); });
-    QVERIFY(!m_membru->EditeazaMembru(QStringLiteral("Adauga membru"), std::nullopt));
+    QVERIFY(!m_membru->editeazaMembru(QStringLiteral("Adauga membru"), std::nullopt));
 }
 
 void TestMemberSupplementDialogs::supplementChecks_data()
@@ -193,12 +193,12 @@ void TestMemberSupplementDialogs::supplementChecks()
     QFETCH(QString, cnp);
     QFETCH(QString, problem);
     QFETCH(QString, at);
-    m_sup->PregatesteSupliment(kind[0]);
+    m_sup->pregatesteSupliment(kind[0]);
     m_sup->setContract({QStringLiteral("POP ION"), cnp, furnizor, code, QStringLiteral("P1"), 0});
     m_sup->MemoButClick();
     QCOMPARE(m_f.lastProblem(), problem);
     QCOMPARE(m_f.lastProblemAt(), at);
-    QCOMPARE(m_sup->rezultat() == TSelSupliment::Rezultat::Memorat, problem.isEmpty());
+    QCOMPARE(m_sup->rezultat() == SupplementDialog::Rezultat::Memorat, problem.isEmpty());
     QVERIFY(m_f.dialogs.messages().isEmpty());
 }
 
@@ -228,12 +228,12 @@ void TestMemberSupplementDialogs::verificareCoduri()
     QFETCH(QString, code);
     QFETCH(QString, pod);
     QFETCH(QString, text);
-    m_sup->PregatesteSupliment(kind[0]);
+    m_sup->pregatesteSupliment(kind[0]);
     m_sup->setContract({QStringLiteral("NOU"), QString(), furnizor, code, pod, 0});
     if (text.isEmpty()) {
         m_sup->MemoButClick();
         QVERIFY(m_f.dialogs.messages().isEmpty());
-        QCOMPARE(m_sup->rezultat(), TSelSupliment::Rezultat::Memorat);
+        QCOMPARE(m_sup->rezultat(), SupplementDialog::Rezultat::Memorat);
         return;
     }
     m_f.dialogs.setNextAnswer(Dialogs::AnswerNo);
@@ -243,23 +243,23 @@ void TestMemberSupplementDialogs::verificareCoduri()
     QCOMPARE(asked.heading, QStringLiteral("Verificare Coduri"));
     QCOMPARE(asked.text, text);
     QCOMPARE(asked.kind, int(Dialogs::Warning));
-    QCOMPARE(m_sup->rezultat(), TSelSupliment::Rezultat::Neschimbat);
+    QCOMPARE(m_sup->rezultat(), SupplementDialog::Rezultat::Neschimbat);
     QVERIFY(in<QPushButton>(m_sup.get(), "MemoBut")->isEnabled());
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
     m_sup->MemoButClick();
-    QCOMPARE(m_sup->rezultat(), TSelSupliment::Rezultat::Memorat);
+    QCOMPARE(m_sup->rezultat(), SupplementDialog::Rezultat::Memorat);
 }
 
 void TestMemberSupplementDialogs::deleteAsksAndIsOffWithoutSupplier()
 {
-    m_sup->PregatesteSupliment(u'G');
+    m_sup->pregatesteSupliment(u'G');
     auto* del = in<QPushButton>(m_sup.get(), "DelBut");
     QTimer::singleShot(0, m_sup.get(), [this, del] {
         QVERIFY(!del->isEnabled());
         QCOMPARE(in<QLabel>(m_sup.get(), "TitluC")->text(), QStringLiteral("Supliment Gaz"));
         QTest::keyClick(m_sup.get(), Qt::Key_Escape);
     });
-    QCOMPARE(m_sup->ArataSupliment(QStringLiteral("Supliment Gaz")), TSelSupliment::Rezultat::Neschimbat);
+    QCOMPARE(m_sup->arataSupliment(QStringLiteral("Supliment Gaz")), SupplementDialog::Rezultat::Neschimbat);
 
     m_sup->setContract({QStringLiteral("POP"), QString(), QStringLiteral("E-ON"), QStringLiteral("G1"), {}, 0});
     QTimer::singleShot(0, m_sup.get(), [this, del] {
@@ -270,7 +270,7 @@ void TestMemberSupplementDialogs::deleteAsksAndIsOffWithoutSupplier()
         m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
         del->click();
     });
-    QCOMPARE(m_sup->ArataSupliment(QStringLiteral("Supliment Gaz")), TSelSupliment::Rezultat::Sters);
+    QCOMPARE(m_sup->arataSupliment(QStringLiteral("Supliment Gaz")), SupplementDialog::Rezultat::Sters);
     QCOMPARE(m_f.dialogs.messages().last().heading, QStringLiteral("Stergere Supliment"));
     QCOMPARE(m_f.dialogs.messages().last().text, QStringLiteral("\rDoriti sa stergeti suplimentul?"));
 }
@@ -279,7 +279,7 @@ void TestMemberSupplementDialogs::preparingPerKind()
 {
     seedMonth();
     QCOMPARE(m_sup->windowTitle(), QStringLiteral("Date Supliment"));
-    m_sup->PregatesteSupliment(u'E');
+    m_sup->pregatesteSupliment(u'E');
     auto* furn = in<QComboBox>(m_sup.get(), "Furnizor");
     QCOMPARE(furn->count(), 1);
     QCOMPARE(furn->itemText(0), QStringLiteral("CEZ"));
@@ -288,11 +288,11 @@ void TestMemberSupplementDialogs::preparingPerKind()
     in<QCheckBox>(m_sup.get(), "Singura")->setChecked(true);
     QVERIFY(m_sup->singura());
 
-    m_sup->PregatesteSupliment(u'T');
+    m_sup->pregatesteSupliment(u'T');
     QVERIFY(in<QLineEdit>(m_sup.get(), "POD")->isHidden());
     QVERIFY(in<QCheckBox>(m_sup.get(), "Singura")->isHidden());
     QVERIFY(!m_sup->singura());
-    m_sup->PregatesteSupliment(u'G');
+    m_sup->pregatesteSupliment(u'G');
     QCOMPARE(furn->count(), 2); // E-ON and ENGIE, of every month, sorted
     QCOMPARE(furn->itemText(0), QStringLiteral("E-ON"));
     QVERIFY(in<QLineEdit>(m_sup.get(), "TIT")->text().isEmpty());

@@ -1,9 +1,9 @@
-#include "gui/shell/CounterWindow.h"
-#include "gui/shell/MessageDialog.h"
-#include "gui/shell/ProblemBalloon.h"
-#include "gui/shell/QtDialogs.h"
-#include "gui/shell/ScriptedDialogs.h"
-#include "gui/shell/GradientBand.h"
+#include "gui/widgets/ProgressCounter.h"
+#include "gui/widgets/MessageDialog.h"
+#include "gui/widgets/ProblemBalloon.h"
+#include "gui/widgets/QtDialogs.h"
+#include "gui/widgets/ScriptedDialogs.h"
+#include "gui/widgets/GradientBand.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -122,7 +122,7 @@ void TestMessageDialog::kindLook()
         QCOMPARE(w->size(), QSize(339, 171));
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    QCOMPARE(d.Mesaj(QStringLiteral("Salvare"), QStringLiteral("\rGata"), 4, kind), 2);
+    QCOMPARE(d.mesaj(QStringLiteral("Salvare"), QStringLiteral("\rGata"), 4, kind), 2);
     QCOMPARE(seenCaption, caption);
     QCOMPARE(beeped, beeps);
 }
@@ -160,7 +160,7 @@ void TestMessageDialog::answers()
         else
             w->findChild<QPushButton*>(press)->click();
     });
-    QCOMPARE(d.Mesaj(QStringLiteral("Intrebare"), QStringLiteral("\rSigur?"), buttons, 3), answer);
+    QCOMPARE(d.mesaj(QStringLiteral("Intrebare"), QStringLiteral("\rSigur?"), buttons, 3), answer);
 }
 
 void TestMessageDialog::noButtonShowsNothing()
@@ -169,8 +169,8 @@ void TestMessageDialog::noButtonShowsNothing()
     int beeped = 0;
     d.setBeeper([&] { ++beeped; });
     // Nothing is modal, so nothing would close a shown dialog: a hang fails the test.
-    QCOMPARE(d.Mesaj(QStringLiteral("Eroare"), QStringLiteral("x"), 0, 1), 2);
-    QCOMPARE(d.Mesaj(QStringLiteral("Eroare"), QStringLiteral("x"), 16, 1), 2);
+    QCOMPARE(d.mesaj(QStringLiteral("Eroare"), QStringLiteral("x"), 0, 1), 2);
+    QCOMPARE(d.mesaj(QStringLiteral("Eroare"), QStringLiteral("x"), 16, 1), 2);
     QVERIFY(!d.isVisible());
     QCOMPARE(beeped, 0);
 }
@@ -208,10 +208,10 @@ void TestMessageDialog::balloon()
     edit->setFocus();
 
     QtDialogs dialogs;
-    dialogs.ShowProblem(QStringLiteral("Nu ati completat numele UAT!"), edit);
+    dialogs.showProblem(QStringLiteral("Nu ati completat numele UAT!"), edit);
     QPointer<ProblemBalloon> first = dialogs.balloon();
     QVERIFY(first);
-    QVERIFY(first->isVisible()); // shown, and ShowProblem came back at once
+    QVERIFY(first->isVisible()); // shown, and showProblem came back at once
     QCOMPARE(first->title(), QStringLiteral("Problema !"));
     QCOMPARE(first->text(), QStringLiteral("Nu ati completat numele UAT!"));
     QCOMPARE(first->width(), 300);
@@ -223,7 +223,7 @@ void TestMessageDialog::balloon()
     QVERIFY(edit->hasFocus());
 
     // A second problem replaces the first balloon.
-    dialogs.ShowProblem(QStringLiteral("Cod Fiscal incorect!"), edit);
+    dialogs.showProblem(QStringLiteral("Cod Fiscal incorect!"), edit);
     QTRY_VERIFY(!first);
     QCOMPARE(dialogs.balloon()->text(), QStringLiteral("Cod Fiscal incorect!"));
 }
@@ -236,36 +236,36 @@ void TestMessageDialog::counter()
     form.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &form);
 
-    CounterWindow c;
+    ProgressCounter c;
     c.setMainForm(&form);
-    c.ShowCounter(QStringLiteral("Recalculez cererile..."), 3);
+    c.showCounter(QStringLiteral("Recalculez cererile..."), 3);
     QVERIFY(c.isVisible());
     QVERIFY(!form.isEnabled());
     QCOMPARE(c.rememberedForm(), &form);
-    QCOMPARE(c.Descr()->text(), QStringLiteral("Recalculez cererile..."));
+    QCOMPARE(c.descr()->text(), QStringLiteral("Recalculez cererile..."));
     QCOMPARE(c.size(), QSize(332, 65));
     for (int i = 0; i < 5; ++i)
-        c.StepCounter();
-    QCOMPARE(c.Bar()->value(), 3);
-    c.ShowCounter(QStringLiteral("Alt pas"), 3); // shown again: back to 0, same remembered form
-    QCOMPARE(c.Bar()->value(), 0);
+        c.stepCounter();
+    QCOMPARE(c.bar()->value(), 3);
+    c.showCounter(QStringLiteral("Alt pas"), 3); // shown again: back to 0, same remembered form
+    QCOMPARE(c.bar()->value(), 0);
     QCOMPARE(c.rememberedForm(), &form);
-    c.HideCounter();
+    c.hideCounter();
     QVERIFY(!c.isVisible());
     QVERIFY(form.isEnabled());
     QVERIFY(!QApplication::overrideCursor());
-    c.HideCounter(); // hiding twice does no harm
+    c.hideCounter(); // hiding twice does no harm
     QVERIFY(form.isEnabled());
 }
 
 void TestMessageDialog::scriptedDefaults()
 {
     ScriptedDialogs d;
-    QCOMPARE(d.Mesaj("A", "b", 4, 1), 1);
-    QCOMPARE(d.Mesaj("A", "b", 3, 3), 2);
+    QCOMPARE(d.mesaj("A", "b", 4, 1), 1);
+    QCOMPARE(d.mesaj("A", "b", 3, 3), 2);
     d.setNextAnswer(6);
-    QCOMPARE(d.Mesaj("A", "b", 3, 3), 6);
-    QCOMPARE(d.Mesaj("A", "b", 0, 1), 2);
+    QCOMPARE(d.mesaj("A", "b", 3, 3), 6);
+    QCOMPARE(d.mesaj("A", "b", 0, 1), 2);
     QCOMPARE(d.messages().size(), 3); // the one without buttons was never shown
     QCOMPARE(d.messages()[2].answer, 6);
 }

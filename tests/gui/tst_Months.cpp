@@ -1,14 +1,14 @@
-#include "gui/months/TAddLuna.h"
-#include "gui/months/TAdaugaF.h"
-#include "gui/months/TPerioadaF.h"
-#include "gui/months/TSelLuna.h"
-#include "gui/shell/NumericEdit.h"
-#include "gui/shell/ScriptedDialogs.h"
+#include "gui/months/OtherMonthPicker.h"
+#include "gui/months/NewMonthDialog.h"
+#include "gui/months/MonthsForm.h"
+#include "gui/months/PaymentMonthPicker.h"
+#include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ScriptedDialogs.h"
 #include "months/MonthList.h"
 #include "months/MonthsService.h"
-#include "shell/FixedClock.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
+#include "core/FixedClock.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 
@@ -53,8 +53,8 @@ private:
     std::unique_ptr<MonthsService> m_months;
     FixedClock m_clock{QDateTime(QDate(2025, 10, 20), QTime(10, 0))};
     ScriptedDialogs m_dialogs;
-    std::unique_ptr<TAdaugaF> m_newMonth;
-    std::unique_ptr<TPerioadaF> m_form;
+    std::unique_ptr<NewMonthDialog> m_newMonth;
+    std::unique_ptr<MonthsForm> m_form;
     QString m_shown; // the main window's label
 };
 
@@ -82,14 +82,14 @@ void TestMonths::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_context = std::make_unique<RuntimeContext>(m_dir->filePath("home"), m_dir->filePath("machine"));
     QVERIFY(m_context->prepareFolders());
-    QVERIFY(Tables::CreateTables(*m_context));
+    QVERIFY(Tables::createTables(*m_context));
     m_settings = std::make_unique<Settings>(*m_context);
     m_months = std::make_unique<MonthsService>(*m_context, *m_settings);
     m_dialogs.clear();
-    m_newMonth = std::make_unique<TAdaugaF>(m_dialogs, m_clock);
-    m_form = std::make_unique<TPerioadaF>(*m_months, m_dialogs, *m_newMonth);
+    m_newMonth = std::make_unique<NewMonthDialog>(m_dialogs, m_clock);
+    m_form = std::make_unique<MonthsForm>(*m_months, m_dialogs, *m_newMonth);
     m_shown = QStringLiteral("unset");
-    m_form->setMonthInWorkDisplay([this] { return m_months->MonthInWork(); },
+    m_form->setMonthInWorkDisplay([this] { return m_months->monthInWork(); },
                                   [this](const QString& m) { m_shown = m; });
 }
 
@@ -106,7 +106,7 @@ void TestMonths::cleanup()
 void TestMonths::answerNewMonth(int monthIndex, int year, bool add)
 {
     whenModal([=](QDialog* w) {
-        auto* f = qobject_cast<TAdaugaF*>(w);
+        auto* f = qobject_cast<NewMonthDialog*>(w);
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QStringLiteral("Adaugare Luna"));
         QCOMPARE(f->anul()->text(), QStringLiteral("2025"));
@@ -133,7 +133,7 @@ void TestMonths::newMonthYear()
     QFETCH(int, year);
     QFETCH(QString, result);
     answerNewMonth(2, year, true);
-    QCOMPARE(m_newMonth->LunaNoua(), result);
+    QCOMPARE(m_newMonth->lunaNoua(), result);
     if (result.isEmpty()) {
         QCOMPARE(m_dialogs.problems().size(), 1);
         QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("Anul este scris gresit!"));
@@ -142,13 +142,13 @@ void TestMonths::newMonthYear()
         QVERIFY(m_dialogs.problems().isEmpty());
     }
     answerNewMonth(0, 2025, false);
-    QCOMPARE(m_newMonth->LunaNoua(), QString());
+    QCOMPARE(m_newMonth->lunaNoua(), QString());
 }
 
 void TestMonths::addMonthBecomesMonthInWork()
 {
-    QVERIFY(m_months->SaveAndChoose({"10.2025"}, "10.2025"));
-    m_form->LoadMonths();
+    QVERIFY(m_months->saveAndChoose({"10.2025"}, "10.2025"));
+    m_form->loadMonths();
     QCOMPARE(m_form->selectedMonth(), QStringLiteral("10.2025"));
     QCOMPARE(m_form->lunaLucru()->text(), QStringLiteral("10.2025"));
 
@@ -158,36 +158,36 @@ void TestMonths::addMonthBecomesMonthInWork()
     QCOMPARE(m_form->selectedMonth(), QStringLiteral("11.2025"));
     QCOMPARE(m_shown, QStringLiteral("11.2025"));
     QCOMPARE(m_form->lunaLucru()->text(), QStringLiteral("11.2025"));
-    QCOMPARE(m_months->MonthInWork(), QStringLiteral("11.2025"));
+    QCOMPARE(m_months->monthInWork(), QStringLiteral("11.2025"));
     // Not yet in the file: leaving without saving forgets it.
-    QCOMPARE(MonthList::Load(m_context->DataFolder()), QStringList({"10.2025"}));
-    m_form->LoadMonths();
+    QCOMPARE(MonthList::load(m_context->dataFolder()), QStringList({"10.2025"}));
+    m_form->loadMonths();
     QCOMPARE(m_form->months(), QStringList({"10.2025"}));
     QCOMPARE(m_form->selectedMonth(), QString());
 }
 
 void TestMonths::addingAListedMonthChangesNothing()
 {
-    QVERIFY(m_months->SaveAndChoose({"11.2025", "10.2025"}, "11.2025"));
-    m_form->LoadMonths();
+    QVERIFY(m_months->saveAndChoose({"11.2025", "10.2025"}, "11.2025"));
+    m_form->loadMonths();
     answerNewMonth(9, 2025, true);
     m_form->AdaugaLunaClick();
     QCOMPARE(m_dialogs.problems().size(), 1);
     QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("Luna aleasa exista deja!"));
     QCOMPARE(m_dialogs.problems().first().control.data(), m_form->lista());
     QCOMPARE(m_form->months(), QStringList({"11.2025", "10.2025"}));
-    QCOMPARE(m_months->MonthInWork(), QStringLiteral("11.2025"));
+    QCOMPARE(m_months->monthInWork(), QStringLiteral("11.2025"));
     QCOMPARE(m_shown, QStringLiteral("unset"));
 }
 
 void TestMonths::deleteAsksTwice()
 {
     // 11.2025 is 24310.
-    const auto r = SqlEngine(m_context->DataFolder())
+    const auto r = SqlEngine(m_context->dataFolder())
                        .execute("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR) VALUES (1, 24310, \"A\")");
     QVERIFY(r.ok());
-    QVERIFY(m_months->SaveAndChoose({"11.2025", "10.2025"}, "11.2025"));
-    m_form->LoadMonths();
+    QVERIFY(m_months->saveAndChoose({"11.2025", "10.2025"}, "11.2025"));
+    m_form->loadMonths();
 
     m_dialogs.setNextAnswer(Dialogs::AnswerYes);
     m_dialogs.setNextAnswer(Dialogs::AnswerNo);
@@ -199,28 +199,28 @@ void TestMonths::deleteAsksTwice()
     QCOMPARE(m_dialogs.messages()[1].text,
              QStringLiteral("Daca aveti cereri pe luna aceasta,\rLE STERG DE TOT DE TOT !!!\rStergem totusi ?"));
     QCOMPARE(m_form->months(), QStringList({"11.2025", "10.2025"}));
-    auto rows = SqlEngine(m_context->DataFolder()).query("SELECT * FROM \"Cereri.dbf\"");
+    auto rows = SqlEngine(m_context->dataFolder()).query("SELECT * FROM \"Cereri.dbf\"");
     QCOMPARE(rows.value().recordCount(), 1);
 
     m_dialogs.setNextAnswer(Dialogs::AnswerYes);
     m_dialogs.setNextAnswer(Dialogs::AnswerYes);
     m_form->StergeLunaClick();
     QCOMPARE(m_form->months(), QStringList({"10.2025"}));
-    rows = SqlEngine(m_context->DataFolder()).query("SELECT * FROM \"Cereri.dbf\"");
+    rows = SqlEngine(m_context->dataFolder()).query("SELECT * FROM \"Cereri.dbf\"");
     QCOMPARE(rows.value().recordCount(), 0);
 }
 
 void TestMonths::deleteMonthInWorkThenTheLast()
 {
-    QVERIFY(m_months->SaveAndChoose({"12.2025", "11.2025", "10.2025"}, "11.2025"));
-    m_form->LoadMonths();
+    QVERIFY(m_months->saveAndChoose({"12.2025", "11.2025", "10.2025"}, "11.2025"));
+    m_form->loadMonths();
     for (int i = 0; i < 2; ++i)
         m_dialogs.setNextAnswer(Dialogs::AnswerYes);
     m_form->StergeLunaClick();
     QCOMPARE(m_form->months(), QStringList({"12.2025", "10.2025"}));
     QCOMPARE(m_form->selectedMonth(), QStringLiteral("12.2025"));
     QCOMPARE(m_shown, QStringLiteral("12.2025"));
-    QCOMPARE(m_months->MonthInWork(), QStringLiteral("12.2025"));
+    QCOMPARE(m_months->monthInWork(), QStringLiteral("12.2025"));
 
     for (int i = 0; i < 4; ++i)
         m_dialogs.setNextAnswer(Dialogs::AnswerYes);
@@ -228,8 +228,8 @@ void TestMonths::deleteMonthInWorkThenTheLast()
     m_form->StergeLunaClick();
     QVERIFY(m_form->months().isEmpty());
     QCOMPARE(m_shown, QString());
-    QCOMPARE(m_months->MonthInWork(), QString());
-    QVERIFY(MonthList::Load(m_context->DataFolder()).isEmpty());
+    QCOMPARE(m_months->monthInWork(), QString());
+    QVERIFY(MonthList::load(m_context->dataFolder()).isEmpty());
 
     m_dialogs.clear();
     m_form->StergeLunaClick();
@@ -241,22 +241,22 @@ void TestMonths::deleteMonthInWorkThenTheLast()
 
 void TestMonths::saveWithoutSelection()
 {
-    QVERIFY(m_months->SaveAndChoose({"10.2025"}, "10.2025"));
-    QVERIFY(m_months->StoreMonthInWork("09.2025")); // not in the list
-    m_form->LoadMonths();
+    QVERIFY(m_months->saveAndChoose({"10.2025"}, "10.2025"));
+    QVERIFY(m_months->storeMonthInWork("09.2025")); // not in the list
+    m_form->loadMonths();
     QCOMPARE(m_form->selectedMonth(), QString());
     m_form->MemoreazaClick();
     QCOMPARE(m_shown, QString());
-    QCOMPARE(m_months->MonthInWork(), QString());
-    QCOMPARE(MonthList::Load(m_context->DataFolder()), QStringList({"10.2025"}));
+    QCOMPARE(m_months->monthInWork(), QString());
+    QCOMPARE(MonthList::load(m_context->dataFolder()), QStringList({"10.2025"}));
 }
 
 void TestMonths::otherMonthPicker()
 {
-    QVERIFY(m_months->SaveAndChoose({"12.2025", "11.2025", "10.2025"}, "12.2025"));
-    TAddLuna picker(*m_months, m_dialogs);
+    QVERIFY(m_months->saveAndChoose({"12.2025", "11.2025", "10.2025"}, "12.2025"));
+    OtherMonthPicker picker(*m_months, m_dialogs);
     whenModal([](QDialog* w) {
-        auto* p = qobject_cast<TAddLuna*>(w);
+        auto* p = qobject_cast<OtherMonthPicker*>(w);
         QCOMPARE(p->windowTitle(), QStringLiteral("Adaugare cereri din luna"));
         QStringList offered;
         for (int i = 0; i < p->lista()->count(); ++i)
@@ -266,19 +266,19 @@ void TestMonths::otherMonthPicker()
         p->lista()->setCurrentRow(1);
         QTest::keyClick(p->lista(), Qt::Key_Return);
     });
-    QVERIFY(picker.AlegeAltaLuna(QStringLiteral("Adaugare cereri din luna")));
+    QVERIFY(picker.alegeAltaLuna(QStringLiteral("Adaugare cereri din luna")));
     QCOMPARE(picker.chosenMonth(), QStringLiteral("10.2025"));
 
     // With nothing to choose the clerk is told so, and Escape gives up.
-    QVERIFY(m_months->SaveAndChoose({"12.2025"}, "12.2025"));
+    QVERIFY(m_months->saveAndChoose({"12.2025"}, "12.2025"));
     whenModal([](QDialog* w) {
-        auto* p = qobject_cast<TAddLuna*>(w);
+        auto* p = qobject_cast<OtherMonthPicker*>(w);
         QCOMPARE(p->lista()->count(), 0);
         QTest::mouseClick(p->amAles(), Qt::LeftButton);
         QVERIFY(p->isVisible());
         QTest::keyClick(p, Qt::Key_Escape);
     });
-    QVERIFY(!picker.AlegeAltaLuna(QStringLiteral("Sterge cereri din luna")));
+    QVERIFY(!picker.alegeAltaLuna(QStringLiteral("Sterge cereri din luna")));
     QCOMPARE(m_dialogs.problems().size(), 1);
     QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("Alegeti mai intai o luna!"));
 }
@@ -302,10 +302,10 @@ void TestMonths::paymentMonthPicker()
     QFETCH(QString, year);
     QFETCH(bool, chosen);
     QFETCH(QString, code);
-    TSelLuna picker(m_dialogs, m_clock);
+    PaymentMonthPicker picker(m_dialogs, m_clock);
     QCOMPARE(picker.anul()->text(), QStringLiteral("2025"));
     whenModal([=](QDialog* w) {
-        auto* p = qobject_cast<TSelLuna*>(w);
+        auto* p = qobject_cast<PaymentMonthPicker*>(w);
         QVERIFY(p->sezon()->isVisible());
         QVERIFY(!p->douasprezece()->isVisible());
         p->sezon()->setCurrentIndex(position);
@@ -314,22 +314,22 @@ void TestMonths::paymentMonthPicker()
         if (p->isVisible())
             p->reject();
     });
-    QCOMPARE(picker.AlegeLunaPlata(true, false), chosen);
-    QCOMPARE(picker.CodLunaPlata(), code);
+    QCOMPARE(picker.alegeLunaPlata(true, false), chosen);
+    QCOMPARE(picker.codLunaPlata(), code);
     QCOMPARE(m_dialogs.problems().size(), chosen ? 0 : 1);
     if (!chosen)
         QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("An incorect!"));
 
     // Without the year shown no year is checked; the twelve-month list gives its text.
     whenModal([](QDialog* w) {
-        auto* p = qobject_cast<TSelLuna*>(w);
+        auto* p = qobject_cast<PaymentMonthPicker*>(w);
         QVERIFY(!p->anul()->isVisible());
         QVERIFY(p->douasprezece()->isVisible());
         p->douasprezece()->setCurrentIndex(4);
         p->AmAlesClick();
     });
-    QVERIFY(picker.AlegeLunaPlata(false, true));
-    QCOMPARE(picker.LunaText(), QStringLiteral("Mai"));
+    QVERIFY(picker.alegeLunaPlata(false, true));
+    QCOMPARE(picker.lunaText(), QStringLiteral("Mai"));
 }
 
 QTEST_MAIN(TestMonths)

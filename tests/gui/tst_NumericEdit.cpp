@@ -1,4 +1,4 @@
-#include "gui/shell/NumericEdit.h"
+#include "gui/widgets/NumericEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,11 +2,11 @@
 #include "gui/main/SingleInstance.h"
 #include "gui/main/StartWindow.h"
 #include "gui/main/StartupSequence.h"
-#include "gui/shell/ScriptedDialogs.h"
-#include "shell/FixedClock.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "gui/widgets/ScriptedDialogs.h"
+#include "core/FixedClock.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "store/Tables.h"
 
 #include <QDir>
@@ -87,7 +87,7 @@ int TestStartup::start(const QStringList& arguments)
         m_mainShown = true;
         m_caption = caption;
         m_status = status;
-        m_tempDuringRun = QFileInfo(m_context->TempFolder()).isDir();
+        m_tempDuringRun = QFileInfo(m_context->tempFolder()).isDir();
     });
     return sequence.run();
 }
@@ -98,26 +98,26 @@ void TestStartup::freshHome()
     QVERIFY(m_dialogs.messages().isEmpty());
     QVERIFY(m_mainShown);
     QVERIFY(m_tempDuringRun);
-    QVERIFY(!QFileInfo::exists(m_context->TempFolder())); // gone at the end
-    const QDir data(m_context->DataFolder());
-    QCOMPARE(m_context->DataFolder(), m_dir->filePath("home/Data"));
+    QVERIFY(!QFileInfo::exists(m_context->tempFolder())); // gone at the end
+    const QDir data(m_context->dataFolder());
+    QCOMPARE(m_context->dataFolder(), m_dir->filePath("home/Data"));
     for (const char* table : {"Cereri.dbf", "Oameni.dbf", "Log.dbf"})
         QVERIFY2(QFileInfo(Tables::tablePath(data.path(), QString::fromLatin1(table))).isFile(), table);
     QCOMPARE(m_caption, QStringLiteral("Focarix  ver.1.0098"));
     QCOMPARE(m_status, QStringLiteral("Lucru local."));
-    QCOMPARE(m_settings->ReadSetting(SK::Product, SK::Ver), QStringLiteral("1.0098"));
-    QCOMPARE(m_settings->ReadMachineSetting(SK::Ver), QStringLiteral("1.0098"));
-    QCOMPARE(m_settings->ReadMachineSetting(SK::Cale), m_dir->filePath("home"));
-    QCOMPARE(m_settings->ReadMachineSetting(SK::CaleSalvari), m_dir->filePath("Salvari_Date"));
+    QCOMPARE(m_settings->readSetting(SK::Product, SK::Ver), QStringLiteral("1.0098"));
+    QCOMPARE(m_settings->readMachineSetting(SK::Ver), QStringLiteral("1.0098"));
+    QCOMPARE(m_settings->readMachineSetting(SK::Cale), m_dir->filePath("home"));
+    QCOMPARE(m_settings->readMachineSetting(SK::CaleSalvari), m_dir->filePath("Salvari_Date"));
     QVERIFY(QFileInfo(m_dir->filePath("home/ico1.png")).size() > 0);
-    QVERIFY(!m_context->AdminGranted());
+    QVERIFY(!m_context->adminGranted());
 }
 
 void TestStartup::packsOncePerWeek()
 {
     QCOMPARE(start(), StartupSequence::ExitOk);
     const qint64 week = StartupSequence::weekNumber(m_clock.today());
-    QCOMPARE(m_settings->ReadSetting(SK::Const, SK::LastPack), QString::number(week));
+    QCOMPARE(m_settings->readSetting(SK::Const, SK::LastPack), QString::number(week));
     {
         StartupSequence again(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
         QCOMPARE(again.run(), StartupSequence::ExitOk);
@@ -135,7 +135,7 @@ void TestStartup::packsOncePerWeek()
         QCOMPARE(again.run(), StartupSequence::ExitOk);
         QVERIFY(again.packedThisRun());
     }
-    QCOMPARE(m_settings->ReadSetting(SK::Const, SK::LastPack), QString::number(week + 1));
+    QCOMPARE(m_settings->readSetting(SK::Const, SK::LastPack), QString::number(week + 1));
 }
 
 void TestStartup::failedPackEndsCleanly()
@@ -147,9 +147,9 @@ void TestStartup::failedPackEndsCleanly()
     QCOMPARE(m_dialogs.messages().size(), 1);
     QCOMPARE(m_dialogs.messages()[0].kind, 1);
     QCOMPARE(m_dialogs.messages()[0].buttons, 4);
-    QVERIFY(!QFileInfo::exists(m_context->TempFolder()));
+    QVERIFY(!QFileInfo::exists(m_context->tempFolder()));
     // The week was written before the pack: the next start does not try again.
-    QCOMPARE(m_settings->ReadSetting(SK::Const, SK::LastPack),
+    QCOMPARE(m_settings->readSetting(SK::Const, SK::LastPack),
              QString::number(StartupSequence::weekNumber(m_clock.today())));
 }
 
@@ -167,18 +167,18 @@ void TestStartup::serverFolder()
     QFETCH(bool, network);
     const QString server = m_dir->filePath("server");
     QVERIFY(QDir().mkpath(server));
-    QVERIFY(Tables::CreateTables(server));
+    QVERIFY(Tables::createTables(server));
     const QStringList present = QDir(server).entryList(QDir::Files);
     for (const QString& f : present)
         if (!tables.contains(f, Qt::CaseInsensitive))
             QVERIFY(QFile::remove(QDir(server).filePath(f)));
     QVERIFY(QDir().mkpath(m_dir->filePath("machine")));
-    QVERIFY(m_settings->WriteMachineSetting(SK::Server, server));
+    QVERIFY(m_settings->writeMachineSetting(SK::Server, server));
 
     QCOMPARE(start(), StartupSequence::ExitOk);
     if (network) {
         QVERIFY(m_dialogs.messages().isEmpty());
-        QCOMPARE(m_context->DataFolder(), server);
+        QCOMPARE(m_context->dataFolder(), server);
         QCOMPARE(m_status, QStringLiteral("Lucru in retea: ") + server);
         QCOMPARE(m_admin->data().caleServer, server);
         return;
@@ -190,9 +190,9 @@ void TestStartup::serverFolder()
                  + QStringLiteral("\rNU este accesibila sau este incompleta!\rVerificati conexiunea si baza si "
                                   "reporniti programul!"));
     QCOMPARE(m_dialogs.messages()[0].kind, 1);
-    QCOMPARE(m_context->DataFolder(), m_context->LocalDataFolder());
+    QCOMPARE(m_context->dataFolder(), m_context->localDataFolder());
     QCOMPARE(m_status, QStringLiteral("Lucru local."));
-    QCOMPARE(m_settings->ReadMachineSetting(SK::Server), server); // kept for the next start
+    QCOMPARE(m_settings->readMachineSetting(SK::Server), server); // kept for the next start
 }
 
 void TestStartup::fileTypeRegisteredOnlyWithoutFile()
@@ -225,9 +225,9 @@ void TestStartup::machineFolderFallsBack()
     blocker.close();
     m_context->setMachineFolder(m_dir->filePath("blocker/machine"));
     QCOMPARE(start(), StartupSequence::ExitOk);
-    QCOMPARE(m_context->MachineFolder(), m_desktop.filePath("config/focarix"));
-    QCOMPARE(m_settings->ReadMachineSetting(SK::Cale), m_dir->filePath("home"));
-    QVERIFY(m_settings->ReadMachineSetting(QStringLiteral("TEST")).isEmpty());
+    QCOMPARE(m_context->machineFolder(), m_desktop.filePath("config/focarix"));
+    QCOMPARE(m_settings->readMachineSetting(SK::Cale), m_dir->filePath("home"));
+    QVERIFY(m_settings->readMachineSetting(QStringLiteral("TEST")).isEmpty());
 }
 
 void TestStartup::numbersAndTexts()

@@ -1,8 +1,8 @@
 #include "months/MonthList.h"
 #include "months/MonthsService.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 
@@ -33,7 +33,7 @@ private Q_SLOTS:
     void pickers();
 
 private:
-    QString dataFolder() const { return m_context->DataFolder(); }
+    QString dataFolder() const { return m_context->dataFolder(); }
     void exec(const QString& sql);
     qint64 count(const QString& sql);
 
@@ -48,7 +48,7 @@ void TestMonthsService::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_context = std::make_unique<RuntimeContext>(m_dir->filePath("home"), m_dir->filePath("machine"));
     QVERIFY(m_context->prepareFolders());
-    QVERIFY(Tables::CreateTables(*m_context));
+    QVERIFY(Tables::createTables(*m_context));
     m_settings = std::make_unique<Settings>(*m_context);
     m_service = std::make_unique<MonthsService>(*m_context, *m_settings);
 }
@@ -77,13 +77,13 @@ qint64 TestMonthsService::count(const QString& sql)
 
 void TestMonthsService::listFileRoundTrip()
 {
-    QVERIFY(MonthList::Load(dataFolder()).isEmpty());
-    QVERIFY(MonthList::Save(dataFolder(), {"12.2024", "11.2024"}));
+    QVERIFY(MonthList::load(dataFolder()).isEmpty());
+    QVERIFY(MonthList::save(dataFolder(), {"12.2024", "11.2024"}));
     QFile file(QDir(dataFolder()).filePath("Luni.lst"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("12.2024\r\n11.2024\r\n"));
     file.close();
-    QCOMPARE(MonthList::Load(dataFolder()), QStringList({"12.2024", "11.2024"}));
+    QCOMPARE(MonthList::load(dataFolder()), QStringList({"12.2024", "11.2024"}));
 
     // A file written elsewhere, with a name in other capitals, blank lines and Unix line ends.
     QVERIFY(QFile::remove(file.fileName()));
@@ -91,29 +91,29 @@ void TestMonthsService::listFileRoundTrip()
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.write("01.2025\n\n 02.2025 \r\n");
     other.close();
-    QCOMPARE(MonthList::Load(dataFolder()), QStringList({"01.2025", "02.2025"}));
+    QCOMPARE(MonthList::load(dataFolder()), QStringList({"01.2025", "02.2025"}));
 
-    QVERIFY(MonthList::Save(dataFolder(), {}));
+    QVERIFY(MonthList::save(dataFolder(), {}));
     QVERIFY(!other.exists());
 }
 
 void TestMonthsService::addMonth()
 {
     QStringList months{"10.2024"};
-    auto added = m_service->AddMonth(months, "11.2024");
+    auto added = m_service->addMonth(months, "11.2024");
     QVERIFY(added.ok());
     QVERIFY(added.value());
     QCOMPARE(months, QStringList({"11.2024", "10.2024"}));
-    QCOMPARE(m_service->MonthInWork(), QStringLiteral("11.2024"));
+    QCOMPARE(m_service->monthInWork(), QStringLiteral("11.2024"));
     // The list file is written only by saving or deleting.
-    QVERIFY(MonthList::Load(dataFolder()).isEmpty());
+    QVERIFY(MonthList::load(dataFolder()).isEmpty());
 
-    QVERIFY(m_service->StoreMonthInWork("10.2024"));
-    added = m_service->AddMonth(months, "10.2024");
+    QVERIFY(m_service->storeMonthInWork("10.2024"));
+    added = m_service->addMonth(months, "10.2024");
     QVERIFY(added.ok());
     QVERIFY(!added.value());
     QCOMPARE(months, QStringList({"11.2024", "10.2024"}));
-    QCOMPARE(m_service->MonthInWork(), QStringLiteral("10.2024"));
+    QCOMPARE(m_service->monthInWork(), QStringLiteral("10.2024"));
 }
 
 void TestMonthsService::deleteMonthTakesItsApplicationsAndMembers()
@@ -124,13 +124,13 @@ void TestMonthsService::deleteMonthTakesItsApplicationsAndMembers()
     exec("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR) VALUES (1, 1, \"A\"), (2, 1, \"A2\"), (3, 2, \"B\"), "
          "(4, 3, \"A\")");
     QStringList months{"12.2024", "11.2024"};
-    QVERIFY(m_service->SaveAndChoose(months, "12.2024"));
+    QVERIFY(m_service->saveAndChoose(months, "12.2024"));
 
-    const auto inWork = m_service->DeleteMonth(months, "11.2024");
+    const auto inWork = m_service->deleteMonth(months, "11.2024");
     QVERIFY2(inWork.ok(), qPrintable(inWork.error()));
     QCOMPARE(inWork.value(), QStringLiteral("12.2024"));
     QCOMPARE(months, QStringList({"12.2024"}));
-    QCOMPARE(MonthList::Load(dataFolder()), QStringList({"12.2024"}));
+    QCOMPARE(MonthList::load(dataFolder()), QStringList({"12.2024"}));
     QCOMPARE(count("SELECT * FROM \"Cereri.dbf\""), 1);
     QCOMPARE(count("SELECT * FROM \"Oameni.dbf\" WHERE NRCRT=3"), 1);
     QCOMPARE(count("SELECT * FROM \"Oameni.dbf\""), 1);
@@ -139,28 +139,28 @@ void TestMonthsService::deleteMonthTakesItsApplicationsAndMembers()
 void TestMonthsService::deleteMonthInWorkAndTheLastMonth()
 {
     QStringList months{"01.2025", "12.2024", "11.2024"};
-    QVERIFY(m_service->SaveAndChoose(months, "12.2024"));
-    auto inWork = m_service->DeleteMonth(months, "12.2024");
+    QVERIFY(m_service->saveAndChoose(months, "12.2024"));
+    auto inWork = m_service->deleteMonth(months, "12.2024");
     QVERIFY(inWork.ok());
     QCOMPARE(inWork.value(), QStringLiteral("01.2025"));
-    QCOMPARE(m_service->MonthInWork(), QStringLiteral("01.2025"));
+    QCOMPARE(m_service->monthInWork(), QStringLiteral("01.2025"));
 
     months = {"01.2025"};
-    inWork = m_service->DeleteMonth(months, "01.2025");
+    inWork = m_service->deleteMonth(months, "01.2025");
     QVERIFY(inWork.ok());
     QVERIFY(inWork.value().isEmpty());
     QVERIFY(months.isEmpty());
-    QVERIFY(m_service->MonthInWork().isEmpty());
+    QVERIFY(m_service->monthInWork().isEmpty());
     QVERIFY(!QFile::exists(QDir(dataFolder()).filePath("Luni.lst")));
-    QCOMPARE(MonthsService::Code(m_service->MonthInWork()), 0);
+    QCOMPARE(MonthsService::code(m_service->monthInWork()), 0);
 }
 
 void TestMonthsService::saveAndChooseWithoutSelection()
 {
-    QVERIFY(m_service->StoreMonthInWork("03.2025"));
-    QVERIFY(m_service->SaveAndChoose({"11.2024"}, QString()));
-    QVERIFY(m_service->MonthInWork().isEmpty());
-    QCOMPARE(MonthList::Load(dataFolder()), QStringList({"11.2024"}));
+    QVERIFY(m_service->storeMonthInWork("03.2025"));
+    QVERIFY(m_service->saveAndChoose({"11.2024"}, QString()));
+    QVERIFY(m_service->monthInWork().isEmpty());
+    QCOMPARE(MonthList::load(dataFolder()), QStringList({"11.2024"}));
 }
 
 void TestMonthsService::years_data()
@@ -182,8 +182,8 @@ void TestMonthsService::years()
     QFETCH(int, year);
     QFETCH(bool, newMonth);
     QFETCH(bool, payment);
-    QCOMPARE(MonthsService::YearAccepted(year, 2025), newMonth);
-    QCOMPARE(MonthsService::PaymentYearAccepted(year, 2025), payment);
+    QCOMPARE(MonthsService::yearAccepted(year, 2025), newMonth);
+    QCOMPARE(MonthsService::paymentYearAccepted(year, 2025), payment);
 }
 
 void TestMonthsService::code_data()
@@ -201,22 +201,22 @@ void TestMonthsService::code()
 {
     QFETCH(QString, text);
     QFETCH(int, code);
-    QCOMPARE(MonthsService::Code(text), code);
+    QCOMPARE(MonthsService::code(text), code);
 }
 
 void TestMonthsService::pickers()
 {
-    QCOMPARE(MonthsService::MonthText(1, 2025), QStringLiteral("01.2025"));
-    QCOMPARE(MonthsService::MonthText(12, 2024), QStringLiteral("12.2024"));
-    QCOMPARE(MonthsService::OtherMonths({"12.2024", "11.2024", "10.2024"}, "11.2024"),
+    QCOMPARE(MonthsService::monthText(1, 2025), QStringLiteral("01.2025"));
+    QCOMPARE(MonthsService::monthText(12, 2024), QStringLiteral("12.2024"));
+    QCOMPARE(MonthsService::otherMonths({"12.2024", "11.2024", "10.2024"}, "11.2024"),
              QStringList({"12.2024", "10.2024"}));
-    QCOMPARE(MonthsService::SeasonMonths().size(), 5);
-    QCOMPARE(MonthsService::SeasonCode(0), QStringLiteral("11"));
-    QCOMPARE(MonthsService::SeasonCode(2), QStringLiteral("01"));
-    QCOMPARE(MonthsService::SeasonCode(4), QStringLiteral("03"));
-    QVERIFY(MonthsService::SeasonCode(5).isEmpty());
-    QCOMPARE(MonthsService::TwelveMonths().first(), QStringLiteral("Ianuarie"));
-    QCOMPARE(MonthsService::TwelveMonths().last(), QStringLiteral("Decembrie"));
+    QCOMPARE(MonthsService::seasonMonths().size(), 5);
+    QCOMPARE(MonthsService::seasonCode(0), QStringLiteral("11"));
+    QCOMPARE(MonthsService::seasonCode(2), QStringLiteral("01"));
+    QCOMPARE(MonthsService::seasonCode(4), QStringLiteral("03"));
+    QVERIFY(MonthsService::seasonCode(5).isEmpty());
+    QCOMPARE(MonthsService::twelveMonths().first(), QStringLiteral("Ianuarie"));
+    QCOMPARE(MonthsService::twelveMonths().last(), QStringLiteral("Decembrie"));
 }
 
 QTEST_GUILESS_MAIN(TestMonthsService)

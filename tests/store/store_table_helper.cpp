@@ -1,9 +1,9 @@
 // A second workstation for the store tests, as a separate process:
-//   append <dataFolder> <count>  appends rows to Cereri.dbf, each key from NextKey
+//   append <dataFolder> <count>  appends rows to Cereri.dbf, each key from nextKey
 //   churn <table>                appends and updates until killed, reporting each
 //                                completed step on stdout
 //   hold <table> <read|write>    opens the table, prints "ready", waits for a line on stdin
-#include "shell/SettingsKeys.h"
+#include "core/SettingsKeys.h"
 #include "store/KeyCounters.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
@@ -22,7 +22,7 @@ int append(const QString& folder, int count)
     KeyCounters counters(folder);
     const QString path = Tables::tablePath(folder, Tables::CereriFile);
     for (int i = 0; i < count; ++i) {
-        const Result<qint64> key = counters.NextKey(SettingsKeys::NrCrt);
+        const Result<qint64> key = counters.nextKey(SettingsKeys::NrCrt);
         if (!key.ok())
             return 1;
         auto table = DbfTable::open(path, DbfTable::Access::Write);

@@ -1,7 +1,7 @@
 #include "StoreTestUtil.h"
 
-#include "shell/SettingsFile.h"
-#include "shell/SettingsKeys.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
 #include "store/Tables.h"
 
 #include <QDir>
@@ -32,7 +32,7 @@ static QString helper()
 void TestDbfProcesses::fourProcessesAppendWithKeys()
 {
     QTemporaryDir dir;
-    QVERIFY(Tables::CreateTables(dir.path()).ok());
+    QVERIFY(Tables::createTables(dir.path()).ok());
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int i = 0; i < 4; ++i) {
         auto p = std::make_unique<QProcess>();
@@ -118,14 +118,14 @@ void TestDbfProcesses::killedWriterLeavesCompleteRecords()
 void TestDbfProcesses::packWaitsForNoOneAndFailsClearly()
 {
     QTemporaryDir dir;
-    QVERIFY(Tables::CreateTables(dir.path()).ok());
+    QVERIFY(Tables::createTables(dir.path()).ok());
     const QString cereri = Tables::tablePath(dir.path(), Tables::CereriFile);
     QProcess p;
     p.start(helper(), {QStringLiteral("hold"), cereri, QStringLiteral("read")});
     QVERIFY(p.waitForReadyRead(10000));
     QCOMPARE(p.readLine().trimmed(), QByteArray("ready"));
 
-    const Status packed = Tables::PackTable(cereri);
+    const Status packed = Tables::packTable(cereri);
     QVERIFY(!packed.ok());
     QVERIFY2(packed.error().contains(QStringLiteral("Cereri.dbf")), qPrintable(packed.error()));
     const auto writer = DbfTable::open(cereri, DbfTable::Access::Write); // waits its bounded time
@@ -136,7 +136,7 @@ void TestDbfProcesses::packWaitsForNoOneAndFailsClearly()
     p.write("\n");
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
-    QVERIFY(Tables::PackTable(cereri).ok());
+    QVERIFY(Tables::packTable(cereri).ok());
 }
 
 QTEST_GUILESS_MAIN(TestDbfProcesses)

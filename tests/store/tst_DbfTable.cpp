@@ -568,10 +568,10 @@ void TestDbfTable::clearIndexFlag()
     QVERIFY(mdx.open(QIODevice::WriteOnly));
     mdx.close();
 
-    ClearIndexFlag(m_dir.filePath(QStringLiteral("idx.DBF")));
+    ::clearIndexFlag(m_dir.filePath(QStringLiteral("idx.DBF")));
     QCOMPARE(fileBytes(path).at(28), '\0');
     QVERIFY(!mdx.exists());
-    ClearIndexFlag(m_dir.filePath(QStringLiteral("Absent.dbf"))); // nothing to do, no failure
+    ::clearIndexFlag(m_dir.filePath(QStringLiteral("Absent.dbf"))); // nothing to do, no failure
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("Absent.dbf"))));
 }
 

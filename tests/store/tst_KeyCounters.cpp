@@ -1,5 +1,5 @@
-#include "shell/SettingsFile.h"
-#include "shell/SettingsKeys.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
 #include "store/KeyCounters.h"
 
 #include <QDir>
@@ -41,8 +41,8 @@ void TestKeyCounters::nextKey()
     if (stored != QLatin1String("-"))
         QVERIFY(file.write(SettingsKeys::Index, SettingsKeys::NrCrt, stored).ok());
     KeyCounters counters(dir.path());
-    QCOMPARE(counters.PeekKey(SettingsKeys::NrCrt), key);
-    const Result<qint64> next = counters.NextKey(SettingsKeys::NrCrt);
+    QCOMPARE(counters.peekKey(SettingsKeys::NrCrt), key);
+    const Result<qint64> next = counters.nextKey(SettingsKeys::NrCrt);
     QVERIFY(next.ok());
     QCOMPARE(next.value(), key);
     QCOMPARE(file.read(SettingsKeys::Index, SettingsKeys::NrCrt), after);
@@ -53,8 +53,8 @@ void TestKeyCounters::peekStoresNothing()
 {
     QTemporaryDir dir;
     KeyCounters counters(dir.path());
-    QCOMPARE(counters.PeekKey(SettingsKeys::IdLog), qint64(1));
-    QCOMPARE(counters.PeekKeyText(SettingsKeys::IdLog), QStringLiteral("1"));
+    QCOMPARE(counters.peekKey(SettingsKeys::IdLog), qint64(1));
+    QCOMPARE(counters.peekKeyText(SettingsKeys::IdLog), QStringLiteral("1"));
     QVERIFY(!QFileInfo::exists(dir.filePath(SettingsKeys::DataSettingsFile)));
 }
 
@@ -62,23 +62,23 @@ void TestKeyCounters::setAndText()
 {
     QTemporaryDir dir;
     KeyCounters counters(dir.path());
-    QVERIFY(counters.SetKey(SettingsKeys::NrCere, 120).ok());
-    const Result<QString> text = counters.NextKeyText(SettingsKeys::NrCere);
+    QVERIFY(counters.setKey(SettingsKeys::NrCere, 120).ok());
+    const Result<QString> text = counters.nextKeyText(SettingsKeys::NrCere);
     QVERIFY(text.ok());
     QCOMPARE(text.value(), QStringLiteral("120"));
-    QCOMPARE(counters.PeekKeyText(SettingsKeys::NrCere), QStringLiteral("121"));
+    QCOMPARE(counters.peekKeyText(SettingsKeys::NrCere), QStringLiteral("121"));
     // counter names are matched without regard to case, as in the settings file
-    QCOMPARE(counters.PeekKey(QStringLiteral("nr_cere")), qint64(121));
+    QCOMPARE(counters.peekKey(QStringLiteral("nr_cere")), qint64(121));
 }
 
 void TestKeyCounters::raiseNeverLowers()
 {
     QTemporaryDir dir;
     KeyCounters counters(dir.path());
-    QVERIFY(counters.RaiseKey(SettingsKeys::NrOm, 10).ok());
-    QCOMPARE(counters.PeekKey(SettingsKeys::NrOm), qint64(10));
-    QVERIFY(counters.RaiseKey(SettingsKeys::NrOm, 4).ok());
-    QCOMPARE(counters.PeekKey(SettingsKeys::NrOm), qint64(10));
+    QVERIFY(counters.raiseKey(SettingsKeys::NrOm, 10).ok());
+    QCOMPARE(counters.peekKey(SettingsKeys::NrOm), qint64(10));
+    QVERIFY(counters.raiseKey(SettingsKeys::NrOm, 4).ok());
+    QCOMPARE(counters.peekKey(SettingsKeys::NrOm), qint64(10));
 }
 
 QTEST_GUILESS_MAIN(TestKeyCounters)

@@ -33,7 +33,7 @@ void TestMonthCode::monthIndex()
 {
     QFETCH(QString, text);
     QFETCH(int, index);
-    QCOMPARE(MonthCode::MonthIndex(text), index);
+    QCOMPARE(MonthCode::monthIndex(text), index);
 }
 
 void TestMonthCode::monthText_data()
@@ -49,13 +49,13 @@ void TestMonthCode::monthText()
 {
     QFETCH(int, index);
     QFETCH(QString, text);
-    QCOMPARE(MonthCode::MonthText(index), text);
+    QCOMPARE(MonthCode::monthText(index), text);
 }
 
 void TestMonthCode::roundTrip()
 {
     for (int index = 23000; index < 25000; ++index)
-        QCOMPARE(MonthCode::MonthIndex(MonthCode::MonthText(index)), index);
+        QCOMPARE(MonthCode::monthIndex(MonthCode::monthText(index)), index);
 }
 
 QTEST_GUILESS_MAIN(TestMonthCode)

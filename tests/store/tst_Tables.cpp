@@ -1,7 +1,7 @@
 #include "StoreTestUtil.h"
 
-#include "shell/SettingsFile.h"
-#include "shell/SettingsKeys.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
 #include "store/KeyCounters.h"
 #include "store/Tables.h"
 
@@ -35,7 +35,7 @@ void TestTables::layoutsMatchGoldenHeaders()
     QFETCH(QString, file);
     QFETCH(QString, golden);
     QTemporaryDir dir;
-    QVERIFY(Tables::CreateTables(dir.path()).ok());
+    QVERIFY(Tables::createTables(dir.path()).ok());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
              QStringList({QStringLiteral("Cereri.dbf"), QStringLiteral("LOG.DBF"), QStringLiteral("Oameni.dbf")}));
     const QByteArray expected = fileBytes(QStringLiteral(FOCARIX_TEST_DATA "/golden/") + golden);
@@ -53,7 +53,7 @@ void TestTables::existingTablesAreKept()
     // An older Log.dbf, named in another case and with another layout, stays as it is.
     const QString oldLog = dir.filePath(QStringLiteral("log.dbf"));
     QVERIFY(DbfTable::create(oldLog, {field("IDLOG", 'N', 8)}).ok());
-    QVERIFY(Tables::CreateTables(dir.path()).ok());
+    QVERIFY(Tables::createTables(dir.path()).ok());
     {
         auto t = openTable(Tables::tablePath(dir.path(), Tables::CereriFile), DbfTable::Access::Write);
         QVERIFY(t);
@@ -61,8 +61,8 @@ void TestTables::existingTablesAreKept()
     }
     const QByteArray cereri = fileBytes(dir.filePath(QStringLiteral("Cereri.dbf")));
     const QByteArray log = fileBytes(oldLog);
-    QVERIFY(Tables::CreateTables(dir.path()).ok());
-    QVERIFY(Tables::CreateCereri(dir.filePath(QStringLiteral("CERERI.DBF"))).ok());
+    QVERIFY(Tables::createTables(dir.path()).ok());
+    QVERIFY(Tables::createCereri(dir.filePath(QStringLiteral("CERERI.DBF"))).ok());
     QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Cereri.dbf"))), cereri);
     QCOMPARE(fileBytes(oldLog), log);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
@@ -71,7 +71,7 @@ void TestTables::existingTablesAreKept()
 void TestTables::maxValueAndSyncKeys()
 {
     QTemporaryDir dir;
-    QVERIFY(Tables::CreateTables(dir.path()).ok());
+    QVERIFY(Tables::createTables(dir.path()).ok());
     const QString cereri = Tables::tablePath(dir.path(), Tables::CereriFile);
     const QString oameni = Tables::tablePath(dir.path(), Tables::OameniFile);
     {
@@ -80,29 +80,29 @@ void TestTables::maxValueAndSyncKeys()
         QVERIFY(t->appendMany({{Value::number(5)}, {Value::number(12)}, {Value::number(40)}, {Value()}}).ok());
         QVERIFY(t->setDeleted(2).ok()); // deleted rows do not count
     }
-    QCOMPARE(Tables::MaxValue(cereri, QStringLiteral("nrcrt")).value(), qint64(12));
-    QCOMPARE(Tables::MaxValue(oameni, QStringLiteral("NROM")).value(), qint64(0)); // empty table
-    QCOMPARE(Tables::MaxValue(cereri, QStringLiteral("TITULAR")).value(), qint64(0)); // blanks: not a number
-    QVERIFY(!Tables::MaxValue(cereri, QStringLiteral("LIPSA")).ok());
+    QCOMPARE(Tables::maxValue(cereri, QStringLiteral("nrcrt")).value(), qint64(12));
+    QCOMPARE(Tables::maxValue(oameni, QStringLiteral("NROM")).value(), qint64(0)); // empty table
+    QCOMPARE(Tables::maxValue(cereri, QStringLiteral("TITULAR")).value(), qint64(0)); // blanks: not a number
+    QVERIFY(!Tables::maxValue(cereri, QStringLiteral("LIPSA")).ok());
 
     KeyCounters counters(dir.path());
-    QVERIFY(counters.SetKey(SettingsKeys::NrOm, 30).ok()); // a workstation may hold keys up to 29
-    QVERIFY(Tables::SyncKeys(dir.path()).ok());
-    QCOMPARE(counters.PeekKey(SettingsKeys::NrCrt), qint64(13));
-    QCOMPARE(counters.PeekKey(SettingsKeys::NrOm), qint64(30));
-    QCOMPARE(counters.PeekKey(SettingsKeys::IdLog), qint64(1)); // empty Log.dbf
+    QVERIFY(counters.setKey(SettingsKeys::NrOm, 30).ok()); // a workstation may hold keys up to 29
+    QVERIFY(Tables::syncKeys(dir.path()).ok());
+    QCOMPARE(counters.peekKey(SettingsKeys::NrCrt), qint64(13));
+    QCOMPARE(counters.peekKey(SettingsKeys::NrOm), qint64(30));
+    QCOMPARE(counters.peekKey(SettingsKeys::IdLog), qint64(1)); // empty Log.dbf
     SettingsFile file(dir.filePath(SettingsKeys::DataSettingsFile));
     QCOMPARE(file.read(SettingsKeys::Index, SettingsKeys::IdLog), QStringLiteral("1"));
 
     QVERIFY(QFile::remove(oameni));
-    QVERIFY(!Tables::SyncKeys(dir.path()).ok());
+    QVERIFY(!Tables::syncKeys(dir.path()).ok());
 }
 
 void TestTables::exclusiveOperations()
 {
     QTemporaryDir dir;
     const QString oameni = dir.filePath(QStringLiteral("Oameni.dbf"));
-    QVERIFY(Tables::CreateOameni(oameni).ok());
+    QVERIFY(Tables::createOameni(oameni).ok());
     {
         auto t = openTable(oameni, DbfTable::Access::Write);
         QVERIFY(t);
@@ -114,13 +114,13 @@ void TestTables::exclusiveOperations()
     {
         auto reader = openTable(oameni, DbfTable::Access::Read);
         QVERIFY(reader);
-        const Status busy = Tables::PackTable(oameni);
+        const Status busy = Tables::packTable(oameni);
         QVERIFY(!busy.ok());
         QVERIFY2(busy.error().contains(QStringLiteral("Oameni.dbf")), qPrintable(busy.error()));
-        QVERIFY(!Tables::SetFieldWidth(oameni, QStringLiteral("CALITATE"), 20).ok());
+        QVERIFY(!Tables::setFieldWidth(oameni, QStringLiteral("CALITATE"), 20).ok());
     }
-    QVERIFY(Tables::PackTable(oameni).ok());
-    QVERIFY(Tables::SetFieldWidth(oameni, QStringLiteral("NROM"), 12).ok());
+    QVERIFY(Tables::packTable(oameni).ok());
+    QVERIFY(Tables::setFieldWidth(oameni, QStringLiteral("NROM"), 12).ok());
     auto t = openTable(oameni, DbfTable::Access::Read);
     QVERIFY(t);
     QList<double> keys;

@@ -2,9 +2,9 @@
 
 #include "applications/AidCalculation.h"
 #include "applications/CnpCode.h"
-#include "shell/SettingsFile.h"
-#include "shell/SettingsKeys.h"
-#include "shell/Version.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
+#include "core/Version.h"
 #include "store/MonthCode.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
@@ -289,7 +289,7 @@ Status Generator::writeMonth(int month, QList<Household>& households, DbfTable& 
             income += p.income;
         const int members = int(h.members.size());
         const bool heating = eligible && months > 0 && chance(m_rng, 90);
-        const int cuantum = heating ? AidCalculation::CalculeazaCuantum(m_table, members, true, income) : 0;
+        const int cuantum = heating ? AidCalculation::calculeazaCuantum(m_table, members, true, income) : 0;
         const Person& holder = h.members[0];
 
         auto supply = [&](const std::optional<Supply>& s, qint64 value, bool withHolder) {
@@ -367,7 +367,7 @@ Status Generator::run(const QString& folder)
         return Status::failure(QStringLiteral("Directorul %1 nu este gol.").arg(QDir::toNativeSeparators(folder)));
     if (!QDir().mkpath(folder))
         return Status::failure(QStringLiteral("Nu pot crea directorul %1.").arg(QDir::toNativeSeparators(folder)));
-    Status st = Tables::CreateTables(folder);
+    Status st = Tables::createTables(folder);
     if (!st)
         return st;
 
@@ -395,11 +395,11 @@ Status Generator::run(const QString& folder)
             st = writeMonth(month, households, *cereri.value(), *oameni.value());
             if (!st)
                 return st;
-            monthTexts.prepend(MonthCode::MonthText(month));
+            monthTexts.prepend(MonthCode::monthText(month));
             const QDate day(month / 12, month % 12 + 1, 1);
             log.append({Value::number(double(log.size() + 1)), Value::date(day), Value::text(QStringLiteral("08:30:00")),
                         Value::text(QStringLiteral("Adaugare Cereri din luna %1 in luna %2")
-                                        .arg(MonthCode::MonthText(month - 1), MonthCode::MonthText(month))),
+                                        .arg(MonthCode::monthText(month - 1), MonthCode::monthText(month))),
                         Value::text(QStringLiteral("BIROU - asistent"))});
         }
     }
@@ -443,7 +443,7 @@ Status Generator::run(const QString& folder)
         ini.setValue(setari, SK::IndE, QString::number(m_table.indE));
         ini.setValue(setari, SK::IndE2, QString::number(m_table.indE2));
         ini.setValue(setari, SK::CuOle, QStringLiteral("NU"));
-        ini.setValue(SK::Variabile, SK::LunaLucru, MonthCode::MonthText(DemoDataFolder::LastMonthIndex));
+        ini.setValue(SK::Variabile, SK::LunaLucru, MonthCode::monthText(DemoDataFolder::LastMonthIndex));
         ini.setValue(SK::Index, SK::NrCrt, QString::number(m_nrcrt + 1));
         ini.setValue(SK::Index, SK::NrOm, QString::number(m_nrom + 1));
         ini.setValue(SK::Index, SK::IdLog, QString::number(logCount + 1));

@@ -4,10 +4,10 @@
 #include "admin/AdminSettings.h"
 #include "admin/Counties.h"
 #include "applications/MonthRecalculation.h"
-#include "gui/shell/CapitalsValidator.h"
-#include "gui/shell/Dialogs.h"
-#include "gui/shell/NumericEdit.h"
-#include "shell/TextOps.h"
+#include "gui/widgets/CapitalsValidator.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/NumericEdit.h"
+#include "core/TextOps.h"
 #include "store/history/HistoryTexts.h"
 
 #include <QCheckBox>
@@ -187,7 +187,7 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     pass->addWidget(caption(QStringLiteral("Inca odata"), passBox), 1, 0);
     pass->addWidget(m_newPassAgain, 1, 1);
     pass->addWidget(m_changePass, 2, 1);
-    connect(m_changePass, &QPushButton::clicked, this, &AdminForm::ChangePass);
+    connect(m_changePass, &QPushButton::clicked, this, &AdminForm::changePass);
 
     // Where the data and the automatic backups are
     auto* pathBox = new QGroupBox(QStringLiteral("Copie de siguranta automata / Lucru in retea"), this);
@@ -298,7 +298,7 @@ void AdminForm::loadFields()
     m_caleServer->setText(d.caleServer);
 }
 
-void AdminForm::ShowAdmin()
+void AdminForm::showAdmin()
 {
     loadFields();
     m_localit->setFocus();
@@ -306,7 +306,7 @@ void AdminForm::ShowAdmin()
     // A typed password does not stay in the form between openings.
     m_newPass->clear();
     m_newPassAgain->clear();
-    m_admin.LoadAdminSettings();
+    m_admin.loadAdminSettings();
     loadFields();
 }
 
@@ -323,31 +323,31 @@ void AdminForm::LimChange(int row)
 
 void AdminForm::MemoClick()
 {
-    m_localit->setText(TextOps::CleanText(m_localit->text()));
+    m_localit->setText(TextOps::cleanText(m_localit->text()));
     if (m_localit->text().isEmpty()) {
-        m_dialogs.ShowProblem(QStringLiteral("Nu ati completat numele UAT!"), m_localit);
+        m_dialogs.showProblem(QStringLiteral("Nu ati completat numele UAT!"), m_localit);
         return;
     }
     if (m_judetC->currentText().isEmpty()) {
-        m_dialogs.ShowProblem(QStringLiteral("Nu ati ales Judetul!"), m_judetC);
+        m_dialogs.showProblem(QStringLiteral("Nu ati ales Judetul!"), m_judetC);
         return;
     }
-    m_codFiscal->setText(TextOps::CleanText(m_codFiscal->text()));
+    m_codFiscal->setText(TextOps::cleanText(m_codFiscal->text()));
     if (m_codFiscal->text().isEmpty()) {
-        m_dialogs.ShowProblem(QStringLiteral("Nu ati scris Codul Fiscal!"), m_codFiscal);
+        m_dialogs.showProblem(QStringLiteral("Nu ati scris Codul Fiscal!"), m_codFiscal);
         return;
     }
-    if (!TextOps::IsValidFiscalCode(m_codFiscal->text())) {
-        m_dialogs.ShowProblem(QStringLiteral("Cod Fiscal incorect!"), m_codFiscal);
+    if (!TextOps::isValidFiscalCode(m_codFiscal->text())) {
+        m_dialogs.showProblem(QStringLiteral("Cod Fiscal incorect!"), m_codFiscal);
         return;
     }
-    m_codJud->setText(TextOps::CleanText(m_codJud->text()));
+    m_codJud->setText(TextOps::cleanText(m_codJud->text()));
     if (m_codJud->text().isEmpty())
         JudetCChange();
 
     m_admin.setData(fieldsData());
-    if (Status s = m_admin.SaveAdminSettings(); !s) {
-        m_dialogs.Mesaj(QStringLiteral("Administrare program"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+    if (Status s = m_admin.saveAdminSettings(); !s) {
+        m_dialogs.mesaj(QStringLiteral("Administrare program"), QStringLiteral("\r") + s.error(), Dialogs::OK,
                         Dialogs::Error);
         return;
     }
@@ -359,15 +359,15 @@ AdminData AdminForm::fieldsData() const
     AdminData d = m_admin.data();
     d.uat = m_uat->currentText();
     // Every free text is cleaned before it reaches a settings file.
-    d.primaria = TextOps::CleanText(m_localit->text());
-    d.codFiscal = TextOps::CleanText(m_codFiscal->text());
+    d.primaria = TextOps::cleanText(m_localit->text());
+    d.codFiscal = TextOps::cleanText(m_codFiscal->text());
     d.judet = m_judetC->currentIndex();
-    d.codJud = TextOps::CleanText(m_codJud->text());
-    d.primar = TextOps::CleanText(m_primar->text());
-    d.secretar = TextOps::CleanText(m_secretar->text());
-    d.intocmit = TextOps::CleanText(m_intocmit->text());
-    d.contabil = TextOps::CleanText(m_contabil->text());
-    d.director = TextOps::CleanText(m_director->text());
+    d.codJud = TextOps::cleanText(m_codJud->text());
+    d.primar = TextOps::cleanText(m_primar->text());
+    d.secretar = TextOps::cleanText(m_secretar->text());
+    d.intocmit = TextOps::cleanText(m_intocmit->text());
+    d.contabil = TextOps::cleanText(m_contabil->text());
+    d.director = TextOps::cleanText(m_director->text());
     d.tipLoc = m_tipLoc->currentIndex();
     for (int n = 0; n < AdminData::AidRows; ++n) {
         d.lim[n] = m_lim[n]->wholeValue();
@@ -394,62 +394,62 @@ void AdminForm::RecalcClick()
         return;
     // The amounts written must be the ones stored: what the form shows is saved first.
     m_admin.setData(fieldsData());
-    if (Status s = m_admin.SaveAdminSettings(); !s) {
-        m_dialogs.Mesaj(RecalcHeading, QStringLiteral("\r") + s.error(), Dialogs::OK, Dialogs::Error);
+    if (Status s = m_admin.saveAdminSettings(); !s) {
+        m_dialogs.mesaj(RecalcHeading, QStringLiteral("\r") + s.error(), Dialogs::OK, Dialogs::Error);
         return;
     }
     const int month = MonthRecalculation::monthOf(m_recalcSources.monthInWork());
     if (month == 0) {
-        m_dialogs.Mesaj(RecalcHeading, QStringLiteral("Alegeti mai intai o luna de la butonul Perioada!"), Dialogs::OK,
+        m_dialogs.mesaj(RecalcHeading, QStringLiteral("Alegeti mai intai o luna de la butonul Perioada!"), Dialogs::OK,
                         Dialogs::Error);
         return;
     }
 
     MonthRecalculation::Progress progress;
-    progress.started = [this](int steps) { m_dialogs.ShowCounter(QStringLiteral("Recalculez cererile..."), steps); };
-    progress.step = [this] { m_dialogs.StepCounter(); };
-    const Result<qint64> done = MonthRecalculation::Recalculeaza(m_recalcSources.dataFolder(), month,
+    progress.started = [this](int steps) { m_dialogs.showCounter(QStringLiteral("Recalculez cererile..."), steps); };
+    progress.step = [this] { m_dialogs.stepCounter(); };
+    const Result<qint64> done = MonthRecalculation::recalculeaza(m_recalcSources.dataFolder(), month,
                                                                  aidTable(m_admin.data()), progress);
-    m_dialogs.HideCounter();
+    m_dialogs.hideCounter();
     if (!done) {
-        m_dialogs.Mesaj(RecalcHeading, QStringLiteral("\r") + done.error(), Dialogs::OK, Dialogs::Error);
+        m_dialogs.mesaj(RecalcHeading, QStringLiteral("\r") + done.error(), Dialogs::OK, Dialogs::Error);
         return;
     }
     if (m_recalcSources.logChange)
         m_recalcSources.logChange(HistoryTexts::RecalculareCereri);
-    m_dialogs.Mesaj(RecalcHeading, QStringLiteral("Recalcularea s-a incheiat cu succes!"), Dialogs::OK,
+    m_dialogs.mesaj(RecalcHeading, QStringLiteral("Recalcularea s-a incheiat cu succes!"), Dialogs::OK,
                     Dialogs::Information);
 }
 
-void AdminForm::ChangePass()
+void AdminForm::changePass()
 {
     const QString first = m_newPass->text();
     if (first != m_newPassAgain->text()) {
-        m_dialogs.Mesaj(QStringLiteral("Eroare la completare"),
+        m_dialogs.mesaj(QStringLiteral("Eroare la completare"),
                         QStringLiteral("Nu ati scris parola noua la fel in cele doua casute !"), Dialogs::OK,
                         Dialogs::Error);
-        m_dialogs.Beep();
+        m_dialogs.beep();
         return;
     }
     AdminPassword password(m_settings);
     if (!first.isEmpty()) {
         if (Status s = password.change(first); !s) {
-            m_dialogs.Mesaj(QStringLiteral("Schimbare parola"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+            m_dialogs.mesaj(QStringLiteral("Schimbare parola"), QStringLiteral("\r") + s.error(), Dialogs::OK,
                             Dialogs::Error);
             return;
         }
-        m_dialogs.Mesaj(QStringLiteral("Confirmare"), QStringLiteral("\rParola a fost schimbata cu succes!"),
+        m_dialogs.mesaj(QStringLiteral("Confirmare"), QStringLiteral("\rParola a fost schimbata cu succes!"),
                         Dialogs::OK, Dialogs::Information);
         m_newPass->clear();
         m_newPassAgain->clear();
         return;
     }
-    if (m_dialogs.Mesaj(QStringLiteral("Eroare la completare"),
+    if (m_dialogs.mesaj(QStringLiteral("Eroare la completare"),
                         QStringLiteral("ATENTIE !\rDoriti sa dezactivati parola de administrator?"), Dialogs::DaNu,
                         Dialogs::Warning)
         == Dialogs::AnswerYes) {
         if (Status s = password.change(QString()); !s)
-            m_dialogs.Mesaj(QStringLiteral("Schimbare parola"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+            m_dialogs.mesaj(QStringLiteral("Schimbare parola"), QStringLiteral("\r") + s.error(), Dialogs::OK,
                             Dialogs::Error);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// The administration form (form "TForm4").
+
 #include <QDialog>
 
 #include <array>
@@ -27,16 +29,16 @@ public:
 
     // Shows the form modally; afterwards the model is read again from the
     // settings, so whatever was not stored is dropped.
-    void ShowAdmin();
+    void showAdmin();
     // Fills the fields from the model.
     void loadFields();
 
     // "Memoreaza si inchide": checks, stores and closes; a refused field gets a balloon.
     void MemoClick();
     // "&Schimba parola".
-    void ChangePass();
+    void changePass();
 
-    // What "&Recalculeaza cererile" reads from the rest of the program at each
+    // What "&recalculeaza cererile" reads from the rest of the program at each
     // click: the month in work as shown, the data folder, and where the change is
     // recorded. Until they are given the button stays disabled.
     struct RecalcSources
@@ -46,7 +48,7 @@ public:
         std::function<void(const QString&)> logChange;
     };
     void setRecalcSources(RecalcSources sources);
-    // "&Recalculeaza cererile": stores the settings as they are on the form, then
+    // "&recalculeaza cererile": stores the settings as they are on the form, then
     // recomputes the aid of every application of the month in work.
     void RecalcClick();
 

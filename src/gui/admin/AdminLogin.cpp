@@ -2,7 +2,7 @@
 
 #include "admin/AdminPassword.h"
 #include "gui/admin/LoginForm.h"
-#include "gui/shell/Dialogs.h"
+#include "gui/widgets/Dialogs.h"
 
 AdminLogin::AdminLogin(Settings& settings, Dialogs& dialogs, LoginForm& prompt)
     : m_settings(settings), m_dialogs(dialogs), m_prompt(prompt)
@@ -13,15 +13,15 @@ bool AdminLogin::run()
 {
     AdminPassword password(m_settings);
     if (!password.isSet()) {
-        m_dialogs.Mesaj(QStringLiteral("Administrare"), QStringLiteral("\rATENTIE!\rNu aveti nicio parola!"),
+        m_dialogs.mesaj(QStringLiteral("Administrare"), QStringLiteral("\rATENTIE!\rNu aveti nicio parola!"),
                         Dialogs::OK, Dialogs::Warning);
         return true;
     }
     QString typed;
-    if (!m_prompt.InputQuery2(typed))
+    if (!m_prompt.inputQuery2(typed))
         return false;
     if (!typed.isEmpty() && password.verify(typed))
         return true;
-    m_dialogs.Mesaj(QStringLiteral("Greseala!"), QStringLiteral("PAROLA INCORECTA !"), Dialogs::OK, Dialogs::Error);
+    m_dialogs.mesaj(QStringLiteral("Greseala!"), QStringLiteral("PAROLA INCORECTA !"), Dialogs::OK, Dialogs::Error);
     return false;
 }

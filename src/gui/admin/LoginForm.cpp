@@ -38,7 +38,7 @@ LoginForm::LoginForm(QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-bool LoginForm::InputQuery2(QString& text)
+bool LoginForm::inputQuery2(QString& text)
 {
     m_edit->clear();
     m_edit->setFocus();

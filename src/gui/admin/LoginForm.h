@@ -1,5 +1,7 @@
 #pragma once
 
+// The password prompt (form "TForm5").
+
 #include <QDialog>
 
 class QLineEdit;
@@ -13,7 +15,7 @@ public:
 
     // Shows the prompt with an empty box; true and the typed text when
     // "&Verifica" was pressed (Enter presses it), false when closed otherwise.
-    bool InputQuery2(QString& text);
+    bool inputQuery2(QString& text);
 
 private:
     QLineEdit* m_edit;

@@ -7,7 +7,7 @@
 class AidTableSource
 {
 public:
-    static AidTable From(const AdminData& d)
+    static AidTable from(const AdminData& d)
     {
         AidTable t;
         for (int n = 0; n < AidTable::Rows; ++n) {

@@ -1,7 +1,7 @@
 #include "gui/main/LawGuide.h"
 
 #include "admin/AdminData.h"
-#include "shell/Version.h"
+#include "core/Version.h"
 
 #include <QFile>
 #include <QPageSize>

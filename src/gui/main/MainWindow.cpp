@@ -6,13 +6,13 @@
 #include "gui/admin/LoginForm.h"
 #include "gui/main/GuiResources.h"
 #include "gui/main/LawGuide.h"
-#include "gui/shell/Dialogs.h"
+#include "gui/widgets/Dialogs.h"
 #include "gui/store/ShowHistory.h"
-#include "shell/Clock.h"
-#include "shell/FileOps.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SettingsKeys.h"
+#include "core/Clock.h"
+#include "core/FileOps.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,9 +83,9 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     QAction* heading = m_menu1->addAction(QStringLiteral("-------- LEGISLATIE -------------"));
     heading->setObjectName(QStringLiteral("N1"));
     heading->setEnabled(false);
-    QAction* law = m_menu1->addAction(QStringLiteral("Legea 226 / 2021"), this, [this] { ShowPDF(0); });
+    QAction* law = m_menu1->addAction(QStringLiteral("Legea 226 / 2021"), this, [this] { showPDF(0); });
     law->setObjectName(QStringLiteral("SM1"));
-    QAction* norms = m_menu1->addAction(QStringLiteral("H.G.1073/2021 - Norme"), this, [this] { ShowPDF(1); });
+    QAction* norms = m_menu1->addAction(QStringLiteral("H.G.1073/2021 - Norme"), this, [this] { showPDF(1); });
     norms->setObjectName(QStringLiteral("SM2"));
     m_menu2 = new QMenu(this);
     m_menu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -143,7 +143,7 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     updateMenus();
 
     // The administration form recalculates the month shown here, in the data folder of the run.
-    m_adminForm.setRecalcSources({[this] { return LunaLucru(); }, [this] { return m_context.DataFolder(); },
+    m_adminForm.setRecalcSources({[this] { return lunaLucru(); }, [this] { return m_context.dataFolder(); },
                                   [this](const QString& text) { log(text); }});
 }
 
@@ -172,10 +172,10 @@ void MainWindow::log(const QString& text)
         m_logChange(text);
 }
 
-void MainWindow::RunMainWindow()
+void MainWindow::runMainWindow()
 {
     log(QStringLiteral("Pornire program"));
-    setLunaLucru(m_settings.ReadSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru));
+    setLunaLucru(m_settings.readSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru));
     m_closing = false;
     exec();
     log(QStringLiteral("Inchidere Program."));
@@ -183,7 +183,7 @@ void MainWindow::RunMainWindow()
         m_automaticBackup();
 }
 
-QString MainWindow::LunaLucru() const
+QString MainWindow::lunaLucru() const
 {
     return m_lunaLucru->text();
 }
@@ -222,11 +222,11 @@ void MainWindow::setApplicationsCommand(std::function<void()> command)
     updateMenus();
 }
 
-bool MainWindow::CheckReportPrerequisites()
+bool MainWindow::checkReportPrerequisites()
 {
     const AdminData& d = m_admin.data();
     QString missing;
-    if (LunaLucru().isEmpty())
+    if (lunaLucru().isEmpty())
         missing = QStringLiteral("\rAlegeti mai intai luna de la butonul Perioada!");
     else if (d.primaria.isEmpty())
         missing = QStringLiteral("\rCompletati la Administrare denumirea UAT!");
@@ -236,11 +236,11 @@ bool MainWindow::CheckReportPrerequisites()
         missing = QStringLiteral("\rCompletati la Administrare Codul Fiscal");
     if (missing.isEmpty())
         return true;
-    m_dialogs.Mesaj(GateHeading, missing, Dialogs::OK, Dialogs::Error);
+    m_dialogs.mesaj(GateHeading, missing, Dialogs::OK, Dialogs::Error);
     return false;
 }
 
-void MainWindow::GrantAdmin()
+void MainWindow::grantAdmin()
 {
     m_context.setAdminGranted(true);
     m_administrare->setIcon(QIcon(QStringLiteral(":/icons/administrare_deschis.png")));
@@ -252,12 +252,12 @@ void MainWindow::GrantAdmin()
 
 void MainWindow::MButAdmClick()
 {
-    if (m_context.AdminGranted()) {
-        m_adminForm.ShowAdmin();
+    if (m_context.adminGranted()) {
+        m_adminForm.showAdmin();
         return;
     }
     if (AdminLogin(m_settings, m_dialogs, m_loginForm).run())
-        GrantAdmin();
+        grantAdmin();
 }
 
 void MainWindow::MBut1Click()
@@ -268,7 +268,7 @@ void MainWindow::MBut1Click()
 
 void MainWindow::MBut2Click()
 {
-    if (!CheckReportPrerequisites()) {
+    if (!checkReportPrerequisites()) {
         // Lead the user to where the missing data are filled in.
         m_administrare->click();
         return;
@@ -277,25 +277,25 @@ void MainWindow::MBut2Click()
         m_applicationsCommand();
 }
 
-void MainWindow::ShowPDF(int act)
+void MainWindow::showPDF(int act)
 {
     const LawGuide::Act which = act == 0 ? LawGuide::Act::Law226 : LawGuide::Act::Hg1073;
-    const QString path = FileOps::TempFileName(m_context.TempFolder(), QStringLiteral("Lege"), QStringLiteral(".pdf"));
+    const QString path = FileOps::tempFileName(m_context.tempFolder(), QStringLiteral("Lege"), QStringLiteral(".pdf"));
     if (path.isEmpty() || !LawGuide::writePdf(which, m_admin.data(), m_clock.today(), path)
-        || !m_dialogs.OpenDocument(path)) {
-        m_dialogs.Mesaj(QStringLiteral("Legislatie"), QStringLiteral("\rDocumentul nu poate fi afisat!"), Dialogs::OK,
+        || !m_dialogs.openDocument(path)) {
+        m_dialogs.mesaj(QStringLiteral("Legislatie"), QStringLiteral("\rDocumentul nu poate fi afisat!"), Dialogs::OK,
                         Dialogs::Error);
     }
 }
 
 void MainWindow::IstoricClick()
 {
-    ShowHistory(m_context.DataFolder(), m_dialogs, this);
+    showHistory(m_context.dataFolder(), m_dialogs, this);
 }
 
-void MainWindow::DeleteHelpFiles()
+void MainWindow::deleteHelpFiles()
 {
-    const QDir folder(m_context.ProgramFolder());
+    const QDir folder(m_context.programFolder());
     QFile::remove(folder.filePath(QStringLiteral("Manual.pdf")));
     for (int n = 1; n <= 7; ++n)
         QFile::remove(folder.filePath(QStringLiteral("Pop%1.pdf").arg(n)));
@@ -316,18 +316,18 @@ void MainWindow::FormClose()
         // Working in a backup, the only copy offered is saving it back into its
         // archive; a refusal must not lead to writing that archive after all.
         if (loggedIn && m_automaticBackup)
-            m_saveAtClose = m_dialogs.Mesaj(QStringLiteral("Salvare modificari"),
+            m_saveAtClose = m_dialogs.mesaj(QStringLiteral("Salvare modificari"),
                                             QStringLiteral("\rDoriti sa salvati modificarile ?"), Dialogs::DaNu,
                                             Dialogs::Question)
                 == Dialogs::AnswerYes;
     } else if (loggedIn && m_automaticBackup && !m_context.isNetworkMode() && m_admin.data().caleSalvari.trimmed() != QLatin1String("-")
                && !m_admin.data().caleSalvari.trimmed().isEmpty()) {
-        m_saveAtClose = m_dialogs.Mesaj(QStringLiteral("Salvare Automata"),
+        m_saveAtClose = m_dialogs.mesaj(QStringLiteral("Salvare Automata"),
                                         QStringLiteral("\rDoriti sa facem o copie la datele de azi?"), Dialogs::DaNu,
                                         Dialogs::Question)
             == Dialogs::AnswerYes;
     }
-    DeleteHelpFiles();
+    deleteHelpFiles();
 }
 
 void MainWindow::done(int result)

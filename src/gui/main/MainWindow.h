@@ -1,5 +1,7 @@
 #pragma once
 
+// The main window (form "TForm3").
+
 #include <QDialog>
 
 #include <functional>
@@ -29,16 +31,16 @@ public:
 
     // Shows the window modally and returns when it has closed and the closing
     // work is done.
-    void RunMainWindow();
+    void runMainWindow();
 
     // The gate before the applications and the agency reports: false, after
     // saying what is missing, when the month or the town hall's data are not set.
-    bool CheckReportPrerequisites();
+    bool checkReportPrerequisites();
     // The login succeeded: the other commands appear.
-    void GrantAdmin();
-    void DeleteHelpFiles();
+    void grantAdmin();
+    void deleteHelpFiles();
 
-    QString LunaLucru() const;
+    QString lunaLucru() const;
     void setLunaLucru(const QString& month);
     void setStatusText(const QString& text); // status panel 1: where the data are
 
@@ -67,7 +69,7 @@ public:
     void MBut2Click();
     void MBut1Click();
     // "Legea 226 / 2021", "H.G.1073/2021 - Norme".
-    void ShowPDF(int act);
+    void showPDF(int act);
     // "Utilitare" › "Istoricul modificarii datelor".
     void IstoricClick();
 

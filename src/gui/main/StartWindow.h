@@ -1,5 +1,7 @@
 #pragma once
 
+// The start window (form "TForm1").
+
 #include <QDialog>
 
 class QLabel;

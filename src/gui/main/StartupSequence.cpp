@@ -3,16 +3,16 @@
 #include "admin/AdminSettings.h"
 #include "gui/main/GuiResources.h"
 #include "gui/main/StartWindow.h"
-#include "gui/shell/Dialogs.h"
-#include "shell/BackupTypeRegistration.h"
-#include "shell/Clock.h"
-#include "shell/FileNames.h"
-#include "shell/FileOps.h"
-#include "shell/RuntimeContext.h"
-#include "shell/Settings.h"
-#include "shell/SettingsFile.h"
-#include "shell/SettingsKeys.h"
-#include "shell/Version.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/main/BackupTypeRegistration.h"
+#include "core/Clock.h"
+#include "core/FileNames.h"
+#include "core/FileOps.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
+#include "core/Version.h"
 #include "store/Tables.h"
 #include "store/history/ChangeHistory.h"
 #include "store/history/SchemaUpgrade.h"
@@ -104,12 +104,12 @@ void StartupSequence::fail(const QString& message)
     // The start window stays on top: out of the way before the message.
     if (m_startWindow)
         m_startWindow->hide();
-    m_dialogs.Mesaj(QStringLiteral("Pornire program"), QStringLiteral("\r") + message, Dialogs::OK, Dialogs::Error);
+    m_dialogs.mesaj(QStringLiteral("Pornire program"), QStringLiteral("\r") + message, Dialogs::OK, Dialogs::Error);
 }
 
 int StartupSequence::run()
 {
-    const QString tempFolder = m_context.TempFolder();
+    const QString tempFolder = m_context.tempFolder();
     int code = ExitOk;
     if (Status s = prepare(); !s) {
         fail(s.error());
@@ -117,7 +117,7 @@ int StartupSequence::run()
     } else if (m_runMainWindow) {
         m_runMainWindow(m_caption, m_statusText);
     }
-    FileOps::DeleteFolder(tempFolder);
+    FileOps::deleteFolder(tempFolder);
     return code;
 }
 
@@ -131,14 +131,14 @@ Status StartupSequence::prepare()
     m_context.setAdminGranted(false);
     setProgressMaximum(100);
 
-    for (const QString& folder : {m_context.TempFolder(), m_context.LocalDataFolder()})
+    for (const QString& folder : {m_context.tempFolder(), m_context.localDataFolder()})
         if (!QDir().mkpath(folder))
             return Status::failure(QStringLiteral("Nu pot crea directorul %1.").arg(QDir::toNativeSeparators(folder)));
     probeMachineFolder();
 
-    m_settings.WriteMachineSetting(SK::Cale, QDir::toNativeSeparators(m_context.ProgramFolder()));
-    m_settings.WriteMachineSetting(SK::Ver, Version::text());
-    if (Status s = m_settings.WriteSetting(SK::Product, SK::Ver, Version::text()); !s)
+    m_settings.writeMachineSetting(SK::Cale, QDir::toNativeSeparators(m_context.programFolder()));
+    m_settings.writeMachineSetting(SK::Ver, Version::text());
+    if (Status s = m_settings.writeSetting(SK::Product, SK::Ver, Version::text()); !s)
         return s;
 
     // A pending update installer is handed over here once the updater exists.
@@ -146,7 +146,7 @@ Status StartupSequence::prepare()
     if (Status s = chooseWorkingMode(); !s)
         return s;
 
-    m_admin.LoadAdminSettings();
+    m_admin.loadAdminSettings();
 
     if (Status s = checkTables(); !s)
         return s;
@@ -154,17 +154,17 @@ Status StartupSequence::prepare()
         return s;
 
     m_statusText = m_context.isBackupMode()
-        ? QStringLiteral("Lucru in salvarea: ") + QFileInfo(m_context.OpenedBackup()).fileName().toUpper()
+        ? QStringLiteral("Lucru in salvarea: ") + QFileInfo(m_context.openedBackup()).fileName().toUpper()
             + QLatin1Char('.')
         : QStringLiteral("Lucru local.");
     if (Status s = syncKeys(); !s)
         return s;
     if (m_context.isNetworkMode()) {
-        m_admin.setServerPath(m_context.DataFolder());
-        m_statusText = QStringLiteral("Lucru in retea: ") + QDir::toNativeSeparators(m_context.DataFolder());
+        m_admin.setServerPath(m_context.dataFolder());
+        m_statusText = QStringLiteral("Lucru in retea: ") + QDir::toNativeSeparators(m_context.dataFolder());
     }
 
-    WriteOutResources(); // what cannot be written stays as it is
+    writeOutResources(); // what cannot be written stays as it is
     m_caption = mainCaption();
 
     // The updater is written out and started here once it exists.
@@ -182,7 +182,7 @@ void StartupSequence::probeMachineFolder()
 {
     auto writable = [this] {
         SettingsFile file = m_settings.machineFile();
-        QDir().mkpath(m_context.MachineFolder());
+        QDir().mkpath(m_context.machineFolder());
         if (!file.write(QStringLiteral("TEST"), QStringLiteral("TEST"), QStringLiteral("1")))
             return false;
         file.removeSection(QStringLiteral("TEST"));
@@ -192,10 +192,10 @@ void StartupSequence::probeMachineFolder()
         return;
     const QString fallback =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/focarix");
-    if (QDir::cleanPath(fallback) == m_context.MachineFolder())
+    if (QDir::cleanPath(fallback) == m_context.machineFolder())
         return;
     m_context.setMachineFolder(QDir::cleanPath(fallback));
-    QDir().mkpath(m_context.MachineFolder());
+    QDir().mkpath(m_context.machineFolder());
 }
 
 Status StartupSequence::chooseWorkingMode()
@@ -204,20 +204,20 @@ Status StartupSequence::chooseWorkingMode()
     if (!m_arguments.isEmpty() && QFileInfo(m_arguments.constFirst()).isFile())
         archive = QFileInfo(m_arguments.constFirst()).absoluteFilePath();
     else if (m_registerFileType)
-        BackupTypeRegistration::RegisterBackupType(Version::backupExtension(), m_programPath,
-                                                   QDir(m_context.ProgramFolder()).filePath(QStringLiteral("ico1.png")));
+        BackupTypeRegistration::registerBackupType(Version::backupExtension(), m_programPath,
+                                                   QDir(m_context.programFolder()).filePath(QStringLiteral("ico1.png")));
 
     const bool isBackup =
         !archive.isEmpty() && archive.endsWith(QStringLiteral(".") + Version::backupExtension(), Qt::CaseInsensitive);
     if (isBackup && m_openBackup)
         return m_openBackup(m_context, archive);
 
-    const QString server = m_settings.ReadMachineSetting(SK::Server);
+    const QString server = m_settings.readMachineSetting(SK::Server);
     if (server.isEmpty())
         return Status::success();
     for (const QLatin1String table : TableList) {
         if (!QFileInfo(FileNames::resolve(server, table)).isFile()) {
-            m_dialogs.Mesaj(QStringLiteral("Conectare server"),
+            m_dialogs.mesaj(QStringLiteral("Conectare server"),
                             QStringLiteral("Baza de date ") + server + QStringLiteral("\r")
                                 + QStringLiteral("NU este accesibila sau este incompleta!") + QStringLiteral("\r")
                                 + QStringLiteral("Verificati conexiunea si baza si reporniti programul!"),
@@ -233,31 +233,31 @@ Status StartupSequence::checkTables()
 {
     setStatus(QStringLiteral("Verific baza de date ..."));
     setProgress(0);
-    if (Status s = Tables::CreateTables(m_context); !s)
+    if (Status s = Tables::createTables(m_context); !s)
         return s;
-    if (Status s = ChangeHistory::TrimLog(m_context); !s)
+    if (Status s = ChangeHistory::trimLog(m_context); !s)
         return s;
-    const QString dataFolder = m_context.DataFolder();
+    const QString dataFolder = m_context.dataFolder();
     SchemaUpgrade upgrade(m_context,
-                          SchemaUpgrade::replaceCarried(dataFolder, carriedTemplates(), [this] { return WriteOutResources(); }));
-    return upgrade.UpgradeTables();
+                          SchemaUpgrade::replaceCarried(dataFolder, carriedTemplates(), [this] { return writeOutResources(); }));
+    return upgrade.upgradeTables();
 }
 
 Status StartupSequence::weeklyPack()
 {
     setProgressMaximum(6);
     const qint64 week = weekNumber(m_clock.today());
-    const qint64 stored = m_settings.ReadSettingValue(SK::Const, SK::LastPack) / 10000;
+    const qint64 stored = m_settings.readSettingValue(SK::Const, SK::LastPack) / 10000;
     if (week == stored)
         return Status::success();
     // Written first: a pack that fails is not tried again in the same week.
-    if (Status s = m_settings.WriteSettingValue(SK::Const, SK::LastPack, week * 10000); !s)
+    if (Status s = m_settings.writeSettingValue(SK::Const, SK::LastPack, week * 10000); !s)
         return s;
     m_packed = true;
     for (const QLatin1String table : TableList) {
-        const QString path = Tables::tablePath(m_context.DataFolder(), table);
+        const QString path = Tables::tablePath(m_context.dataFolder(), table);
         if (QFileInfo::exists(path))
-            if (Status s = Tables::PackTable(path); !s)
+            if (Status s = Tables::packTable(path); !s)
                 return s;
         setProgress(m_progress + 1);
     }
@@ -266,19 +266,19 @@ Status StartupSequence::weeklyPack()
 
 Status StartupSequence::syncKeys()
 {
-    return Tables::SyncKeys(m_context);
+    return Tables::syncKeys(m_context);
 }
 
-Status StartupSequence::WriteOutResources()
+Status StartupSequence::writeOutResources()
 {
     bool complete = true;
-    const QString icon = QDir(m_context.ProgramFolder()).filePath(QStringLiteral("ico1.png"));
+    const QString icon = QDir(m_context.programFolder()).filePath(QStringLiteral("ico1.png"));
     if (!QFileInfo::exists(icon))
-        complete &= FileOps::SaveResource(QStringLiteral("ICO"), QStringLiteral("POZA"), icon);
+        complete &= FileOps::saveResource(QStringLiteral("ICO"), QStringLiteral("POZA"), icon);
     for (const Template& t : Templates) {
-        const QString target = FileNames::resolve(m_context.DataFolder(), QString::fromLatin1(t.file));
+        const QString target = FileNames::resolve(m_context.dataFolder(), QString::fromLatin1(t.file));
         if (QFileInfo::exists(templateResource(t)) && !QFileInfo::exists(target))
-            complete &= FileOps::SaveResource(QString::fromLatin1(t.resource), QStringLiteral("Model"), target);
+            complete &= FileOps::saveResource(QString::fromLatin1(t.resource), QStringLiteral("Model"), target);
     }
     if (!complete)
         return Status::failure(QStringLiteral("Unele fisiere ale programului nu au putut fi scrise."));

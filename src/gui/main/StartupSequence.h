@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QDate>
 #include <QString>
@@ -62,7 +62,7 @@ public:
     // The caption of the main window: program name and the version with four decimals.
     static QString mainCaption();
     // Writes the files the program carries that are missing: the desktop picture and the templates.
-    Status WriteOutResources();
+    Status writeOutResources();
     // The templates the program carries (those of its list that exist as resources).
     static QStringList carriedTemplates();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/shell/GradientBand.h"
+#include "gui/widgets/GradientBand.h"
 
 class QLabel;
 

@@ -1,14 +1,14 @@
 #include "gui/store/ShowHistory.h"
 
-#include "gui/shell/Dialogs.h"
-#include "gui/store/TLogView.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/store/HistoryViewer.h"
 
-Status ShowHistory(const QString& dataFolder, Dialogs& dialogs, QWidget* parent)
+Status showHistory(const QString& dataFolder, Dialogs& dialogs, QWidget* parent)
 {
-    TLogView view(parent);
+    HistoryViewer view(parent);
     const Status st = view.load(dataFolder);
     if (!st.ok()) {
-        dialogs.Mesaj(QStringLiteral("Istoric modificari date"), st.error(), Dialogs::OK, Dialogs::Error);
+        dialogs.mesaj(QStringLiteral("Istoric modificari date"), st.error(), Dialogs::OK, Dialogs::Error);
         return st;
     }
     view.exec();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QString>
 
@@ -10,4 +10,4 @@ class QWidget;
 // "Utilitare" › "Istoricul modificarii datelor": shows the change history of the
 // data folder modally. When the history cannot be read the error is shown and
 // returned, and no viewer opens.
-Status ShowHistory(const QString& dataFolder, Dialogs& dialogs, QWidget* parent = nullptr);
+Status showHistory(const QString& dataFolder, Dialogs& dialogs, QWidget* parent = nullptr);

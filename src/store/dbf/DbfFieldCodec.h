@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/Result.h"
-#include "shell/TextCodec.h"
+#include "core/Result.h"
+#include "core/TextCodec.h"
 #include "store/Value.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Result.h"
+#include "core/Result.h"
 #include "store/dbf/DbfTable.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "store/dbf/DbfTable.h"
 
-#include "shell/FileNames.h"
+#include "core/FileNames.h"
 #include "store/dbf/DbfFieldCodec.h"
 #include "store/dbf/DbfHeader.h"
 
@@ -871,7 +871,7 @@ Status DbfTable::setFieldWidth(const QString& name, int width)
 
 // ---- index flag --------------------------------------------------------------
 
-void ClearIndexFlag(const QString& dbfPath)
+void clearIndexFlag(const QString& dbfPath)
 {
     const QString resolved = FileNames::resolvePath(dbfPath);
     QFile f(resolved);

@@ -4,9 +4,9 @@
 // implements exactly these declarations; it may add members, but the ones below
 // keep their names and meaning.
 
-#include "shell/FileLock.h"
-#include "shell/Result.h"
-#include "shell/TextCodec.h"
+#include "core/FileLock.h"
+#include "core/Result.h"
+#include "core/TextCodec.h"
 #include "store/Value.h"
 
 #include <QByteArray>
@@ -183,4 +183,4 @@ private:
 };
 
 // Without opening the table: sets header byte 28 to 0 and deletes the .mdx beside it.
-void ClearIndexFlag(const QString& dbfPath);
+void clearIndexFlag(const QString& dbfPath);

@@ -1,8 +1,8 @@
 #include "store/history/ChangeHistory.h"
 
-#include "shell/Clock.h"
-#include "shell/RuntimeContext.h"
-#include "shell/SettingsKeys.h"
+#include "core/Clock.h"
+#include "core/RuntimeContext.h"
+#include "core/SettingsKeys.h"
 #include "store/KeyCounters.h"
 #include "store/sql/SqlEngine.h"
 
@@ -24,9 +24,9 @@ ChangeHistory::ChangeHistory(const RuntimeContext& context, const Clock& clock)
 
 Status ChangeHistory::LogChange(const QString& text) const
 {
-    const QString folder = m_context.DataFolder();
+    const QString folder = m_context.dataFolder();
     KeyCounters counters(folder);
-    const Result<QString> key = counters.NextKeyText(SettingsKeys::IdLog);
+    const Result<QString> key = counters.nextKeyText(SettingsKeys::IdLog);
     if (!key.ok())
         return Status::failure(key.error());
     const QDateTime now = m_clock.now();
@@ -35,7 +35,7 @@ Status ChangeHistory::LogChange(const QString& text) const
         Value::date(now.date()),
         Value::text(timeText(now.time()).left(TimeWidth)),
         Value::text(text.left(TextWidth)),
-        Value::text(m_context.OperatorLabel().left(OperatorWidth)),
+        Value::text(m_context.operatorLabel().left(OperatorWidth)),
     };
     const Result<qint64> done = SqlEngine(folder).execute(InsertRow, values);
     if (!done.ok())
@@ -43,7 +43,7 @@ Status ChangeHistory::LogChange(const QString& text) const
     return Status::success();
 }
 
-Status ChangeHistory::TrimLog(const QString& dataFolder)
+Status ChangeHistory::trimLog(const QString& dataFolder)
 {
     const SqlEngine sql(dataFolder);
     // The table's stored order: the last row is the last one appended.
@@ -61,9 +61,9 @@ Status ChangeHistory::TrimLog(const QString& dataFolder)
     return Status::success();
 }
 
-Status ChangeHistory::TrimLog(const RuntimeContext& context)
+Status ChangeHistory::trimLog(const RuntimeContext& context)
 {
-    return TrimLog(context.DataFolder());
+    return trimLog(context.dataFolder());
 }
 
 QString ChangeHistory::timeText(const QTime& time, const QLocale& locale)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QLocale>
 #include <QString>
@@ -18,7 +18,7 @@ public:
     static constexpr int TimeWidth = 12;
     static constexpr int TextWidth = 120;
     static constexpr int OperatorWidth = 16;
-    // TrimLog keeps the rows whose key lies within this distance of the newest one.
+    // trimLog keeps the rows whose key lies within this distance of the newest one.
     static constexpr int KeptKeys = 1000;
 
     // Reads the data folder and the operator label of `context` at every call.
@@ -30,8 +30,8 @@ public:
 
     // Deletes the rows whose key is more than KeptKeys below the key of the last
     // row, when the table holds at least KeptKeys rows. Run once at every start.
-    static Status TrimLog(const QString& dataFolder);
-    static Status TrimLog(const RuntimeContext& context);
+    static Status trimLog(const QString& dataFolder);
+    static Status trimLog(const RuntimeContext& context);
 
     // The time as the history shows it: the locale's long time format without the
     // time zone.

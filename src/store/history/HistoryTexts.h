@@ -11,15 +11,15 @@ inline constexpr QLatin1String PornireProgram{"Pornire program"};
 inline constexpr QLatin1String InchidereProgram{"Inchidere Program."};
 
 // `number` is the application number, `date` the application date as dd.MM.yyyy.
-inline QString AdaugareCerere(const QString& number, const QString& applicant)
+inline QString adaugareCerere(const QString& number, const QString& applicant)
 {
     return QStringLiteral("Adaugare Cerere ") + number + QStringLiteral(" - ") + applicant;
 }
-inline QString ModificareCerere(const QString& number, const QString& applicant)
+inline QString modificareCerere(const QString& number, const QString& applicant)
 {
     return QStringLiteral("Modificare Cerere ") + number + QStringLiteral(" - ") + applicant;
 }
-inline QString StergereCerere(const QString& number, const QString& date, const QString& applicant)
+inline QString stergereCerere(const QString& number, const QString& date, const QString& applicant)
 {
     return QStringLiteral("Stergere Cerere ") + number + QLatin1Char('/') + date + QStringLiteral(" - ") + applicant;
 }
@@ -31,11 +31,11 @@ inline constexpr QLatin1String ModificareNumarLuni{"Modificare Numar luni."};
 inline constexpr QLatin1String AdaugareStergereAjutor{"Adaugare/Stergere ajutor."};
 
 // Months as MM.YYYY.
-inline QString AdaugareCereriDinLuna(const QString& chosenMonth, const QString& monthInWork)
+inline QString adaugareCereriDinLuna(const QString& chosenMonth, const QString& monthInWork)
 {
     return QStringLiteral("Adaugare Cereri din luna ") + chosenMonth + QStringLiteral(" in luna ") + monthInWork;
 }
-inline QString StergereCereriDinLuna(const QString& chosenMonth)
+inline QString stergereCereriDinLuna(const QString& chosenMonth)
 {
     return QStringLiteral("Stergere Cereri care sunt si in luna ") + chosenMonth;
 }

@@ -1,10 +1,10 @@
 #include "store/history/SchemaUpgrade.h"
 
-#include "shell/FileNames.h"
-#include "shell/RuntimeContext.h"
-#include "shell/SettingsFile.h"
-#include "shell/SettingsKeys.h"
-#include "shell/Version.h"
+#include "core/FileNames.h"
+#include "core/RuntimeContext.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
+#include "core/Version.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
 #include "store/sql/SqlEngine.h"
@@ -87,11 +87,11 @@ SchemaUpgrade::SchemaUpgrade(QString dataFolder, TemplateRefresh refreshTemplate
 }
 
 SchemaUpgrade::SchemaUpgrade(const RuntimeContext& context, TemplateRefresh refreshTemplates)
-    : SchemaUpgrade(context.DataFolder(), std::move(refreshTemplates))
+    : SchemaUpgrade(context.dataFolder(), std::move(refreshTemplates))
 {
 }
 
-Status SchemaUpgrade::UpgradeTables()
+Status SchemaUpgrade::upgradeTables()
 {
     SettingsFile settings(QDir(m_dataFolder).filePath(SettingsKeys::DataSettingsFile));
     const qint64 stored = settings.readValue(SettingsKeys::Server, SettingsKeys::Versiune);
@@ -208,13 +208,13 @@ Status SchemaUpgrade::UpgradeTables()
     return Status::success();
 }
 
-Result<SchemaUpgrade::WidthChange> SchemaUpgrade::SetFieldWidth(const QString& dataFolder, const QString& tableName,
+Result<SchemaUpgrade::WidthChange> SchemaUpgrade::setFieldWidth(const QString& dataFolder, const QString& tableName,
                                                                 const QString& field, int width)
 {
-    return SetFieldWidth(Tables::tablePath(dataFolder, tableName), field, width);
+    return setFieldWidth(Tables::tablePath(dataFolder, tableName), field, width);
 }
 
-Result<SchemaUpgrade::WidthChange> SchemaUpgrade::SetFieldWidth(const QString& tablePath, const QString& field,
+Result<SchemaUpgrade::WidthChange> SchemaUpgrade::setFieldWidth(const QString& tablePath, const QString& field,
                                                                 int width)
 {
     return changeWidth(FileNames::resolvePath(tablePath), field, width, Only::AnyWidth, true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Result.h"
+#include "core/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,7 +27,7 @@ public:
     // Reads the stored version, writes this version, then runs the steps in their
     // order. A width change that cannot be made is skipped; any other error stops
     // the upgrade with its message.
-    Status UpgradeTables();
+    Status upgradeTables();
 
     enum class WidthChange {
         Done,
@@ -36,9 +36,9 @@ public:
     // Changes the declared width of one field, keeping every row (the table is
     // rebuilt into a new file that replaces it). Fails when the table cannot be
     // opened exclusively or lacks the field. By table name in a data folder, or by path.
-    static Result<WidthChange> SetFieldWidth(const QString& dataFolder, const QString& tableName,
+    static Result<WidthChange> setFieldWidth(const QString& dataFolder, const QString& tableName,
                                              const QString& field, int width);
-    static Result<WidthChange> SetFieldWidth(const QString& tablePath, const QString& field, int width);
+    static Result<WidthChange> setFieldWidth(const QString& tablePath, const QString& field, int width);
 
     // A refresh for the start-up: deletes those of the named files that are in
     // `carried` (without regard to case), then runs `writeOut`, which writes every

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TextCodec.h"
+#include "core/TextCodec.h"
 
 // Where one field lies in a record and how its bytes read.
 struct FieldLayout

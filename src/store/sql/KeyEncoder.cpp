@@ -1,6 +1,6 @@
 #include "store/sql/KeyEncoder.h"
 
-#include "shell/TextCodec.h"
+#include "core/TextCodec.h"
 #include "store/sql/FieldCodec.h"
 #include "store/sql/ValueOps.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Result.h"
+#include "core/Result.h"
 #include "store/Value.h"
 #include "store/sql/Dataset.h"
 #include "store/sql/ResultSet.h"

@@ -1,6 +1,6 @@
 #include "store/sql/TableEditor.h"
 
-#include "shell/FileNames.h"
+#include "core/FileNames.h"
 #include "store/sql/FieldCodec.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/execution/FieldAssignment.h"

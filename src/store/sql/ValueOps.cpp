@@ -1,6 +1,6 @@
 #include "store/sql/ValueOps.h"
 
-#include "shell/TextCodec.h"
+#include "core/TextCodec.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "HistoryTestUtil.h"
 
-#include "shell/FixedClock.h"
-#include "shell/RuntimeContext.h"
-#include "shell/SettingsKeys.h"
+#include "core/FixedClock.h"
+#include "core/RuntimeContext.h"
+#include "core/SettingsKeys.h"
 #include "store/KeyCounters.h"
 #include "store/Tables.h"
 #include "store/history/ChangeHistory.h"
@@ -27,7 +27,7 @@ private Q_SLOTS:
     void trimLogWithoutTable();
 
 private:
-    QString logPath() const { return Tables::tablePath(m_context->DataFolder(), Tables::LogFile); }
+    QString logPath() const { return Tables::tablePath(m_context->dataFolder(), Tables::LogFile); }
     void fillLog(qint64 firstKey, qint64 count);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -40,7 +40,7 @@ void TestChangeHistory::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_context = std::make_unique<RuntimeContext>(m_dir->filePath("home"), m_dir->filePath("machine"));
     QVERIFY(m_context->prepareFolders());
-    QVERIFY(Tables::CreateTables(*m_context).ok());
+    QVERIFY(Tables::createTables(*m_context).ok());
 }
 
 void TestChangeHistory::cleanup()
@@ -65,12 +65,12 @@ void TestChangeHistory::logChangeAppendsOneBoundRow()
     const QDateTime when(QDate(2024, 1, 5), QTime(10, 15, 30));
     FixedClock clock(when);
     m_context->setOperatorLabel(QStringLiteral("STATIE-CONTABILITATE - popescu"));
-    QVERIFY(KeyCounters(m_context->DataFolder()).SetKey(SettingsKeys::IdLog, 41).ok());
+    QVERIFY(KeyCounters(m_context->dataFolder()).setKey(SettingsKeys::IdLog, 41).ok());
     ChangeHistory history(*m_context, clock);
 
     // 130 characters, with a double quote that must arrive as written.
     const QString applicant = QStringLiteral("O\"NEIL ") + QString(103, QLatin1Char('A'));
-    const QString longText = HistoryTexts::AdaugareCerere(QStringLiteral("7"), applicant);
+    const QString longText = HistoryTexts::adaugareCerere(QStringLiteral("7"), applicant);
     QCOMPARE(longText.size(), 130);
     QVERIFY(history.LogChange(longText).ok());
     clock.set(when.addDays(1));
@@ -88,7 +88,7 @@ void TestChangeHistory::logChangeAppendsOneBoundRow()
     QCOMPARE(rows[1]["IDLOG"], Value::number(42));
     QCOMPARE(rows[1]["DATAL"], Value::date(QDate(2024, 1, 6)));
     QCOMPARE(rows[1]["ACTIUNE"].toText(), QStringLiteral("Inchidere Program."));
-    QCOMPARE(KeyCounters(m_context->DataFolder()).PeekKey(SettingsKeys::IdLog), qint64(43));
+    QCOMPARE(KeyCounters(m_context->dataFolder()).peekKey(SettingsKeys::IdLog), qint64(43));
 }
 
 void TestChangeHistory::timeTextHasNoZone_data()
@@ -126,7 +126,7 @@ void TestChangeHistory::trimLog()
     QFETCH(int, remaining);
     QFETCH(int, lowestKey);
     fillLog(1, rows);
-    QVERIFY(ChangeHistory::TrimLog(*m_context).ok());
+    QVERIFY(ChangeHistory::trimLog(*m_context).ok());
     const QList<Row> left = liveRows(logPath());
     QCOMPARE(left.size(), remaining);
     QCOMPARE(left.first()["IDLOG"], Value::number(lowestKey));
@@ -136,7 +136,7 @@ void TestChangeHistory::trimLog()
 void TestChangeHistory::trimLogWithoutTable()
 {
     QVERIFY(QFile::remove(logPath()));
-    const Status st = ChangeHistory::TrimLog(m_context->DataFolder());
+    const Status st = ChangeHistory::trimLog(m_context->dataFolder());
     QVERIFY(!st.ok());
     QVERIFY(!st.error().isEmpty());
 }

@@ -1,7 +1,7 @@
 #include "HistoryTestUtil.h"
 
-#include "shell/SettingsFile.h"
-#include "shell/SettingsKeys.h"
+#include "core/SettingsFile.h"
+#include "core/SettingsKeys.h"
 #include "store/Tables.h"
 #include "store/history/SchemaUpgrade.h"
 
@@ -73,7 +73,7 @@ QList<DbfField> oldCereriLayout()
     const QStringList added{"TITG", "CNPG", "TITE", "CNPE", "TITT", "CNPT", "NR_REF"};
     const QStringList codes{"CODCLG", "PODG", "CODCLE", "PODE", "CODCLT"};
     QList<DbfField> out;
-    for (DbfField f : Tables::CereriLayout()) {
+    for (DbfField f : Tables::cereriLayout()) {
         if (added.contains(f.name))
             continue;
         if (f.name == QLatin1String("STATUT"))
@@ -213,17 +213,17 @@ void TestSchemaUpgrade::templateStepsByStoredVersion()
 {
     QFETCH(QString, stored);
     QFETCH(QString, expected);
-    QVERIFY(Tables::CreateTables(folder()).ok());
+    QVERIFY(Tables::createTables(folder()).ok());
     if (!stored.isNull())
         storeVersion(stored);
-    QVERIFY(SchemaUpgrade(folder(), recorder()).UpgradeTables().ok());
+    QVERIFY(SchemaUpgrade(folder(), recorder()).upgradeTables().ok());
     QCOMPARE(m_refreshed, steps(expected));
     QCOMPARE(settings().read(SettingsKeys::Server, SettingsKeys::Versiune), QStringLiteral("1.0098"));
 }
 
 void TestSchemaUpgrade::newFolder()
 {
-    QVERIFY(Tables::CreateTables(folder()).ok());
+    QVERIFY(Tables::createTables(folder()).ok());
     const QByteArray before = fileBytes(cereri());
     const QStringList carried{"ModCerere.rtf", "FisaV.rtf", "Referat.rtf", "Stat.xls"};
     int writeOuts = 0;
@@ -236,7 +236,7 @@ void TestSchemaUpgrade::newFolder()
         }
         return Status::success();
     };
-    QVERIFY(SchemaUpgrade(folder(), SchemaUpgrade::replaceCarried(folder(), carried, writeOut)).UpgradeTables().ok());
+    QVERIFY(SchemaUpgrade(folder(), SchemaUpgrade::replaceCarried(folder(), carried, writeOut)).upgradeTables().ok());
     QCOMPARE(writeOuts, 6); // steps a b c d e h
     for (const QString& name : carried)
         QCOMPARE(fileBytes(QDir(folder()).filePath(name)), QByteArray("carried"));
@@ -257,7 +257,7 @@ void TestSchemaUpgrade::oldLayoutUpgraded()
     writeRows(cereri(), before);
     storeVersion("1.0050");
 
-    QVERIFY(SchemaUpgrade(folder(), recorder()).UpgradeTables().ok());
+    QVERIFY(SchemaUpgrade(folder(), recorder()).upgradeTables().ok());
 
     const QList<DbfField> fields = fieldsOf(cereri());
     for (const char* name : {"TITG", "TITE", "TITT"}) {
@@ -304,7 +304,7 @@ void TestSchemaUpgrade::oldLayoutUpgraded()
     // Nothing left to do: a second start leaves the table as it is.
     const QByteArray upgraded = fileBytes(cereri());
     m_refreshed.clear();
-    QVERIFY(SchemaUpgrade(folder(), recorder()).UpgradeTables().ok());
+    QVERIFY(SchemaUpgrade(folder(), recorder()).upgradeTables().ok());
     QCOMPARE(fileBytes(cereri()), upgraded);
     QVERIFY(m_refreshed.isEmpty());
 }
@@ -312,13 +312,13 @@ void TestSchemaUpgrade::oldLayoutUpgraded()
 void TestSchemaUpgrade::widerCodesAreNotCut()
 {
     // A folder that lost its Focarix.set: no stored version, a table of today.
-    QVERIFY(Tables::CreateTables(folder()).ok());
+    QVERIFY(Tables::createTables(folder()).ok());
     const QString code = QStringLiteral("5940000000012345678901234567890"); // 31 characters
     Row row = oldRow(1, "POPESCU ION", "1800101123456", 10, 0, 0, "APROBAT", " ");
     for (const char* name : {"CODCLG", "PODG", "CODCLE", "PODE", "CODCLT"})
         row[name] = Value::text(code);
     writeRows(cereri(), {row});
-    QVERIFY(SchemaUpgrade(folder()).UpgradeTables().ok());
+    QVERIFY(SchemaUpgrade(folder()).upgradeTables().ok());
     const QList<DbfField> fields = fieldsOf(cereri());
     const Row now = liveRows(cereri()).value(0);
     for (const char* name : {"CODCLG", "PODG", "CODCLE", "PODE", "CODCLT"}) {
@@ -338,7 +338,7 @@ void TestSchemaUpgrade::statusKeptWhileWidthCannotChange()
     QCOMPARE(fieldsOf(cereri()).size(), fields.size());
     storeVersion("1.0098");
 
-    QVERIFY(SchemaUpgrade(folder(), recorder()).UpgradeTables().ok());
+    QVERIFY(SchemaUpgrade(folder(), recorder()).upgradeTables().ok());
     QCOMPARE(findField(fieldsOf(cereri()), "STATUT")->width, 8);
     QCOMPARE(liveRows(cereri()).value(0)["STATUT"].toText(), QStringLiteral("APROBAT"));
     QVERIFY(m_refreshed.isEmpty());
@@ -353,7 +353,7 @@ void TestSchemaUpgrade::errorStopsAfterVersionWritten()
         // Another workstation holds the table: the first step that needs it alone fails.
         auto holder = openTable(cereri(), DbfTable::Access::Read);
         QVERIFY(holder);
-        st = SchemaUpgrade(folder(), recorder()).UpgradeTables();
+        st = SchemaUpgrade(folder(), recorder()).upgradeTables();
     }
     QVERIFY(!st.ok());
     QVERIFY(!st.error().isEmpty());
@@ -365,13 +365,13 @@ void TestSchemaUpgrade::errorStopsAfterVersionWritten()
 
 void TestSchemaUpgrade::setFieldWidth()
 {
-    QVERIFY(Tables::CreateTables(folder()).ok());
+    QVERIFY(Tables::createTables(folder()).ok());
     Row row = oldRow(1, "POPESCU ION", "1800101123456", 10, 0, 0, "APROBAT", " ");
     row["MOTIVR"] = Value::text(QString(80, QLatin1Char('M')));
     writeRows(cereri(), {row});
 
     // By name in the data folder, whatever the case of the name.
-    auto r = SchemaUpgrade::SetFieldWidth(folder(), QStringLiteral("CERERI.DBF"), QStringLiteral("MOTIVR"), 100);
+    auto r = SchemaUpgrade::setFieldWidth(folder(), QStringLiteral("CERERI.DBF"), QStringLiteral("MOTIVR"), 100);
     QVERIFY(r.ok());
     QCOMPARE(r.value(), SchemaUpgrade::WidthChange::Done);
     QCOMPARE(findField(fieldsOf(cereri()), "MOTIVR")->width, 100);
@@ -381,21 +381,21 @@ void TestSchemaUpgrade::setFieldWidth()
     QCOMPARE(now["DATACERE"], row["DATACERE"]);
 
     // By path; a field the table lacks and a table held elsewhere are errors.
-    r = SchemaUpgrade::SetFieldWidth(cereri(), QStringLiteral("SITPROF"), 30);
+    r = SchemaUpgrade::setFieldWidth(cereri(), QStringLiteral("SITPROF"), 30);
     QVERIFY(r.ok());
     QCOMPARE(findField(fieldsOf(cereri()), "SITPROF")->width, 30);
     QCOMPARE(liveRows(cereri()).value(0)["SITPROF"].toText(), QStringLiteral("pensionar"));
-    QVERIFY(!SchemaUpgrade::SetFieldWidth(cereri(), QStringLiteral("NOSUCH"), 30).ok());
+    QVERIFY(!SchemaUpgrade::setFieldWidth(cereri(), QStringLiteral("NOSUCH"), 30).ok());
     {
         auto holder = openTable(cereri(), DbfTable::Access::Read);
         QVERIFY(holder);
-        QVERIFY(!SchemaUpgrade::SetFieldWidth(cereri(), QStringLiteral("SITPROF"), 40).ok());
+        QVERIFY(!SchemaUpgrade::setFieldWidth(cereri(), QStringLiteral("SITPROF"), 40).ok());
     }
 
     // A table that opens but cannot be restructured: skipped, left as it was.
     const QString level7 = QDir(folder()).filePath(QStringLiteral("Vechi.dbf"));
     writeLevel7(level7, {field("NUME", 'C', 5)}, {QByteArray(" Vasi ")});
-    r = SchemaUpgrade::SetFieldWidth(level7, QStringLiteral("NUME"), 10);
+    r = SchemaUpgrade::setFieldWidth(level7, QStringLiteral("NUME"), 10);
     QVERIFY(r.ok());
     QCOMPARE(r.value(), SchemaUpgrade::WidthChange::Skipped);
     QCOMPARE(fieldsOf(level7).value(0).width, 5);

@@ -34,7 +34,7 @@ void TestDataset::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(Tables::CreateTables(m_dir->path()).ok());
+    QVERIFY(Tables::createTables(m_dir->path()).ok());
     m_engine = std::make_unique<SqlEngine>(m_dir->path());
     const auto r = m_engine->execute(QStringLiteral(
         "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR, NR_MEMBRI, TVENIT, CUANTUM, NR_LUNI, TOTAL, STATUT, DATACERE, CUAJUT) VALUES "
@@ -181,7 +181,7 @@ void TestDataset::quotedPathsCannotChangeAStatement()
     // A folder whose name holds quotes and SQL words names just that folder.
     const QString folder = m_dir->filePath(QStringLiteral("a\" OR \"x"));
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(Tables::CreateTables(folder).ok());
+    QVERIFY(Tables::createTables(folder).ok());
     const QString table = SqlEngine::quoted(folder + QStringLiteral("/Cereri.dbf"));
     QVERIFY(m_engine->execute(QStringLiteral("INSERT INTO %1 (NRCRT) VALUES (42)").arg(table)).ok());
     auto r = m_engine->query(QStringLiteral("SELECT NRCRT FROM %1").arg(table));

@@ -47,7 +47,7 @@ void TestSqlScripts::scripts()
     for (const SqlScriptBlock& b : blocks) {
         const QString where = QStringLiteral("line %1: %2").arg(b.line).arg(b.sql);
         if (b.kind == SqlScriptBlock::Kind::Tables) {
-            const Status st = Tables::CreateTables(folder.path());
+            const Status st = Tables::createTables(folder.path());
             QVERIFY2(st.ok(), qPrintable(st.error()));
             continue;
         }

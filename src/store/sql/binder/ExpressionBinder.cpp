@@ -1,6 +1,6 @@
 #include "store/sql/binder/ExpressionBinder.h"
 
-#include "shell/TextCodec.h"
+#include "core/TextCodec.h"
 #include "store/sql/KeyEncoder.h"
 #include "store/sql/ResultSet.h"
 #include "store/sql/SqlError.h"

@@ -1,6 +1,6 @@
 #include "store/sql/execution/ExecutionContext.h"
 
-#include "shell/FileNames.h"
+#include "core/FileNames.h"
 #include "store/sql/SqlError.h"
 
 #include <QDir>

@@ -1,0 +1,206 @@
+// Times what the clerk waits for on the application list: opening the list of the
+// month in work (query, model, first paint) and each keystroke of the holder search
+// (filter, count, repaint), on a demo data folder of 12 months × 20,000 applications
+// (made here unless --data names one). With --commands it also times, once each on a
+// copy of the folder, copying a month into a new one and setting the aid for a month.
+//
+//   bench_ApplicationListForm [--data DIR] [--months M] [--per-month N] [--runs R] [--commands]
+//
+// Runs offscreen unless a platform is set. Each figure is the median of R runs.
+
+#include "admin/AdminSettings.h"
+#include "app/demo/DemoDataFolder.h"
+#include "applications/ApplicationList.h"
+#include "applications/BulkChanges.h"
+#include "gui/applications/ApplicationEditor.h"
+#include "gui/applications/ApplicationListForm.h"
+#include "gui/applications/ApplicationListModel.h"
+#include "gui/widgets/ScriptedDialogs.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
+#include "core/SystemClock.h"
+#include "store/MonthCode.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include <time.h>
+
+namespace {
+
+// The median over the runs of the wall time and of the process's CPU time (user and
+// system): on a busy machine the second shows what the work itself costs.
+struct Timing
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+Timing measure(int runs, const std::function<void()>& work)
+{
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        const double c = cpuMs();
+        t.start();
+        work();
+        walls.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpus.push_back(cpuMs() - c);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
+void report(const char* what, const Timing& t)
+{
+    std::printf("%-44s %8.1f ms wall %8.1f ms cpu\n", what, t.wall, t.cpu);
+}
+
+bool copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files))
+        if (!QFile::copy(f.filePath(), QDir(to).filePath(f.fileName())))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = QApplication::arguments();
+    QString data;
+    DemoDataFolder::Options options;
+    options.months = 12;
+    options.perMonth = 20000;
+    int runs = 9;
+    bool commands = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args[i];
+        const QString next = i + 1 < args.size() ? args[i + 1] : QString();
+        if (a == QLatin1String("--data")) {
+            data = next;
+            ++i;
+        } else if (a == QLatin1String("--months")) {
+            options.months = next.toInt();
+            ++i;
+        } else if (a == QLatin1String("--per-month")) {
+            options.perMonth = next.toInt();
+            ++i;
+        } else if (a == QLatin1String("--runs")) {
+            runs = std::max(1, next.toInt());
+            ++i;
+        } else if (a == QLatin1String("--commands")) {
+            commands = true;
+        } else {
+            std::fprintf(stderr, "usage: bench_ApplicationListForm [--data DIR] [--months M] [--per-month N] [--runs R] "
+                                 "[--commands]\n");
+            return 2;
+        }
+    }
+
+    QTemporaryDir home;
+    RuntimeContext context(home.filePath("home"), home.filePath("machine"));
+    context.prepareFolders();
+    if (data.isEmpty()) {
+        QElapsedTimer t;
+        t.start();
+        QDir(context.dataFolder()).removeRecursively();
+        if (Status s = DemoDataFolder::generate(context.dataFolder(), options); !s) {
+            std::fprintf(stderr, "%s\n", qPrintable(s.error()));
+            return 1;
+        }
+        std::printf("demo folder: %d months x %d applications made in %.1f s\n", options.months, options.perMonth,
+                    double(t.elapsed()) / 1000);
+    } else {
+        context.useNetworkFolder(data);
+    }
+
+    SystemClock clock;
+    ScriptedDialogs dialogs;
+    Settings settings(context);
+    AdminSettings admin(settings);
+    admin.setBackupFolderCandidates({home.filePath("Salvari")});
+    admin.loadAdminSettings();
+    const QString month = settings.readSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru);
+    ApplicationEditor editor(context, settings, admin, dialogs, clock);
+    ApplicationListForm list(context, admin, dialogs, clock, editor);
+    list.setMonthInWork([&] { return month; });
+    list.resize(1300, 720);
+    list.show();
+    QApplication::processEvents();
+
+    auto paint = [&] { list.grid()->viewport()->repaint(); };
+    const Timing open = measure(runs, [&] {
+        list.deschide();
+        paint();
+    });
+    std::printf("month %s: %d applications\n", qPrintable(month), list.rowCount());
+    report("open the list (query, model, first paint)", open);
+    report("  the query alone, ORDER BY TITULAR", measure(runs, [&] {
+               ApplicationList(context, clock).open(MonthCode::monthIndex(month), QStringLiteral("TITULAR"));
+           }));
+    report("  painting the grid again", measure(runs, paint));
+
+    // The clerk types a name letter by letter, then clears the box.
+    const QString name = list.model()->text(list.rowCount() / 2, 4);
+    for (int n = 1; n <= std::min<int>(4, int(name.size())); ++n) {
+        const QString prefix = name.left(n);
+        int shown = 0;
+        const Timing key = measure(runs, [&] {
+            list.cauta()->setText(prefix);
+            paint();
+            shown = list.rowCount();
+        });
+        list.cauta()->clear();
+        report(qPrintable(QStringLiteral("search \"%1\" (%2 rows)").arg(prefix).arg(shown)), key);
+    }
+    report("search typed and cleared", measure(runs, [&] {
+               list.cauta()->setText(name.left(3));
+               list.cauta()->clear();
+               paint();
+           }));
+    report("sort by \"Total ajutor\", keeping the row", measure(runs, [&] {
+               list.sortBy(18);
+               paint();
+           }));
+
+    if (commands) {
+        QTemporaryDir copy;
+        copyFolder(context.dataFolder(), copy.path());
+        context.useNetworkFolder(copy.path());
+        const QString target = MonthCode::monthText(MonthCode::monthIndex(month) + 1);
+        QElapsedTimer t;
+        t.start();
+        const auto copied = ApplicationList(context, clock).copiazaDinLuna(month, target);
+        std::printf("copy %s into %s (%lld applications): %.1f s\n", qPrintable(month), qPrintable(target),
+                    copied ? qlonglong(copied.value().copied) : -1LL, double(t.elapsed()) / 1000);
+        t.restart();
+        const auto aid = BulkChanges::setAid(copy.path(), MonthCode::monthIndex(target), true, AidTable());
+        std::printf("set the aid for %s (%lld applications): %.1f s\n", qPrintable(target),
+                    aid ? qlonglong(aid.value()) : -1LL, double(t.elapsed()) / 1000);
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "core/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString FileOps::tempFileName(const QString& tempFolder, const QString& base, const QString& extension)
+{
+    const QString folder = QDir(tempFolder).filePath(QStringLiteral("TmpFocarix"));
+    QDir().mkpath(folder);
+    for (int n = 0; n < 1000; ++n) {
+        const QString candidate = QDir(folder).filePath(base + QString::number(n) + extension);
+        const QFileInfo fi(candidate);
+        if (!fi.exists() && !fi.isSymLink())
+            return candidate;
+        if (fi.isFile() && QFile::remove(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QString FileOps::tempSubfolder(const QString& tempFolder, const QString& base)
+{
+    for (int n = 0; n < 100; ++n) {
+        const QString candidate = QDir(tempFolder).filePath(base + QString::number(n));
+        if (QFileInfo::exists(candidate) && !deleteFolder(candidate))
+            continue;
+        if (QDir().mkpath(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+bool FileOps::deleteFolder(const QString& folder)
+{
+    const QFileInfo fi(folder);
+    if (!fi.exists() && !fi.isSymLink())
+        return true;
+    if (fi.isSymLink() || !fi.isDir()) // a link is removed, never followed
+        return QFile::remove(folder);
+    QDir(folder).removeRecursively();
+    return !QFileInfo::exists(folder);
+}
+
+bool FileOps::moveByCopy(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    char block[1000];
+    bool complete = true;
+    for (;;) {
+        const qint64 n = in.read(block, sizeof block);
+        if (n < 0) {
+            complete = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (out.write(block, n) != n) {
+            complete = false;
+            break;
+        }
+    }
+    if (!out.flush())
+        complete = false;
+    out.close();
+    in.close();
+    if (!complete) {
+        out.remove();
+        return false;
+    }
+    return QFile::remove(source);
+}
+
+bool FileOps::saveResource(const QString& name, const QString& type, const QString& path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return false;
+    if (QFileInfo::exists(path))
+        return false;
+    QFile resource(QStringLiteral(":/%1/%2").arg(type, name));
+    if (!resource.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(resource.readAll());
+    return out.commit();
+}

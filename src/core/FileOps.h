@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Files and folders. The operations report nothing themselves: they return false
+// or an empty result and the caller decides what to say.
+class FileOps
+{
+public:
+    // <tempFolder>/TmpFocarix/<base><n><extension> for the first n (0 … 999) whose
+    // file does not exist or can be deleted; empty when none can be had.
+    static QString tempFileName(const QString& tempFolder, const QString& base, const QString& extension);
+    // <tempFolder>/<base><n> for the first n (0 … 99) that does not exist or that
+    // deleteFolder removes, created; empty when none can be had.
+    static QString tempSubfolder(const QString& tempFolder, const QString& base);
+    // Deletes the folder with all its contents; true when it is gone.
+    static bool deleteFolder(const QString& folder);
+    // Copies the source into a new target, then removes the source. The source is
+    // kept whenever the copy is not complete.
+    static bool moveByCopy(const QString& source, const QString& target);
+    // Writes the program's resource `name` of kind `type` (":/<type>/<name>") to the
+    // path, after deleting what is there; false when the old file stays or the
+    // resource cannot be written.
+    static bool saveResource(const QString& name, const QString& type, const QString& path);
+};

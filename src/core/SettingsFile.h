@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/IniDocument.h"
+#include "core/Result.h"
+
+#include <QString>
+
+#include <functional>
+
+// One settings file on disk, opened and closed around every read or write so that
+// a write is seen at once by every other workstation. Writes are serialised
+// between processes by a lock beside the file and replace the file atomically.
+// Nothing is cached.
+class SettingsFile
+{
+public:
+    explicit SettingsFile(QString path);
+
+    const QString& path() const { return m_path; }
+
+    QString read(const QString& section, const QString& key) const;
+    Status write(const QString& section, const QString& key, const QString& value);
+    Status removeSection(const QString& section);
+
+    // Numbers are held as fixed-point values with four decimals (number × 10000).
+    qint64 readValue(const QString& section, const QString& key) const;
+    Status writeValue(const QString& section, const QString& key, qint64 fixedPoint);
+
+    // The one locked read-modify-write: `edit` sees the current file and changes it;
+    // no other writer runs between the read and the write.
+    Status modify(const std::function<void(IniDocument&)>& edit);
+
+    static QString formatFixed(qint64 fixedPoint); // 250000 → "25", 10098 → "1.0098"
+    static qint64 parseFixed(const QString& text);  // "1.0098" → 10098; not a number → 0
+
+    static int lockTimeoutMs;
+
+private:
+    IniDocument load() const;
+    Status save(const IniDocument& doc) const;
+    QString resolvedPath() const;
+
+    QString m_path;
+};

@@ -1,0 +1,173 @@
+#include "gui/applications/MemberDialog.h"
+
+#include "applications/ApplicationStore.h"
+#include "applications/NumberText.h"
+#include "gui/applications/CnpEdit.h"
+#include "gui/widgets/CapitalsValidator.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/NumericEdit.h"
+#include "core/TextOps.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList Roles{QStringLiteral("beneficiar"), QStringLiteral("partener"), QStringLiteral("adult"),
+                        QStringLiteral("copil")};
+
+} // namespace
+
+MemberDialog::MemberDialog(const ApplicationStore& store, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_store(store)
+    , m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("TAddMembru"));
+    setWindowTitle(QStringLiteral("Adauga membru"));
+
+    m_titular = new QLineEdit(this);
+    m_titular->setObjectName(QStringLiteral("Titular"));
+    m_titular->setMaxLength(32);
+    m_titular->setValidator(new CapitalsValidator(m_titular));
+    m_titular->setMinimumWidth(260);
+    m_cnp = new CnpEdit(this);
+    m_cnp->setObjectName(QStringLiteral("CNP"));
+    m_cnp->setFixedWidth(130);
+    m_venit = new NumericEdit(this);
+    m_venit->setObjectName(QStringLiteral("Venit"));
+    m_venit->setMaskInt(7);
+    m_venit->setMaskZec(2);
+    m_venit->setFixedWidth(100);
+    m_calitate = new QComboBox(this);
+    m_calitate->setObjectName(QStringLiteral("Calitate"));
+    m_calitate->addItems(Roles);
+    m_goleste = new QCheckBox(QStringLiteral("Goleste casutele"), this);
+    m_goleste->setObjectName(QStringLiteral("Goleste"));
+    m_save = new QPushButton(QStringLiteral("Memoreaza"), this);
+    m_save->setObjectName(QStringLiteral("BitBtn1"));
+    m_close = new QPushButton(QStringLiteral("Inchide"), this);
+    m_close->setObjectName(QStringLiteral("BitBtn2"));
+
+    auto* grid = new QGridLayout;
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    grid->addWidget(label(QStringLiteral("Nume si prenume"), m_titular), 0, 0);
+    grid->addWidget(m_titular, 0, 1, 1, 2);
+    grid->addWidget(label(QStringLiteral("C.N.P."), m_cnp), 1, 0);
+    grid->addWidget(m_cnp, 1, 1, Qt::AlignLeft);
+    grid->addWidget(label(QStringLiteral("Venit lunar (lei)"), m_venit), 2, 0);
+    grid->addWidget(m_venit, 2, 1, Qt::AlignLeft);
+    grid->addWidget(label(QStringLiteral("Calitate"), m_calitate), 3, 0);
+    grid->addWidget(m_calitate, 3, 1, Qt::AlignLeft);
+    grid->setColumnStretch(2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_goleste);
+    buttons->addStretch(1);
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_close);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(grid);
+    main->addLayout(buttons);
+
+    for (QPushButton* b : {m_save, m_close})
+        b->setDefault(false);
+    connect(m_save, &QPushButton::clicked, this, &MemberDialog::BitBtn1Click);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    for (QWidget* w : {static_cast<QWidget*>(m_titular), static_cast<QWidget*>(m_cnp),
+                       static_cast<QWidget*>(m_venit), static_cast<QWidget*>(m_calitate),
+                       static_cast<QWidget*>(m_goleste)})
+        w->installEventFilter(this);
+}
+
+void MemberDialog::setMember(const MemberRow& m)
+{
+    m_titular->setText(m.titular);
+    m_cnp->setText(m.cnp);
+    m_venit->setText(NumberText::of(m.venit));
+    const int role = m_calitate->findText(m.calitate);
+    m_calitate->setCurrentIndex(role);
+}
+
+MemberRow MemberDialog::member() const
+{
+    MemberRow m;
+    m.nrom = m_nrom.value_or(0);
+    m.titular = TextOps::cleanText(m_titular->text()).trimmed();
+    m.cnp = m_cnp->text();
+    m.venit = m_venit->value();
+    m.calitate = m_calitate->currentText();
+    return m;
+}
+
+bool MemberDialog::editeazaMembru(const QString& title, std::optional<qint64> nrom)
+{
+    setWindowTitle(title);
+    m_nrom = nrom;
+    if (title == QLatin1String("Adauga membru") && m_goleste->isChecked()) {
+        m_titular->clear();
+        m_cnp->clear();
+        m_venit->clear();
+        m_calitate->setCurrentIndex(0);
+    }
+    m_titular->setFocus();
+    return exec() == QDialog::Accepted;
+}
+
+void MemberDialog::BitBtn1Click()
+{
+    m_venit->setText(NumberText::of(m_venit->value()));
+    m_titular->setText(TextOps::cleanText(m_titular->text()).trimmed());
+    if (m_titular->text().trimmed().isEmpty()) {
+        m_dialogs.showProblem(QStringLiteral("Lipseste numele omului!"), m_titular);
+        return;
+    }
+    if (!m_cnp->getCorect()
+        && m_dialogs.mesaj(QStringLiteral("Verificare date"), QStringLiteral("\rCNP incorect!\rContinuam asa?"),
+                           Dialogs::DaNu, Dialogs::Error)
+               != Dialogs::AnswerYes)
+        return;
+
+    m_save->setEnabled(false);
+    const auto hit = m_store.memberInMonth(m_cnp->text(), m_lunaCrt, m_nrom);
+    m_save->setEnabled(true);
+    if (!hit.ok()) {
+        m_dialogs.mesaj(QStringLiteral("Verificare date"), QStringLiteral("\r") + hit.error(), Dialogs::OK,
+                        Dialogs::Error);
+        return;
+    }
+    if (hit.value()) {
+        m_dialogs.showProblem(QStringLiteral("CNP existent la Membru, cererea nr.")
+                                  + QString::number(hit.value()->nrCere) + u'/'
+                                  + hit.value()->dataCere.toString(QStringLiteral("dd.MM.yyyy")),
+                              m_cnp);
+        return;
+    }
+    accept();
+}
+
+bool MemberDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (watched == m_calitate)
+                m_save->click();
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

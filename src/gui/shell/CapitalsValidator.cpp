@@ -1,7 +1,0 @@
-#include "gui/shell/CapitalsValidator.h"
-
-QValidator::State CapitalsValidator::validate(QString& input, int&) const
-{
-    input = input.toUpper();
-    return Acceptable;
-}

@@ -1,0 +1,7 @@
+#include "gui/widgets/CapitalsValidator.h"
+
+QValidator::State CapitalsValidator::validate(QString& input, int&) const
+{
+    input = input.toUpper();
+    return Acceptable;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Every message box, field balloon, file or folder picker, document opening and
+// progress counter of the program goes through this interface. Forms receive it
+// from outside, so tests answer the questions and read what was said.
+class Dialogs
+{
+public:
+    // Buttons of mesaj, combined as bits; shown in the order Da, Nu, Renunt, OK.
+    enum Button { Da = 1, Nu = 2, OK = 4, Renunt = 8, DaNu = Da | Nu };
+    // What mesaj returns for each button; Escape and the close box give Cancel.
+    enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
+    // Kinds of message; any other number is shown as an error.
+    enum Kind { Warning = 0, Error = 1, Information = 2, Question = 3 };
+
+    virtual ~Dialogs() = default;
+
+    // The program's message dialog. "\r" separates lines. Without any button bit
+    // nothing is shown and the answer is AnswerCancel.
+    virtual int mesaj(const QString& heading, const QString& text, int buttons, int kind) = 0;
+    // Points a warning balloon at a wrong or missing field; does not wait.
+    virtual void showProblem(const QString& text, QWidget* control) = 0;
+    virtual void beep() = 0;
+
+    // Pickers: the chosen path, or nothing when cancelled.
+    virtual std::optional<QString> browseFolder(const QString& title, const QString& folder) = 0;
+    virtual std::optional<QString> openFileName(const QString& title, const QString& folder,
+                                                const QString& filter) = 0;
+    virtual std::optional<QString> saveFileName(const QString& title, const QString& path,
+                                                const QString& filter) = 0;
+    // Opens a document with the desktop's program for its type.
+    virtual bool openDocument(const QString& path) = 0;
+
+    // The progress counter of long loops: shown over the active form, which is
+    // disabled meanwhile; each step lets the windows repaint.
+    virtual void showCounter(const QString& description, int maximum = 100) = 0;
+    virtual void stepCounter() = 0;
+    virtual void hideCounter() = 0;
+};

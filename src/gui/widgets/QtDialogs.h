@@ -1,0 +1,45 @@
+#pragma once
+
+#include "gui/widgets/Dialogs.h"
+
+#include <QPointer>
+
+class ProgressCounter;
+class MessageDialog;
+class ProblemBalloon;
+class QWidget;
+
+// The dialogs on screen.
+class QtDialogs : public Dialogs
+{
+public:
+    QtDialogs();
+    ~QtDialogs() override;
+
+    // The window the counter is centred on and the pickers belong to.
+    void setMainForm(QWidget* form);
+
+    int mesaj(const QString& heading, const QString& text, int buttons, int kind) override;
+    void showProblem(const QString& text, QWidget* control) override;
+    void beep() override;
+
+    std::optional<QString> browseFolder(const QString& title, const QString& folder) override;
+    std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
+    std::optional<QString> saveFileName(const QString& title, const QString& path, const QString& filter) override;
+    bool openDocument(const QString& path) override;
+
+    void showCounter(const QString& description, int maximum = 100) override;
+    void stepCounter() override;
+    void hideCounter() override;
+
+    // The balloon on screen, if any (for looking at it).
+    ProblemBalloon* balloon() const;
+    ProgressCounter* counter();
+
+private:
+    QWidget* owner() const;
+
+    QPointer<QWidget> m_mainForm;
+    QPointer<ProblemBalloon> m_balloon;
+    ProgressCounter* m_counter = nullptr;
+};

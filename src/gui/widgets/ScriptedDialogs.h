@@ -1,0 +1,80 @@
+#pragma once
+
+#include "gui/widgets/Dialogs.h"
+
+#include <QList>
+#include <QPointer>
+#include <QQueue>
+#include <QStringList>
+#include <QWidget>
+
+// Dialogs for tests: answers are queued beforehand and everything said is
+// recorded. A message without a queued answer gets OK when that is its only
+// button, otherwise the cancel answer (as if Escape were pressed).
+class ScriptedDialogs : public Dialogs
+{
+public:
+    struct Message
+    {
+        QString heading;
+        QString text;
+        int buttons = 0;
+        int kind = 0;
+        int answer = 0;
+    };
+    struct Problem
+    {
+        QString text;
+        QPointer<QWidget> control;
+        QString controlName; // kept even when the control is gone
+    };
+
+    void setNextAnswer(int answer) { m_answers.enqueue(answer); }
+    void setNextFolder(std::optional<QString> folder) { m_folders.enqueue(std::move(folder)); }
+    void setNextFileName(std::optional<QString> path) { m_files.enqueue(std::move(path)); }
+    void setOpenDocumentResult(bool result) { m_openResult = result; }
+    void clear();
+
+    int mesaj(const QString& heading, const QString& text, int buttons, int kind) override;
+    void showProblem(const QString& text, QWidget* control) override;
+    void beep() override { ++m_beeps; }
+
+    std::optional<QString> browseFolder(const QString& title, const QString& folder) override;
+    std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
+    std::optional<QString> saveFileName(const QString& title, const QString& path, const QString& filter) override;
+    bool openDocument(const QString& path) override;
+
+    void showCounter(const QString& description, int maximum = 100) override;
+    void stepCounter() override;
+    void hideCounter() override;
+
+    const QList<Message>& messages() const { return m_messages; }
+    const QList<Problem>& problems() const { return m_problems; }
+    const QStringList& openedDocuments() const { return m_opened; }
+    const QStringList& pickerTitles() const { return m_pickerTitles; }
+    int beeps() const { return m_beeps; }
+    int pendingAnswers() const { return int(m_answers.size()); }
+
+    // The counter as the last loop left it.
+    bool counterVisible() const { return m_counterVisible; }
+    QString counterText() const { return m_counterText; }
+    int counterMaximum() const { return m_counterMaximum; }
+    int counterPosition() const { return m_counterPosition; }
+    int counterShows() const { return m_counterShows; }
+
+private:
+    QQueue<int> m_answers;
+    QQueue<std::optional<QString>> m_folders;
+    QQueue<std::optional<QString>> m_files;
+    QList<Message> m_messages;
+    QList<Problem> m_problems;
+    QStringList m_opened;
+    QStringList m_pickerTitles;
+    bool m_openResult = true;
+    int m_beeps = 0;
+    bool m_counterVisible = false;
+    QString m_counterText;
+    int m_counterMaximum = 100;
+    int m_counterPosition = 0;
+    int m_counterShows = 0;
+};

@@ -1,0 +1,176 @@
+#include "gui/widgets/ScriptedDialogs.h"
+#include "gui/store/BandedHeader.h"
+#include "gui/store/ShowHistory.h"
+#include "gui/store/HistoryViewer.h"
+#include "store/Tables.h"
+#include "store/dbf/DbfTable.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+class TestHistoryViewer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void opensOnNewestRow();
+    void emptyHistory();
+    void showHistoryModalEscapeCloses_data();
+    void showHistoryModalEscapeCloses();
+    void unreadableHistoryIsReported();
+
+private:
+    void appendLog(const QList<int>& keys);
+    QString logPath() const { return Tables::tablePath(m_dir.path(), Tables::LogFile); }
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs m_dialogs;
+};
+
+namespace {
+// Acts on the modal dialog once it is up; a failed act cannot leave it waiting.
+void whenModal(std::function<void(QDialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        QPointer<QDialog> guard(w);
+        QTimer::singleShot(5000, [guard] {
+            if (guard && guard->isVisible())
+                guard->reject();
+        });
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        act(w);
+    });
+}
+
+QString actionText(int key)
+{
+    return QStringLiteral("Actiunea %1").arg(key);
+}
+} // namespace
+
+void TestHistoryViewer::init()
+{
+    QVERIFY(m_dir.isValid());
+    QFile::remove(logPath());
+    QVERIFY(Tables::createTables(m_dir.path()).ok());
+    m_dialogs.clear();
+}
+
+// Rows in the order given: the file's order is not the keys' order.
+void TestHistoryViewer::appendLog(const QList<int>& keys)
+{
+    auto t = DbfTable::open(logPath(), DbfTable::Access::Write);
+    QVERIFY(t.ok());
+    for (int key : keys)
+        QVERIFY(t.value()
+                    ->append({Value::number(key), Value::date(QDate(2024, 1, 1).addDays(key)),
+                              Value::text(QStringLiteral("10:%1:00").arg(key % 60, 2, 10, QLatin1Char('0'))),
+                              Value::text(actionText(key)), Value::text("PC - ana")})
+                    .ok());
+}
+
+void TestHistoryViewer::opensOnNewestRow()
+{
+    QList<int> keys;
+    for (int k = 1; k <= 80; ++k)
+        keys << k;
+    keys.swapItemsAt(79, 10); // the newest action (80) sits in the middle of the file
+    appendLog(keys);
+
+    HistoryViewer view;
+    QVERIFY(view.load(m_dir.path()).ok());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(20);
+
+    QTableView* grid = view.grid();
+    const QModelIndex current = grid->currentIndex();
+    QCOMPARE(current.row(), 79);
+    QCOMPARE(grid->model()->index(79, HistoryViewer::Actiunea).data().toString(), actionText(80));
+    QCOMPARE(grid->model()->index(79, HistoryViewer::Data).data().toString(), QStringLiteral("21.03.2024"));
+    QCOMPARE(grid->model()->index(0, HistoryViewer::Actiunea).data().toString(), actionText(1));
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(grid->selectionModel()->selectedRows().value(0).row(), 79);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(current)));
+    QVERIFY(grid->verticalScrollBar()->value() > 0);
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    QCOMPARE(view.header()->bandCaption(), QStringLiteral("Data si ora"));
+    QVERIFY(view.header()->inBand(HistoryViewer::Data) && view.header()->inBand(HistoryViewer::Ora));
+    QVERIFY(!view.header()->inBand(HistoryViewer::Actiunea));
+    QCOMPARE(grid->columnWidth(HistoryViewer::Actiunea), 496);
+    QCOMPARE(grid->columnWidth(HistoryViewer::Operator), 77);
+}
+
+void TestHistoryViewer::emptyHistory()
+{
+    HistoryViewer view;
+    QVERIFY(view.load(m_dir.path()).ok());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.grid()->model()->rowCount(), 0);
+    QVERIFY(!view.grid()->currentIndex().isValid());
+}
+
+void TestHistoryViewer::showHistoryModalEscapeCloses_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("&Inchide") << true;
+}
+
+void TestHistoryViewer::showHistoryModalEscapeCloses()
+{
+    QFETCH(bool, byButton);
+    appendLog({1, 2, 3});
+    bool seen = false;
+    whenModal([&](QDialog* w) {
+        auto* view = qobject_cast<HistoryViewer*>(w);
+        QVERIFY(view);
+        seen = true;
+        QCOMPARE(view->windowTitle(), QStringLiteral("Istoric modificari date"));
+        QCOMPARE(view->grid()->currentIndex().row(), 2);
+        if (byButton) {
+            QCOMPARE(view->closeButton()->text(), QStringLiteral("&Inchide"));
+            view->closeButton()->click();
+        } else {
+            QTest::keyClick(view->grid(), Qt::Key_Escape);
+        }
+    });
+    QVERIFY(showHistory(m_dir.path(), m_dialogs).ok());
+    QVERIFY(seen);
+    QVERIFY(m_dialogs.messages().isEmpty());
+}
+
+void TestHistoryViewer::unreadableHistoryIsReported()
+{
+    QVERIFY(QFile::remove(logPath()));
+    // No viewer may open; should one open, it is closed and noticed.
+    QObject guard;
+    bool opened = false;
+    QTimer::singleShot(0, &guard, [&] {
+        if (auto* w = QApplication::activeModalWidget()) {
+            opened = true;
+            w->close();
+        }
+    });
+    QVERIFY(!showHistory(m_dir.path(), m_dialogs).ok());
+    QVERIFY(!opened);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages().first().heading, QStringLiteral("Istoric modificari date"));
+    QCOMPARE(m_dialogs.messages().first().kind, int(Dialogs::Error));
+}
+
+QTEST_MAIN(TestHistoryViewer)
+#include "tst_HistoryViewer.moc"
