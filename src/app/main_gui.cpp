@@ -119,7 +119,7 @@ int main(int argc, char** argv)
                      [&] { bringForward(&mainWindow, &startWindow); });
 
     mainWindow.setLogChange([&](const QString& text) {
-        if (Status s = ChangeHistory(*context, clock).LogChange(text); !s)
+        if (Status s = ChangeHistory(*context, clock).logChange(text); !s)
             dialogs.mesaj(QStringLiteral("Istoricul modificarii datelor"), QStringLiteral("\r") + s.error(),
                           Dialogs::OK, Dialogs::Error);
     });

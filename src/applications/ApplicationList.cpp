@@ -107,7 +107,7 @@ QString ApplicationList::dataFolder() const
 
 Status ApplicationList::log(const QString& text) const
 {
-    return ChangeHistory(m_context, m_clock).LogChange(text);
+    return ChangeHistory(m_context, m_clock).logChange(text);
 }
 
 QString ApplicationList::quoted(const QString& path)

@@ -420,7 +420,7 @@ Result<qint64> ApplicationStore::writeAdded(ApplicationRecord record, const Memb
     members.removeFile();
 
     const Status logged = ChangeHistory(m_context, m_clock)
-                              .LogChange(HistoryTexts::adaugareCerere(QString::number(record.nrCere), record.titular));
+                              .logChange(HistoryTexts::adaugareCerere(QString::number(record.nrCere), record.titular));
     if (!logged)
         return fail<qint64>(logged.error());
     return record.nrcrt;
@@ -463,5 +463,5 @@ Status ApplicationStore::writeModified(ApplicationRecord record, const AidTable&
     if (updated.value() == 0)
         return Status::failure(QStringLiteral("Cererea nu mai exista in tabel! Nu s-a memorat nimic."));
     return ChangeHistory(m_context, m_clock)
-        .LogChange(HistoryTexts::modificareCerere(QString::number(record.nrCere), record.titular));
+        .logChange(HistoryTexts::modificareCerere(QString::number(record.nrCere), record.titular));
 }

@@ -413,7 +413,7 @@ void TestMainWindow::historyItemOpensTheViewer()
     m_context->setOperatorLabel(QStringLiteral("ASISTENTA SOCIALA - ana"));
     const ChangeHistory history(*m_context, *m_clock);
     for (const char* text : {"Pornire program", "Recalculare cereri.", "Inchidere Program."})
-        QVERIFY(history.LogChange(QString::fromLatin1(text)).ok());
+        QVERIFY(history.logChange(QString::fromLatin1(text)).ok());
     QString selected;
     QString operatorHint; // the column is narrow: the whole label shows under the mouse
     QWidget* parent = nullptr;

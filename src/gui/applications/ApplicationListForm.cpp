@@ -446,7 +446,7 @@ void ApplicationListForm::fail(const QString& heading, const QString& error)
 
 void ApplicationListForm::logChange(const QString& text)
 {
-    if (Status s = ChangeHistory(m_context, m_clock).LogChange(text); !s)
+    if (Status s = ChangeHistory(m_context, m_clock).logChange(text); !s)
         fail(QStringLiteral("Istoricul modificarii datelor"), s.error());
 }
 

@@ -22,7 +22,7 @@ ChangeHistory::ChangeHistory(const RuntimeContext& context, const Clock& clock)
 {
 }
 
-Status ChangeHistory::LogChange(const QString& text) const
+Status ChangeHistory::logChange(const QString& text) const
 {
     const QString folder = m_context.dataFolder();
     KeyCounters counters(folder);

@@ -26,7 +26,7 @@ public:
 
     // Appends one row: the next IDLOG key, today's date, the time, `text` and the
     // operator label. Values are bound, never written into the statement.
-    Status LogChange(const QString& text) const;
+    Status logChange(const QString& text) const;
 
     // Deletes the rows whose key is more than KeptKeys below the key of the last
     // row, when the table holds at least KeptKeys rows. Run once at every start.

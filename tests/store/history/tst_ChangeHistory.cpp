@@ -72,9 +72,9 @@ void TestChangeHistory::logChangeAppendsOneBoundRow()
     const QString applicant = QStringLiteral("O\"NEIL ") + QString(103, QLatin1Char('A'));
     const QString longText = HistoryTexts::adaugareCerere(QStringLiteral("7"), applicant);
     QCOMPARE(longText.size(), 130);
-    QVERIFY(history.LogChange(longText).ok());
+    QVERIFY(history.logChange(longText).ok());
     clock.set(when.addDays(1));
-    QVERIFY(history.LogChange(HistoryTexts::InchidereProgram).ok());
+    QVERIFY(history.logChange(HistoryTexts::InchidereProgram).ok());
 
     const QList<Row> rows = liveRows(logPath());
     QCOMPARE(rows.size(), 2);
