@@ -6,6 +6,7 @@
 #include "gui/admin/LoginForm.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
+#include "gui/main/GuiApplicationSetup.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/SingleInstance.h"
 #include "gui/main/StartWindow.h"
@@ -19,14 +20,12 @@
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SystemClock.h"
-#include "core/Version.h"
 #include "store/history/ChangeHistory.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QToolTip>
 
 #include <memory>
 #include <optional>
@@ -50,12 +49,7 @@ void bringForward(QWidget* mainWindow, QWidget* startWindow)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(Version::programName());
-    QApplication::setApplicationDisplayName(Version::programName());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/focarix48.png")));
-    QPalette hints = QToolTip::palette();
-    hints.setColor(QPalette::ToolTipBase, Qt::white);
-    QToolTip::setPalette(hints);
+    GuiApplicationSetup::apply();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
