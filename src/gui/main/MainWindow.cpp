@@ -311,16 +311,16 @@ void MainWindow::prepareClosing()
 {
     m_saveAtClose = false;
     // Nobody is asked before the login, nor after the data were replaced.
-    const bool loggedIn = m_context.adminGranted() && !m_dataReplaced;
+    const bool mayAsk = m_context.adminGranted() && !m_dataReplaced;
     if (m_context.isBackupMode()) {
         // Working in a backup, the only copy offered is saving it back into its
         // archive; a refusal must not lead to writing that archive after all.
-        if (loggedIn && m_automaticBackup)
+        if (mayAsk && m_automaticBackup)
             m_saveAtClose = m_dialogs.mesaj(QStringLiteral("Salvare modificari"),
                                             QStringLiteral("\rDoriti sa salvati modificarile ?"), Dialogs::DaNu,
                                             Dialogs::Question)
                 == Dialogs::AnswerYes;
-    } else if (loggedIn && m_automaticBackup && !m_context.isNetworkMode() && m_admin.data().caleSalvari.trimmed() != QLatin1String("-")
+    } else if (mayAsk && m_automaticBackup && !m_context.isNetworkMode() && m_admin.data().caleSalvari.trimmed() != QLatin1String("-")
                && !m_admin.data().caleSalvari.trimmed().isEmpty()) {
         m_saveAtClose = m_dialogs.mesaj(QStringLiteral("Salvare Automata"),
                                         QStringLiteral("\rDoriti sa facem o copie la datele de azi?"), Dialogs::DaNu,
