@@ -16,6 +16,7 @@
 #include "gui/applications/ApplicationListForm.h"
 #include "gui/applications/ApplicationListModel.h"
 #include "gui/widgets/ScriptedDialogs.h"
+#include "months/MonthInWork.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
@@ -144,10 +145,12 @@ int main(int argc, char** argv)
     AdminSettings admin(settings);
     admin.setBackupFolderCandidates({home.filePath("Salvari")});
     admin.loadAdminSettings();
-    const QString month = settings.readSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru);
+    const MonthInWork monthInWork(settings);
+    const QString month = monthInWork.text();
     ApplicationEditor editor(context, settings, admin, dialogs, clock);
     ApplicationListForm list(context, admin, dialogs, clock, editor);
-    list.setMonthInWork([&] { return month; });
+    editor.setMonthInWork(monthInWork);
+    list.setMonthInWork(monthInWork);
     list.resize(1300, 720);
     list.show();
     QApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "gui/admin/LoginForm.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
+#include "gui/main/GuiApplicationSetup.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/SingleInstance.h"
 #include "gui/main/StartWindow.h"
@@ -14,18 +15,17 @@
 #include "gui/months/OtherMonthPicker.h"
 #include "gui/months/MonthsForm.h"
 #include "gui/widgets/QtDialogs.h"
+#include "months/MonthInWork.h"
 #include "months/MonthsService.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SystemClock.h"
-#include "core/Version.h"
 #include "store/history/ChangeHistory.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QToolTip>
 
 #include <memory>
 #include <optional>
@@ -49,12 +49,7 @@ void bringForward(QWidget* mainWindow, QWidget* startWindow)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(Version::programName());
-    QApplication::setApplicationDisplayName(Version::programName());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/focarix48.png")));
-    QPalette hints = QToolTip::palette();
-    hints.setColor(QPalette::ToolTipBase, Qt::white);
-    QToolTip::setPalette(hints);
+    GuiApplicationSetup::apply();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
@@ -88,24 +83,24 @@ int main(int argc, char** argv)
     if (demo)
         admin.setBackupFolderCandidates({demoHome->filePath(QStringLiteral("Salvari_Date"))});
 
+    // The month every form works on: the months form sets it, the main window shows
+    // it, the other forms read it.
+    MonthInWork monthInWork(settings);
+
     // Every form is made once, hidden, and lives for the whole run.
     StartWindow startWindow;
     AdminForm adminForm(admin, settings, dialogs);
     LoginForm loginForm;
-    MainWindow mainWindow(*context, settings, admin, dialogs, adminForm, loginForm, clock);
+    MainWindow mainWindow(*context, settings, admin, dialogs, adminForm, loginForm, monthInWork, clock);
     dialogs.setMainForm(&mainWindow);
 
-    // The months and the applications; every command reads the month in work from
-    // the main window's label, which the months form sets.
-    MonthsService months(*context, settings);
+    // The months and the applications.
+    MonthsService months(*context, monthInWork);
     NewMonthDialog newMonthForm(dialogs, clock);
-    MonthsForm perioadaForm(months, dialogs, newMonthForm);
+    MonthsForm monthsForm(months, dialogs, newMonthForm);
     OtherMonthPicker otherMonthForm(months, dialogs);
     ApplicationEditor editorForm(*context, settings, admin, dialogs, clock);
     ApplicationListForm listForm(*context, admin, dialogs, clock, editorForm);
-    const auto monthInWork = [&] { return mainWindow.lunaLucru(); };
-    perioadaForm.setMonthInWorkDisplay(monthInWork, [&](const QString& month) { mainWindow.setLunaLucru(month); });
-    otherMonthForm.setMonthInWork(monthInWork);
     editorForm.setMonthInWork(monthInWork);
     listForm.setMonthInWork(monthInWork);
     listForm.setOtherMonthPicker([&](const QString& caption) -> std::optional<QString> {
@@ -113,7 +108,7 @@ int main(int argc, char** argv)
             return std::nullopt;
         return otherMonthForm.chosenMonth();
     });
-    mainWindow.setPeriodCommand([&] { perioadaForm.arataLunile(); });
+    mainWindow.setMonthsCommand([&] { monthsForm.arataLunile(); });
     mainWindow.setApplicationsCommand([&] { listForm.arataCererile(); });
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&] { bringForward(&mainWindow, &startWindow); });

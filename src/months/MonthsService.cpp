@@ -1,14 +1,12 @@
 #include "months/MonthsService.h"
 
+#include "months/MonthInWork.h"
 #include "months/MonthList.h"
 #include "core/RuntimeContext.h"
-#include "core/Settings.h"
-#include "core/SettingsKeys.h"
-#include "store/MonthCode.h"
 #include "store/sql/SqlEngine.h"
 
-MonthsService::MonthsService(const RuntimeContext& context, Settings& settings)
-    : m_context(context), m_settings(settings)
+MonthsService::MonthsService(const RuntimeContext& context, MonthInWork& monthInWork)
+    : m_context(context), m_monthInWork(monthInWork)
 {
 }
 
@@ -22,21 +20,11 @@ Status MonthsService::saveList(const QStringList& months) const
     return MonthList::save(m_context.dataFolder(), months);
 }
 
-QString MonthsService::monthInWork() const
-{
-    return m_settings.readSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru);
-}
-
-Status MonthsService::storeMonthInWork(const QString& month) const
-{
-    return m_settings.writeSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, month);
-}
-
 Result<bool> MonthsService::addMonth(QStringList& months, const QString& month) const
 {
     if (months.contains(month))
         return false;
-    if (Status s = storeMonthInWork(month); !s)
+    if (Status s = m_monthInWork.set(month); !s)
         return Result<bool>::failure(s.error());
     months.prepend(month);
     return true;
@@ -56,8 +44,9 @@ Result<qint64> MonthsService::deleteApplications(int code) const
 Result<QString> MonthsService::deleteMonth(QStringList& months, const QString& month) const
 {
     using R = Result<QString>;
-    // A line that is no month (code 0) has no applications: LUNACRT 0 is never a month's.
-    if (const int code = MonthCode::monthIndex(month); code > 0)
+    // A line that is not MM.YYYY has no applications: read as a month, "13.2024"
+    // would take January 2025's with it.
+    if (const int code = MonthInWork::indexOf(month); code > 0)
         if (const auto deleted = deleteApplications(code); !deleted.ok())
             return R::failure(deleted.error());
     QStringList remaining = months;
@@ -66,7 +55,7 @@ Result<QString> MonthsService::deleteMonth(QStringList& months, const QString& m
         return R::failure(s.error());
     months = remaining;
     const QString inWork = months.isEmpty() ? QString() : months.first();
-    if (Status s = storeMonthInWork(inWork); !s)
+    if (Status s = m_monthInWork.set(inWork); !s)
         return R::failure(s.error());
     return inWork;
 }
@@ -75,7 +64,7 @@ Status MonthsService::saveAndChoose(const QStringList& months, const QString& ch
 {
     if (Status s = saveList(months); !s)
         return s;
-    return storeMonthInWork(chosen);
+    return m_monthInWork.set(chosen);
 }
 
 QString MonthsService::monthText(int month, int year)
@@ -95,10 +84,7 @@ bool MonthsService::paymentYearAccepted(int year, int currentYear)
 
 int MonthsService::code(const QString& monthInWork)
 {
-    const QString text = monthInWork.trimmed();
-    if (text.size() < 7)
-        return 0;
-    return MonthCode::monthIndex(text);
+    return MonthInWork::indexOf(monthInWork);
 }
 
 QStringList MonthsService::otherMonths(const QStringList& months, const QString& monthInWork)

@@ -5,17 +5,17 @@
 #include <QString>
 #include <QStringList>
 
+class MonthInWork;
 class RuntimeContext;
-class Settings;
 
 // The months that exist and the month in work: adding a month, deleting one with
 // all its applications and their members, choosing the month in work, and the
 // rules of the two month pickers. The list itself is the caller's (the months
-// form shows it); the file and the settings are written here.
+// form shows it); the file is written here, the month in work set here.
 class MonthsService
 {
 public:
-    MonthsService(const RuntimeContext& context, Settings& settings);
+    MonthsService(const RuntimeContext& context, MonthInWork& monthInWork);
 
     // Years a new month may have: from this one up to the year after the current one.
     static constexpr int FirstYear = 2006;
@@ -25,9 +25,7 @@ public:
     QStringList loadList() const;
     Status saveList(const QStringList& months) const;
 
-    // LUNA_LUCRU of the data folder's settings.
-    QString monthInWork() const;
-    Status storeMonthInWork(const QString& month) const;
+    MonthInWork& monthInWork() const { return m_monthInWork; }
 
     // Puts the month at the top of the list and makes it the month in work; the list
     // file is not written. False, nothing changed, when it is listed already.
@@ -46,8 +44,8 @@ public:
     static QString monthText(int month, int year);
     static bool yearAccepted(int year, int currentYear);
     static bool paymentYearAccepted(int year, int currentYear);
-    // The month index of the month in work as displayed; 0 when none is chosen (a
-    // text shorter than 7 characters) or it is not a month.
+    // The month index of the month in work as displayed; 0 when none is chosen or
+    // it is not MM.YYYY.
     static int code(const QString& monthInWork);
     // The months another month may be chosen from: all but the month in work.
     static QStringList otherMonths(const QStringList& months, const QString& monthInWork);
@@ -62,5 +60,5 @@ private:
     Result<qint64> deleteApplications(int code) const;
 
     const RuntimeContext& m_context;
-    Settings& m_settings;
+    MonthInWork& m_monthInWork;
 };

@@ -7,6 +7,7 @@
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
+#include "months/MonthInWork.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 
@@ -29,6 +30,7 @@ struct GuiAppFixture
     std::unique_ptr<RuntimeContext> context;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<AdminSettings> admin;
+    std::unique_ptr<MonthInWork> monthInWork;
     ScriptedDialogs dialogs;
     FixedClock clock{QDateTime(QDate(2024, 11, 4), QTime(10, 0))};
 
@@ -41,6 +43,7 @@ struct GuiAppFixture
         context->setOperatorLabel(QStringLiteral("PC1 - ana"));
         settings = std::make_unique<Settings>(*context);
         settings->writeSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, QStringLiteral("11.2024"));
+        monthInWork = std::make_unique<MonthInWork>(*settings);
         admin = std::make_unique<AdminSettings>(*settings);
         admin->setBackupFolderCandidates({});
         admin->loadAdminSettings();

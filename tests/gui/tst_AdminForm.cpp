@@ -3,6 +3,7 @@
 #include "gui/admin/AdminForm.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ScriptedDialogs.h"
+#include "months/MonthInWork.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
@@ -306,7 +307,9 @@ void TestAdminForm::recalculate()
         QVERIFY(QFile::remove(Tables::tablePath(folder, Tables::CereriFile)));
 
     QStringList logged;
-    m_form->setRecalcSources({[&] { return month; }, [&] { return folder; },
+    MonthInWork inWork(*m_settings);
+    QVERIFY(inWork.set(month));
+    m_form->setRecalcSources({&inWork, [&] { return folder; },
                               [&](const QString& text) { logged << text; }});
     auto* button = field<QPushButton>("RecalcB");
     QVERIFY(button->isEnabled());

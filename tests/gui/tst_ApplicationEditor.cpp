@@ -76,6 +76,7 @@ void TestApplicationEditor::init()
 {
     QVERIFY(m_f.setUp());
     m_form = std::make_unique<ApplicationEditor>(*m_f.context, *m_f.settings, *m_f.admin, m_f.dialogs, m_f.clock);
+    m_form->setMonthInWork(*m_f.monthInWork);
     // A watchdog: a dialog left open by a failed step does not hang the run.
     auto* dog = new QTimer(m_form.get());
     dog->setInterval(20000);
@@ -315,7 +316,7 @@ void TestApplicationEditor::saveChecks()
         set("Copii14", qPrintable(change.mid(9, 1)));
         set("Copii18", qPrintable(change.mid(11, 1)));
     } else if (change == "no month")
-        m_f.settings->writeSetting(SK::Variabile, SK::LunaLucru, QString());
+        QVERIFY(m_f.monthInWork->set(QString()));
     else if (change.startsWith("rich")) {
         set("VenitTotal", "2800");
         if (change.endsWith("modified"))

@@ -50,7 +50,6 @@ private:
     GuiAppFixture m_f;
     std::unique_ptr<ApplicationEditor> m_editor;
     std::unique_ptr<ApplicationListForm> m_form;
-    QString m_month = QStringLiteral("11.2024");
     QStringList m_pickerCaptions;
     std::optional<QString> m_pick;
 };
@@ -60,8 +59,8 @@ void TestApplicationListForm::init()
     QVERIFY(m_f.setUp());
     m_editor = std::make_unique<ApplicationEditor>(*m_f.context, *m_f.settings, *m_f.admin, m_f.dialogs, m_f.clock);
     m_form = std::make_unique<ApplicationListForm>(*m_f.context, *m_f.admin, m_f.dialogs, m_f.clock, *m_editor);
-    m_month = QStringLiteral("11.2024");
-    m_form->setMonthInWork([this] { return m_month; });
+    m_editor->setMonthInWork(*m_f.monthInWork);
+    m_form->setMonthInWork(*m_f.monthInWork);
     m_pickerCaptions.clear();
     m_pick.reset();
     m_form->setOtherMonthPicker([this](const QString& caption) {
@@ -149,7 +148,7 @@ void TestApplicationListForm::opensTheMonthByHolder()
 
 void TestApplicationListForm::emptyListDisablesTheCurrentApplicationsCommands()
 {
-    m_month = QStringLiteral("12.2024");
+    QVERIFY(m_f.monthInWork->set(QStringLiteral("12.2024")));
     QVERIFY(m_form->deschide());
     QCOMPARE(m_form->rowCount(), 0);
     QCOMPARE(m_form->countText(), QStringLiteral("0"));
@@ -160,7 +159,7 @@ void TestApplicationListForm::emptyListDisablesTheCurrentApplicationsCommands()
     // Enter on the empty grid opens nothing.
     QTest::keyClick(m_form->grid(), Qt::Key_Return);
 
-    m_month = m_month = QStringLiteral("11.2024");
+    QVERIFY(m_f.monthInWork->set(QStringLiteral("11.2024")));
     QVERIFY(m_form->deschide());
     QVERIFY(m_form->control("EditCerereB")->isEnabled());
     QVERIFY(m_form->control("DelCerereB")->isEnabled());
@@ -281,7 +280,7 @@ void TestApplicationListForm::bulkChangesFromTheList()
     m_form->grid()->setCurrentIndex(m_form->model()->index(1, 0)); // IONESCU
 
     // Without a month in work nothing opens.
-    m_month.clear();
+    QVERIFY(m_f.monthInWork->set(QString()));
     m_form->seteazaNumarLuni();
     m_form->puneStergeAjutor();
     QCOMPARE(m_f.dialogs.messages().size(), 2);
@@ -289,7 +288,7 @@ void TestApplicationListForm::bulkChangesFromTheList()
     QCOMPARE(m_f.dialogs.messages()[0].text, QStringLiteral("Alegeti mai intai o luna de la butonul Perioada!"));
     QCOMPARE(m_f.dialogs.messages()[1].heading, QStringLiteral("Pune/Sterge Ajutorul"));
     QCOMPARE(m_f.dialogs.messages()[1].text, QStringLiteral("\rAlegeti mai intai o luna de la butonul Perioada!"));
-    m_month = QStringLiteral("11.2024");
+    QVERIFY(m_f.monthInWork->set(QStringLiteral("11.2024")));
 
     onModal(QStringLiteral("FNrLuni"), [](QDialog* d) {
         auto* f = qobject_cast<MonthCountDialog*>(d);
@@ -468,7 +467,7 @@ void TestApplicationListForm::otherCommandsWaitForTheirParts()
     m_form->menuItem("DispIncetare1")->trigger();
     QCOMPARE(runs, 2);
 
-    m_month = QStringLiteral("12.2024");
+    QVERIFY(m_f.monthInWork->set(QStringLiteral("12.2024")));
     QVERIFY(m_form->deschide());
     QVERIFY(!m_form->control("FisaVB")->isEnabled());
     QVERIFY(m_form->control("BitBtn7")->isEnabled());

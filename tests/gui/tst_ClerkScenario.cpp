@@ -39,6 +39,7 @@ private:
     void addApplication(const QString& name, const QString& cnp);
     QStringList rows(int month);
     QStringList history();
+    QString shownMonth() const { return m_main->findChild<QLabel*>("LunaLucru")->text(); }
 
     GuiAppFixture m_f;
     std::unique_ptr<AdminForm> m_adminForm;
@@ -55,7 +56,7 @@ private:
 void TestClerkScenario::init()
 {
     QVERIFY(m_f.setUp());
-    m_f.settings->writeSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, QString());
+    QVERIFY(m_f.monthInWork->set(QString()));
     AdminData d = m_f.admin->data();
     d.primaria = QStringLiteral("SANDULENI");
     d.judet = 3;
@@ -65,8 +66,8 @@ void TestClerkScenario::init()
     m_adminForm = std::make_unique<AdminForm>(*m_f.admin, *m_f.settings, m_f.dialogs);
     m_loginForm = std::make_unique<LoginForm>();
     m_main = std::make_unique<MainWindow>(*m_f.context, *m_f.settings, *m_f.admin, m_f.dialogs, *m_adminForm,
-                                          *m_loginForm, m_f.clock);
-    m_months = std::make_unique<MonthsService>(*m_f.context, *m_f.settings);
+                                          *m_loginForm, *m_f.monthInWork, m_f.clock);
+    m_months = std::make_unique<MonthsService>(*m_f.context, *m_f.monthInWork);
     m_newMonth = std::make_unique<NewMonthDialog>(m_f.dialogs, m_f.clock);
     m_perioada = std::make_unique<MonthsForm>(*m_months, m_f.dialogs, *m_newMonth);
     m_otherMonth = std::make_unique<OtherMonthPicker>(*m_months, m_f.dialogs);
@@ -74,17 +75,14 @@ void TestClerkScenario::init()
     m_list = std::make_unique<ApplicationListForm>(*m_f.context, *m_f.admin, m_f.dialogs, m_f.clock, *m_editor);
 
     // As the program wires them.
-    const auto monthInWork = [this] { return m_main->lunaLucru(); };
-    m_perioada->setMonthInWorkDisplay(monthInWork, [this](const QString& m) { m_main->setLunaLucru(m); });
-    m_otherMonth->setMonthInWork(monthInWork);
-    m_editor->setMonthInWork(monthInWork);
-    m_list->setMonthInWork(monthInWork);
+    m_editor->setMonthInWork(*m_f.monthInWork);
+    m_list->setMonthInWork(*m_f.monthInWork);
     m_list->setOtherMonthPicker([this](const QString& caption) -> std::optional<QString> {
         if (!m_otherMonth->alegeAltaLuna(caption))
             return std::nullopt;
         return m_otherMonth->chosenMonth();
     });
-    m_main->setPeriodCommand([this] { m_perioada->arataLunile(); });
+    m_main->setMonthsCommand([this] { m_perioada->arataLunile(); });
     m_main->setApplicationsCommand([this] { m_list->arataCererile(); });
 }
 
@@ -164,7 +162,7 @@ void TestClerkScenario::novemberToDecember()
 
     // November of this year becomes the month in work.
     addMonth(10);
-    QCOMPARE(m_main->lunaLucru(), QStringLiteral("11.2024"));
+    QCOMPARE(shownMonth(), QStringLiteral("11.2024"));
     QCOMPARE(m_months->loadList(), QStringList({"11.2024"}));
 
     // Three applications through the list and the editor.
@@ -185,7 +183,7 @@ void TestClerkScenario::novemberToDecember()
 
     // December: copied from November with 4 months and no heating aid, then the aid given back.
     addMonth(11);
-    QCOMPARE(m_main->lunaLucru(), QStringLiteral("12.2024"));
+    QCOMPARE(shownMonth(), QStringLiteral("12.2024"));
     QStringList offered;
     QStringList afterCopy;
     onModal(QStringLiteral("CereriF"), [&](QDialog* d) {
@@ -214,7 +212,8 @@ void TestClerkScenario::novemberToDecember()
              QStringList({"ALBU ANA 4 X 320 1280", "POPESCU ION 4 X 320 1280", "VASILE DAN 4 X 320 1280"}));
     QCOMPARE(rows(november).size(), 3); // November stays as it was
     QCOMPARE(m_months->loadList(), QStringList({"12.2024", "11.2024"}));
-    QCOMPARE(m_months->monthInWork(), QStringLiteral("12.2024"));
+    QCOMPARE(m_f.monthInWork->text(), QStringLiteral("12.2024"));
+    QCOMPARE(m_f.settings->readSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru), QStringLiteral("12.2024"));
 
     QCOMPARE(history(), QStringList({"Adaugare Cerere 1 - POPESCU ION", "Adaugare Cerere 2 - ALBU ANA",
                                      "Adaugare Cerere 3 - VASILE DAN",

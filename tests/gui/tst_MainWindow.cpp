@@ -6,6 +6,7 @@
 #include "gui/main/MainWindow.h"
 #include "gui/widgets/ScriptedDialogs.h"
 #include "gui/store/HistoryViewer.h"
+#include "months/MonthInWork.h"
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
@@ -45,11 +46,12 @@ private Q_SLOTS:
     void closingQuestions_data();
     void closingQuestions();
     void runReadsTheMonthAndLogs();
+    void monthLabelFollowsTheMonthInWork();
     void deleteHelpFiles();
     void bacauItemFollowsCounty();
     void lawGuide();
     void historyItemOpensTheViewer();
-    void recalculationUsesTheMonthShown();
+    void recalculationUsesTheMonthInWork();
 
 private:
     template <typename T> T* child(const char* name) { return m_window->findChild<T*>(QString::fromLatin1(name)); }
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<AdminForm> m_adminForm;
     std::unique_ptr<LoginForm> m_loginForm;
+    std::unique_ptr<MonthInWork> m_monthInWork;
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -79,13 +82,15 @@ void TestMainWindow::init()
     m_adminForm = std::make_unique<AdminForm>(*m_admin, *m_settings, *m_dialogs);
     m_loginForm = std::make_unique<LoginForm>();
     m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 1, 15), QTime(10, 0)));
+    m_monthInWork = std::make_unique<MonthInWork>(*m_settings);
     m_window = std::make_unique<MainWindow>(*m_context, *m_settings, *m_admin, *m_dialogs, *m_adminForm,
-                                            *m_loginForm, *m_clock);
+                                            *m_loginForm, *m_monthInWork, *m_clock);
 }
 
 void TestMainWindow::cleanup()
 {
     m_window.reset();
+    m_monthInWork.reset();
     m_loginForm.reset();
     m_adminForm.reset();
     m_dialogs.reset();
@@ -187,7 +192,7 @@ void TestMainWindow::gateMessagesInOrder()
         QCOMPARE(m_dialogs->messages()[0].kind, 1);
         // Fill in what was missing, then look again.
         if (step == 0)
-            m_window->setLunaLucru(QStringLiteral("01.2024"));
+            QVERIFY(m_monthInWork->set(QStringLiteral("01.2024")));
         if (step == 1)
             d.primaria = QStringLiteral("SANDULENI");
         if (step == 2)
@@ -214,7 +219,7 @@ void TestMainWindow::applicationsFallThroughToAdministration()
     QVERIFY(adminShown);
     QVERIFY(!listOpened);
 
-    m_window->setLunaLucru(QStringLiteral("01.2024"));
+    QVERIFY(m_monthInWork->set(QStringLiteral("01.2024")));
     fillTownHall();
     m_dialogs->clear();
     child<QToolButton>("MBut2")->click();
@@ -226,7 +231,7 @@ void TestMainWindow::functionKeysOnlyAfterLogin()
 {
     int periods = 0;
     int lists = 0;
-    m_window->setPeriodCommand([&] { ++periods; });
+    m_window->setMonthsCommand([&] { ++periods; });
     m_window->setApplicationsCommand([&] { ++lists; });
     QTest::keyClick(m_window.get(), Qt::Key_F1);
     QTest::keyClick(m_window.get(), Qt::Key_F2);
@@ -261,7 +266,7 @@ void TestMainWindow::escapeAndF12Close()
 void TestMainWindow::closingQuestions_data()
 {
     QTest::addColumn<bool>("loggedIn");
-    QTest::addColumn<QString>("mode"); // local, network, backup
+    QTest::addColumn<QString>("mode"); // local, network, backup; "replaced": local, the data replaced
     QTest::addColumn<QString>("backupFolder"); // "none": no backup command installed
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("question"); // heading asked, empty: none
@@ -275,6 +280,8 @@ void TestMainWindow::closingQuestions_data()
     QTest::newRow("backup, Nu asks nothing more") << true << "backup" << "set" << 7 << "Salvare modificari" << false;
     QTest::newRow("backup before login") << false << "backup" << "set" << 6 << "" << false;
     QTest::newRow("no backup command yet") << true << "local" << "none" << 6 << "" << false;
+    QTest::newRow("data replaced") << true << "replaced" << "set" << 6 << "" << false;
+    QTest::newRow("backup, data replaced") << true << "backup replaced" << "set" << 6 << "" << false;
 }
 
 void TestMainWindow::closingQuestions()
@@ -287,7 +294,7 @@ void TestMainWindow::closingQuestions()
     QFETCH(bool, save);
     if (mode == "network")
         m_context->useNetworkFolder(m_dir->filePath("server"));
-    if (mode == "backup")
+    if (mode.startsWith("backup"))
         m_context->openBackup(m_dir->filePath("copie.FCX"), m_dir->filePath("home/Temp/SAV0"));
     if (backupFolder == "-") {
         AdminData d = m_admin->data();
@@ -300,7 +307,13 @@ void TestMainWindow::closingQuestions()
     if (backupFolder != "none")
         m_window->setAutomaticBackup([&] { ++backups; });
     m_dialogs->setNextAnswer(answer);
-    QTimer::singleShot(0, m_window.get(), [this] { m_window->reject(); });
+    const bool replaced = mode.endsWith("replaced");
+    QTimer::singleShot(0, m_window.get(), [this, replaced] {
+        if (replaced)
+            m_window->closeAfterDataReplaced();
+        else
+            m_window->reject();
+    });
     m_window->runMainWindow();
     if (question.isEmpty()) {
         QVERIFY(m_dialogs->messages().isEmpty());
@@ -326,8 +339,25 @@ void TestMainWindow::runReadsTheMonthAndLogs()
     });
     m_window->runMainWindow();
     QCOMPARE(shownMonth, QStringLiteral("11.2023"));
-    QCOMPARE(m_window->lunaLucru(), QStringLiteral("11.2023"));
+    QCOMPARE(m_monthInWork->text(), QStringLiteral("11.2023"));
     QCOMPARE(logged, (QStringList{QStringLiteral("Pornire program"), QStringLiteral("Inchidere Program.")}));
+}
+
+// The label shows the month in work whoever sets it, and the gate reads the same month.
+void TestMainWindow::monthLabelFollowsTheMonthInWork()
+{
+    fillTownHall();
+    auto* label = child<QLabel>("LunaLucru");
+    QCOMPARE(label->text(), QString());
+    QVERIFY(m_monthInWork->set(QStringLiteral("02.2024")));
+    QCOMPARE(label->text(), QStringLiteral("02.2024"));
+    QVERIFY(m_window->checkReportPrerequisites());
+
+    QVERIFY(m_monthInWork->set(QString()));
+    QCOMPARE(label->text(), QString());
+    QVERIFY(!m_window->checkReportPrerequisites());
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("\rAlegeti mai intai luna de la butonul Perioada!"));
 }
 
 void TestMainWindow::deleteHelpFiles()
@@ -433,9 +463,9 @@ void TestMainWindow::historyItemOpensTheViewer()
     QVERIFY(m_dialogs->messages().isEmpty());
 }
 
-// The administration form recalculates the month this window shows, and the
-// change reaches the window's history.
-void TestMainWindow::recalculationUsesTheMonthShown()
+// The administration form recalculates the month in work, and the change reaches
+// the window's history.
+void TestMainWindow::recalculationUsesTheMonthInWork()
 {
     QVERIFY(Tables::createTables(m_context->dataFolder()).ok());
     QStringList logged;
@@ -445,7 +475,7 @@ void TestMainWindow::recalculationUsesTheMonthShown()
     recalc->click();
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("Alegeti mai intai o luna de la butonul Perioada!"));
-    m_window->setLunaLucru(QStringLiteral("01.2024"));
+    QVERIFY(m_monthInWork->set(QStringLiteral("01.2024")));
     recalc->click();
     QCOMPARE(m_dialogs->messages().size(), 2);
     QCOMPARE(m_dialogs->messages()[1].text, QStringLiteral("Recalcularea s-a incheiat cu succes!"));

@@ -4,6 +4,7 @@
 #include "gui/months/PaymentMonthPicker.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ScriptedDialogs.h"
+#include "months/MonthInWork.h"
 #include "months/MonthList.h"
 #include "months/MonthsService.h"
 #include "core/FixedClock.h"
@@ -14,10 +15,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +42,7 @@ private Q_SLOTS:
     void addingAListedMonthChangesNothing();
     void deleteAsksTwice();
     void deleteMonthInWorkThenTheLast();
+    void deleteWhenTheMonthInWorkCannotBeStored();
     void saveWithoutSelection();
     void otherMonthPicker();
     void paymentMonthPicker_data();
@@ -50,12 +55,12 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RuntimeContext> m_context;
     std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<MonthInWork> m_monthInWork;
     std::unique_ptr<MonthsService> m_months;
     FixedClock m_clock{QDateTime(QDate(2025, 10, 20), QTime(10, 0))};
     ScriptedDialogs m_dialogs;
     std::unique_ptr<NewMonthDialog> m_newMonth;
     std::unique_ptr<MonthsForm> m_form;
-    QString m_shown; // the main window's label
 };
 
 namespace {
@@ -84,13 +89,11 @@ void TestMonths::init()
     QVERIFY(m_context->prepareFolders());
     QVERIFY(Tables::createTables(*m_context));
     m_settings = std::make_unique<Settings>(*m_context);
-    m_months = std::make_unique<MonthsService>(*m_context, *m_settings);
+    m_monthInWork = std::make_unique<MonthInWork>(*m_settings);
+    m_months = std::make_unique<MonthsService>(*m_context, *m_monthInWork);
     m_dialogs.clear();
     m_newMonth = std::make_unique<NewMonthDialog>(m_dialogs, m_clock);
     m_form = std::make_unique<MonthsForm>(*m_months, m_dialogs, *m_newMonth);
-    m_shown = QStringLiteral("unset");
-    m_form->setMonthInWorkDisplay([this] { return m_months->monthInWork(); },
-                                  [this](const QString& m) { m_shown = m; });
 }
 
 void TestMonths::cleanup()
@@ -98,6 +101,7 @@ void TestMonths::cleanup()
     m_form.reset();
     m_newMonth.reset();
     m_months.reset();
+    m_monthInWork.reset();
     m_settings.reset();
     m_context.reset();
     m_dir.reset();
@@ -109,10 +113,10 @@ void TestMonths::answerNewMonth(int monthIndex, int year, bool add)
         auto* f = qobject_cast<NewMonthDialog*>(w);
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QStringLiteral("Adaugare Luna"));
-        QCOMPARE(f->anul()->text(), QStringLiteral("2025"));
-        f->luna()->setCurrentIndex(monthIndex);
-        f->anul()->setText(QString::number(year));
-        QTest::mouseClick(add ? f->adauga() : f->renunta(), Qt::LeftButton);
+        QCOMPARE(f->yearEdit()->text(), QStringLiteral("2025"));
+        f->monthCombo()->setCurrentIndex(monthIndex);
+        f->yearEdit()->setText(QString::number(year));
+        QTest::mouseClick(add ? f->addButton() : f->cancelButton(), Qt::LeftButton);
         if (f->isVisible())
             f->reject(); // the year was refused: leave
     });
@@ -150,15 +154,14 @@ void TestMonths::addMonthBecomesMonthInWork()
     QVERIFY(m_months->saveAndChoose({"10.2025"}, "10.2025"));
     m_form->loadMonths();
     QCOMPARE(m_form->selectedMonth(), QStringLiteral("10.2025"));
-    QCOMPARE(m_form->lunaLucru()->text(), QStringLiteral("10.2025"));
+    QCOMPARE(m_form->monthInWorkLabel()->text(), QStringLiteral("10.2025"));
 
     answerNewMonth(10, 2025, true);
-    m_form->AdaugaLunaClick();
+    m_form->addMonth();
     QCOMPARE(m_form->months(), QStringList({"11.2025", "10.2025"}));
     QCOMPARE(m_form->selectedMonth(), QStringLiteral("11.2025"));
-    QCOMPARE(m_shown, QStringLiteral("11.2025"));
-    QCOMPARE(m_form->lunaLucru()->text(), QStringLiteral("11.2025"));
-    QCOMPARE(m_months->monthInWork(), QStringLiteral("11.2025"));
+    QCOMPARE(m_form->monthInWorkLabel()->text(), QStringLiteral("11.2025"));
+    QCOMPARE(m_monthInWork->text(), QStringLiteral("11.2025"));
     // Not yet in the file: leaving without saving forgets it.
     QCOMPARE(MonthList::load(m_context->dataFolder()), QStringList({"10.2025"}));
     m_form->loadMonths();
@@ -170,14 +173,15 @@ void TestMonths::addingAListedMonthChangesNothing()
 {
     QVERIFY(m_months->saveAndChoose({"11.2025", "10.2025"}, "11.2025"));
     m_form->loadMonths();
+    QSignalSpy changed(m_monthInWork.get(), &MonthInWork::changed);
     answerNewMonth(9, 2025, true);
-    m_form->AdaugaLunaClick();
+    m_form->addMonth();
     QCOMPARE(m_dialogs.problems().size(), 1);
     QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("Luna aleasa exista deja!"));
-    QCOMPARE(m_dialogs.problems().first().control.data(), m_form->lista());
+    QCOMPARE(m_dialogs.problems().first().control.data(), m_form->monthList());
     QCOMPARE(m_form->months(), QStringList({"11.2025", "10.2025"}));
-    QCOMPARE(m_months->monthInWork(), QStringLiteral("11.2025"));
-    QCOMPARE(m_shown, QStringLiteral("unset"));
+    QCOMPARE(m_monthInWork->text(), QStringLiteral("11.2025"));
+    QCOMPARE(changed.size(), 0);
 }
 
 void TestMonths::deleteAsksTwice()
@@ -191,7 +195,7 @@ void TestMonths::deleteAsksTwice()
 
     m_dialogs.setNextAnswer(Dialogs::AnswerYes);
     m_dialogs.setNextAnswer(Dialogs::AnswerNo);
-    m_form->StergeLunaClick();
+    m_form->deleteMonth();
     QCOMPARE(m_dialogs.messages().size(), 2);
     QCOMPARE(m_dialogs.messages()[0].heading, QStringLiteral("Stergere luna"));
     QCOMPARE(m_dialogs.messages()[0].text, QStringLiteral("Doriti sa sterg luna 11.2025\rcu toate cererile aferente?"));
@@ -204,7 +208,7 @@ void TestMonths::deleteAsksTwice()
 
     m_dialogs.setNextAnswer(Dialogs::AnswerYes);
     m_dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->StergeLunaClick();
+    m_form->deleteMonth();
     QCOMPARE(m_form->months(), QStringList({"10.2025"}));
     rows = SqlEngine(m_context->dataFolder()).query("SELECT * FROM \"Cereri.dbf\"");
     QCOMPARE(rows.value().recordCount(), 0);
@@ -216,38 +220,59 @@ void TestMonths::deleteMonthInWorkThenTheLast()
     m_form->loadMonths();
     for (int i = 0; i < 2; ++i)
         m_dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->StergeLunaClick();
+    m_form->deleteMonth();
     QCOMPARE(m_form->months(), QStringList({"12.2025", "10.2025"}));
     QCOMPARE(m_form->selectedMonth(), QStringLiteral("12.2025"));
-    QCOMPARE(m_shown, QStringLiteral("12.2025"));
-    QCOMPARE(m_months->monthInWork(), QStringLiteral("12.2025"));
+    QCOMPARE(m_form->monthInWorkLabel()->text(), QStringLiteral("12.2025"));
+    QCOMPARE(m_monthInWork->text(), QStringLiteral("12.2025"));
 
     for (int i = 0; i < 4; ++i)
         m_dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->StergeLunaClick();
-    m_form->StergeLunaClick();
+    m_form->deleteMonth();
+    m_form->deleteMonth();
     QVERIFY(m_form->months().isEmpty());
-    QCOMPARE(m_shown, QString());
-    QCOMPARE(m_months->monthInWork(), QString());
+    QCOMPARE(m_form->monthInWorkLabel()->text(), QString());
+    QCOMPARE(m_monthInWork->text(), QString());
     QVERIFY(MonthList::load(m_context->dataFolder()).isEmpty());
 
     m_dialogs.clear();
-    m_form->StergeLunaClick();
+    m_form->deleteMonth();
     QVERIFY(m_dialogs.messages().isEmpty());
     QCOMPARE(m_dialogs.problems().size(), 1);
     QCOMPARE(m_dialogs.problems().first().text, QStringLiteral("Nu mai aveti ce sterge!"));
-    QCOMPARE(m_dialogs.problems().first().control.data(), m_form->stergeLuna());
+    QCOMPARE(m_dialogs.problems().first().control.data(), m_form->deleteButton());
+}
+
+// The list file is written before the month in work: when only the latter fails the
+// form shows what the file now holds, and the message.
+void TestMonths::deleteWhenTheMonthInWorkCannotBeStored()
+{
+    QVERIFY(m_months->saveAndChoose({"12.2025", "11.2025"}, "12.2025"));
+    m_form->loadMonths();
+    const QDir data(m_context->dataFolder());
+    QVERIFY(QFile::remove(data.filePath("Focarix.set")));
+    QVERIFY(data.mkdir("Focarix.set")); // cannot be written
+    m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_form->deleteMonth();
+    QCOMPARE(m_dialogs.messages().size(), 3);
+    QCOMPARE(m_dialogs.messages()[2].heading, QStringLiteral("Stergere luna"));
+    QCOMPARE(m_dialogs.messages()[2].kind, int(Dialogs::Error));
+    QCOMPARE(MonthList::load(m_context->dataFolder()), QStringList({"11.2025"}));
+    QCOMPARE(m_form->months(), QStringList({"11.2025"}));
+    QCOMPARE(m_form->monthList()->count(), 1);
+    QCOMPARE(m_monthInWork->text(), QStringLiteral("12.2025"));
 }
 
 void TestMonths::saveWithoutSelection()
 {
     QVERIFY(m_months->saveAndChoose({"10.2025"}, "10.2025"));
-    QVERIFY(m_months->storeMonthInWork("09.2025")); // not in the list
+    QVERIFY(m_monthInWork->set("09.2025")); // not in the list
     m_form->loadMonths();
     QCOMPARE(m_form->selectedMonth(), QString());
-    m_form->MemoreazaClick();
-    QCOMPARE(m_shown, QString());
-    QCOMPARE(m_months->monthInWork(), QString());
+    m_form->saveAndClose();
+    QCOMPARE(m_form->monthInWorkLabel()->text(), QString());
+    QCOMPARE(m_monthInWork->text(), QString());
     QCOMPARE(MonthList::load(m_context->dataFolder()), QStringList({"10.2025"}));
 }
 
@@ -259,12 +284,12 @@ void TestMonths::otherMonthPicker()
         auto* p = qobject_cast<OtherMonthPicker*>(w);
         QCOMPARE(p->windowTitle(), QStringLiteral("Adaugare cereri din luna"));
         QStringList offered;
-        for (int i = 0; i < p->lista()->count(); ++i)
-            offered.append(p->lista()->item(i)->text());
+        for (int i = 0; i < p->monthList()->count(); ++i)
+            offered.append(p->monthList()->item(i)->text());
         QCOMPARE(offered, QStringList({"11.2025", "10.2025"}));
         QCOMPARE(p->chosenMonth(), QStringLiteral("11.2025"));
-        p->lista()->setCurrentRow(1);
-        QTest::keyClick(p->lista(), Qt::Key_Return);
+        p->monthList()->setCurrentRow(1);
+        QTest::keyClick(p->monthList(), Qt::Key_Return);
     });
     QVERIFY(picker.alegeAltaLuna(QStringLiteral("Adaugare cereri din luna")));
     QCOMPARE(picker.chosenMonth(), QStringLiteral("10.2025"));
@@ -273,8 +298,8 @@ void TestMonths::otherMonthPicker()
     QVERIFY(m_months->saveAndChoose({"12.2025"}, "12.2025"));
     whenModal([](QDialog* w) {
         auto* p = qobject_cast<OtherMonthPicker*>(w);
-        QCOMPARE(p->lista()->count(), 0);
-        QTest::mouseClick(p->amAles(), Qt::LeftButton);
+        QCOMPARE(p->monthList()->count(), 0);
+        QTest::mouseClick(p->chooseButton(), Qt::LeftButton);
         QVERIFY(p->isVisible());
         QTest::keyClick(p, Qt::Key_Escape);
     });
@@ -303,14 +328,14 @@ void TestMonths::paymentMonthPicker()
     QFETCH(bool, chosen);
     QFETCH(QString, code);
     PaymentMonthPicker picker(m_dialogs, m_clock);
-    QCOMPARE(picker.anul()->text(), QStringLiteral("2025"));
+    QCOMPARE(picker.yearEdit()->text(), QStringLiteral("2025"));
     whenModal([=](QDialog* w) {
         auto* p = qobject_cast<PaymentMonthPicker*>(w);
-        QVERIFY(p->sezon()->isVisible());
-        QVERIFY(!p->douasprezece()->isVisible());
-        p->sezon()->setCurrentIndex(position);
-        p->anul()->setText(year);
-        p->AmAlesClick();
+        QVERIFY(p->seasonCombo()->isVisible());
+        QVERIFY(!p->twelveMonthsCombo()->isVisible());
+        p->seasonCombo()->setCurrentIndex(position);
+        p->yearEdit()->setText(year);
+        p->confirmChoice();
         if (p->isVisible())
             p->reject();
     });
@@ -323,10 +348,10 @@ void TestMonths::paymentMonthPicker()
     // Without the year shown no year is checked; the twelve-month list gives its text.
     whenModal([](QDialog* w) {
         auto* p = qobject_cast<PaymentMonthPicker*>(w);
-        QVERIFY(!p->anul()->isVisible());
-        QVERIFY(p->douasprezece()->isVisible());
-        p->douasprezece()->setCurrentIndex(4);
-        p->AmAlesClick();
+        QVERIFY(!p->yearEdit()->isVisible());
+        QVERIFY(p->twelveMonthsCombo()->isVisible());
+        p->twelveMonthsCombo()->setCurrentIndex(4);
+        p->confirmChoice();
     });
     QVERIFY(picker.alegeLunaPlata(false, true));
     QCOMPARE(picker.lunaText(), QStringLiteral("Mai"));

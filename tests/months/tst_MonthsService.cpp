@@ -1,3 +1,4 @@
+#include "months/MonthInWork.h"
 #include "months/MonthList.h"
 #include "months/MonthsService.h"
 #include "core/RuntimeContext.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void addMonth();
     void deleteMonthTakesItsApplicationsAndMembers();
     void deleteMonthInWorkAndTheLastMonth();
+    void deleteALineThatIsNoMonth();
     void saveAndChooseWithoutSelection();
     void years_data();
     void years();
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RuntimeContext> m_context;
     std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<MonthInWork> m_monthInWork;
     std::unique_ptr<MonthsService> m_service;
 };
 
@@ -50,12 +53,14 @@ void TestMonthsService::init()
     QVERIFY(m_context->prepareFolders());
     QVERIFY(Tables::createTables(*m_context));
     m_settings = std::make_unique<Settings>(*m_context);
-    m_service = std::make_unique<MonthsService>(*m_context, *m_settings);
+    m_monthInWork = std::make_unique<MonthInWork>(*m_settings);
+    m_service = std::make_unique<MonthsService>(*m_context, *m_monthInWork);
 }
 
 void TestMonthsService::cleanup()
 {
     m_service.reset();
+    m_monthInWork.reset();
     m_settings.reset();
     m_context.reset();
     m_dir.reset();
@@ -104,16 +109,16 @@ void TestMonthsService::addMonth()
     QVERIFY(added.ok());
     QVERIFY(added.value());
     QCOMPARE(months, QStringList({"11.2024", "10.2024"}));
-    QCOMPARE(m_service->monthInWork(), QStringLiteral("11.2024"));
+    QCOMPARE(m_monthInWork->text(), QStringLiteral("11.2024"));
     // The list file is written only by saving or deleting.
     QVERIFY(MonthList::load(dataFolder()).isEmpty());
 
-    QVERIFY(m_service->storeMonthInWork("10.2024"));
+    QVERIFY(m_monthInWork->set("10.2024"));
     added = m_service->addMonth(months, "10.2024");
     QVERIFY(added.ok());
     QVERIFY(!added.value());
     QCOMPARE(months, QStringList({"11.2024", "10.2024"}));
-    QCOMPARE(m_service->monthInWork(), QStringLiteral("10.2024"));
+    QCOMPARE(m_monthInWork->text(), QStringLiteral("10.2024"));
 }
 
 void TestMonthsService::deleteMonthTakesItsApplicationsAndMembers()
@@ -143,23 +148,37 @@ void TestMonthsService::deleteMonthInWorkAndTheLastMonth()
     auto inWork = m_service->deleteMonth(months, "12.2024");
     QVERIFY(inWork.ok());
     QCOMPARE(inWork.value(), QStringLiteral("01.2025"));
-    QCOMPARE(m_service->monthInWork(), QStringLiteral("01.2025"));
+    QCOMPARE(m_monthInWork->text(), QStringLiteral("01.2025"));
 
     months = {"01.2025"};
     inWork = m_service->deleteMonth(months, "01.2025");
     QVERIFY(inWork.ok());
     QVERIFY(inWork.value().isEmpty());
     QVERIFY(months.isEmpty());
-    QVERIFY(m_service->monthInWork().isEmpty());
+    QVERIFY(m_monthInWork->text().isEmpty());
     QVERIFY(!QFile::exists(QDir(dataFolder()).filePath("Luni.lst")));
-    QCOMPARE(MonthsService::code(m_service->monthInWork()), 0);
+    QCOMPARE(MonthsService::code(m_monthInWork->text()), 0);
+}
+
+void TestMonthsService::deleteALineThatIsNoMonth()
+{
+    // A hand-edited list: "13.2024" read as a month would be January 2025 (24300).
+    exec("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR) VALUES (1, 24300, \"A\")");
+    exec("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR) VALUES (1, 1, \"A\")");
+    QStringList months{"13.2024", "01.2025"};
+    QVERIFY(m_service->saveAndChoose(months, "01.2025"));
+    const auto inWork = m_service->deleteMonth(months, "13.2024");
+    QVERIFY2(inWork.ok(), qPrintable(inWork.error()));
+    QCOMPARE(months, QStringList({"01.2025"}));
+    QCOMPARE(count("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=24300"), 1);
+    QCOMPARE(count("SELECT * FROM \"Oameni.dbf\""), 1);
 }
 
 void TestMonthsService::saveAndChooseWithoutSelection()
 {
-    QVERIFY(m_service->storeMonthInWork("03.2025"));
+    QVERIFY(m_monthInWork->set("03.2025"));
     QVERIFY(m_service->saveAndChoose({"11.2024"}, QString()));
-    QVERIFY(m_service->monthInWork().isEmpty());
+    QVERIFY(m_monthInWork->text().isEmpty());
     QCOMPARE(MonthList::load(dataFolder()), QStringList({"11.2024"}));
 }
 
@@ -195,6 +214,7 @@ void TestMonthsService::code_data()
     QTest::newRow("empty") << "" << 0;
     QTest::newRow("short") << "1.2024" << 0;
     QTest::newRow("no month") << "ab.cdef" << 0;
+    QTest::newRow("month 13") << "13.2024" << 0;
 }
 
 void TestMonthsService::code()

@@ -7,6 +7,7 @@
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
+#include "months/MonthInWork.h"
 #include "core/TextOps.h"
 #include "store/history/HistoryTexts.h"
 
@@ -398,7 +399,7 @@ void AdminForm::RecalcClick()
         m_dialogs.mesaj(RecalcHeading, QStringLiteral("\r") + s.error(), Dialogs::OK, Dialogs::Error);
         return;
     }
-    const int month = MonthRecalculation::monthOf(m_recalcSources.monthInWork());
+    const int month = m_recalcSources.monthInWork->index();
     if (month == 0) {
         m_dialogs.mesaj(RecalcHeading, QStringLiteral("Alegeti mai intai o luna de la butonul Perioada!"), Dialogs::OK,
                         Dialogs::Error);

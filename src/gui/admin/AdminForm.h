@@ -9,6 +9,7 @@
 
 class AdminSettings;
 class Dialogs;
+class MonthInWork;
 struct AdminData;
 class NumericEdit;
 class QCheckBox;
@@ -39,11 +40,11 @@ public:
     void changePass();
 
     // What "&recalculeaza cererile" reads from the rest of the program at each
-    // click: the month in work as shown, the data folder, and where the change is
+    // click: the month in work, the data folder, and where the change is
     // recorded. Until they are given the button stays disabled.
     struct RecalcSources
     {
-        std::function<QString()> monthInWork;
+        const MonthInWork* monthInWork = nullptr;
         std::function<QString()> dataFolder;
         std::function<void(const QString&)> logChange;
     };

@@ -13,6 +13,7 @@
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
+#include "months/MonthInWork.h"
 #include "core/Clock.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
@@ -175,7 +176,6 @@ ApplicationEditor::ApplicationEditor(RuntimeContext& context, Settings& settings
 {
     setObjectName(QStringLiteral("AddCerereF"));
     setWindowTitle(QStringLiteral("Adaugare Cerere"));
-    m_monthInWork = [this] { return m_settings.readSetting(SK::Variabile, SK::LunaLucru); };
     m_membru = new MemberDialog(m_store, m_dialogs, this);
     m_supliment = new SupplementDialog(m_store, m_dialogs, this);
     buildForm();
@@ -459,7 +459,7 @@ AidTable ApplicationEditor::aidTable() const
 
 int ApplicationEditor::lunaCrt() const
 {
-    return MonthCode::monthIndex(m_monthInWork ? m_monthInWork() : QString());
+    return m_monthInWork ? m_monthInWork->index() : 0;
 }
 
 SupplementContract& ApplicationEditor::contract(QChar kind)

@@ -26,6 +26,7 @@ class QTableWidget;
 class RuntimeContext;
 class Settings;
 class MemberDialog;
+class MonthInWork;
 class CnpEdit;
 class SupplementDialog;
 struct AidTable;
@@ -43,8 +44,8 @@ public:
                const Clock& clock, QWidget* parent = nullptr);
     ~ApplicationEditor() override;
 
-    // The month in work as MM.YYYY; by default the one stored in the settings.
-    void setMonthInWork(std::function<QString()> monthInWork) { m_monthInWork = std::move(monthInWork); }
+    // The month the applications are written into; none until it is given.
+    void setMonthInWork(const MonthInWork& monthInWork) { m_monthInWork = &monthInWork; }
 
     // Opens the editor empty for a new application; true when the clerk saved.
     bool adaugaCerere();
@@ -115,7 +116,7 @@ private:
     Dialogs& m_dialogs;
     const Clock& m_clock;
     ApplicationStore m_store;
-    std::function<QString()> m_monthInWork;
+    const MonthInWork* m_monthInWork = nullptr;
 
     bool m_adding = true;
     qint64 m_nrcrt = ApplicationRecord::NewKey;

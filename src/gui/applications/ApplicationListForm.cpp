@@ -13,6 +13,7 @@
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/GradientBand.h"
+#include "months/MonthInWork.h"
 #include "months/MonthsService.h"
 #include "core/Clock.h"
 #include "core/RuntimeContext.h"
@@ -76,7 +77,6 @@ ApplicationListForm::ApplicationListForm(RuntimeContext& context, AdminSettings&
     setObjectName(QStringLiteral("CereriF"));
     setWindowTitle(QStringLiteral("Lemne"));
     setSizeGripEnabled(true);
-    m_monthInWork = [] { return QString(); };
     buildForm();
     updateEnabled();
 }
@@ -331,7 +331,7 @@ void ApplicationListForm::updateEnabled()
 
 Status ApplicationListForm::deschide()
 {
-    m_monthText = m_monthInWork().trimmed();
+    m_monthText = m_monthInWork ? m_monthInWork->text() : QString();
     m_month = MonthsService::code(m_monthText);
     m_order = ApplicationList::DefaultOrder;
     m_header->setSortIndicator(ApplicationListModel::columnOf(m_order), Qt::AscendingOrder);
@@ -452,7 +452,7 @@ void ApplicationListForm::logChange(const QString& text)
 
 bool ApplicationListForm::noMonth(const QString& heading, const QString& text)
 {
-    if (m_monthInWork().trimmed().size() >= 7)
+    if (m_monthInWork && m_monthInWork->text().size() >= 7)
         return false;
     m_dialogs.mesaj(heading, text, Dialogs::OK, Dialogs::Error);
     return true;

@@ -16,6 +16,7 @@ class AdminSettings;
 class ApplicationListModel;
 class Clock;
 class Dialogs;
+class MonthInWork;
 class MultiBandHeader;
 class QAbstractButton;
 class QAction;
@@ -42,8 +43,8 @@ public:
             QWidget* parent = nullptr);
     ~ApplicationListForm() override;
 
-    // The month in work as the main window shows it (MM.YYYY).
-    void setMonthInWork(std::function<QString()> monthInWork) { m_monthInWork = std::move(monthInWork); }
+    // The month whose applications the list shows; none until it is given.
+    void setMonthInWork(const MonthInWork& monthInWork) { m_monthInWork = &monthInWork; }
     // Chooses another existing month under a caption; nothing when the clerk gave up.
     void setOtherMonthPicker(std::function<std::optional<QString>(const QString&)> picker)
     {
@@ -122,7 +123,7 @@ private:
     const Clock& m_clock;
     ApplicationEditor& m_editor;
     ApplicationList m_list;
-    std::function<QString()> m_monthInWork;
+    const MonthInWork* m_monthInWork = nullptr;
     std::function<std::optional<QString>(const QString&)> m_otherMonth;
     QHash<QString, std::function<void()>> m_commands;
     QHash<QString, QAbstractButton*> m_buttons;

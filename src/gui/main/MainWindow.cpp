@@ -8,11 +8,11 @@
 #include "gui/main/LawGuide.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/store/ShowHistory.h"
+#include "months/MonthInWork.h"
 #include "core/Clock.h"
 #include "core/FileOps.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
-#include "core/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,8 @@ const QString GateHeading = QStringLiteral("Raport AJPIS");
 } // namespace
 
 MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSettings& admin, Dialogs& dialogs,
-                       AdminForm& adminForm, LoginForm& loginForm, const Clock& clock, QWidget* parent)
+                       AdminForm& adminForm, LoginForm& loginForm, MonthInWork& monthInWork, const Clock& clock,
+                       QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint)
     , m_context(context)
@@ -40,6 +41,7 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     , m_dialogs(dialogs)
     , m_adminForm(adminForm)
     , m_loginForm(loginForm)
+    , m_monthInWork(monthInWork)
     , m_clock(clock)
 {
     GuiResources::init();
@@ -47,88 +49,88 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     setWindowTitle(QStringLiteral("Focarix"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/focarix48.png")));
 
-    m_perioada = addButton("MBut1", QStringLiteral("Perioada"), QStringLiteral("Evidenta cereri."),
+    m_monthsButton = addButton("MBut1", QStringLiteral("Perioada"), QStringLiteral("Evidenta cereri."),
                            QStringLiteral("perioada"), 80);
-    m_cereri = addButton("MBut2", QStringLiteral("Cereri"),
+    m_applicationsButton = addButton("MBut2", QStringLiteral("Cereri"),
                          QStringLiteral("Gospodariile care beneficiaza de ajutor si datele lor."),
                          QStringLiteral("cereri"), 82);
-    m_liste = addButton("MBut3", QStringLiteral("Liste / Formulare"), QStringLiteral("Liste si formulare."),
+    m_listsButton = addButton("MBut3", QStringLiteral("Liste / Formulare"), QStringLiteral("Liste si formulare."),
                         QStringLiteral("liste"), 80);
-    m_utilitare = addButton("MBut4", QStringLiteral("Utilitare"),
+    m_utilitiesButton = addButton("MBut4", QStringLiteral("Utilitare"),
                             QStringLiteral("Operatii cu datele. Sugestii. Explicatii. Legislatie."),
                             QStringLiteral("utilitare"), 80);
-    m_administrare = addButton("MButAdm", QStringLiteral("Administrare"), QStringLiteral("Administrare program."),
+    m_adminButton = addButton("MButAdm", QStringLiteral("Administrare"), QStringLiteral("Administrare program."),
                                QStringLiteral("administrare"), 80);
-    m_iesire = addButton("ExitB", QStringLiteral("Iesire"), QStringLiteral("Inchide programul."),
+    m_exitButton = addButton("ExitB", QStringLiteral("Iesire"), QStringLiteral("Inchide programul."),
                          QStringLiteral("iesire"), 80);
-    for (QToolButton* b : {m_perioada, m_cereri, m_liste, m_utilitare})
+    for (QToolButton* b : {m_monthsButton, m_applicationsButton, m_listsButton, m_utilitiesButton})
         b->hide();
 
     auto* monthCaption = new QLabel(QStringLiteral("Luna in lucru"), this);
     monthCaption->setAlignment(Qt::AlignCenter);
-    m_lunaLucru = new QLabel(this);
-    m_lunaLucru->setObjectName(QStringLiteral("LunaLucru"));
-    m_lunaLucru->setAlignment(Qt::AlignCenter);
-    m_lunaLucru->setTextFormat(Qt::PlainText);
-    QFont monthFont = m_lunaLucru->font();
+    m_monthInWorkLabel = new QLabel(this);
+    m_monthInWorkLabel->setObjectName(QStringLiteral("LunaLucru"));
+    m_monthInWorkLabel->setAlignment(Qt::AlignCenter);
+    m_monthInWorkLabel->setTextFormat(Qt::PlainText);
+    QFont monthFont = m_monthInWorkLabel->font();
     monthFont.setBold(true);
     monthFont.setPointSizeF(monthFont.pointSizeF() * 1.6);
-    m_lunaLucru->setFont(monthFont);
-    QPalette monthPalette = m_lunaLucru->palette();
+    m_monthInWorkLabel->setFont(monthFont);
+    QPalette monthPalette = m_monthInWorkLabel->palette();
     monthPalette.setColor(QPalette::WindowText, QColor(0, 0, 140));
-    m_lunaLucru->setPalette(monthPalette);
+    m_monthInWorkLabel->setPalette(monthPalette);
 
-    m_menu1 = new QMenu(this);
-    m_menu1->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* heading = m_menu1->addAction(QStringLiteral("-------- LEGISLATIE -------------"));
+    m_listsMenu = new QMenu(this);
+    m_listsMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* heading = m_listsMenu->addAction(QStringLiteral("-------- LEGISLATIE -------------"));
     heading->setObjectName(QStringLiteral("N1"));
     heading->setEnabled(false);
-    QAction* law = m_menu1->addAction(QStringLiteral("Legea 226 / 2021"), this, [this] { showPDF(0); });
+    QAction* law = m_listsMenu->addAction(QStringLiteral("Legea 226 / 2021"), this, [this] { showPDF(0); });
     law->setObjectName(QStringLiteral("SM1"));
-    QAction* norms = m_menu1->addAction(QStringLiteral("H.G.1073/2021 - Norme"), this, [this] { showPDF(1); });
+    QAction* norms = m_listsMenu->addAction(QStringLiteral("H.G.1073/2021 - Norme"), this, [this] { showPDF(1); });
     norms->setObjectName(QStringLiteral("SM2"));
-    m_menu2 = new QMenu(this);
-    m_menu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* history = m_menu2->addAction(QStringLiteral("Istoricul modificarii datelor"), this,
-                                          &MainWindow::IstoricClick);
+    m_utilitiesMenu = new QMenu(this);
+    m_utilitiesMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* history = m_utilitiesMenu->addAction(QStringLiteral("Istoricul modificarii datelor"), this,
+                                          &MainWindow::showChangeHistory);
     history->setObjectName(QStringLiteral("Istoricmodificaridate1"));
 
-    connect(m_perioada, &QToolButton::clicked, this, &MainWindow::MBut1Click);
-    connect(m_cereri, &QToolButton::clicked, this, &MainWindow::MBut2Click);
-    connect(m_liste, &QToolButton::clicked, this,
-            [this] { m_menu1->exec(m_liste->mapToGlobal(QPoint(0, m_liste->height()))); });
-    connect(m_utilitare, &QToolButton::clicked, this,
-            [this] { m_menu2->exec(m_utilitare->mapToGlobal(QPoint(0, m_utilitare->height()))); });
-    connect(m_administrare, &QToolButton::clicked, this, &MainWindow::MButAdmClick);
-    connect(m_iesire, &QToolButton::clicked, this, &QDialog::reject);
+    connect(m_monthsButton, &QToolButton::clicked, this, &MainWindow::openMonths);
+    connect(m_applicationsButton, &QToolButton::clicked, this, &MainWindow::openApplications);
+    connect(m_listsButton, &QToolButton::clicked, this,
+            [this] { m_listsMenu->exec(m_listsButton->mapToGlobal(QPoint(0, m_listsButton->height()))); });
+    connect(m_utilitiesButton, &QToolButton::clicked, this,
+            [this] { m_utilitiesMenu->exec(m_utilitiesButton->mapToGlobal(QPoint(0, m_utilitiesButton->height()))); });
+    connect(m_adminButton, &QToolButton::clicked, this, &MainWindow::openAdministration);
+    connect(m_exitButton, &QToolButton::clicked, this, &QDialog::reject);
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
-    m_panel0 = new QLabel(QStringLiteral("ESC - Iesire din program"), status);
-    m_panel0->setObjectName(QStringLiteral("Panel0"));
+    m_keysPanel = new QLabel(QStringLiteral("ESC - Iesire din program"), status);
+    m_keysPanel->setObjectName(QStringLiteral("Panel0"));
     // 130 pixels, or what its text needs in the desktop's font.
-    m_panel0->setFixedWidth(std::max(130, m_panel0->fontMetrics().horizontalAdvance(m_panel0->text()) + 12));
-    m_panel1 = new QLabel(status);
-    m_panel1->setObjectName(QStringLiteral("Panel1"));
-    m_panel1->setTextFormat(Qt::PlainText);
-    for (QLabel* panel : {m_panel0, m_panel1}) {
+    m_keysPanel->setFixedWidth(std::max(130, m_keysPanel->fontMetrics().horizontalAdvance(m_keysPanel->text()) + 12));
+    m_locationPanel = new QLabel(status);
+    m_locationPanel->setObjectName(QStringLiteral("Panel1"));
+    m_locationPanel->setTextFormat(Qt::PlainText);
+    for (QLabel* panel : {m_keysPanel, m_locationPanel}) {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
     }
-    status->addWidget(m_panel0);
-    status->addWidget(m_panel1, 1);
+    status->addWidget(m_keysPanel);
+    status->addWidget(m_locationPanel, 1);
 
     auto* month = new QVBoxLayout;
     month->setSpacing(0);
     month->addStretch(1);
     month->addWidget(monthCaption);
-    month->addWidget(m_lunaLucru);
+    month->addWidget(m_monthInWorkLabel);
     month->addStretch(1);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(2, 1, 8, 0);
     bar->setSpacing(2);
-    for (QToolButton* b : {m_perioada, m_cereri, m_liste, m_utilitare, m_administrare, m_iesire})
+    for (QToolButton* b : {m_monthsButton, m_applicationsButton, m_listsButton, m_utilitiesButton, m_adminButton, m_exitButton})
         bar->addWidget(b);
     bar->addStretch(1);
     bar->addLayout(month);
@@ -141,9 +143,11 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
 
     connect(&m_admin, &AdminSettings::changed, this, &MainWindow::updateMenus);
     updateMenus();
+    connect(&m_monthInWork, &MonthInWork::changed, this, &MainWindow::showMonthInWork);
+    showMonthInWork();
 
-    // The administration form recalculates the month shown here, in the data folder of the run.
-    m_adminForm.setRecalcSources({[this] { return lunaLucru(); }, [this] { return m_context.dataFolder(); },
+    // The administration form recalculates the month in work, in the data folder of the run.
+    m_adminForm.setRecalcSources({&m_monthInWork, [this] { return m_context.dataFolder(); },
                                   [this](const QString& text) { log(text); }});
 }
 
@@ -175,7 +179,8 @@ void MainWindow::log(const QString& text)
 void MainWindow::runMainWindow()
 {
     log(QStringLiteral("Pornire program"));
-    setLunaLucru(m_settings.readSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru));
+    m_monthInWork.reload();
+    showMonthInWork();
     m_closing = false;
     exec();
     log(QStringLiteral("Inchidere Program."));
@@ -183,36 +188,31 @@ void MainWindow::runMainWindow()
         m_automaticBackup();
 }
 
-QString MainWindow::lunaLucru() const
+void MainWindow::showMonthInWork()
 {
-    return m_lunaLucru->text();
-}
-
-void MainWindow::setLunaLucru(const QString& month)
-{
-    m_lunaLucru->setText(month);
+    m_monthInWorkLabel->setText(m_monthInWork.text());
 }
 
 void MainWindow::setStatusText(const QString& text)
 {
-    m_panel1->setText(text);
+    m_locationPanel->setText(text);
 }
 
 void MainWindow::updateMenus()
 {
-    for (QAction* a : m_menu1->actions())
+    for (QAction* a : m_listsMenu->actions())
         if (a->objectName() == QLatin1String("RaportAJPISBACAU1"))
             a->setVisible(m_admin.data().isBacau());
     // A button without a command would do nothing.
-    m_liste->setEnabled(!m_menu1->actions().isEmpty());
-    m_utilitare->setEnabled(!m_menu2->actions().isEmpty());
-    m_perioada->setEnabled(bool(m_periodCommand));
-    m_cereri->setEnabled(bool(m_applicationsCommand));
+    m_listsButton->setEnabled(!m_listsMenu->actions().isEmpty());
+    m_utilitiesButton->setEnabled(!m_utilitiesMenu->actions().isEmpty());
+    m_monthsButton->setEnabled(bool(m_monthsCommand));
+    m_applicationsButton->setEnabled(bool(m_applicationsCommand));
 }
 
-void MainWindow::setPeriodCommand(std::function<void()> command)
+void MainWindow::setMonthsCommand(std::function<void()> command)
 {
-    m_periodCommand = std::move(command);
+    m_monthsCommand = std::move(command);
     updateMenus();
 }
 
@@ -226,7 +226,7 @@ bool MainWindow::checkReportPrerequisites()
 {
     const AdminData& d = m_admin.data();
     QString missing;
-    if (lunaLucru().isEmpty())
+    if (m_monthInWork.index() == 0)
         missing = QStringLiteral("\rAlegeti mai intai luna de la butonul Perioada!");
     else if (d.primaria.isEmpty())
         missing = QStringLiteral("\rCompletati la Administrare denumirea UAT!");
@@ -243,14 +243,14 @@ bool MainWindow::checkReportPrerequisites()
 void MainWindow::grantAdmin()
 {
     m_context.setAdminGranted(true);
-    m_administrare->setIcon(QIcon(QStringLiteral(":/icons/administrare_deschis.png")));
-    m_administrare->update();
-    for (QToolButton* b : {m_perioada, m_cereri, m_liste, m_utilitare})
+    m_adminButton->setIcon(QIcon(QStringLiteral(":/icons/administrare_deschis.png")));
+    m_adminButton->update();
+    for (QToolButton* b : {m_monthsButton, m_applicationsButton, m_listsButton, m_utilitiesButton})
         b->show();
     updateMenus();
 }
 
-void MainWindow::MButAdmClick()
+void MainWindow::openAdministration()
 {
     if (m_context.adminGranted()) {
         m_adminForm.showAdmin();
@@ -260,17 +260,17 @@ void MainWindow::MButAdmClick()
         grantAdmin();
 }
 
-void MainWindow::MBut1Click()
+void MainWindow::openMonths()
 {
-    if (m_periodCommand)
-        m_periodCommand();
+    if (m_monthsCommand)
+        m_monthsCommand();
 }
 
-void MainWindow::MBut2Click()
+void MainWindow::openApplications()
 {
     if (!checkReportPrerequisites()) {
         // Lead the user to where the missing data are filled in.
-        m_administrare->click();
+        openAdministration();
         return;
     }
     if (m_applicationsCommand)
@@ -288,7 +288,7 @@ void MainWindow::showPDF(int act)
     }
 }
 
-void MainWindow::IstoricClick()
+void MainWindow::showChangeHistory()
 {
     showHistory(m_context.dataFolder(), m_dialogs, this);
 }
@@ -303,24 +303,24 @@ void MainWindow::deleteHelpFiles()
 
 void MainWindow::closeAfterDataReplaced()
 {
-    m_perioada->hide(); // so that closing asks nothing
+    m_dataReplaced = true; // nothing of the replaced data is left to save
     reject();
 }
 
-void MainWindow::FormClose()
+void MainWindow::prepareClosing()
 {
     m_saveAtClose = false;
-    // "Perioada" is shown only after the login: nobody is asked before it.
-    const bool loggedIn = !m_perioada->isHidden();
+    // Nobody is asked before the login, nor after the data were replaced.
+    const bool mayAsk = m_context.adminGranted() && !m_dataReplaced;
     if (m_context.isBackupMode()) {
         // Working in a backup, the only copy offered is saving it back into its
         // archive; a refusal must not lead to writing that archive after all.
-        if (loggedIn && m_automaticBackup)
+        if (mayAsk && m_automaticBackup)
             m_saveAtClose = m_dialogs.mesaj(QStringLiteral("Salvare modificari"),
                                             QStringLiteral("\rDoriti sa salvati modificarile ?"), Dialogs::DaNu,
                                             Dialogs::Question)
                 == Dialogs::AnswerYes;
-    } else if (loggedIn && m_automaticBackup && !m_context.isNetworkMode() && m_admin.data().caleSalvari.trimmed() != QLatin1String("-")
+    } else if (mayAsk && m_automaticBackup && !m_context.isNetworkMode() && m_admin.data().caleSalvari.trimmed() != QLatin1String("-")
                && !m_admin.data().caleSalvari.trimmed().isEmpty()) {
         m_saveAtClose = m_dialogs.mesaj(QStringLiteral("Salvare Automata"),
                                         QStringLiteral("\rDoriti sa facem o copie la datele de azi?"), Dialogs::DaNu,
@@ -334,7 +334,7 @@ void MainWindow::done(int result)
 {
     if (!m_closing) {
         m_closing = true;
-        FormClose();
+        prepareClosing();
     }
     QDialog::done(result);
 }
@@ -346,13 +346,15 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F12:
         reject();
         return;
+    // The two commands' keys work only after the login, and only for a command
+    // that is installed.
     case Qt::Key_F1:
-        if (!m_perioada->isHidden() && m_perioada->isEnabled())
-            m_perioada->click();
+        if (m_context.adminGranted() && m_monthsCommand)
+            openMonths();
         return;
     case Qt::Key_F2:
-        if (!m_cereri->isHidden() && m_cereri->isEnabled())
-            m_cereri->click();
+        if (m_context.adminGranted() && m_applicationsCommand)
+            openApplications();
         return;
     default:
         QDialog::keyPressEvent(event);

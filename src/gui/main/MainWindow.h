@@ -11,6 +11,7 @@ class AdminSettings;
 class Clock;
 class Dialogs;
 class LoginForm;
+class MonthInWork;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -27,7 +28,8 @@ public:
     static constexpr int ClientHeight = 94;
 
     MainWindow(RuntimeContext& context, Settings& settings, AdminSettings& admin, Dialogs& dialogs,
-               AdminForm& adminForm, LoginForm& loginForm, const Clock& clock, QWidget* parent = nullptr);
+               AdminForm& adminForm, LoginForm& loginForm, MonthInWork& monthInWork, const Clock& clock,
+               QWidget* parent = nullptr);
 
     // Shows the window modally and returns when it has closed and the closing
     // work is done.
@@ -40,19 +42,17 @@ public:
     void grantAdmin();
     void deleteHelpFiles();
 
-    QString lunaLucru() const;
-    void setLunaLucru(const QString& month);
     void setStatusText(const QString& text); // status panel 1: where the data are
 
     // "Liste / Formulare" and "Utilitare": the commands' own issues add their items.
     // An item named "RaportAJPISBACAU1" is shown only while the county is BACAU.
-    QMenu* listsMenu() const { return m_menu1; }
-    QMenu* utilitiesMenu() const { return m_menu2; }
+    QMenu* listsMenu() const { return m_listsMenu; }
+    QMenu* utilitiesMenu() const { return m_utilitiesMenu; }
     void updateMenus();
 
     // Commands whose forms come with their own parts of the program.
     // A button whose command is not installed stays disabled.
-    void setPeriodCommand(std::function<void()> command);
+    void setMonthsCommand(std::function<void()> command);
     void setApplicationsCommand(std::function<void()> command);
     void setLogChange(std::function<void(const QString&)> log) { m_logChange = std::move(log); }
     // Runs after the window closed when the user asked for a copy of the data.
@@ -64,14 +64,16 @@ public:
 
     bool saveAtClose() const { return m_saveAtClose; }
 
-    // "Administrare", "Cereri", "Perioada" as clicked.
-    void MButAdmClick();
-    void MBut2Click();
-    void MBut1Click();
+    // "Administrare": the administration once logged in, else the login.
+    void openAdministration();
+    // "Cereri": the gate, then the application list; when the gate stops, the administration.
+    void openApplications();
+    // "Perioada": the months form.
+    void openMonths();
     // "Legea 226 / 2021", "H.G.1073/2021 - Norme".
     void showPDF(int act);
     // "Utilitare" › "Istoricul modificarii datelor".
-    void IstoricClick();
+    void showChangeHistory();
 
 public Q_SLOTS:
     void done(int result) override;
@@ -84,7 +86,9 @@ protected:
 private:
     QToolButton* addButton(const char* name, const QString& caption, const QString& hint, const QString& icon,
                            int width);
-    void FormClose();
+    // Whether to save at closing, asked only after the login; the help files go.
+    void prepareClosing();
+    void showMonthInWork();
     void placeOnScreen();
     void log(const QString& text);
 
@@ -94,24 +98,26 @@ private:
     Dialogs& m_dialogs;
     AdminForm& m_adminForm;
     LoginForm& m_loginForm;
+    MonthInWork& m_monthInWork;
     const Clock& m_clock;
 
-    QToolButton* m_perioada;
-    QToolButton* m_cereri;
-    QToolButton* m_liste;
-    QToolButton* m_utilitare;
-    QToolButton* m_administrare;
-    QToolButton* m_iesire;
-    QLabel* m_lunaLucru;
-    QLabel* m_panel0;
-    QLabel* m_panel1;
-    QMenu* m_menu1;
-    QMenu* m_menu2;
+    QToolButton* m_monthsButton;
+    QToolButton* m_applicationsButton;
+    QToolButton* m_listsButton;
+    QToolButton* m_utilitiesButton;
+    QToolButton* m_adminButton;
+    QToolButton* m_exitButton;
+    QLabel* m_monthInWorkLabel;
+    QLabel* m_keysPanel;
+    QLabel* m_locationPanel;
+    QMenu* m_listsMenu;
+    QMenu* m_utilitiesMenu;
 
-    std::function<void()> m_periodCommand;
+    std::function<void()> m_monthsCommand;
     std::function<void()> m_applicationsCommand;
     std::function<void(const QString&)> m_logChange;
     std::function<void()> m_automaticBackup;
     bool m_saveAtClose = false;
+    bool m_dataReplaced = false;
     bool m_closing = false;
 };

@@ -3,6 +3,7 @@
 #include "gui/months/NewMonthDialog.h"
 #include "gui/months/TitleBand.h"
 #include "gui/widgets/Dialogs.h"
+#include "months/MonthInWork.h"
 #include "months/MonthsService.h"
 
 #include <QGridLayout>
@@ -22,52 +23,54 @@ const QString StergereLuna = QStringLiteral("Stergere luna");
 
 MonthsForm::MonthsForm(MonthsService& months, Dialogs& dialogs, NewMonthDialog& newMonth, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_months(months),
+      m_service(months),
       m_dialogs(dialogs),
       m_newMonth(newMonth),
-      m_readMonthInWork([this] { return m_months.monthInWork(); }),
-      m_lunaLucru(new QLabel(this)),
-      m_list(new QListWidget(this)),
-      m_adauga(new QPushButton(QStringLiteral("&Adauga luna"), this)),
-      m_sterge(new QPushButton(QStringLiteral("&Sterge luna"), this)),
-      m_renunta(new QPushButton(QStringLiteral("&Renunta si inchide"), this)),
-      m_memoreaza(new QPushButton(QStringLiteral("&Memoreaza si inchide"), this)),
-      m_import(new QToolButton(this))
+      m_monthInWorkLabel(new QLabel(this)),
+      m_monthList(new QListWidget(this)),
+      m_addButton(new QPushButton(QStringLiteral("&Adauga luna"), this)),
+      m_deleteButton(new QPushButton(QStringLiteral("&Sterge luna"), this)),
+      m_cancelButton(new QPushButton(QStringLiteral("&Renunta si inchide"), this)),
+      m_saveButton(new QPushButton(QStringLiteral("&Memoreaza si inchide"), this)),
+      m_importButton(new QToolButton(this))
 {
     setObjectName(QStringLiteral("PerioadaF"));
     setWindowTitle(QStringLiteral("Perioada"));
 
     auto* caption = new QLabel(QStringLiteral("Luna in lucru"), this);
-    m_lunaLucru->setObjectName(QStringLiteral("LunaLucru"));
-    QFont bold = m_lunaLucru->font();
+    m_monthInWorkLabel->setObjectName(QStringLiteral("LunaLucru"));
+    QFont bold = m_monthInWorkLabel->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    m_lunaLucru->setFont(bold);
-    m_lunaLucru->setMinimumWidth(90);
+    m_monthInWorkLabel->setFont(bold);
+    m_monthInWorkLabel->setMinimumWidth(90);
 
-    m_list->setObjectName(QStringLiteral("ListBox1"));
-    m_list->setMinimumWidth(150);
-    m_list->setFont(bold);
+    m_monthList->setObjectName(QStringLiteral("ListBox1"));
+    m_monthList->setMinimumWidth(150);
+    m_monthList->setFont(bold);
 
-    const std::pair<QPushButton*, const char*> buttons[] = {
-        {m_adauga, "AdaugaB"}, {m_sterge, "StergeB"}, {m_renunta, "RenuntaB"}, {m_memoreaza, "MemoreazaB"}};
+    const std::pair<QPushButton*, const char*> buttons[] = {{m_addButton, "AdaugaB"},
+                                                            {m_deleteButton, "StergeB"},
+                                                            {m_cancelButton, "RenuntaB"},
+                                                            {m_saveButton, "MemoreazaB"}};
     for (const auto& [button, name] : buttons) {
         button->setObjectName(QString::fromLatin1(name));
         button->setAutoDefault(false);
         button->setMinimumHeight(30);
     }
-    connect(m_adauga, &QPushButton::clicked, this, &MonthsForm::AdaugaLunaClick);
-    connect(m_sterge, &QPushButton::clicked, this, &MonthsForm::StergeLunaClick);
-    connect(m_renunta, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_memoreaza, &QPushButton::clicked, this, &MonthsForm::MemoreazaClick);
+    connect(m_addButton, &QPushButton::clicked, this, &MonthsForm::addMonth);
+    connect(m_deleteButton, &QPushButton::clicked, this, &MonthsForm::deleteMonth);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_saveButton, &QPushButton::clicked, this, &MonthsForm::saveAndClose);
+    connect(&m_service.monthInWork(), &MonthInWork::changed, this, &MonthsForm::showMonthInWork);
 
-    m_import->setObjectName(QStringLiteral("ImportB"));
-    m_import->setText(QStringLiteral("Import dosare din VMG sau ASF"));
-    m_import->setPopupMode(QToolButton::InstantPopup);
-    m_import->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_import->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_import->setMinimumHeight(30);
-    auto* menu = new QMenu(m_import);
+    m_importButton->setObjectName(QStringLiteral("ImportB"));
+    m_importButton->setText(QStringLiteral("Import dosare din VMG sau ASF"));
+    m_importButton->setPopupMode(QToolButton::InstantPopup);
+    m_importButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_importButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_importButton->setMinimumHeight(30);
+    auto* menu = new QMenu(m_importButton);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* vmg = menu->addAction(QStringLiteral("Import din VMG"), this, [this] {
         if (m_importVmg)
@@ -79,44 +82,39 @@ MonthsForm::MonthsForm(MonthsService& months, Dialogs& dialogs, NewMonthDialog& 
             m_importAsf();
     });
     asf->setObjectName(QStringLiteral("ImportASF1"));
-    m_import->setMenu(menu);
-    m_import->setEnabled(false);
+    m_importButton->setMenu(menu);
+    m_importButton->setEnabled(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(caption);
-    top->addWidget(m_lunaLucru);
+    top->addWidget(m_monthInWorkLabel);
     top->addStretch(1);
 
     auto* side = new QVBoxLayout;
-    side->addWidget(m_adauga);
-    side->addWidget(m_sterge);
+    side->addWidget(m_addButton);
+    side->addWidget(m_deleteButton);
     side->addStretch(1);
-    side->addWidget(m_memoreaza);
-    side->addWidget(m_renunta);
+    side->addWidget(m_saveButton);
+    side->addWidget(m_cancelButton);
 
     auto* middle = new QHBoxLayout;
-    middle->addWidget(m_list, 1);
+    middle->addWidget(m_monthList, 1);
     middle->addLayout(side);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new TitleBand(QStringLiteral("Luna de lucru"), this));
     layout->addLayout(top);
     layout->addLayout(middle, 1);
-    layout->addWidget(m_import);
+    layout->addWidget(m_importButton);
     resize(400, 360);
-}
-
-void MonthsForm::setMonthInWorkDisplay(std::function<QString()> read, std::function<void(const QString&)> show)
-{
-    m_readMonthInWork = std::move(read);
-    m_showMonthInWork = std::move(show);
+    showMonthInWork();
 }
 
 void MonthsForm::setImportCommands(std::function<void()> vmg, std::function<void()> asf)
 {
     m_importVmg = std::move(vmg);
     m_importAsf = std::move(asf);
-    m_import->setEnabled(m_importVmg || m_importAsf);
+    m_importButton->setEnabled(m_importVmg || m_importAsf);
 }
 
 void MonthsForm::arataLunile()
@@ -127,81 +125,74 @@ void MonthsForm::arataLunile()
 
 void MonthsForm::loadMonths()
 {
-    m_list->clear();
-    m_list->addItems(m_months.loadList());
-    const QString inWork = m_readMonthInWork().trimmed();
-    m_lunaLucru->setText(inWork);
-    select(inWork);
+    showMonths(m_service.loadList());
+    showMonthInWork();
+    select(m_service.monthInWork().text());
 }
 
-QStringList MonthsForm::months() const
+void MonthsForm::showMonths(const QStringList& months)
 {
-    QStringList list;
-    for (int i = 0; i < m_list->count(); ++i)
-        list.append(m_list->item(i)->text());
-    return list;
+    m_months = months;
+    m_monthList->clear();
+    m_monthList->addItems(m_months);
 }
 
 QString MonthsForm::selectedMonth() const
 {
-    const QListWidgetItem* item = m_list->currentItem();
+    const QListWidgetItem* item = m_monthList->currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }
 
 void MonthsForm::select(const QString& month)
 {
-    const QList<QListWidgetItem*> found = m_list->findItems(month, Qt::MatchExactly);
+    const QList<QListWidgetItem*> found = m_monthList->findItems(month, Qt::MatchExactly);
     if (month.isEmpty() || found.isEmpty()) {
-        m_list->setCurrentRow(-1);
-        m_list->clearSelection();
+        m_monthList->setCurrentRow(-1);
+        m_monthList->clearSelection();
         return;
     }
-    m_list->setCurrentItem(found.first());
+    m_monthList->setCurrentItem(found.first());
     found.first()->setSelected(true);
 }
 
-void MonthsForm::showMonthInWork(const QString& monthInWork)
+void MonthsForm::showMonthInWork()
 {
-    m_lunaLucru->setText(monthInWork);
-    if (m_showMonthInWork)
-        m_showMonthInWork(monthInWork);
+    m_monthInWorkLabel->setText(m_service.monthInWork().text());
 }
 
-bool MonthsForm::failed(const QString& heading, const QString& error)
+void MonthsForm::failed(const QString& heading, const QString& error)
 {
     m_dialogs.mesaj(heading, QStringLiteral("\r") + error, Dialogs::OK, Dialogs::Error);
-    return false;
 }
 
-void MonthsForm::AdaugaLunaClick()
+void MonthsForm::addMonth()
 {
     const QString month = m_newMonth.lunaNoua();
     if (month.isEmpty())
         return;
-    QStringList list = months();
-    const Result<bool> added = m_months.addMonth(list, month);
+    QStringList list = m_months;
+    const Result<bool> added = m_service.addMonth(list, month);
     if (!added.ok()) {
         failed(QStringLiteral("Adaugare Luna"), added.error());
         return;
     }
     if (!added.value()) {
-        m_dialogs.showProblem(QStringLiteral("Luna aleasa exista deja!"), m_list);
+        m_dialogs.showProblem(QStringLiteral("Luna aleasa exista deja!"), m_monthList);
         return;
     }
-    m_list->insertItem(0, month);
+    showMonths(list);
     select(month);
-    showMonthInWork(month);
 }
 
-void MonthsForm::StergeLunaClick()
+void MonthsForm::deleteMonth()
 {
-    if (m_list->count() == 0) {
-        m_dialogs.showProblem(QStringLiteral("Nu mai aveti ce sterge!"), m_sterge);
+    if (m_months.isEmpty()) {
+        m_dialogs.showProblem(QStringLiteral("Nu mai aveti ce sterge!"), m_deleteButton);
         return;
     }
     const QString month = selectedMonth();
     if (month.isEmpty()) {
-        m_dialogs.showProblem(QStringLiteral("Alegeti mai intai o luna!"), m_list);
+        m_dialogs.showProblem(QStringLiteral("Alegeti mai intai o luna!"), m_monthList);
         return;
     }
     if (m_dialogs.mesaj(StergereLuna,
@@ -214,25 +205,24 @@ void MonthsForm::StergeLunaClick()
                         Dialogs::DaNu, Dialogs::Warning)
         != Dialogs::AnswerYes)
         return;
-    QStringList list = months();
-    const Result<QString> inWork = m_months.deleteMonth(list, month);
+    QStringList list = m_months;
+    const Result<QString> inWork = m_service.deleteMonth(list, month);
+    // When only the month in work could not be stored the list file is written
+    // already: the form shows the list as it now is either way.
+    showMonths(list);
     if (!inWork.ok()) {
         failed(StergereLuna, inWork.error());
+        select(m_service.monthInWork().text());
         return;
     }
-    m_list->clear();
-    m_list->addItems(list);
     select(inWork.value());
-    showMonthInWork(inWork.value());
 }
 
-void MonthsForm::MemoreazaClick()
+void MonthsForm::saveAndClose()
 {
-    const QString chosen = selectedMonth();
-    if (Status s = m_months.saveAndChoose(months(), chosen); !s) {
+    if (Status s = m_service.saveAndChoose(m_months, selectedMonth()); !s) {
         failed(QStringLiteral("Memorare luni"), s.error());
         return;
     }
-    showMonthInWork(chosen);
     accept();
 }

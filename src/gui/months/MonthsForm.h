@@ -3,6 +3,7 @@
 // The months form (form "TPerioadaF").
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,9 +23,6 @@ class MonthsForm : public QDialog
 public:
     MonthsForm(MonthsService& months, Dialogs& dialogs, NewMonthDialog& newMonth, QWidget* parent = nullptr);
 
-    // Where the month in work is shown (the main window's label) and read from;
-    // by default the settings alone.
-    void setMonthInWorkDisplay(std::function<QString()> read, std::function<void(const QString&)> show);
     // The imports from the related programs' backups, added by their own part of the program.
     void setImportCommands(std::function<void()> vmg, std::function<void()> asf);
 
@@ -33,38 +31,40 @@ public:
     // What opening shows: the months of Luni.lst, the month in work selected.
     void loadMonths();
 
-    void AdaugaLunaClick();
-    void StergeLunaClick();
-    void MemoreazaClick();
+    // "&Adauga luna", "&Sterge luna", "&Memoreaza si inchide".
+    void addMonth();
+    void deleteMonth();
+    void saveAndClose();
 
-    QStringList months() const;
+    // The months as the form holds them, added ones included, before they are saved.
+    QStringList months() const { return m_months; }
     QString selectedMonth() const;
-    QListWidget* lista() const { return m_list; }
-    QLabel* lunaLucru() const { return m_lunaLucru; }
-    QPushButton* adaugaLuna() const { return m_adauga; }
-    QPushButton* stergeLuna() const { return m_sterge; }
-    QPushButton* memoreaza() const { return m_memoreaza; }
-    QPushButton* renunta() const { return m_renunta; }
-    QToolButton* importButton() const { return m_import; }
+    QListWidget* monthList() const { return m_monthList; }
+    QLabel* monthInWorkLabel() const { return m_monthInWorkLabel; }
+    QPushButton* addButton() const { return m_addButton; }
+    QPushButton* deleteButton() const { return m_deleteButton; }
+    QPushButton* saveButton() const { return m_saveButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QToolButton* importButton() const { return m_importButton; }
 
 private:
-    void showMonthInWork(const QString& monthInWork);
+    void showMonths(const QStringList& months);
+    void showMonthInWork();
     void select(const QString& month);
-    bool failed(const QString& heading, const QString& error);
+    void failed(const QString& heading, const QString& error);
 
-    MonthsService& m_months;
+    MonthsService& m_service;
     Dialogs& m_dialogs;
     NewMonthDialog& m_newMonth;
-    std::function<QString()> m_readMonthInWork;
-    std::function<void(const QString&)> m_showMonthInWork;
     std::function<void()> m_importVmg;
     std::function<void()> m_importAsf;
+    QStringList m_months;
 
-    QLabel* m_lunaLucru;
-    QListWidget* m_list;
-    QPushButton* m_adauga;
-    QPushButton* m_sterge;
-    QPushButton* m_renunta;
-    QPushButton* m_memoreaza;
-    QToolButton* m_import;
+    QLabel* m_monthInWorkLabel;
+    QListWidget* m_monthList;
+    QPushButton* m_addButton;
+    QPushButton* m_deleteButton;
+    QPushButton* m_cancelButton;
+    QPushButton* m_saveButton;
+    QToolButton* m_importButton;
 };

@@ -21,19 +21,20 @@ public:
     // The month chosen as MM.YYYY, or empty when the clerk gave up.
     QString lunaNoua();
 
-    void AdaugaClick();
+    // "&Adauga": the month, when its year is accepted.
+    void confirmMonth();
 
-    QComboBox* luna() const { return m_luna; }
-    NumericEdit* anul() const { return m_anul; }
-    QPushButton* adauga() const { return m_adauga; }
-    QPushButton* renunta() const { return m_renunta; }
+    QComboBox* monthCombo() const { return m_monthCombo; }
+    NumericEdit* yearEdit() const { return m_yearEdit; }
+    QPushButton* addButton() const { return m_addButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
 
 private:
     Dialogs& m_dialogs;
     const Clock& m_clock;
-    QComboBox* m_luna;
-    NumericEdit* m_anul;
-    QPushButton* m_adauga;
-    QPushButton* m_renunta;
+    QComboBox* m_monthCombo;
+    NumericEdit* m_yearEdit;
+    QPushButton* m_addButton;
+    QPushButton* m_cancelButton;
     QString m_result;
 };

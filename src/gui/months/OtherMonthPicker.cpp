@@ -2,6 +2,7 @@
 
 #include "gui/months/TitleBand.h"
 #include "gui/widgets/Dialogs.h"
+#include "months/MonthInWork.h"
 #include "months/MonthsService.h"
 
 #include <QHBoxLayout>
@@ -12,31 +13,30 @@
 
 OtherMonthPicker::OtherMonthPicker(MonthsService& months, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_months(months),
+      m_service(months),
       m_dialogs(dialogs),
-      m_monthInWork([this] { return m_months.monthInWork(); }),
-      m_list(new QListWidget(this)),
-      m_amAles(new QPushButton(QStringLiteral("&Am ales luna"), this)),
-      m_renunt(new QPushButton(QStringLiteral("Renunt"), this))
+      m_monthList(new QListWidget(this)),
+      m_chooseButton(new QPushButton(QStringLiteral("&Am ales luna"), this)),
+      m_cancelButton(new QPushButton(QStringLiteral("Renunt"), this))
 {
     setObjectName(QStringLiteral("AddLuna"));
-    m_list->setObjectName(QStringLiteral("ListBox1"));
-    m_list->installEventFilter(this);
-    m_amAles->setObjectName(QStringLiteral("AmAlesB"));
-    m_amAles->setAutoDefault(false);
-    m_renunt->setObjectName(QStringLiteral("RenuntB"));
-    m_renunt->setAutoDefault(false);
-    connect(m_amAles, &QPushButton::clicked, this, &OtherMonthPicker::AmAlesClick);
-    connect(m_renunt, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &OtherMonthPicker::AmAlesClick);
+    m_monthList->setObjectName(QStringLiteral("ListBox1"));
+    m_monthList->installEventFilter(this);
+    m_chooseButton->setObjectName(QStringLiteral("AmAlesB"));
+    m_chooseButton->setAutoDefault(false);
+    m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
+    m_cancelButton->setAutoDefault(false);
+    connect(m_chooseButton, &QPushButton::clicked, this, &OtherMonthPicker::confirmChoice);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_monthList, &QListWidget::itemDoubleClicked, this, &OtherMonthPicker::confirmChoice);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_amAles);
-    buttons->addWidget(m_renunt);
+    buttons->addWidget(m_chooseButton);
+    buttons->addWidget(m_cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new TitleBand(QStringLiteral("Alegeti luna"), this));
-    layout->addWidget(m_list, 1);
+    layout->addWidget(m_monthList, 1);
     layout->addLayout(buttons);
     resize(300, 320);
 }
@@ -44,24 +44,24 @@ OtherMonthPicker::OtherMonthPicker(MonthsService& months, Dialogs& dialogs, QWid
 bool OtherMonthPicker::alegeAltaLuna(const QString& caption)
 {
     setWindowTitle(caption);
-    m_list->clear();
-    m_list->addItems(MonthsService::otherMonths(m_months.loadList(), m_monthInWork().trimmed()));
-    if (m_list->count() > 0)
-        m_list->setCurrentRow(0);
-    m_list->setFocus();
+    m_monthList->clear();
+    m_monthList->addItems(MonthsService::otherMonths(m_service.loadList(), m_service.monthInWork().text()));
+    if (m_monthList->count() > 0)
+        m_monthList->setCurrentRow(0);
+    m_monthList->setFocus();
     return exec() == QDialog::Accepted;
 }
 
 QString OtherMonthPicker::chosenMonth() const
 {
-    const QListWidgetItem* item = m_list->currentItem();
+    const QListWidgetItem* item = m_monthList->currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }
 
-void OtherMonthPicker::AmAlesClick()
+void OtherMonthPicker::confirmChoice()
 {
     if (chosenMonth().isEmpty()) {
-        m_dialogs.showProblem(QStringLiteral("Alegeti mai intai o luna!"), m_list);
+        m_dialogs.showProblem(QStringLiteral("Alegeti mai intai o luna!"), m_monthList);
         return;
     }
     accept();
@@ -69,10 +69,10 @@ void OtherMonthPicker::AmAlesClick()
 
 bool OtherMonthPicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
+    if (watched == m_monthList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            AmAlesClick();
+            confirmChoice();
             return true;
         }
     }

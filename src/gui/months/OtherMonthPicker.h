@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class Dialogs;
 class MonthsService;
 class QListWidget;
@@ -18,27 +16,24 @@ class OtherMonthPicker : public QDialog
 public:
     OtherMonthPicker(MonthsService& months, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    // The month in work as displayed; by default the one stored in the settings.
-    void setMonthInWork(std::function<QString()> monthInWork) { m_monthInWork = std::move(monthInWork); }
-
     // Shows the months under the caller's caption; true when one was chosen.
     bool alegeAltaLuna(const QString& caption);
     // The month chosen (MM.YYYY).
     QString chosenMonth() const;
 
-    void AmAlesClick();
+    // "&Am ales luna" or Enter on the list: closes when a month is chosen.
+    void confirmChoice();
 
-    QListWidget* lista() const { return m_list; }
-    QPushButton* amAles() const { return m_amAles; }
+    QListWidget* monthList() const { return m_monthList; }
+    QPushButton* chooseButton() const { return m_chooseButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    MonthsService& m_months;
+    MonthsService& m_service;
     Dialogs& m_dialogs;
-    std::function<QString()> m_monthInWork;
-    QListWidget* m_list;
-    QPushButton* m_amAles;
-    QPushButton* m_renunt;
+    QListWidget* m_monthList;
+    QPushButton* m_chooseButton;
+    QPushButton* m_cancelButton;
 };

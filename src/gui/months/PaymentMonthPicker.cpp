@@ -16,42 +16,42 @@ PaymentMonthPicker::PaymentMonthPicker(Dialogs& dialogs, const Clock& clock, QWi
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_dialogs(dialogs),
       m_clock(clock),
-      m_sezon(new QComboBox(this)),
-      m_twelve(new QComboBox(this)),
-      m_anulLabel(new QLabel(QStringLiteral("Anul"), this)),
-      m_anul(new NumericEdit(this)),
-      m_amAles(new QPushButton(QStringLiteral("Am ales"), this)),
-      m_renunt(new QPushButton(QStringLiteral("Renunt"), this))
+      m_seasonCombo(new QComboBox(this)),
+      m_twelveMonthsCombo(new QComboBox(this)),
+      m_yearLabel(new QLabel(QStringLiteral("Anul"), this)),
+      m_yearEdit(new NumericEdit(this)),
+      m_chooseButton(new QPushButton(QStringLiteral("Am ales"), this)),
+      m_cancelButton(new QPushButton(QStringLiteral("Renunt"), this))
 {
     setObjectName(QStringLiteral("SelLuna"));
     setWindowTitle(QStringLiteral("Alegeti luna"));
-    m_sezon->setObjectName(QStringLiteral("LunaSezon"));
-    m_sezon->addItems(MonthsService::seasonMonths());
-    m_twelve->setObjectName(QStringLiteral("Luna12"));
-    m_twelve->addItems(MonthsService::twelveMonths());
-    m_anul->setObjectName(QStringLiteral("Anul"));
-    m_anul->setMaskInt(4);
-    m_anul->setMaskZec(0);
-    m_anul->setValue(m_clock.today().year());
-    m_anul->setMaximumWidth(70);
-    m_anulLabel->setBuddy(m_anul);
-    m_amAles->setObjectName(QStringLiteral("AmAlesB"));
-    m_amAles->setDefault(true);
-    m_renunt->setObjectName(QStringLiteral("RenuntB"));
-    m_renunt->setAutoDefault(false);
-    connect(m_amAles, &QPushButton::clicked, this, &PaymentMonthPicker::AmAlesClick);
-    connect(m_renunt, &QPushButton::clicked, this, &QDialog::reject);
+    m_seasonCombo->setObjectName(QStringLiteral("LunaSezon"));
+    m_seasonCombo->addItems(MonthsService::seasonMonths());
+    m_twelveMonthsCombo->setObjectName(QStringLiteral("Luna12"));
+    m_twelveMonthsCombo->addItems(MonthsService::twelveMonths());
+    m_yearEdit->setObjectName(QStringLiteral("Anul"));
+    m_yearEdit->setMaskInt(4);
+    m_yearEdit->setMaskZec(0);
+    m_yearEdit->setValue(m_clock.today().year());
+    m_yearEdit->setMaximumWidth(70);
+    m_yearLabel->setBuddy(m_yearEdit);
+    m_chooseButton->setObjectName(QStringLiteral("AmAlesB"));
+    m_chooseButton->setDefault(true);
+    m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
+    m_cancelButton->setAutoDefault(false);
+    connect(m_chooseButton, &QPushButton::clicked, this, &PaymentMonthPicker::confirmChoice);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Plati pentru luna"), this), 0, 0);
-    grid->addWidget(m_sezon, 0, 1);
-    grid->addWidget(m_twelve, 0, 1);
-    grid->addWidget(m_anulLabel, 1, 0);
-    grid->addWidget(m_anul, 1, 1, Qt::AlignLeft);
+    grid->addWidget(m_seasonCombo, 0, 1);
+    grid->addWidget(m_twelveMonthsCombo, 0, 1);
+    grid->addWidget(m_yearLabel, 1, 0);
+    grid->addWidget(m_yearEdit, 1, 1, Qt::AlignLeft);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_amAles);
-    buttons->addWidget(m_renunt);
+    buttons->addWidget(m_chooseButton);
+    buttons->addWidget(m_cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(6);
@@ -61,34 +61,35 @@ PaymentMonthPicker::PaymentMonthPicker(Dialogs& dialogs, const Clock& clock, QWi
 
 bool PaymentMonthPicker::alegeLunaPlata(bool showYear, bool twelveMonths)
 {
-    m_anulLabel->setVisible(showYear);
-    m_anul->setVisible(showYear);
-    m_sezon->setVisible(!twelveMonths);
-    m_twelve->setVisible(twelveMonths);
-    (twelveMonths ? m_twelve : m_sezon)->setFocus();
+    m_yearShown = showYear;
+    m_yearLabel->setVisible(showYear);
+    m_yearEdit->setVisible(showYear);
+    m_seasonCombo->setVisible(!twelveMonths);
+    m_twelveMonthsCombo->setVisible(twelveMonths);
+    (twelveMonths ? m_twelveMonthsCombo : m_seasonCombo)->setFocus();
     return exec() == QDialog::Accepted;
 }
 
 QString PaymentMonthPicker::codLunaPlata() const
 {
-    return MonthsService::seasonCode(m_sezon->currentIndex());
+    return MonthsService::seasonCode(m_seasonCombo->currentIndex());
 }
 
 QString PaymentMonthPicker::lunaText() const
 {
-    return m_twelve->currentText();
+    return m_twelveMonthsCombo->currentText();
 }
 
 QString PaymentMonthPicker::anText() const
 {
-    return m_anul->text();
+    return m_yearEdit->text();
 }
 
-void PaymentMonthPicker::AmAlesClick()
+void PaymentMonthPicker::confirmChoice()
 {
-    if (!m_anul->isHidden()
-        && !MonthsService::paymentYearAccepted(int(m_anul->wholeValue()), m_clock.today().year())) {
-        m_dialogs.showProblem(QStringLiteral("An incorect!"), m_anul);
+    if (m_yearShown
+        && !MonthsService::paymentYearAccepted(int(m_yearEdit->wholeValue()), m_clock.today().year())) {
+        m_dialogs.showProblem(QStringLiteral("An incorect!"), m_yearEdit);
         return;
     }
     accept();

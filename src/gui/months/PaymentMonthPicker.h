@@ -27,19 +27,21 @@ public:
     QString lunaText() const;
     QString anText() const;
 
-    void AmAlesClick();
+    // "Am ales": closes unless the year shown is refused.
+    void confirmChoice();
 
-    QComboBox* sezon() const { return m_sezon; }
-    QComboBox* douasprezece() const { return m_twelve; }
-    NumericEdit* anul() const { return m_anul; }
+    QComboBox* seasonCombo() const { return m_seasonCombo; }
+    QComboBox* twelveMonthsCombo() const { return m_twelveMonthsCombo; }
+    NumericEdit* yearEdit() const { return m_yearEdit; }
 
 private:
     Dialogs& m_dialogs;
     const Clock& m_clock;
-    QComboBox* m_sezon;
-    QComboBox* m_twelve;
-    QLabel* m_anulLabel;
-    NumericEdit* m_anul;
-    QPushButton* m_amAles;
-    QPushButton* m_renunt;
+    QComboBox* m_seasonCombo;
+    QComboBox* m_twelveMonthsCombo;
+    QLabel* m_yearLabel;
+    NumericEdit* m_yearEdit;
+    QPushButton* m_chooseButton;
+    QPushButton* m_cancelButton;
+    bool m_yearShown = true;
 };
