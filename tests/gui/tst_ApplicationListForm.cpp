@@ -3,10 +3,10 @@
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
 #include "gui/applications/ApplicationListModel.h"
-#include "gui/applications/MultiBandHeader.h"
 #include "gui/applications/GridExportDialog.h"
 #include "gui/applications/MonthCountDialog.h"
 #include "gui/applications/AidSwitchDialog.h"
+#include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/NumericEdit.h"
 
 #include <QAbstractButton>
@@ -130,7 +130,7 @@ void TestApplicationListForm::opensTheMonthByHolder()
     QCOMPARE(c.first().field, QStringLiteral("NR_CERE"));
     QCOMPARE(c[2].header, QStringLiteral("Incepand cu luna"));
     QCOMPARE(c.last().header, QStringLiteral("14-18 ani"));
-    MultiBandHeader* h = m_form->header();
+    BandedHeader* h = m_form->header();
     QCOMPARE(h->bands().size(), 6);
     QCOMPARE(h->bandOf(0), QStringLiteral("Cererea"));
     QCOMPARE(h->bandOf(2), QString());

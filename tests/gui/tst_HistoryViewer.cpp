@@ -1,5 +1,5 @@
+#include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/ScriptedDialogs.h"
-#include "gui/store/BandedHeader.h"
 #include "gui/store/ShowHistory.h"
 #include "gui/store/HistoryViewer.h"
 #include "store/Tables.h"
@@ -106,9 +106,9 @@ void TestHistoryViewer::opensOnNewestRow()
     QVERIFY(grid->verticalScrollBar()->value() > 0);
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
-    QCOMPARE(view.header()->bandCaption(), QStringLiteral("Data si ora"));
-    QVERIFY(view.header()->inBand(HistoryViewer::Data) && view.header()->inBand(HistoryViewer::Ora));
-    QVERIFY(!view.header()->inBand(HistoryViewer::Actiunea));
+    QCOMPARE(view.header()->bandOf(HistoryViewer::Data), QStringLiteral("Data si ora"));
+    QCOMPARE(view.header()->bandOf(HistoryViewer::Ora), QStringLiteral("Data si ora"));
+    QCOMPARE(view.header()->bandOf(HistoryViewer::Actiunea), QString());
     QCOMPARE(grid->columnWidth(HistoryViewer::Actiunea), 496);
     QCOMPARE(grid->columnWidth(HistoryViewer::Operator), 77);
 }

@@ -5,11 +5,11 @@
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/AidTableSource.h"
 #include "gui/applications/ApplicationListModel.h"
-#include "gui/applications/MultiBandHeader.h"
 #include "gui/applications/GridExportDialog.h"
 #include "gui/applications/MonthCountDialog.h"
 #include "gui/applications/ApplicationDateDialog.h"
 #include "gui/applications/AidSwitchDialog.h"
+#include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/GradientBand.h"
@@ -65,7 +65,7 @@ ApplicationListForm::ApplicationListForm(RuntimeContext& context, AdminSettings&
       m_order(ApplicationList::DefaultOrder),
       m_model(new ApplicationListModel(this)),
       m_grid(new QTableView(this)),
-      m_header(new MultiBandHeader(m_grid)),
+      m_header(new BandedHeader(m_grid)),
       m_cauta(new QLineEdit(this)),
       m_count(new QLabel(this)),
       m_nrCereri(new ApplicationDateDialog(dialogs, clock, this)),

@@ -16,7 +16,7 @@ class AdminSettings;
 class ApplicationListModel;
 class Clock;
 class Dialogs;
-class MultiBandHeader;
+class BandedHeader;
 class QAbstractButton;
 class QAction;
 class QLabel;
@@ -88,7 +88,7 @@ public:
 
     QTableView* grid() const { return m_grid; }
     ApplicationListModel* model() const { return m_model; }
-    MultiBandHeader* header() const { return m_header; }
+    BandedHeader* header() const { return m_header; }
     QLineEdit* cauta() const { return m_cauta; }
     QLabel* count() const { return m_count; }
     QAbstractButton* control(const QString& name) const;
@@ -134,7 +134,7 @@ private:
 
     ApplicationListModel* m_model;
     QTableView* m_grid;
-    MultiBandHeader* m_header;
+    BandedHeader* m_header;
     QLineEdit* m_cauta;
     QLabel* m_count;
     ApplicationDateDialog* m_nrCereri;

@@ -1,6 +1,6 @@
 #include "gui/store/HistoryViewer.h"
 
-#include "gui/store/BandedHeader.h"
+#include "gui/widgets/BandedHeader.h"
 #include "store/sql/SqlEngine.h"
 
 #include <QHBoxLayout>
@@ -36,7 +36,7 @@ HistoryViewer::HistoryViewer(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setHorizontalHeader(m_header);
     m_grid->setModel(m_model);
-    m_header->setBand(Data, Ora, QStringLiteral("Data si ora"));
+    m_header->addBand(Data, Ora, QStringLiteral("Data si ora"));
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->setStretchLastSection(false);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,21 +1,21 @@
-#include "gui/applications/MultiBandHeader.h"
+#include "gui/widgets/BandedHeader.h"
 
 #include <QPainter>
 #include <QStyleOptionHeader>
 
-MultiBandHeader::MultiBandHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+BandedHeader::BandedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setDefaultAlignment(Qt::AlignCenter);
 }
 
-void MultiBandHeader::addBand(int first, int last, const QString& caption)
+void BandedHeader::addBand(int first, int last, const QString& caption)
 {
     m_bands.append({first, last, caption});
     updateGeometry();
     viewport()->update();
 }
 
-const MultiBandHeader::Band* MultiBandHeader::band(int logicalIndex) const
+const BandedHeader::Band* BandedHeader::band(int logicalIndex) const
 {
     for (const Band& b : m_bands)
         if (logicalIndex >= b.first && logicalIndex <= b.last)
@@ -23,13 +23,13 @@ const MultiBandHeader::Band* MultiBandHeader::band(int logicalIndex) const
     return nullptr;
 }
 
-QString MultiBandHeader::bandOf(int logicalIndex) const
+QString BandedHeader::bandOf(int logicalIndex) const
 {
     const Band* b = band(logicalIndex);
     return b ? b->caption : QString();
 }
 
-QSize MultiBandHeader::sizeHint() const
+QSize BandedHeader::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
     if (!m_bands.isEmpty())
@@ -37,7 +37,7 @@ QSize MultiBandHeader::sizeHint() const
     return size;
 }
 
-void MultiBandHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+void BandedHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     if (!rect.isValid())
         return;
@@ -67,7 +67,7 @@ void MultiBandHeader::paintSection(QPainter* painter, const QRect& rect, int log
               text);
 }
 
-void MultiBandHeader::paintCell(QPainter* painter, const QRect& rect, int logicalIndex, const QString& text) const
+void BandedHeader::paintCell(QPainter* painter, const QRect& rect, int logicalIndex, const QString& text) const
 {
     QStyleOptionHeader opt;
     initStyleOption(&opt);

@@ -6,7 +6,7 @@
 // A horizontal header of two rows: bands with their own captions over groups of
 // adjacent columns, whose captions go in the lower row; the other columns'
 // captions fill both rows.
-class MultiBandHeader : public QHeaderView
+class BandedHeader : public QHeaderView
 {
     Q_OBJECT
 public:
@@ -17,7 +17,7 @@ public:
         QString caption;
     };
 
-    explicit MultiBandHeader(QWidget* parent = nullptr);
+    explicit BandedHeader(QWidget* parent = nullptr);
 
     // Columns first … last (logical indexes) under `caption`.
     void addBand(int first, int last, const QString& caption);
