@@ -1,4 +1,5 @@
 #include "GuiAppFixture.h"
+#include "HeaderFit.h"
 
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
@@ -19,6 +20,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <tuple>
+
 // The application list: opening, search, sorting, the commands that act on the
 // current application and on the month, the export of the grid.
 class TestApplicationListForm : public QObject
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void opensTheMonthByHolder();
+    void headersShowWhole_data();
+    void headersShowWhole();
     void emptyListDisablesTheCurrentApplicationsCommands();
     void searchFollowsTheTypedText_data();
     void searchFollowsTheTypedText();
@@ -124,27 +129,82 @@ void TestApplicationListForm::opensTheMonthByHolder()
     QCOMPARE(m_form->countText(), QStringLiteral("4"));
     QCOMPARE(m_form->currentRow(), 0);
 
-    // Columns, headers and bands in their order.
-    const QList<ApplicationListModel::Column>& c = ApplicationListModel::columns();
-    QCOMPARE(c.size(), 33);
-    QCOMPARE(c.first().field, QStringLiteral("NR_CERE"));
-    QCOMPARE(c[2].header, QStringLiteral("Incepand cu luna"));
-    QCOMPARE(c.last().header, QStringLiteral("14-18 ani"));
-    BandedHeader* h = m_form->header();
-    QCOMPARE(h->bands().size(), 6);
-    QCOMPARE(h->bandOf(0), QStringLiteral("Cererea"));
-    QCOMPARE(h->bandOf(2), QString());
-    QCOMPARE(h->bandOf(ApplicationListModel::columnOf("CUMODIF")), QStringLiteral("Dispozitia"));
-    QCOMPARE(h->bandOf(ApplicationListModel::columnOf("SUMAE")), QStringLiteral("Suplimente"));
-    QCOMPARE(h->bandOf(ApplicationListModel::columnOf("SITPROF")), QStringLiteral("Situatie control"));
-    QCOMPARE(h->bandOf(ApplicationListModel::columnOf("COPII18")), QStringLiteral("Numar copii"));
-
     // The row as shown: dates, whole numbers, the start month from its code.
     QCOMPARE(m_form->model()->text(0, 0), QStringLiteral("2"));
     QCOMPARE(m_form->model()->text(0, 1), QStringLiteral("02.11.2024"));
     QCOMPARE(m_form->model()->text(0, 2), QStringLiteral("11.2024"));
     QCOMPARE(m_form->model()->text(0, ApplicationListModel::columnOf("CUANTUM")), QStringLiteral("64"));
     QCOMPARE(m_form->model()->text(0, ApplicationListModel::columnOf("NR_REF")), QString());
+}
+
+void TestApplicationListForm::headersShowWhole_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("band");
+    const QList<std::tuple<const char*, const char*, const char*>> columns{
+        {"NR_CERE", "Nr.", "Cererea"},
+        {"DATACERE", "Data", "Cererea"},
+        {"LUNADECLS", "Incepand cu luna", ""},
+        {"NR_LUNI", "Nr. luni", ""},
+        {"TITULAR", "Titular", ""},
+        {"CNP", "CNP", ""},
+        {"LOCALIT", "Localitatea", ""},
+        {"ADRESA", "Adresa", ""},
+        {"NR_REF", "Nr. Referat", ""},
+        {"NR_DISP", "Nr.", "Dispozitia"},
+        {"DATADISP", "Data", "Dispozitia"},
+        {"CUMODIF", "Cu modif.", "Dispozitia"},
+        {"STATUT", "Statut", ""},
+        {"NR_MEMBRI", "Nr. membri", ""},
+        {"TVENIT", "Total venit", ""},
+        {"VENITM", "Venit mediu", ""},
+        {"CUANTUM", "Cuantum lunar", ""},
+        {"CUAJUT", "Cu ajutor", ""},
+        {"TOTAL", "Total ajutor", ""},
+        {"SUMAL", "Comb. sol/petr.", "Suplimente"},
+        {"SUMAG", "Gaze", "Suplimente"},
+        {"SUMAT", "Termica", "Suplimente"},
+        {"SUMAE", "Electrica", "Suplimente"},
+        {"L416", "L416", "Alte ajutoare"},
+        {"ASF", "ASF", "Alte ajutoare"},
+        {"STCIV", "Stare civila", "Situatie control"},
+        {"SITSCOL", "Situatie scolara", "Situatie control"},
+        {"NRCAM", "Numar camere", "Situatie control"},
+        {"ASIG", "Asigurare locuinta", "Situatie control"},
+        {"SITPROF", "Situatie profesionala", "Situatie control"},
+        {"MODPLATA", "Mod de plata", ""},
+        {"COPII14", "0-14 ani", "Numar copii"},
+        {"COPII18", "14-18 ani", "Numar copii"},
+    };
+    for (int i = 0; i < columns.size(); ++i) {
+        const auto& [field, caption, band] = columns[i];
+        QTest::newRow(field) << i << field << caption << band;
+    }
+}
+
+// Every caption, and the band over it, shows whole at the form's default size, also
+// with the sort arrow beside it once the list is sorted by that column.
+void TestApplicationListForm::headersShowWhole()
+{
+    QFETCH(int, position);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    QFETCH(QString, band);
+    QVERIFY(m_form->deschide());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const BandedHeader* header = m_form->header();
+    QCOMPARE(m_form->findChild<BandedHeader*>("DBGrid1Header"), header);
+    const int column = ApplicationListModel::columnOf(field);
+    QCOMPARE(column, position);
+    QCOMPARE(m_form->model()->headerData(column, Qt::Horizontal).toString(), caption);
+    QCOMPARE(header->bandOf(column), band);
+    m_form->sortBy(column);
+    QCOMPARE(HeaderFit::columnProblem(*header, column), QString());
+    if (!band.isEmpty())
+        QCOMPARE(HeaderFit::bandProblem(*header, band), QString());
 }
 
 void TestApplicationListForm::emptyListDisablesTheCurrentApplicationsCommands()

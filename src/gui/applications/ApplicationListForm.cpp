@@ -162,6 +162,7 @@ void ApplicationListForm::buildForm()
     top->addWidget(m_count);
 
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_header->setObjectName(QStringLiteral("DBGrid1Header"));
     m_grid->setHorizontalHeader(m_header);
     m_grid->setModel(m_model);
     const QList<ApplicationListModel::Column>& columns = ApplicationListModel::columns();
@@ -182,6 +183,7 @@ void ApplicationListForm::buildForm()
     connect(m_header, &QHeaderView::sectionClicked, this, &ApplicationListForm::sortBy);
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
+    m_header->fitSectionsToCaptions();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

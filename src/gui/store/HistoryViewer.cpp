@@ -12,6 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int OperatorWidth = 77;
+
+} // namespace
+
 HistoryViewer::HistoryViewer(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
@@ -36,6 +42,7 @@ HistoryViewer::HistoryViewer(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setHorizontalHeader(m_header);
     m_grid->setModel(m_model);
+    m_header->setObjectName(QStringLiteral("DBGrid1Header"));
     m_header->addBand(Data, Ora, QStringLiteral("Data si ora"));
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->setStretchLastSection(false);
@@ -49,7 +56,8 @@ HistoryViewer::HistoryViewer(QWidget* parent)
     m_grid->setColumnWidth(Data, 76);
     m_grid->setColumnWidth(Ora, 72);
     m_grid->setColumnWidth(Actiunea, 496);
-    m_grid->setColumnWidth(Operator, 77);
+    m_grid->setColumnWidth(Operator, OperatorWidth);
+    m_header->fitSectionsToCaptions();
 
     m_close->setObjectName(QStringLiteral("InchideBut"));
     m_close->setAutoDefault(false);
@@ -84,15 +92,25 @@ Status HistoryViewer::load(const QString& dataFolder)
         m_model->setItem(row, Data, new QStandardItem(date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy"))
                                                                       : QString()));
         m_model->setItem(row, Ora, new QStandardItem(ds.value(ora).toText()));
-        // The two text columns have fixed widths: a cut text shows whole under the mouse.
+        // An action longer than its column shows whole under the mouse.
         for (const auto& [column, field] : {std::pair{Actiunea, actiune}, std::pair{Operator, utilizator}}) {
             auto* item = new QStandardItem(ds.value(field).toText());
             item->setToolTip(item->text());
             m_model->setItem(row, column, item);
         }
     }
+    fitOperatorColumn();
     showNewest();
     return Status::success();
+}
+
+void HistoryViewer::fitOperatorColumn()
+{
+    // An operator label is at most 16 characters: its column shows the longest whole.
+    m_grid->resizeColumnToContents(Operator);
+    if (m_grid->columnWidth(Operator) < OperatorWidth)
+        m_grid->setColumnWidth(Operator, OperatorWidth);
+    m_header->fitSectionsToCaptions();
 }
 
 void HistoryViewer::showNewest()

@@ -33,6 +33,7 @@ protected:
 
 private:
     void showNewest();
+    void fitOperatorColumn();
 
     QTableView* m_grid;
     BandedHeader* m_header;
