@@ -244,12 +244,12 @@ void TestApplicationListForm::searchFollowsTheTypedText()
     QFETCH(QStringList, shown);
     QVERIFY(m_form->deschide());
     m_form->grid()->setCurrentIndex(m_form->model()->index(3, 0)); // POPESCU ION
-    QTest::keyClicks(m_form->cauta(), typed.toLower());            // typed in capitals whatever the keys
-    QCOMPARE(m_form->cauta()->text(), typed);
+    QTest::keyClicks(m_form->searchBox(), typed.toLower());            // typed in capitals whatever the keys
+    QCOMPARE(m_form->searchBox()->text(), typed);
     QCOMPARE(holders(), shown);
     QCOMPARE(m_form->countText(), QString::number(shown.size()));
     QVERIFY(m_form->control("EditCerereB")->isEnabled() == !shown.isEmpty());
-    m_form->cauta()->clear();
+    m_form->searchBox()->clear();
     QCOMPARE(m_form->rowCount(), 4);
     QCOMPARE(m_form->countText(), QStringLiteral("4"));
 }
@@ -271,7 +271,7 @@ void TestApplicationListForm::sortKeepsTheApplication()
     QCOMPARE(m_form->header()->sortIndicatorSection(), total);
 
     // The search stays through a sort; the start month is no order.
-    m_form->cauta()->setText("POP");
+    m_form->searchBox()->setText("POP");
     m_form->grid()->setCurrentIndex(m_form->model()->index(1, 0));
     m_form->sortBy(ApplicationListModel::columnOf("NR_CERE"));
     QCOMPARE(holders(), QStringList({"POPESCU ION", "POPA VASILE"}));
@@ -289,7 +289,7 @@ void TestApplicationListForm::deleteFirstAndLaterRows()
     QVERIFY(m_form->deschide());
     // "Nu" deletes nothing.
     m_f.dialogs.setNextAnswer(Dialogs::AnswerNo);
-    m_form->DelCerereBClick();
+    m_form->deleteApplication();
     QCOMPARE(m_form->rowCount(), 4);
     QCOMPARE(m_f.dialogs.messages().last().heading, QStringLiteral("Stergere cerere"));
     QCOMPARE(m_f.dialogs.messages().last().text, QStringLiteral("\rDoriti sa stergem cererea lui ALBU ANA?"));
@@ -297,7 +297,7 @@ void TestApplicationListForm::deleteFirstAndLaterRows()
 
     // The first row: the list stays on the new first row.
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->DelCerereBClick();
+    m_form->deleteApplication();
     QCOMPARE(holders(), QStringList({"IONESCU O'NEIL*", "POPA VASILE", "POPESCU ION"}));
     QCOMPARE(m_form->currentRow(), 0);
     QCOMPARE(m_form->countText(), QStringLiteral("3"));
@@ -305,7 +305,7 @@ void TestApplicationListForm::deleteFirstAndLaterRows()
     // A later row: the list goes to the row before it.
     m_form->grid()->setCurrentIndex(m_form->model()->index(2, 0));
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->DelCerereBClick();
+    m_form->deleteApplication();
     QCOMPARE(holders(), QStringList({"IONESCU O'NEIL*", "POPA VASILE"}));
     QCOMPARE(currentHolder(), QStringLiteral("POPA VASILE"));
     QCOMPARE(m_f.query("SELECT * FROM \"Oameni.dbf\"").recordCount(), 0);
@@ -353,8 +353,8 @@ void TestApplicationListForm::bulkChangesFromTheList()
 
     onModal(QStringLiteral("FNrLuni"), [](QDialog* d) {
         auto* f = qobject_cast<MonthCountDialog*>(d);
-        f->numar()->setText("4");
-        f->ModificaClick();
+        f->monthsEdit()->setText("4");
+        f->acceptMonths();
     });
     m_form->seteazaNumarLuni();
     QCOMPARE(currentHolder(), QStringLiteral("IONESCU O'NEIL*"));
@@ -365,7 +365,7 @@ void TestApplicationListForm::bulkChangesFromTheList()
 
     onModal(QStringLiteral("SetAjut"), [](QDialog* d) {
         auto* f = qobject_cast<AidSwitchDialog*>(d);
-        f->fara()->setChecked(true);
+        f->withoutAidButton()->setChecked(true);
         f->accept();
     });
     m_form->puneStergeAjutor();
@@ -444,9 +444,9 @@ void TestApplicationListForm::exportGrid()
         QVERIFY(!e->formatButton(GridExport::Format::Excel)->isEnabled());
         QVERIFY(e->formatButton(GridExport::Format::Html)->isChecked());
         e->formatButton(GridExport::Format::Csv)->setChecked(true);
-        e->ExportClick();
+        e->exportTable();
     });
-    m_form->BitBtn9Click();
+    m_form->exportGrid();
     QFile csv(target + ".csv");
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
@@ -458,10 +458,10 @@ void TestApplicationListForm::exportGrid()
     onModal(QStringLiteral("ExportGrila"), [](QDialog* d) {
         auto* e = qobject_cast<GridExportDialog*>(d);
         e->formatButton(GridExport::Format::Html)->setChecked(true);
-        e->vizualizare()->setChecked(true);
-        e->ExportClick();
+        e->viewOnlyButton()->setChecked(true);
+        e->exportTable();
     });
-    m_form->BitBtn9Click();
+    m_form->exportGrid();
     QCOMPARE(m_f.dialogs.openedDocuments().size(), 1);
     QVERIFY(m_f.dialogs.openedDocuments().first().endsWith(".htm"));
     QFile html(m_f.dialogs.openedDocuments().first());
@@ -473,9 +473,9 @@ void TestApplicationListForm::exportGrid()
     onModal(QStringLiteral("ExportGrila"), [](QDialog* d) {
         auto* e = qobject_cast<GridExportDialog*>(d);
         e->formatButton(GridExport::Format::Clipboard)->setChecked(true);
-        e->ExportClick();
+        e->exportTable();
     });
-    m_form->BitBtn9Click();
+    m_form->exportGrid();
     QCOMPARE(m_f.dialogs.messages().last().text, QStringLiteral("Tabelul a fost copiat in Clipboard!"));
     QVERIFY(QApplication::clipboard()->text().contains("POPESCU ION"));
 }

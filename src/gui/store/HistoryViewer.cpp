@@ -24,7 +24,7 @@ HistoryViewer::HistoryViewer(QWidget* parent)
       m_grid(new QTableView(this)),
       m_header(new BandedHeader(m_grid)),
       m_model(new QStandardItemModel(0, 4, this)),
-      m_close(new QPushButton(QStringLiteral("&Inchide"), this))
+      m_closeButton(new QPushButton(QStringLiteral("&Inchide"), this))
 {
     setObjectName(QStringLiteral("LogView"));
     setWindowTitle(QStringLiteral("Istoric modificari date"));
@@ -59,13 +59,13 @@ HistoryViewer::HistoryViewer(QWidget* parent)
     m_grid->setColumnWidth(Operator, OperatorWidth);
     m_header->fitSectionsToCaptions();
 
-    m_close->setObjectName(QStringLiteral("InchideBut"));
-    m_close->setAutoDefault(false);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    m_closeButton->setObjectName(QStringLiteral("InchideBut"));
+    m_closeButton->setAutoDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_close);
+    buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(m_grid, 1);
