@@ -173,16 +173,16 @@ int main(int argc, char** argv)
         const QString prefix = name.left(n);
         int shown = 0;
         const Timing key = measure(runs, [&] {
-            list.cauta()->setText(prefix);
+            list.searchBox()->setText(prefix);
             paint();
             shown = list.rowCount();
         });
-        list.cauta()->clear();
+        list.searchBox()->clear();
         report(qPrintable(QStringLiteral("search \"%1\" (%2 rows)").arg(prefix).arg(shown)), key);
     }
     report("search typed and cleared", measure(runs, [&] {
-               list.cauta()->setText(name.left(3));
-               list.cauta()->clear();
+               list.searchBox()->setText(name.left(3));
+               list.searchBox()->clear();
                paint();
            }));
     report("sort by \"Total ajutor\", keeping the row", measure(runs, [&] {

@@ -1,12 +1,13 @@
 #include "GuiAppFixture.h"
+#include "HeaderFit.h"
 
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
 #include "gui/applications/ApplicationListModel.h"
-#include "gui/applications/MultiBandHeader.h"
 #include "gui/applications/GridExportDialog.h"
 #include "gui/applications/MonthCountDialog.h"
 #include "gui/applications/AidSwitchDialog.h"
+#include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/NumericEdit.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <tuple>
+
 // The application list: opening, search, sorting, the commands that act on the
 // current application and on the month, the export of the grid.
 class TestApplicationListForm : public QObject
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void opensTheMonthByHolder();
+    void headersShowWhole_data();
+    void headersShowWhole();
     void emptyListDisablesTheCurrentApplicationsCommands();
     void searchFollowsTheTypedText_data();
     void searchFollowsTheTypedText();
@@ -123,27 +128,82 @@ void TestApplicationListForm::opensTheMonthByHolder()
     QCOMPARE(m_form->countText(), QStringLiteral("4"));
     QCOMPARE(m_form->currentRow(), 0);
 
-    // Columns, headers and bands in their order.
-    const QList<ApplicationListModel::Column>& c = ApplicationListModel::columns();
-    QCOMPARE(c.size(), 33);
-    QCOMPARE(c.first().field, QStringLiteral("NR_CERE"));
-    QCOMPARE(c[2].header, QStringLiteral("Incepand cu luna"));
-    QCOMPARE(c.last().header, QStringLiteral("14-18 ani"));
-    MultiBandHeader* h = m_form->header();
-    QCOMPARE(h->bands().size(), 6);
-    QCOMPARE(h->bandOf(0), QStringLiteral("Cererea"));
-    QCOMPARE(h->bandOf(2), QString());
-    QCOMPARE(h->bandOf(ApplicationListModel::columnOf("CUMODIF")), QStringLiteral("Dispozitia"));
-    QCOMPARE(h->bandOf(ApplicationListModel::columnOf("SUMAE")), QStringLiteral("Suplimente"));
-    QCOMPARE(h->bandOf(ApplicationListModel::columnOf("SITPROF")), QStringLiteral("Situatie control"));
-    QCOMPARE(h->bandOf(ApplicationListModel::columnOf("COPII18")), QStringLiteral("Numar copii"));
-
     // The row as shown: dates, whole numbers, the start month from its code.
     QCOMPARE(m_form->model()->text(0, 0), QStringLiteral("2"));
     QCOMPARE(m_form->model()->text(0, 1), QStringLiteral("02.11.2024"));
     QCOMPARE(m_form->model()->text(0, 2), QStringLiteral("11.2024"));
     QCOMPARE(m_form->model()->text(0, ApplicationListModel::columnOf("CUANTUM")), QStringLiteral("64"));
     QCOMPARE(m_form->model()->text(0, ApplicationListModel::columnOf("NR_REF")), QString());
+}
+
+void TestApplicationListForm::headersShowWhole_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("band");
+    const QList<std::tuple<const char*, const char*, const char*>> columns{
+        {"NR_CERE", "Nr.", "Cererea"},
+        {"DATACERE", "Data", "Cererea"},
+        {"LUNADECLS", "Incepand cu luna", ""},
+        {"NR_LUNI", "Nr. luni", ""},
+        {"TITULAR", "Titular", ""},
+        {"CNP", "CNP", ""},
+        {"LOCALIT", "Localitatea", ""},
+        {"ADRESA", "Adresa", ""},
+        {"NR_REF", "Nr. Referat", ""},
+        {"NR_DISP", "Nr.", "Dispozitia"},
+        {"DATADISP", "Data", "Dispozitia"},
+        {"CUMODIF", "Cu modif.", "Dispozitia"},
+        {"STATUT", "Statut", ""},
+        {"NR_MEMBRI", "Nr. membri", ""},
+        {"TVENIT", "Total venit", ""},
+        {"VENITM", "Venit mediu", ""},
+        {"CUANTUM", "Cuantum lunar", ""},
+        {"CUAJUT", "Cu ajutor", ""},
+        {"TOTAL", "Total ajutor", ""},
+        {"SUMAL", "Comb. sol/petr.", "Suplimente"},
+        {"SUMAG", "Gaze", "Suplimente"},
+        {"SUMAT", "Termica", "Suplimente"},
+        {"SUMAE", "Electrica", "Suplimente"},
+        {"L416", "L416", "Alte ajutoare"},
+        {"ASF", "ASF", "Alte ajutoare"},
+        {"STCIV", "Stare civila", "Situatie control"},
+        {"SITSCOL", "Situatie scolara", "Situatie control"},
+        {"NRCAM", "Numar camere", "Situatie control"},
+        {"ASIG", "Asigurare locuinta", "Situatie control"},
+        {"SITPROF", "Situatie profesionala", "Situatie control"},
+        {"MODPLATA", "Mod de plata", ""},
+        {"COPII14", "0-14 ani", "Numar copii"},
+        {"COPII18", "14-18 ani", "Numar copii"},
+    };
+    for (int i = 0; i < columns.size(); ++i) {
+        const auto& [field, caption, band] = columns[i];
+        QTest::newRow(field) << i << field << caption << band;
+    }
+}
+
+// Every caption, and the band over it, shows whole at the form's default size, also
+// with the sort arrow beside it once the list is sorted by that column.
+void TestApplicationListForm::headersShowWhole()
+{
+    QFETCH(int, position);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    QFETCH(QString, band);
+    QVERIFY(m_form->deschide());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const BandedHeader* header = m_form->header();
+    QCOMPARE(m_form->findChild<BandedHeader*>("DBGrid1Header"), header);
+    const int column = ApplicationListModel::columnOf(field);
+    QCOMPARE(column, position);
+    QCOMPARE(m_form->model()->headerData(column, Qt::Horizontal).toString(), caption);
+    QCOMPARE(header->bandOf(column), band);
+    m_form->sortBy(column);
+    QCOMPARE(HeaderFit::columnProblem(*header, column), QString());
+    if (!band.isEmpty())
+        QCOMPARE(HeaderFit::bandProblem(*header, band), QString());
 }
 
 void TestApplicationListForm::emptyListDisablesTheCurrentApplicationsCommands()
@@ -183,12 +243,12 @@ void TestApplicationListForm::searchFollowsTheTypedText()
     QFETCH(QStringList, shown);
     QVERIFY(m_form->deschide());
     m_form->grid()->setCurrentIndex(m_form->model()->index(3, 0)); // POPESCU ION
-    QTest::keyClicks(m_form->cauta(), typed.toLower());            // typed in capitals whatever the keys
-    QCOMPARE(m_form->cauta()->text(), typed);
+    QTest::keyClicks(m_form->searchBox(), typed.toLower());            // typed in capitals whatever the keys
+    QCOMPARE(m_form->searchBox()->text(), typed);
     QCOMPARE(holders(), shown);
     QCOMPARE(m_form->countText(), QString::number(shown.size()));
     QVERIFY(m_form->control("EditCerereB")->isEnabled() == !shown.isEmpty());
-    m_form->cauta()->clear();
+    m_form->searchBox()->clear();
     QCOMPARE(m_form->rowCount(), 4);
     QCOMPARE(m_form->countText(), QStringLiteral("4"));
 }
@@ -210,7 +270,7 @@ void TestApplicationListForm::sortKeepsTheApplication()
     QCOMPARE(m_form->header()->sortIndicatorSection(), total);
 
     // The search stays through a sort; the start month is no order.
-    m_form->cauta()->setText("POP");
+    m_form->searchBox()->setText("POP");
     m_form->grid()->setCurrentIndex(m_form->model()->index(1, 0));
     m_form->sortBy(ApplicationListModel::columnOf("NR_CERE"));
     QCOMPARE(holders(), QStringList({"POPESCU ION", "POPA VASILE"}));
@@ -228,7 +288,7 @@ void TestApplicationListForm::deleteFirstAndLaterRows()
     QVERIFY(m_form->deschide());
     // "Nu" deletes nothing.
     m_f.dialogs.setNextAnswer(Dialogs::AnswerNo);
-    m_form->DelCerereBClick();
+    m_form->deleteApplication();
     QCOMPARE(m_form->rowCount(), 4);
     QCOMPARE(m_f.dialogs.messages().last().heading, QStringLiteral("Stergere cerere"));
     QCOMPARE(m_f.dialogs.messages().last().text, QStringLiteral("\rDoriti sa stergem cererea lui ALBU ANA?"));
@@ -236,7 +296,7 @@ void TestApplicationListForm::deleteFirstAndLaterRows()
 
     // The first row: the list stays on the new first row.
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->DelCerereBClick();
+    m_form->deleteApplication();
     QCOMPARE(holders(), QStringList({"IONESCU O'NEIL*", "POPA VASILE", "POPESCU ION"}));
     QCOMPARE(m_form->currentRow(), 0);
     QCOMPARE(m_form->countText(), QStringLiteral("3"));
@@ -244,7 +304,7 @@ void TestApplicationListForm::deleteFirstAndLaterRows()
     // A later row: the list goes to the row before it.
     m_form->grid()->setCurrentIndex(m_form->model()->index(2, 0));
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->DelCerereBClick();
+    m_form->deleteApplication();
     QCOMPARE(holders(), QStringList({"IONESCU O'NEIL*", "POPA VASILE"}));
     QCOMPARE(currentHolder(), QStringLiteral("POPA VASILE"));
     QCOMPARE(m_f.query("SELECT * FROM \"Oameni.dbf\"").recordCount(), 0);
@@ -292,8 +352,8 @@ void TestApplicationListForm::bulkChangesFromTheList()
 
     onModal(QStringLiteral("FNrLuni"), [](QDialog* d) {
         auto* f = qobject_cast<MonthCountDialog*>(d);
-        f->numar()->setText("4");
-        f->ModificaClick();
+        f->monthsEdit()->setText("4");
+        f->acceptMonths();
     });
     m_form->seteazaNumarLuni();
     QCOMPARE(currentHolder(), QStringLiteral("IONESCU O'NEIL*"));
@@ -304,7 +364,7 @@ void TestApplicationListForm::bulkChangesFromTheList()
 
     onModal(QStringLiteral("SetAjut"), [](QDialog* d) {
         auto* f = qobject_cast<AidSwitchDialog*>(d);
-        f->fara()->setChecked(true);
+        f->withoutAidButton()->setChecked(true);
         f->accept();
     });
     m_form->puneStergeAjutor();
@@ -383,9 +443,9 @@ void TestApplicationListForm::exportGrid()
         QVERIFY(!e->formatButton(GridExport::Format::Excel)->isEnabled());
         QVERIFY(e->formatButton(GridExport::Format::Html)->isChecked());
         e->formatButton(GridExport::Format::Csv)->setChecked(true);
-        e->ExportClick();
+        e->exportTable();
     });
-    m_form->BitBtn9Click();
+    m_form->exportGrid();
     QFile csv(target + ".csv");
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
@@ -397,10 +457,10 @@ void TestApplicationListForm::exportGrid()
     onModal(QStringLiteral("ExportGrila"), [](QDialog* d) {
         auto* e = qobject_cast<GridExportDialog*>(d);
         e->formatButton(GridExport::Format::Html)->setChecked(true);
-        e->vizualizare()->setChecked(true);
-        e->ExportClick();
+        e->viewOnlyButton()->setChecked(true);
+        e->exportTable();
     });
-    m_form->BitBtn9Click();
+    m_form->exportGrid();
     QCOMPARE(m_f.dialogs.openedDocuments().size(), 1);
     QVERIFY(m_f.dialogs.openedDocuments().first().endsWith(".htm"));
     QFile html(m_f.dialogs.openedDocuments().first());
@@ -412,9 +472,9 @@ void TestApplicationListForm::exportGrid()
     onModal(QStringLiteral("ExportGrila"), [](QDialog* d) {
         auto* e = qobject_cast<GridExportDialog*>(d);
         e->formatButton(GridExport::Format::Clipboard)->setChecked(true);
-        e->ExportClick();
+        e->exportTable();
     });
-    m_form->BitBtn9Click();
+    m_form->exportGrid();
     QCOMPARE(m_f.dialogs.messages().last().text, QStringLiteral("Tabelul a fost copiat in Clipboard!"));
     QVERIFY(QApplication::clipboard()->text().contains("POPESCU ION"));
 }

@@ -93,13 +93,13 @@ void TestBulkForms::setDate()
         auto* f = qobject_cast<ApplicationDateDialog*>(w);
         QCOMPARE(f->windowTitle(), QStringLiteral("Cereri"));
         QVERIFY(f->windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(f->primul()->text(), QStringLiteral("0"));
-        QCOMPARE(f->ultimul()->text(), QStringLiteral("0"));
-        QCOMPARE(f->data()->date(), QDate(2024, 11, 20));
-        f->primul()->setText(first);
-        f->ultimul()->setText(last);
-        f->data()->setDate(QDate(2024, 11, 15));
-        QTest::mouseClick(f->puneData(), Qt::LeftButton);
+        QCOMPARE(f->firstNumber()->text(), QStringLiteral("0"));
+        QCOMPARE(f->lastNumber()->text(), QStringLiteral("0"));
+        QCOMPARE(f->dateEdit()->date(), QDate(2024, 11, 20));
+        f->firstNumber()->setText(first);
+        f->lastNumber()->setText(last);
+        f->dateEdit()->setDate(QDate(2024, 11, 15));
+        QTest::mouseClick(f->setDateButton(), Qt::LeftButton);
         if (f->isVisible())
             QTest::keyClick(f, Qt::Key_Escape);
     });
@@ -143,11 +143,11 @@ void TestBulkForms::numberOfMonths()
     whenModal([&](QDialog* w) {
         auto* f = qobject_cast<MonthCountDialog*>(w);
         QCOMPARE(f->windowTitle(), QStringLiteral("Modificare Nr.luni"));
-        f->numar()->setText(typed);
-        QTest::keyClick(f->numar(), Qt::Key_Return); // Enter acts as "&Modifica"
+        f->monthsEdit()->setText(typed);
+        QTest::keyClick(f->monthsEdit(), Qt::Key_Return); // Enter acts as "&Modifica"
         if (f->isVisible()) {
             if (typed.isEmpty())
-                QCOMPARE(f->numar()->text(), QStringLiteral("0"));
+                QCOMPARE(f->monthsEdit()->text(), QStringLiteral("0"));
             f->reject();
         }
     });
@@ -166,15 +166,15 @@ void TestBulkForms::aidChoiceStays()
     whenModal([](QDialog* w) {
         auto* f = qobject_cast<AidSwitchDialog*>(w);
         QCOMPARE(f->windowTitle(), QStringLiteral("Pune/Sterge Ajutor"));
-        QCOMPARE(f->fara()->text(), QStringLiteral("Seteaza FARA Ajutor cererile active"));
-        f->fara()->setChecked(true);
-        QTest::mouseClick(f->modifica(), Qt::LeftButton);
+        QCOMPARE(f->withoutAidButton()->text(), QStringLiteral("Seteaza FARA Ajutor cererile active"));
+        f->withoutAidButton()->setChecked(true);
+        QTest::mouseClick(f->modifyButton(), Qt::LeftButton);
     });
     QVERIFY(form.alegeAjutor());
     QVERIFY(!form.cuAjutor());
     whenModal([](QDialog* w) {
         auto* f = qobject_cast<AidSwitchDialog*>(w);
-        QVERIFY(f->fara()->isChecked());
+        QVERIFY(f->withoutAidButton()->isChecked());
         QTest::keyClick(f, Qt::Key_Escape);
     });
     QVERIFY(!form.alegeAjutor());

@@ -198,7 +198,7 @@ void TestClerkScenario::novemberToDecember()
         afterCopy = rows(november + 1);
         QCOMPARE(m_list->countText(), QStringLiteral("3"));
         onModal(QStringLiteral("SetAjut"), [](QDialog* s) {
-            qobject_cast<AidSwitchDialog*>(s)->cu()->setChecked(true);
+            qobject_cast<AidSwitchDialog*>(s)->withAidButton()->setChecked(true);
             s->findChild<QPushButton*>("ModificaB")->click();
         });
         m_list->menuItem("PuneStergeAjutor1")->trigger();

@@ -1,10 +1,13 @@
+#include "HeaderFit.h"
+
+#include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/ScriptedDialogs.h"
-#include "gui/store/BandedHeader.h"
 #include "gui/store/ShowHistory.h"
 #include "gui/store/HistoryViewer.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPointer>
@@ -24,12 +27,16 @@ private Q_SLOTS:
     void init();
     void opensOnNewestRow();
     void emptyHistory();
+    void headersShowWhole_data();
+    void headersShowWhole();
+    void operatorShowsWhole_data();
+    void operatorShowsWhole();
     void showHistoryModalEscapeCloses_data();
     void showHistoryModalEscapeCloses();
     void unreadableHistoryIsReported();
 
 private:
-    void appendLog(const QList<int>& keys);
+    void appendLog(const QList<int>& keys, const QString& operatorLabel = QStringLiteral("PC - ana"));
     QString logPath() const { return Tables::tablePath(m_dir.path(), Tables::LogFile); }
 
     QTemporaryDir m_dir;
@@ -68,7 +75,7 @@ void TestHistoryViewer::init()
 }
 
 // Rows in the order given: the file's order is not the keys' order.
-void TestHistoryViewer::appendLog(const QList<int>& keys)
+void TestHistoryViewer::appendLog(const QList<int>& keys, const QString& operatorLabel)
 {
     auto t = DbfTable::open(logPath(), DbfTable::Access::Write);
     QVERIFY(t.ok());
@@ -76,7 +83,7 @@ void TestHistoryViewer::appendLog(const QList<int>& keys)
         QVERIFY(t.value()
                     ->append({Value::number(key), Value::date(QDate(2024, 1, 1).addDays(key)),
                               Value::text(QStringLiteral("10:%1:00").arg(key % 60, 2, 10, QLatin1Char('0'))),
-                              Value::text(actionText(key)), Value::text("PC - ana")})
+                              Value::text(actionText(key)), Value::text(operatorLabel)})
                     .ok());
 }
 
@@ -106,9 +113,9 @@ void TestHistoryViewer::opensOnNewestRow()
     QVERIFY(grid->verticalScrollBar()->value() > 0);
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
-    QCOMPARE(view.header()->bandCaption(), QStringLiteral("Data si ora"));
-    QVERIFY(view.header()->inBand(HistoryViewer::Data) && view.header()->inBand(HistoryViewer::Ora));
-    QVERIFY(!view.header()->inBand(HistoryViewer::Actiunea));
+    QCOMPARE(view.header()->bandOf(HistoryViewer::Data), QStringLiteral("Data si ora"));
+    QCOMPARE(view.header()->bandOf(HistoryViewer::Ora), QStringLiteral("Data si ora"));
+    QCOMPARE(view.header()->bandOf(HistoryViewer::Actiunea), QString());
     QCOMPARE(grid->columnWidth(HistoryViewer::Actiunea), 496);
     QCOMPARE(grid->columnWidth(HistoryViewer::Operator), 77);
 }
@@ -121,6 +128,68 @@ void TestHistoryViewer::emptyHistory()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.grid()->model()->rowCount(), 0);
     QVERIFY(!view.grid()->currentIndex().isValid());
+}
+
+void TestHistoryViewer::headersShowWhole_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("band");
+    QTest::newRow("Data") << int(HistoryViewer::Data) << "Data" << "Data si ora";
+    QTest::newRow("Ora") << int(HistoryViewer::Ora) << "Ora" << "Data si ora";
+    QTest::newRow("Actiunea") << int(HistoryViewer::Actiunea) << "Actiunea" << "";
+    QTest::newRow("Operator") << int(HistoryViewer::Operator) << "Operator" << "";
+}
+
+// Every caption, and the band over it, shows whole at the viewer's default size.
+void TestHistoryViewer::headersShowWhole()
+{
+    QFETCH(int, column);
+    QFETCH(QString, caption);
+    QFETCH(QString, band);
+    appendLog({1, 2}, QStringLiteral("BIROU - asistent"));
+    HistoryViewer view;
+    QVERIFY(view.load(m_dir.path()).ok());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const BandedHeader* header = view.findChild<BandedHeader*>("DBGrid1Header");
+    QVERIFY(header);
+    QCOMPARE(header->model()->headerData(column, Qt::Horizontal).toString(), caption);
+    QCOMPARE(header->bandOf(column), band);
+    QCOMPARE(HeaderFit::columnProblem(*header, column), QString());
+    if (!band.isEmpty())
+        QCOMPARE(HeaderFit::bandProblem(*header, band), QString());
+}
+
+void TestHistoryViewer::operatorShowsWhole_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("designedWidth"); // short labels leave the column as designed
+    QTest::newRow("office and user") << "BIROU - asistent" << false;
+    QTest::newRow("16 wide letters") << "MMMMMMMMMMMMMMMM" << false;
+    QTest::newRow("short") << "PC - ana" << true;
+}
+
+// The operator label (16 characters at most) shows whole in its column.
+void TestHistoryViewer::operatorShowsWhole()
+{
+    QFETCH(QString, label);
+    QFETCH(bool, designedWidth);
+    appendLog({1, 2, 3});
+    appendLog({4}, label);
+    HistoryViewer view;
+    QVERIFY(view.load(m_dir.path()).ok());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTableView* grid = view.grid();
+    const QModelIndex cell = grid->model()->index(3, HistoryViewer::Operator);
+    QCOMPARE(cell.data().toString(), label);
+    QStyleOptionViewItem opt;
+    opt.initFrom(grid->viewport());
+    opt.rect = grid->visualRect(cell);
+    QVERIFY(grid->itemDelegate()->sizeHint(opt, cell).width() <= grid->columnWidth(HistoryViewer::Operator));
+    if (designedWidth)
+        QCOMPARE(grid->columnWidth(HistoryViewer::Operator), 77);
 }
 
 void TestHistoryViewer::showHistoryModalEscapeCloses_data()

@@ -7,30 +7,30 @@
 
 AidSwitchDialog::AidSwitchDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_cu(new QRadioButton(QStringLiteral("Seteaza CU Ajutor cererile active"), this)),
-      m_fara(new QRadioButton(QStringLiteral("Seteaza FARA Ajutor cererile active"), this)),
-      m_modifica(new QPushButton(QStringLiteral("&Modifica"), this)),
-      m_renunt(new QPushButton(QStringLiteral("&Renunt"), this))
+      m_withAidButton(new QRadioButton(QStringLiteral("Seteaza CU Ajutor cererile active"), this)),
+      m_withoutAidButton(new QRadioButton(QStringLiteral("Seteaza FARA Ajutor cererile active"), this)),
+      m_modifyButton(new QPushButton(QStringLiteral("&Modifica"), this)),
+      m_cancelButton(new QPushButton(QStringLiteral("&Renunt"), this))
 {
     setObjectName(QStringLiteral("SetAjut"));
     setWindowTitle(QStringLiteral("Pune/Sterge Ajutor"));
-    m_cu->setObjectName(QStringLiteral("CuAjutor"));
-    m_fara->setObjectName(QStringLiteral("FaraAjutor"));
-    m_cu->setChecked(true);
-    m_modifica->setObjectName(QStringLiteral("ModificaB"));
-    m_modifica->setDefault(true);
-    m_renunt->setObjectName(QStringLiteral("RenuntB"));
-    m_renunt->setAutoDefault(false);
-    connect(m_modifica, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_renunt, &QPushButton::clicked, this, &QDialog::reject);
+    m_withAidButton->setObjectName(QStringLiteral("CuAjutor"));
+    m_withoutAidButton->setObjectName(QStringLiteral("FaraAjutor"));
+    m_withAidButton->setChecked(true);
+    m_modifyButton->setObjectName(QStringLiteral("ModificaB"));
+    m_modifyButton->setDefault(true);
+    m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
+    m_cancelButton->setAutoDefault(false);
+    connect(m_modifyButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_modifica);
-    buttons->addWidget(m_renunt);
+    buttons->addWidget(m_modifyButton);
+    buttons->addWidget(m_cancelButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_cu);
-    layout->addWidget(m_fara);
+    layout->addWidget(m_withAidButton);
+    layout->addWidget(m_withoutAidButton);
     layout->addSpacing(6);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
@@ -38,11 +38,11 @@ AidSwitchDialog::AidSwitchDialog(QWidget* parent)
 
 bool AidSwitchDialog::alegeAjutor()
 {
-    (m_cu->isChecked() ? m_cu : m_fara)->setFocus();
+    (m_withAidButton->isChecked() ? m_withAidButton : m_withoutAidButton)->setFocus();
     return exec() == QDialog::Accepted;
 }
 
 bool AidSwitchDialog::cuAjutor() const
 {
-    return m_cu->isChecked();
+    return m_withAidButton->isChecked();
 }

@@ -20,13 +20,13 @@ public:
     // "Seteaza CU Ajutor cererile active" is chosen.
     bool cuAjutor() const;
 
-    QRadioButton* cu() const { return m_cu; }
-    QRadioButton* fara() const { return m_fara; }
-    QPushButton* modifica() const { return m_modifica; }
+    QRadioButton* withAidButton() const { return m_withAidButton; }
+    QRadioButton* withoutAidButton() const { return m_withoutAidButton; }
+    QPushButton* modifyButton() const { return m_modifyButton; }
 
 private:
-    QRadioButton* m_cu;
-    QRadioButton* m_fara;
-    QPushButton* m_modifica;
-    QPushButton* m_renunt;
+    QRadioButton* m_withAidButton;
+    QRadioButton* m_withoutAidButton;
+    QPushButton* m_modifyButton;
+    QPushButton* m_cancelButton;
 };

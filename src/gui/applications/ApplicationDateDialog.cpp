@@ -16,11 +16,11 @@ ApplicationDateDialog::ApplicationDateDialog(Dialogs& dialogs, const Clock& cloc
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_dialogs(dialogs),
       m_clock(clock),
-      m_first(new NumericEdit(this)),
-      m_last(new NumericEdit(this)),
-      m_date(new QDateEdit(this)),
-      m_pune(new QPushButton(QStringLiteral("&Pune Data"), this)),
-      m_renunt(new QPushButton(QStringLiteral("&Renunt"), this))
+      m_firstNumber(new NumericEdit(this)),
+      m_lastNumber(new NumericEdit(this)),
+      m_dateEdit(new QDateEdit(this)),
+      m_setDateButton(new QPushButton(QStringLiteral("&Pune Data"), this)),
+      m_cancelButton(new QPushButton(QStringLiteral("&Renunt"), this))
 {
     setObjectName(QStringLiteral("NrCereriF"));
     setWindowTitle(QStringLiteral("Cereri"));
@@ -30,34 +30,34 @@ ApplicationDateDialog::ApplicationDateDialog(Dialogs& dialogs, const Clock& cloc
     font.setPointSizeF(font.pointSizeF() * 1.2);
     heading->setFont(font);
 
-    m_first->setObjectName(QStringLiteral("NrCere1"));
-    m_last->setObjectName(QStringLiteral("NrCere2"));
-    for (NumericEdit* e : {m_first, m_last}) {
+    m_firstNumber->setObjectName(QStringLiteral("NrCere1"));
+    m_lastNumber->setObjectName(QStringLiteral("NrCere2"));
+    for (NumericEdit* e : {m_firstNumber, m_lastNumber}) {
         e->setMaskInt(10);
         e->setMaskZec(0);
         e->setMaximumWidth(110);
     }
-    m_date->setObjectName(QStringLiteral("DataCere"));
-    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_date->setCalendarPopup(true);
-    m_pune->setObjectName(QStringLiteral("PuneDataB"));
-    m_pune->setDefault(true);
-    m_renunt->setObjectName(QStringLiteral("RenuntB"));
-    m_renunt->setAutoDefault(false);
-    connect(m_pune, &QPushButton::clicked, this, &ApplicationDateDialog::PuneDataClick);
-    connect(m_renunt, &QPushButton::clicked, this, &QDialog::reject);
+    m_dateEdit->setObjectName(QStringLiteral("DataCere"));
+    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_dateEdit->setCalendarPopup(true);
+    m_setDateButton->setObjectName(QStringLiteral("PuneDataB"));
+    m_setDateButton->setDefault(true);
+    m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
+    m_cancelButton->setAutoDefault(false);
+    connect(m_setDateButton, &QPushButton::clicked, this, &ApplicationDateDialog::applyDate);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("incepand cu Cererea Nr."), this), 0, 0);
-    grid->addWidget(m_first, 0, 1);
+    grid->addWidget(m_firstNumber, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("terminand cu Cererea Nr."), this), 1, 0);
-    grid->addWidget(m_last, 1, 1);
+    grid->addWidget(m_lastNumber, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("data de pus"), this), 2, 0);
-    grid->addWidget(m_date, 2, 1);
+    grid->addWidget(m_dateEdit, 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_pune);
-    buttons->addWidget(m_renunt);
+    buttons->addWidget(m_setDateButton);
+    buttons->addWidget(m_cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addLayout(grid);
@@ -70,31 +70,31 @@ bool ApplicationDateDialog::seteazaData(const QString& dataFolder, int month)
 {
     m_dataFolder = dataFolder;
     m_month = month;
-    m_first->setValue(0);
-    m_last->setValue(0);
-    m_date->setDate(m_clock.today());
-    m_first->setFocus();
+    m_firstNumber->setValue(0);
+    m_lastNumber->setValue(0);
+    m_dateEdit->setDate(m_clock.today());
+    m_firstNumber->setFocus();
     return exec() == QDialog::Accepted;
 }
 
-void ApplicationDateDialog::PuneDataClick()
+void ApplicationDateDialog::applyDate()
 {
-    const qint64 first = m_first->wholeValue();
-    const qint64 last = m_last->wholeValue();
+    const qint64 first = m_firstNumber->wholeValue();
+    const qint64 last = m_lastNumber->wholeValue();
     switch (BulkChanges::checkRange(first, last)) {
     case BulkChanges::RangeProblem::First:
-        m_dialogs.showProblem(QStringLiteral("Numar incorect!"), m_first);
+        m_dialogs.showProblem(QStringLiteral("Numar incorect!"), m_firstNumber);
         return;
     case BulkChanges::RangeProblem::Second:
-        m_dialogs.showProblem(QStringLiteral("Numar incorect!"), m_last);
+        m_dialogs.showProblem(QStringLiteral("Numar incorect!"), m_lastNumber);
         return;
     case BulkChanges::RangeProblem::Interval:
-        m_dialogs.showProblem(QStringLiteral("Intervalul ales este incorect!"), m_first);
+        m_dialogs.showProblem(QStringLiteral("Intervalul ales este incorect!"), m_firstNumber);
         return;
     case BulkChanges::RangeProblem::None:
         break;
     }
-    const Result<qint64> changed = BulkChanges::setDate(m_dataFolder, m_month, first, last, m_date->date());
+    const Result<qint64> changed = BulkChanges::setDate(m_dataFolder, m_month, first, last, m_dateEdit->date());
     if (!changed.ok()) {
         m_dialogs.mesaj(QStringLiteral("Cereri"), QStringLiteral("\r") + changed.error(), Dialogs::OK, Dialogs::Error);
         return;

@@ -22,21 +22,23 @@ public:
     // date was set.
     bool seteazaData(const QString& dataFolder, int month);
 
-    void PuneDataClick();
+    // "&Pune Data": checks the range, then sets the date; the dialog stays open on a
+    // wrong number or range.
+    void applyDate();
 
-    NumericEdit* primul() const { return m_first; }
-    NumericEdit* ultimul() const { return m_last; }
-    QDateEdit* data() const { return m_date; }
-    QPushButton* puneData() const { return m_pune; }
+    NumericEdit* firstNumber() const { return m_firstNumber; }
+    NumericEdit* lastNumber() const { return m_lastNumber; }
+    QDateEdit* dateEdit() const { return m_dateEdit; }
+    QPushButton* setDateButton() const { return m_setDateButton; }
 
 private:
     Dialogs& m_dialogs;
     const Clock& m_clock;
     QString m_dataFolder;
     int m_month = 0;
-    NumericEdit* m_first;
-    NumericEdit* m_last;
-    QDateEdit* m_date;
-    QPushButton* m_pune;
-    QPushButton* m_renunt;
+    NumericEdit* m_firstNumber;
+    NumericEdit* m_lastNumber;
+    QDateEdit* m_dateEdit;
+    QPushButton* m_setDateButton;
+    QPushButton* m_cancelButton;
 };

@@ -5,11 +5,11 @@
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/AidTableSource.h"
 #include "gui/applications/ApplicationListModel.h"
-#include "gui/applications/MultiBandHeader.h"
 #include "gui/applications/GridExportDialog.h"
 #include "gui/applications/MonthCountDialog.h"
 #include "gui/applications/ApplicationDateDialog.h"
 #include "gui/applications/AidSwitchDialog.h"
+#include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/GradientBand.h"
@@ -66,13 +66,13 @@ ApplicationListForm::ApplicationListForm(RuntimeContext& context, AdminSettings&
       m_order(ApplicationList::DefaultOrder),
       m_model(new ApplicationListModel(this)),
       m_grid(new QTableView(this)),
-      m_header(new MultiBandHeader(m_grid)),
-      m_cauta(new QLineEdit(this)),
-      m_count(new QLabel(this)),
-      m_nrCereri(new ApplicationDateDialog(dialogs, clock, this)),
-      m_nrLuni(new MonthCountDialog(dialogs, this)),
-      m_setAjut(new AidSwitchDialog(this)),
-      m_export(new GridExportDialog(dialogs, clock, this))
+      m_header(new BandedHeader(m_grid)),
+      m_searchBox(new QLineEdit(this)),
+      m_countLabel(new QLabel(this)),
+      m_dateDialog(new ApplicationDateDialog(dialogs, clock, this)),
+      m_monthCountDialog(new MonthCountDialog(dialogs, this)),
+      m_aidSwitchDialog(new AidSwitchDialog(this)),
+      m_exportDialog(new GridExportDialog(dialogs, clock, this))
 {
     setObjectName(QStringLiteral("CereriF"));
     setWindowTitle(QStringLiteral("Lemne"));
@@ -140,28 +140,29 @@ void ApplicationListForm::buildForm()
     bold.setBold(true);
     listLabel->setFont(bold);
     auto* searchLabel = new QLabel(QStringLiteral("Cauta Solicitant"), this);
-    m_cauta->setObjectName(QStringLiteral("CautaEdit"));
-    m_cauta->setMaxLength(32);
-    m_cauta->setValidator(new CapitalsValidator(m_cauta));
-    m_cauta->setMinimumWidth(240);
-    m_cauta->setClearButtonEnabled(true);
-    searchLabel->setBuddy(m_cauta);
-    connect(m_cauta, &QLineEdit::textChanged, this, &ApplicationListForm::CautaChange);
-    auto* countLabel = new QLabel(QStringLiteral("Total cereri"), this);
-    m_count->setObjectName(QStringLiteral("NrCereri"));
-    m_count->setFont(bold);
-    m_count->setMinimumWidth(60);
+    m_searchBox->setObjectName(QStringLiteral("CautaEdit"));
+    m_searchBox->setMaxLength(32);
+    m_searchBox->setValidator(new CapitalsValidator(m_searchBox));
+    m_searchBox->setMinimumWidth(240);
+    m_searchBox->setClearButtonEnabled(true);
+    searchLabel->setBuddy(m_searchBox);
+    connect(m_searchBox, &QLineEdit::textChanged, this, &ApplicationListForm::searchHolder);
+    auto* countCaption = new QLabel(QStringLiteral("Total cereri"), this);
+    m_countLabel->setObjectName(QStringLiteral("NrCereri"));
+    m_countLabel->setFont(bold);
+    m_countLabel->setMinimumWidth(60);
 
     auto* top = new QHBoxLayout;
     top->addWidget(listLabel);
     top->addSpacing(24);
     top->addWidget(searchLabel);
-    top->addWidget(m_cauta);
+    top->addWidget(m_searchBox);
     top->addStretch(1);
-    top->addWidget(countLabel);
-    top->addWidget(m_count);
+    top->addWidget(countCaption);
+    top->addWidget(m_countLabel);
 
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_header->setObjectName(QStringLiteral("DBGrid1Header"));
     m_grid->setHorizontalHeader(m_header);
     m_grid->setModel(m_model);
     const QList<ApplicationListModel::Column>& columns = ApplicationListModel::columns();
@@ -182,6 +183,7 @@ void ApplicationListForm::buildForm()
     connect(m_header, &QHeaderView::sectionClicked, this, &ApplicationListForm::sortBy);
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
+    m_header->fitSectionsToCaptions();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -193,7 +195,7 @@ void ApplicationListForm::buildForm()
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (control(QStringLiteral("EditCerereB"))->isEnabled())
-            EditCerereBClick();
+            modifyApplication();
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ApplicationListForm::updateEnabled);
 
@@ -201,9 +203,9 @@ void ApplicationListForm::buildForm()
     QPushButton* add = button("BitBtn1", QStringLiteral("&Adauga cerere"));
     QPushButton* edit = button("EditCerereB", QStringLiteral("&Modifica cerere"));
     QPushButton* del = button("DelCerereB", QStringLiteral("&Sterge cerere"));
-    connect(add, &QPushButton::clicked, this, &ApplicationListForm::BitBtn1Click);
-    connect(edit, &QPushButton::clicked, this, &ApplicationListForm::EditCerereBClick);
-    connect(del, &QPushButton::clicked, this, &ApplicationListForm::DelCerereBClick);
+    connect(add, &QPushButton::clicked, this, &ApplicationListForm::addApplication);
+    connect(edit, &QPushButton::clicked, this, &ApplicationListForm::modifyApplication);
+    connect(del, &QPushButton::clicked, this, &ApplicationListForm::deleteApplication);
     QToolButton* listCerere =
         menuButton("ListCerere", QStringLiteral("Listeaza cerere"),
                    {{"Anexa261", QStringLiteral("Anexa 26")}, {"Anexa2P1", QStringLiteral("Anexa 2 - Forma prescurtata")}});
@@ -236,7 +238,7 @@ void ApplicationListForm::buildForm()
     QPushButton* copy = button("BitBtn12", QStringLiteral("Adau&ga cereri din alta luna"));
     QPushButton* deleteOther = button("BitBtn13", QStringLiteral("Sterge cereri din alta luna"));
     QPushButton* persons = button("BitBtn14", QStringLiteral("Export DBF persoane"));
-    connect(exportB, &QPushButton::clicked, this, &ApplicationListForm::BitBtn9Click);
+    connect(exportB, &QPushButton::clicked, this, &ApplicationListForm::exportGrid);
     connect(copy, &QPushButton::clicked, this, &ApplicationListForm::copiazaDinLuna);
     connect(deleteOther, &QPushButton::clicked, this, &ApplicationListForm::stergeCelePrezenteIn);
     connect(persons, &QPushButton::clicked, this, &ApplicationListForm::exportPersoane);
@@ -336,8 +338,8 @@ Status ApplicationListForm::deschide()
     m_order = ApplicationList::DefaultOrder;
     m_header->setSortIndicator(ApplicationListModel::columnOf(m_order), Qt::AscendingOrder);
     {
-        const QSignalBlocker quiet(m_cauta);
-        m_cauta->clear();
+        const QSignalBlocker quiet(m_searchBox);
+        m_searchBox->clear();
     }
     m_model->setSearch(QString());
     // The rows held now go first: the new ones can then take their memory.
@@ -362,7 +364,7 @@ void ApplicationListForm::arataCererile()
         fail(QStringLiteral("Lista cererilor"), s.error());
         return;
     }
-    m_cauta->setFocus();
+    m_searchBox->setFocus();
     exec();
     closeRows();
 }
@@ -412,7 +414,7 @@ void ApplicationListForm::goToNrcrt(std::optional<qint64> nrcrt, int fallbackRow
 
 void ApplicationListForm::refreshCount()
 {
-    m_count->setText(QString::number(m_model->rowCount()));
+    m_countLabel->setText(QString::number(m_model->rowCount()));
 }
 
 std::optional<qint64> ApplicationListForm::currentNrcrt() const
@@ -436,7 +438,7 @@ int ApplicationListForm::rowCount() const
 
 QString ApplicationListForm::countText() const
 {
-    return m_count->text();
+    return m_countLabel->text();
 }
 
 void ApplicationListForm::fail(const QString& heading, const QString& error)
@@ -458,7 +460,7 @@ bool ApplicationListForm::noMonth(const QString& heading, const QString& text)
     return true;
 }
 
-void ApplicationListForm::CautaChange(const QString& text)
+void ApplicationListForm::searchHolder(const QString& text)
 {
     const std::optional<qint64> at = currentNrcrt();
     m_model->setSearch(text);
@@ -483,7 +485,7 @@ void ApplicationListForm::sortBy(int column)
     reload(at);
 }
 
-void ApplicationListForm::BitBtn1Click()
+void ApplicationListForm::addApplication()
 {
     if (!m_editor.adaugaCerere())
         return;
@@ -497,7 +499,7 @@ void ApplicationListForm::BitBtn1Click()
     reload(key.value());
 }
 
-void ApplicationListForm::EditCerereBClick()
+void ApplicationListForm::modifyApplication()
 {
     const std::optional<qint64> nrcrt = currentNrcrt();
     if (!nrcrt)
@@ -518,7 +520,7 @@ void ApplicationListForm::EditCerereBClick()
     reload(nrcrt);
 }
 
-void ApplicationListForm::DelCerereBClick()
+void ApplicationListForm::deleteApplication()
 {
     const int row = currentRow();
     const std::optional<qint64> nrcrt = currentNrcrt();
@@ -539,7 +541,7 @@ void ApplicationListForm::DelCerereBClick()
 void ApplicationListForm::seteazaDataCererilor()
 {
     const std::optional<qint64> at = currentNrcrt();
-    if (!m_nrCereri->seteazaData(m_context.dataFolder(), m_month))
+    if (!m_dateDialog->seteazaData(m_context.dataFolder(), m_month))
         return;
     reload(at);
     logChange(HistoryTexts::ModificareDataCereri);
@@ -548,14 +550,14 @@ void ApplicationListForm::seteazaDataCererilor()
 void ApplicationListForm::seteazaNumarLuni()
 {
     const QString heading = QStringLiteral("Recalculare cereri");
-    if (noMonth(heading, NoMonth) || !m_nrLuni->alegeNumarLuni())
+    if (noMonth(heading, NoMonth) || !m_monthCountDialog->alegeNumarLuni())
         return;
     const std::optional<qint64> at = currentNrcrt();
     closeRows();
     const BulkChanges::Progress progress{
         [this](int steps) { m_dialogs.showCounter(QStringLiteral("Recalculez cererile..."), steps); },
         [this] { m_dialogs.stepCounter(); }};
-    const Result<qint64> done = BulkChanges::setMonths(m_context.dataFolder(), m_month, m_nrLuni->numarLuni(), progress);
+    const Result<qint64> done = BulkChanges::setMonths(m_context.dataFolder(), m_month, m_monthCountDialog->numarLuni(), progress);
     reload(at);
     m_dialogs.hideCounter();
     if (!done) {
@@ -570,14 +572,14 @@ void ApplicationListForm::seteazaNumarLuni()
 void ApplicationListForm::puneStergeAjutor()
 {
     const QString heading = QStringLiteral("Pune/Sterge Ajutorul");
-    if (noMonth(heading, QStringLiteral("\r") + NoMonth) || !m_setAjut->alegeAjutor())
+    if (noMonth(heading, QStringLiteral("\r") + NoMonth) || !m_aidSwitchDialog->alegeAjutor())
         return;
     const std::optional<qint64> at = currentNrcrt();
     closeRows();
     const BulkChanges::Progress progress{
         [this](int steps) { m_dialogs.showCounter(QStringLiteral("Recalculez cererile..."), steps); },
         [this] { m_dialogs.stepCounter(); }};
-    const Result<qint64> done = BulkChanges::setAid(m_context.dataFolder(), m_month, m_setAjut->cuAjutor(),
+    const Result<qint64> done = BulkChanges::setAid(m_context.dataFolder(), m_month, m_aidSwitchDialog->cuAjutor(),
                                                     AidTableSource::from(m_admin.data()), progress);
     reload(at);
     m_dialogs.hideCounter();
@@ -618,10 +620,10 @@ GridExport::Table ApplicationListForm::gridContents() const
     return t;
 }
 
-void ApplicationListForm::BitBtn9Click()
+void ApplicationListForm::exportGrid()
 {
-    m_export->setTempFolder(m_context.tempFolder());
-    m_export->exporta([this] { return gridContents(); });
+    m_exportDialog->setTempFolder(m_context.tempFolder());
+    m_exportDialog->exporta([this] { return gridContents(); });
 }
 
 void ApplicationListForm::copiazaDinLuna()
@@ -702,7 +704,7 @@ bool ApplicationListForm::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (control(QStringLiteral("EditCerereB"))->isEnabled())
-                EditCerereBClick();
+                modifyApplication();
             return true;
         }
     }

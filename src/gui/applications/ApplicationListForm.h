@@ -16,8 +16,8 @@ class AdminSettings;
 class ApplicationListModel;
 class Clock;
 class Dialogs;
+class BandedHeader;
 class MonthInWork;
-class MultiBandHeader;
 class QAbstractButton;
 class QAction;
 class QLabel;
@@ -70,16 +70,16 @@ public:
     const QString& orderColumn() const { return m_order; }
     int month() const { return m_month; }
 
-    // Commands, named after their controls.
-    void BitBtn1Click();      // "&Adauga cerere"
-    void EditCerereBClick();  // "&Modifica cerere"
-    void DelCerereBClick();   // "&Sterge cerere"
-    void sortBy(int column);
-    void CautaChange(const QString& text);
+    // The form's own commands.
+    void addApplication();     // "&Adauga cerere"
+    void modifyApplication();  // "&Modifica cerere", Enter or a double click in the grid
+    void deleteApplication();  // "&Sterge cerere"
+    void sortBy(int column);   // a click on a column's header
+    void searchHolder(const QString& text); // "Cauta Solicitant", at every change
     void seteazaDataCererilor();
     void seteazaNumarLuni();
     void puneStergeAjutor();
-    void BitBtn9Click();      // "exporta Tabel"
+    void exportGrid();         // "Exporta Tabel"
     void copiazaDinLuna();
     void stergeCelePrezenteIn();
     void exportPersoane();
@@ -89,15 +89,15 @@ public:
 
     QTableView* grid() const { return m_grid; }
     ApplicationListModel* model() const { return m_model; }
-    MultiBandHeader* header() const { return m_header; }
-    QLineEdit* cauta() const { return m_cauta; }
-    QLabel* count() const { return m_count; }
+    BandedHeader* header() const { return m_header; }
+    QLineEdit* searchBox() const { return m_searchBox; }
+    QLabel* countLabel() const { return m_countLabel; }
     QAbstractButton* control(const QString& name) const;
     QAction* menuItem(const QString& name) const;
-    ApplicationDateDialog* nrCereriDialog() const { return m_nrCereri; }
-    MonthCountDialog* nrLuniDialog() const { return m_nrLuni; }
-    AidSwitchDialog* setAjutDialog() const { return m_setAjut; }
-    GridExportDialog* exportDialog() const { return m_export; }
+    ApplicationDateDialog* dateDialog() const { return m_dateDialog; }
+    MonthCountDialog* monthCountDialog() const { return m_monthCountDialog; }
+    AidSwitchDialog* aidSwitchDialog() const { return m_aidSwitchDialog; }
+    GridExportDialog* exportDialog() const { return m_exportDialog; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,11 +135,11 @@ private:
 
     ApplicationListModel* m_model;
     QTableView* m_grid;
-    MultiBandHeader* m_header;
-    QLineEdit* m_cauta;
-    QLabel* m_count;
-    ApplicationDateDialog* m_nrCereri;
-    MonthCountDialog* m_nrLuni;
-    AidSwitchDialog* m_setAjut;
-    GridExportDialog* m_export;
+    BandedHeader* m_header;
+    QLineEdit* m_searchBox;
+    QLabel* m_countLabel;
+    ApplicationDateDialog* m_dateDialog;
+    MonthCountDialog* m_monthCountDialog;
+    AidSwitchDialog* m_aidSwitchDialog;
+    GridExportDialog* m_exportDialog;
 };

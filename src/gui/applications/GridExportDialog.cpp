@@ -27,10 +27,10 @@ GridExportDialog::GridExportDialog(Dialogs& dialogs, const Clock& clock, QWidget
       m_dialogs(dialogs),
       m_clock(clock),
       m_lastFolder(QDir::homePath()),
-      m_inFisier(new QRadioButton(QStringLiteral("Export &in fisier"), this)),
-      m_vizualizare(new QRadioButton(QStringLiteral("&Numai vizualizare"), this)),
-      m_export(new QPushButton(QStringLiteral("&Export"), this)),
-      m_renunt(new QPushButton(QStringLiteral("&Renunt"), this))
+      m_toFileButton(new QRadioButton(QStringLiteral("Export &in fisier"), this)),
+      m_viewOnlyButton(new QRadioButton(QStringLiteral("&Numai vizualizare"), this)),
+      m_exportButton(new QPushButton(QStringLiteral("&Export"), this)),
+      m_cancelButton(new QPushButton(QStringLiteral("&Renunt"), this))
 {
     setObjectName(QStringLiteral("ExportGrila"));
     setWindowTitle(Heading);
@@ -43,32 +43,32 @@ GridExportDialog::GridExportDialog(Dialogs& dialogs, const Clock& clock, QWidget
         b->setObjectName(QStringLiteral("Format") + QString::number(i));
         // Excel and Word come with the spreadsheet and document engines.
         b->setEnabled(GridExport::available(all[i]));
-        m_formats.insert(int(all[i]), b);
+        m_formatButtons.insert(int(all[i]), b);
         grid->addWidget(b, i % 5, i / 5);
     }
     const GridExport::Format preferred =
         GridExport::available(GridExport::Format::Excel) ? GridExport::Format::Excel : GridExport::Format::Html;
-    m_formats.value(int(preferred))->setChecked(true);
+    m_formatButtons.value(int(preferred))->setChecked(true);
 
     auto* target = new QGroupBox(this);
     auto* targetLayout = new QVBoxLayout(target);
-    m_inFisier->setObjectName(QStringLiteral("InFisier"));
-    m_vizualizare->setObjectName(QStringLiteral("Vizualizare"));
-    m_inFisier->setChecked(true);
-    targetLayout->addWidget(m_inFisier);
-    targetLayout->addWidget(m_vizualizare);
+    m_toFileButton->setObjectName(QStringLiteral("InFisier"));
+    m_viewOnlyButton->setObjectName(QStringLiteral("Vizualizare"));
+    m_toFileButton->setChecked(true);
+    targetLayout->addWidget(m_toFileButton);
+    targetLayout->addWidget(m_viewOnlyButton);
 
-    m_export->setObjectName(QStringLiteral("ExportB"));
-    m_export->setDefault(true);
-    m_renunt->setObjectName(QStringLiteral("RenuntB"));
-    m_renunt->setAutoDefault(false);
-    connect(m_export, &QPushButton::clicked, this, &GridExportDialog::ExportClick);
-    connect(m_renunt, &QPushButton::clicked, this, &QDialog::reject);
+    m_exportButton->setObjectName(QStringLiteral("ExportB"));
+    m_exportButton->setDefault(true);
+    m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
+    m_cancelButton->setAutoDefault(false);
+    connect(m_exportButton, &QPushButton::clicked, this, &GridExportDialog::exportTable);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_export);
-    buttons->addWidget(m_renunt);
+    buttons->addWidget(m_exportButton);
+    buttons->addWidget(m_cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(formats);
     layout->addWidget(target);
@@ -78,7 +78,7 @@ GridExportDialog::GridExportDialog(Dialogs& dialogs, const Clock& clock, QWidget
 
 GridExport::Format GridExportDialog::chosenFormat() const
 {
-    for (auto it = m_formats.cbegin(); it != m_formats.cend(); ++it)
+    for (auto it = m_formatButtons.cbegin(); it != m_formatButtons.cend(); ++it)
         if (it.value()->isChecked())
             return GridExport::Format(it.key());
     return GridExport::Format::Html;
@@ -101,7 +101,7 @@ bool GridExportDialog::write(const QString& path, const QByteArray& bytes)
     return false;
 }
 
-void GridExportDialog::ExportClick()
+void GridExportDialog::exportTable()
 {
     if (!m_build)
         return;
@@ -118,7 +118,7 @@ void GridExportDialog::ExportClick()
         return;
 
     QString path;
-    if (m_inFisier->isChecked()) {
+    if (m_toFileButton->isChecked()) {
         const std::optional<QString> chosen =
             m_dialogs.saveFileName(Heading, QDir(m_lastFolder).filePath(QStringLiteral("Cereri") + GridExport::extension(format)),
                                    GridExport::filter(format));
@@ -145,7 +145,7 @@ void GridExportDialog::ExportClick()
     m_dialogs.hideCounter();
     if (!write(path, bytes))
         return;
-    if (m_vizualizare->isChecked())
+    if (m_viewOnlyButton->isChecked())
         m_dialogs.openDocument(path);
     accept();
 }

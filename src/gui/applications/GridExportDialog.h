@@ -28,13 +28,14 @@ public:
     // Shows the dialog; `build` gives the grid's contents when the clerk exports.
     void exporta(const std::function<GridExport::Table()>& build);
 
-    void ExportClick();
+    // "&Export": writes the grid in the chosen format where the clerk chose.
+    void exportTable();
 
     GridExport::Format chosenFormat() const;
-    QRadioButton* formatButton(GridExport::Format format) const { return m_formats.value(int(format)); }
-    QRadioButton* inFisier() const { return m_inFisier; }
-    QRadioButton* vizualizare() const { return m_vizualizare; }
-    QPushButton* exportButton() const { return m_export; }
+    QRadioButton* formatButton(GridExport::Format format) const { return m_formatButtons.value(int(format)); }
+    QRadioButton* toFileButton() const { return m_toFileButton; }
+    QRadioButton* viewOnlyButton() const { return m_viewOnlyButton; }
+    QPushButton* exportButton() const { return m_exportButton; }
 
 private:
     bool write(const QString& path, const QByteArray& bytes);
@@ -44,9 +45,9 @@ private:
     QString m_tempFolder;
     QString m_lastFolder;
     std::function<GridExport::Table()> m_build;
-    QHash<int, QRadioButton*> m_formats;
-    QRadioButton* m_inFisier;
-    QRadioButton* m_vizualizare;
-    QPushButton* m_export;
-    QPushButton* m_renunt;
+    QHash<int, QRadioButton*> m_formatButtons;
+    QRadioButton* m_toFileButton;
+    QRadioButton* m_viewOnlyButton;
+    QPushButton* m_exportButton;
+    QPushButton* m_cancelButton;
 };

@@ -13,32 +13,32 @@
 MonthCountDialog::MonthCountDialog(Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_dialogs(dialogs),
-      m_numar(new NumericEdit(this)),
-      m_modifica(new QPushButton(QStringLiteral("&Modifica"), this)),
-      m_renunt(new QPushButton(QStringLiteral("&Renunt"), this))
+      m_monthsEdit(new NumericEdit(this)),
+      m_modifyButton(new QPushButton(QStringLiteral("&Modifica"), this)),
+      m_cancelButton(new QPushButton(QStringLiteral("&Renunt"), this))
 {
     setObjectName(QStringLiteral("FNrLuni"));
     setWindowTitle(QStringLiteral("Modificare Nr.luni"));
-    m_numar->setObjectName(QStringLiteral("NrLuni"));
-    m_numar->setMaskInt(1);
-    m_numar->setMaskZec(0);
-    m_numar->setMaximumWidth(50);
-    m_numar->installEventFilter(this);
-    m_modifica->setObjectName(QStringLiteral("ModificaB"));
-    m_modifica->setAutoDefault(false);
-    m_renunt->setObjectName(QStringLiteral("RenuntB"));
-    m_renunt->setAutoDefault(false);
-    connect(m_modifica, &QPushButton::clicked, this, &MonthCountDialog::ModificaClick);
-    connect(m_renunt, &QPushButton::clicked, this, &QDialog::reject);
+    m_monthsEdit->setObjectName(QStringLiteral("NrLuni"));
+    m_monthsEdit->setMaskInt(1);
+    m_monthsEdit->setMaskZec(0);
+    m_monthsEdit->setMaximumWidth(50);
+    m_monthsEdit->installEventFilter(this);
+    m_modifyButton->setObjectName(QStringLiteral("ModificaB"));
+    m_modifyButton->setAutoDefault(false);
+    m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
+    m_cancelButton->setAutoDefault(false);
+    connect(m_modifyButton, &QPushButton::clicked, this, &MonthCountDialog::acceptMonths);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* field = new QHBoxLayout;
     field->addWidget(new QLabel(QStringLiteral("Noul numar de luni"), this));
-    field->addWidget(m_numar);
+    field->addWidget(m_monthsEdit);
     field->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_modifica);
-    buttons->addWidget(m_renunt);
+    buttons->addWidget(m_modifyButton);
+    buttons->addWidget(m_cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(field);
     layout->addSpacing(6);
@@ -48,21 +48,21 @@ MonthCountDialog::MonthCountDialog(Dialogs& dialogs, QWidget* parent)
 
 bool MonthCountDialog::alegeNumarLuni()
 {
-    m_numar->setFocus();
+    m_monthsEdit->setFocus();
     return exec() == QDialog::Accepted;
 }
 
 int MonthCountDialog::numarLuni() const
 {
-    return int(m_numar->wholeValue());
+    return int(m_monthsEdit->wholeValue());
 }
 
-void MonthCountDialog::ModificaClick()
+void MonthCountDialog::acceptMonths()
 {
-    if (m_numar->text().trimmed().isEmpty())
-        m_numar->setText(QStringLiteral("0"));
-    if (!BulkChanges::monthsAccepted(m_numar->wholeValue())) {
-        m_dialogs.showProblem(QStringLiteral("Numar de luni incorect!"), m_numar);
+    if (m_monthsEdit->text().trimmed().isEmpty())
+        m_monthsEdit->setText(QStringLiteral("0"));
+    if (!BulkChanges::monthsAccepted(m_monthsEdit->wholeValue())) {
+        m_dialogs.showProblem(QStringLiteral("Numar de luni incorect!"), m_monthsEdit);
         return;
     }
     accept();
@@ -70,10 +70,10 @@ void MonthCountDialog::ModificaClick()
 
 bool MonthCountDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_numar && event->type() == QEvent::KeyPress) {
+    if (watched == m_monthsEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ModificaClick();
+            acceptMonths();
             return true;
         }
     }

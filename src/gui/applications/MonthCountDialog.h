@@ -19,17 +19,19 @@ public:
     bool alegeNumarLuni();
     int numarLuni() const;
 
-    void ModificaClick();
+    // "&Modifica" or Enter in the field: an empty field counts as 0; a number outside
+    // 1 … 5 is shown at the field and the dialog stays open.
+    void acceptMonths();
 
-    NumericEdit* numar() const { return m_numar; }
-    QPushButton* modifica() const { return m_modifica; }
+    NumericEdit* monthsEdit() const { return m_monthsEdit; }
+    QPushButton* modifyButton() const { return m_modifyButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Dialogs& m_dialogs;
-    NumericEdit* m_numar;
-    QPushButton* m_modifica;
-    QPushButton* m_renunt;
+    NumericEdit* m_monthsEdit;
+    QPushButton* m_modifyButton;
+    QPushButton* m_cancelButton;
 };

@@ -1,6 +1,6 @@
 #include "gui/store/HistoryViewer.h"
 
-#include "gui/store/BandedHeader.h"
+#include "gui/widgets/BandedHeader.h"
 #include "store/sql/SqlEngine.h"
 
 #include <QHBoxLayout>
@@ -12,13 +12,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int OperatorWidth = 77;
+
+} // namespace
+
 HistoryViewer::HistoryViewer(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
       m_grid(new QTableView(this)),
       m_header(new BandedHeader(m_grid)),
       m_model(new QStandardItemModel(0, 4, this)),
-      m_close(new QPushButton(QStringLiteral("&Inchide"), this))
+      m_closeButton(new QPushButton(QStringLiteral("&Inchide"), this))
 {
     setObjectName(QStringLiteral("LogView"));
     setWindowTitle(QStringLiteral("Istoric modificari date"));
@@ -36,7 +42,8 @@ HistoryViewer::HistoryViewer(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setHorizontalHeader(m_header);
     m_grid->setModel(m_model);
-    m_header->setBand(Data, Ora, QStringLiteral("Data si ora"));
+    m_header->setObjectName(QStringLiteral("DBGrid1Header"));
+    m_header->addBand(Data, Ora, QStringLiteral("Data si ora"));
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->setStretchLastSection(false);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -49,15 +56,16 @@ HistoryViewer::HistoryViewer(QWidget* parent)
     m_grid->setColumnWidth(Data, 76);
     m_grid->setColumnWidth(Ora, 72);
     m_grid->setColumnWidth(Actiunea, 496);
-    m_grid->setColumnWidth(Operator, 77);
+    m_grid->setColumnWidth(Operator, OperatorWidth);
+    m_header->fitSectionsToCaptions();
 
-    m_close->setObjectName(QStringLiteral("InchideBut"));
-    m_close->setAutoDefault(false);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    m_closeButton->setObjectName(QStringLiteral("InchideBut"));
+    m_closeButton->setAutoDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_close);
+    buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(m_grid, 1);
@@ -84,15 +92,25 @@ Status HistoryViewer::load(const QString& dataFolder)
         m_model->setItem(row, Data, new QStandardItem(date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy"))
                                                                       : QString()));
         m_model->setItem(row, Ora, new QStandardItem(ds.value(ora).toText()));
-        // The two text columns have fixed widths: a cut text shows whole under the mouse.
+        // An action longer than its column shows whole under the mouse.
         for (const auto& [column, field] : {std::pair{Actiunea, actiune}, std::pair{Operator, utilizator}}) {
             auto* item = new QStandardItem(ds.value(field).toText());
             item->setToolTip(item->text());
             m_model->setItem(row, column, item);
         }
     }
+    fitOperatorColumn();
     showNewest();
     return Status::success();
+}
+
+void HistoryViewer::fitOperatorColumn()
+{
+    // An operator label is at most 16 characters: its column shows the longest whole.
+    m_grid->resizeColumnToContents(Operator);
+    if (m_grid->columnWidth(Operator) < OperatorWidth)
+        m_grid->setColumnWidth(Operator, OperatorWidth);
+    m_header->fitSectionsToCaptions();
 }
 
 void HistoryViewer::showNewest()

@@ -26,17 +26,18 @@ public:
 
     QTableView* grid() const { return m_grid; }
     BandedHeader* header() const { return m_header; }
-    QPushButton* closeButton() const { return m_close; }
+    QPushButton* closeButton() const { return m_closeButton; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void showNewest();
+    void fitOperatorColumn();
 
     QTableView* m_grid;
     BandedHeader* m_header;
     QStandardItemModel* m_model;
-    QPushButton* m_close;
+    QPushButton* m_closeButton;
     bool m_placed = false;
 };
