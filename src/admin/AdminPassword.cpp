@@ -43,7 +43,9 @@ bool AdminPassword::verifyHash(const QString& password, const QString& hash)
 
 bool AdminPassword::isSet() const
 {
-    return !m_settings.readSetting(SettingsKeys::Init, SettingsKeys::Win).isEmpty();
+    // A settings file that cannot be read hides whether a password is set: ask for one.
+    const Result<QString> stored = m_settings.dataFile().readChecked(SettingsKeys::Init, SettingsKeys::Win);
+    return !stored || !stored.value().isEmpty();
 }
 
 bool AdminPassword::verify(const QString& password) const

@@ -2,7 +2,9 @@
 
 #include "app/CliRegistry.h"
 #include "app/demo/DemoDataFolder.h"
+#include "core/FileNames.h"
 #include "core/Version.h"
+#include "store/dbf/DbfTable.h"
 #include "store/sql/CsvWriter.h"
 #include "store/sql/SqlEngine.h"
 
@@ -109,6 +111,65 @@ int demo(const QStringList& args, CliRegistry::Io& io)
     return CliRegistry::Done;
 }
 
+// repair [--data DIR] TABLE: mends a table cut short (its header counts more records
+// than the file holds). TABLE names a file of DIR, with or without ".dbf"; it is
+// never taken as a path, so the command cannot reach beyond the data folder.
+int repair(const QStringList& args, CliRegistry::Io& io)
+{
+    QString folder = QDir::currentPath();
+    QString name;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--data")) {
+            if (i + 1 >= args.size()) {
+                io.err << "focarix-cli repair: --data needs a folder\n";
+                return CliRegistry::WrongUsage;
+            }
+            folder = args[++i];
+        } else if (args[i].startsWith(QLatin1String("--data="))) {
+            folder = args[i].mid(7);
+        } else if (args[i].startsWith(QLatin1String("--")) || !name.isEmpty()) {
+            io.err << "focarix-cli repair: wrong argument '" << args[i] << "'\n";
+            return CliRegistry::WrongUsage;
+        } else {
+            name = args[i];
+        }
+    }
+    if (name.isEmpty()) {
+        io.err << "focarix-cli repair: no table given\n";
+        return CliRegistry::WrongUsage;
+    }
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name == QLatin1String(".")
+        || name == QLatin1String("..")) {
+        io.err << "focarix-cli repair: the table is a file name of the data folder, not a path\n";
+        return CliRegistry::WrongUsage;
+    }
+    if (!name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".dbf");
+    if (!QFileInfo(folder).isDir()) {
+        io.err << "Directorul " << QDir::toNativeSeparators(folder) << " nu exista.\n";
+        return CliRegistry::Failed;
+    }
+    const QString path = FileNames::resolve(QFileInfo(folder).absoluteFilePath(), name);
+    const QString table = QFileInfo(path).fileName();
+    const Result<DbfRepairOutcome> r = DbfTable::repair(path);
+    if (!r) {
+        io.err << r.error() << '\n';
+        return CliRegistry::Failed;
+    }
+    const DbfRepairOutcome& done = r.value();
+    if (!done.repaired()) {
+        io.out << "Tabelul " << table << " nu este deteriorat (" << done.counted
+               << " inregistrari); nu am schimbat nimic.\n";
+        return CliRegistry::Done;
+    }
+    io.out << "Copia tabelului deteriorat: " << QDir::toNativeSeparators(done.copyPath) << '\n'
+           << "Tabelul " << table << " pastreaza " << done.kept << " inregistrari intregi din cele "
+           << done.counted << " anuntate in antet.\n";
+    if (done.droppedBytes > 0)
+        io.out << "Ultima inregistrare, incompleta (" << done.droppedBytes << " octeti), a fost inlaturata.\n";
+    return CliRegistry::Done;
+}
+
 } // namespace
 
 void registerCliCommands(CliRegistry& registry)
@@ -118,4 +179,6 @@ void registerCliCommands(CliRegistry& registry)
                   QStringLiteral("run one SQL statement on the tables of DIR; a SELECT prints CSV"), sql});
     registry.add({QStringLiteral("demo"), QStringLiteral("DIR [--months M] [--per-month N] [--seed S]"),
                   QStringLiteral("make a data folder of believable demo applications"), demo});
+    registry.add({QStringLiteral("repair"), QStringLiteral("[--data DIR] TABLE"),
+                  QStringLiteral("keep the whole records of a table cut short, after copying it aside"), repair});
 }

@@ -4,9 +4,11 @@
 #include "core/FileNames.h"
 #include "core/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 #include <cmath>
 
@@ -19,21 +21,56 @@ QString SettingsFile::resolvedPath() const
     return FileNames::resolvePath(m_path);
 }
 
-IniDocument SettingsFile::load() const
+Result<SettingsFile::Loaded> SettingsFile::load() const
 {
-    QFile f(resolvedPath());
+    using R = Result<Loaded>;
+    const QString path = resolvedPath();
+    if (!QFileInfo::exists(path))
+        return Loaded{};
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return IniDocument();
-    return IniDocument(TextCodec::decodeSettingsFile(f.readAll()));
+        return R::failure(QStringLiteral("Nu pot citi fisierul %1.").arg(QDir::toNativeSeparators(path)));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return R::failure(QStringLiteral("Nu pot citi fisierul %1.").arg(QDir::toNativeSeparators(path)));
+    const Result<TextCodec::DecodedText> decoded = TextCodec::decodeTextFile(bytes);
+    if (!decoded)
+        return R::failure(QStringLiteral("Fisierul %1 nu poate fi citit (%2).")
+                              .arg(QDir::toNativeSeparators(path), decoded.error()));
+    return Loaded{IniDocument(decoded.value().text), decoded.value().encoding};
 }
 
-Status SettingsFile::save(const IniDocument& doc) const
+namespace {
+
+QByteArray encodeAs(const QString& text, TextCodec::FileEncoding encoding)
+{
+    using E = TextCodec::FileEncoding;
+    switch (encoding) {
+    case E::Utf8:
+        return text.toUtf8();
+    case E::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case E::Utf16LE:
+    case E::Utf16BE: {
+        const bool little = encoding == E::Utf16LE;
+        QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        return QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encoder.encode(text));
+    }
+    case E::Windows1250:
+        break;
+    }
+    return TextCodec::encode(text);
+}
+
+} // namespace
+
+Status SettingsFile::save(const Loaded& file) const
 {
     const QString target = resolvedPath();
     QSaveFile f(target);
     if (!f.open(QIODevice::WriteOnly))
         return Status::failure(QStringLiteral("Nu pot scrie fisierul %1.").arg(QFileInfo(target).fileName()));
-    f.write(TextCodec::encode(doc.toText()));
+    f.write(encodeAs(file.doc.toText(), file.encoding));
     if (!f.commit())
         return Status::failure(QStringLiteral("Nu pot scrie fisierul %1.").arg(QFileInfo(target).fileName()));
     return Status::success();
@@ -41,7 +78,15 @@ Status SettingsFile::save(const IniDocument& doc) const
 
 QString SettingsFile::read(const QString& section, const QString& key) const
 {
-    return load().value(section, key);
+    return readChecked(section, key).valueOr(QString());
+}
+
+Result<QString> SettingsFile::readChecked(const QString& section, const QString& key) const
+{
+    const Result<Loaded> file = load();
+    if (!file)
+        return Result<QString>::failure(file.error());
+    return file.value().doc.value(section, key);
 }
 
 Status SettingsFile::modify(const std::function<void(IniDocument&)>& edit)
@@ -52,9 +97,11 @@ Status SettingsFile::modify(const std::function<void(IniDocument&)>& edit)
                                        lockTimeoutMs, QFileInfo(target).fileName());
     if (!locked.ok())
         return locked;
-    IniDocument doc = load();
-    edit(doc);
-    return save(doc);
+    Result<Loaded> file = load();
+    if (!file)
+        return Status::failure(file.error());
+    edit(file.value().doc);
+    return save(file.value());
 }
 
 Status SettingsFile::write(const QString& section, const QString& key, const QString& value)

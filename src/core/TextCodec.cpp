@@ -118,8 +118,40 @@ QString TextCodec::decode(const char* data, qsizetype size, CodePage cp)
     return out;
 }
 
-QString TextCodec::decodeSettingsFile(const QByteArray& data)
+Result<TextCodec::DecodedText> TextCodec::decodeTextFile(const QByteArray& data)
 {
+    using R = Result<DecodedText>;
+    const auto nul = [] { return R::failure(QStringLiteral("contine octeti nuli")); };
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        const bool little = static_cast<unsigned char>(data[0]) == 0xFF;
+        const qsizetype bytes = data.size() - 2;
+        if (bytes % 2)
+            return R::failure(QStringLiteral("UTF-16 cu un numar impar de octeti"));
+        const auto* p = reinterpret_cast<const unsigned char*>(data.constData()) + 2;
+        QString text(bytes / 2, Qt::Uninitialized);
+        QChar* out = text.data();
+        for (qsizetype i = 0; i < bytes / 2; ++i, p += 2)
+            out[i] = QChar(char16_t(little ? p[0] | p[1] << 8 : p[0] << 8 | p[1]));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isNull())
+                return nul();
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i; // a pair: one character outside the BMP
+            else if (c.isSurrogate())
+                return R::failure(QStringLiteral("secventa UTF-16 nevalida"));
+        }
+        return DecodedText{text, little ? FileEncoding::Utf16LE : FileEncoding::Utf16BE};
+    }
+    if (data.contains('\0'))
+        return nul();
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(QByteArrayView(data).sliced(3));
+        if (utf8.hasError())
+            return R::failure(QStringLiteral("secventa UTF-8 nevalida"));
+        return DecodedText{text, FileEncoding::Utf8Bom};
+    }
     bool ascii = true;
     for (char c : data) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -128,13 +160,16 @@ QString TextCodec::decodeSettingsFile(const QByteArray& data)
         }
     }
     if (ascii)
-        return QString::fromLatin1(data);
+        return DecodedText{QString::fromLatin1(data), FileEncoding::Windows1250};
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError()) {
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
-    }
-    return decode(data, CodePage::Windows1250);
+    const QString text = utf8.decode(data);
+    if (!utf8.hasError())
+        return DecodedText{text, FileEncoding::Utf8};
+    return DecodedText{decode(data, CodePage::Windows1250), FileEncoding::Windows1250};
+}
+
+QString TextCodec::decodeSettingsFile(const QByteArray& data)
+{
+    const Result<DecodedText> decoded = decodeTextFile(data);
+    return decoded ? decoded.value().text : QString();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -28,6 +30,21 @@ public:
     // One character's byte, or 0 when the code page has no byte for it.
     static unsigned char byteFor(char16_t ch, CodePage cp = CodePage::Windows1250);
 
-    // Settings files: valid UTF-8 with non-ASCII text is read as UTF-8, anything else as Windows-1250.
+    // How a settings or list file is written, so that a rewrite can keep it so.
+    enum class FileEncoding { Windows1250, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+    struct DecodedText
+    {
+        QString text;
+        FileEncoding encoding = FileEncoding::Windows1250;
+    };
+    // Settings and list files, as Windows editors save them: a byte order mark says
+    // UTF-16 (FF FE little-endian, FE FF big-endian) or UTF-8 (EF BB BF); without one,
+    // valid UTF-8 with non-ASCII text is UTF-8 and anything else Windows-1250 (ASCII
+    // alone counts as Windows-1250, the data folder's own). Fails, with the reason,
+    // for bytes that are not text in the encoding they claim (odd length UTF-16,
+    // invalid sequences after a mark) or in any (NUL bytes: UTF-16 without a mark, or
+    // a file a crash left full of zeros), so that nobody rewrites what was misread.
+    static Result<DecodedText> decodeTextFile(const QByteArray& data);
+    // The text of decodeTextFile; empty when the file cannot be decoded.
     static QString decodeSettingsFile(const QByteArray& data);
 };

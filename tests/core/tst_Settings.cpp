@@ -3,10 +3,12 @@
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
+#include "core/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,7 +26,78 @@ private Q_SLOTS:
     void threeFilesInTheirFolders();
     void writesWindows1250();
     void lockedIncrementsFromTwoProcesses();
+    void keepsItsEncoding_data();
+    void keepsItsEncoding();
+    void undecodableNeverRewritten_data();
+    void undecodableNeverRewritten();
 };
+
+namespace {
+
+const char* const SettingsFiles[] = {"Focarix.set", "Local.set", "Sistem.set"};
+const QString Hash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FyZWFzYXJl$aGFzaGhhc2hoYXNoaGFzaA");
+
+// One of the three files through its own settings operations; the section that the
+// fixtures give to each: SETARI in Focarix.set, CONST in Local.set, 92 in Sistem.set.
+struct SettingsPlace
+{
+    explicit SettingsPlace(const QString& root)
+        : context(QDir(root).filePath(QStringLiteral("prog")), QDir(root).filePath(QStringLiteral("machine"))),
+          settings(context)
+    {
+    }
+    SettingsFile file(const QString& name) const
+    {
+        if (name == QLatin1String("Local.set"))
+            return settings.localFile();
+        if (name == QLatin1String("Sistem.set"))
+            return settings.machineFile();
+        return settings.dataFile();
+    }
+    QString section(const QString& name) const
+    {
+        if (name == QLatin1String("Local.set"))
+            return SettingsKeys::Const;
+        if (name == QLatin1String("Sistem.set"))
+            return SettingsKeys::Product;
+        return SettingsKeys::Setari;
+    }
+    QString read(const QString& name, const QString& key) const
+    {
+        if (name == QLatin1String("Local.set"))
+            return settings.readLocalSetting(SettingsKeys::Const, key);
+        if (name == QLatin1String("Sistem.set"))
+            return settings.readMachineSetting(key);
+        return settings.readSetting(SettingsKeys::Setari, key);
+    }
+    Status write(const QString& name, const QString& key, const QString& value)
+    {
+        if (name == QLatin1String("Local.set"))
+            return settings.writeLocalSetting(SettingsKeys::Const, key, value);
+        if (name == QLatin1String("Sistem.set"))
+            return settings.writeMachineSetting(key, value);
+        return settings.writeSetting(SettingsKeys::Setari, key, value);
+    }
+
+    RuntimeContext context;
+    Settings settings;
+};
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool placeFixture(const QString& fixture, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    if (!QFile::copy(QStringLiteral(FOCARIX_TEST_DATA "/settings/") + fixture, path))
+        return false;
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
 
 void TestSettings::namesIgnoreCase()
 {
@@ -155,6 +228,126 @@ void TestSettings::lockedIncrementsFromTwoProcesses()
     QCOMPARE(a.exitCode(), 0);
     QCOMPARE(b.exitCode(), 0);
     QCOMPARE(SettingsFile(path).readValue(SettingsKeys::Index, SettingsKeys::NrCrt), qint64(1000) * 10000);
+}
+
+void TestSettings::keepsItsEncoding_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bom");
+    QTest::addColumn<QString>("codec");     // how the test itself decodes the file
+    QTest::addColumn<bool>("commaBelow");   // the encoding has Ș and Ț, not only Ş and Ţ
+    struct Encoding
+    {
+        const char* name;
+        const char* fixture;
+        QByteArray bom;
+        const char* codec;
+        bool commaBelow;
+    };
+    const Encoding encodings[] = {
+        {"UTF-16 LE", "utf16le.set", QByteArray("\xFF\xFE"), "UTF-16LE", true},
+        {"UTF-16 BE", "utf16be.set", QByteArray("\xFE\xFF"), "UTF-16BE", true},
+        {"UTF-8", "utf8.set", QByteArray(), "UTF-8", true},
+        {"UTF-8 with BOM", "utf8_bom.set", QByteArray("\xEF\xBB\xBF"), "UTF-8", true},
+        {"Windows-1250", "cp1250.set", QByteArray(), "Windows-1250", false},
+    };
+    for (const Encoding& e : encodings)
+        for (const char* file : SettingsFiles)
+            QTest::addRow("%s, %s", e.name, file) << QString::fromLatin1(e.fixture) << QString::fromLatin1(file)
+                                                  << e.bom << QString::fromLatin1(e.codec) << e.commaBelow;
+}
+
+void TestSettings::keepsItsEncoding()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bom);
+    QFETCH(QString, codec);
+    QFETCH(bool, commaBelow);
+    QTemporaryDir dir;
+    SettingsPlace place(dir.path());
+    const QString path = place.file(file).path();
+    QVERIFY(placeFixture(fixture, path));
+
+    const QString oldName = commaBelow ? QStringLiteral("Ștefan Țăranu") : QStringLiteral("Ştefan Ţăranu");
+    const QString newName = commaBelow ? QStringLiteral("Țiței Șerban") : QStringLiteral("Ţiţei Şerban");
+    QCOMPARE(place.read(file, QStringLiteral("NUME")), oldName);
+    // A password stored in a file saved as "Unicode" is still a password.
+    QCOMPARE(place.file(file).read(SettingsKeys::Init, SettingsKeys::Win), Hash);
+
+    QVERIFY(place.write(file, QStringLiteral("NUME"), QStringLiteral("Țiței Șerban")).ok());
+    QCOMPARE(place.read(file, QStringLiteral("NUME")), newName);
+
+    // Written back in its own encoding, every other line as it was.
+    const QByteArray bytes = readBytes(path);
+    QVERIFY(bytes.startsWith(bom));
+    if (bom.isEmpty())
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"));
+    QString text;
+    if (codec == QLatin1String("Windows-1250")) {
+        text = TextCodec::decode(bytes);
+    } else {
+        QStringDecoder decoder(codec.toLatin1().constData());
+        QVERIFY(decoder.isValid());
+        text = decoder.decode(bytes.mid(bom.size()));
+        QVERIFY(!decoder.hasError());
+    }
+    QString expected;
+    for (const char* section : {"SETARI", "CONST", "92"}) {
+        const bool changed = place.section(file) == QLatin1String(section);
+        expected += QStringLiteral("[%1]\r\nNUME=%2\r\n").arg(QLatin1String(section), changed ? newName : oldName);
+    }
+    QCOMPARE(text, QStringLiteral("; Focarix\r\n[INIT]\r\nWIN=") + Hash + QStringLiteral("\r\n") + expected);
+}
+
+void TestSettings::undecodableNeverRewritten_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("why");
+    struct Broken
+    {
+        const char* name;
+        const char* fixture;
+        const char* why;
+    };
+    const Broken broken[] = {
+        {"UTF-16 of odd length", "utf16le_odd_length.set", "UTF-16 cu un numar impar de octeti"},
+        {"UTF-16 with a lone surrogate", "utf16be_lone_surrogate.set", "secventa UTF-16 nevalida"},
+        {"UTF-8 BOM, invalid sequence", "utf8_bom_invalid.set", "secventa UTF-8 nevalida"},
+        {"UTF-16 without BOM", "utf16le_without_bom.set", "contine octeti nuli"},
+    };
+    for (const Broken& b : broken)
+        for (const char* file : SettingsFiles)
+            QTest::addRow("%s, %s", b.name, file)
+                << QString::fromLatin1(b.fixture) << QString::fromLatin1(file) << QString::fromLatin1(b.why);
+}
+
+void TestSettings::undecodableNeverRewritten()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, file);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    SettingsPlace place(dir.path());
+    const QString path = place.file(file).path();
+    QVERIFY(placeFixture(fixture, path));
+    const QByteArray before = readBytes(path);
+    const QString message = QStringLiteral("Fisierul %1 nu poate fi citit (%2).").arg(QDir::toNativeSeparators(path), why);
+
+    const Result<QString> read = place.file(file).readChecked(SettingsKeys::Init, SettingsKeys::Win);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), message);
+    QCOMPARE(place.read(file, QStringLiteral("NUME")), QString());
+
+    const Status written = place.write(file, QStringLiteral("NUME"), QStringLiteral("x"));
+    QVERIFY(!written.ok());
+    QCOMPARE(written.error(), message);
+    SettingsFile settingsFile = place.file(file);
+    QCOMPARE(settingsFile.writeValue(SettingsKeys::Index, SettingsKeys::NrCrt, 10000).error(), message);
+    QCOMPARE(settingsFile.removeSection(QStringLiteral("SETARI")).error(), message);
+    QCOMPARE(readBytes(path), before);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -63,6 +63,10 @@ void TestTextCodec::settingsFileEncoding_data()
     QTest::newRow("utf-8") << QByteArray("PRIMAR=Ion \xC8\x98tef\xC4\x83nescu") << QStringLiteral("PRIMAR=Ion Ștefănescu");
     QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBFX=\xC4\x83") << QStringLiteral("X=ă");
     QTest::newRow("windows-1250") << QByteArray("PRIMAR=Ion \xAAtef\xE3nescu") << QStringLiteral("PRIMAR=Ion Ştefănescu");
+    QTest::newRow("utf-16 LE") << QByteArray("\xFF\xFEX\0=\0\x19\x02", 8) << QStringLiteral("X=ș");
+    QTest::newRow("utf-16 BE, outside the BMP") << QByteArray("\xFE\xFF\0X\0=\xD8\x3D\xDE\x00", 10)
+                                                << QStringLiteral("X=😀");
+    QTest::newRow("utf-16 of odd length") << QByteArray("\xFF\xFEX\0=", 5) << QString();
 }
 
 void TestTextCodec::settingsFileEncoding()

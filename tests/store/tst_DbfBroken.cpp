@@ -1,5 +1,7 @@
 #include "StoreTestUtil.h"
 
+#include "store/Tables.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,12 @@ private Q_SLOTS:
     void refused();
     void readsWhatItHolds_data();
     void readsWhatItHolds();
+    void cutFileRefused_data();
+    void cutFileRefused();
+    void repairKeepsWholeRecords_data();
+    void repairKeepsWholeRecords();
+    void repairLeavesSoundTables_data();
+    void repairLeavesSoundTables();
 };
 
 static QString fixture(const char* name)
@@ -55,9 +63,8 @@ void TestDbfBroken::readsWhatItHolds_data()
     const auto num = [](double v) { return Value::number(v); };
     const QList<QList<Value>> people = {{text("Ana"), num(31)}, {text("Ion"), num(42)}, {text("Maria"), num(7)}};
 
-    QTest::newRow("count beyond the file") << fixture("count_beyond_file.dbf") << people;
     QTest::newRow("records beyond the count") << fixture("uncounted_records.dbf") << people.mid(0, 1);
-    QTest::newRow("last record cut short") << fixture("partial_last_record.dbf") << people.mid(0, 2);
+    QTest::newRow("half a record beyond the count") << fixture("uncounted_partial.dbf") << people.mid(0, 2);
     QTest::newRow("unknown field type") << fixture("unknown_type.dbf")
                                         << QList<QList<Value>>{{text("Ana"), Value(), num(31)}};
     QTest::newRow("dBase IV, Windows-1252")
@@ -112,6 +119,148 @@ void TestDbfBroken::readsWhatItHolds()
     QCOMPARE(t->read(rows.size()).value(), extra);
     QCOMPARE(QFileInfo(copy).size(), t->headerLength() + (rows.size() + 1) * t->recordLength() + 1);
     QCOMPARE(fileBytes(copy).back(), '\x1a');
+}
+
+// A file shorter than its header's count lost records (a copy that stopped part
+// way): reading what is left would hide the loss, and the next append would make
+// it permanent by writing the smaller count. Nothing opens it until it is repaired.
+void TestDbfBroken::cutFileRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("count beyond the file")
+        << fixture("count_beyond_file.dbf") << QStringLiteral("antetul anunta 10 inregistrari, dar fisierul are doar 3 intregi");
+    QTest::newRow("last record cut short")
+        << fixture("partial_last_record.dbf") << QStringLiteral("antetul anunta 3 inregistrari, dar fisierul are doar 2 intregi");
+    QTest::newRow("copy stopped inside a record")
+        << fixture("cut_by_copy.dbf") << QStringLiteral("antetul anunta 5 inregistrari, dar fisierul are doar 3 intregi");
+}
+
+void TestDbfBroken::cutFileRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString name = QFileInfo(file).fileName();
+    const QString copy = dir.filePath(name);
+    QVERIFY(QFile::copy(file, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = fileBytes(copy);
+    const QString expected = QStringLiteral("Tabelul %1 este deteriorat (%2).\rSe poate repara cu: focarix-cli repair --data %3 %1")
+                                 .arg(name, why, QDir::toNativeSeparators(dir.path()));
+
+    for (const auto access : {DbfTable::Access::Read, DbfTable::Access::Write, DbfTable::Access::Exclusive}) {
+        const auto t = DbfTable::open(copy, access);
+        QVERIFY(!t.ok());
+        QCOMPARE(t.error(), expected);
+    }
+    const Status packed = Tables::packTable(copy);
+    QVERIFY(!packed.ok());
+    QCOMPARE(packed.error(), expected);
+    const Status widened = Tables::setFieldWidth(copy, QStringLiteral("NAME"), 20);
+    QVERIFY(!widened.ok());
+    QCOMPARE(widened.error(), expected);
+    const Result<qint64> max = Tables::maxValue(copy, QStringLiteral("AGE"));
+    QVERIFY(!max.ok());
+    QCOMPARE(max.error(), expected);
+    QCOMPARE(fileBytes(copy), before);
+}
+
+void TestDbfBroken::repairKeepsWholeRecords_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("earlierCopy");
+    QTest::addColumn<QString>("copyName");
+    QTest::addColumn<qint64>("counted");
+    QTest::addColumn<qint64>("dropped");
+    QTest::addColumn<QStringList>("names");
+    const QStringList three = {QStringLiteral("Ana"), QStringLiteral("Ion"), QStringLiteral("Maria")};
+    QTest::newRow("count beyond the file, end mark kept")
+        << fixture("count_beyond_file.dbf") << false << QStringLiteral("count_beyond_file.dbf.deteriorat")
+        << qint64(10) << qint64(0) << three;
+    QTest::newRow("last record cut short")
+        << fixture("partial_last_record.dbf") << false << QStringLiteral("partial_last_record.dbf.deteriorat")
+        << qint64(3) << qint64(8) << three.mid(0, 2);
+    QTest::newRow("copy stopped inside a record")
+        << fixture("cut_by_copy.dbf") << false << QStringLiteral("cut_by_copy.dbf.deteriorat") << qint64(5)
+        << qint64(5) << three;
+    QTest::newRow("an earlier copy stays")
+        << fixture("cut_by_copy.dbf") << true << QStringLiteral("cut_by_copy.dbf.deteriorat-2") << qint64(5)
+        << qint64(5) << three;
+}
+
+void TestDbfBroken::repairKeepsWholeRecords()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, earlierCopy);
+    QFETCH(QString, copyName);
+    QFETCH(qint64, counted);
+    QFETCH(qint64, dropped);
+    QFETCH(QStringList, names);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QFileInfo(file).fileName());
+    QVERIFY(QFile::copy(file, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = fileBytes(path);
+    const QString earlier = path + QStringLiteral(".deteriorat");
+    if (earlierCopy) {
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("an earlier copy");
+    }
+
+    const Result<DbfRepairOutcome> r = DbfTable::repair(path);
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    QCOMPARE(r.value().copyPath, dir.filePath(copyName));
+    QCOMPARE(r.value().counted, counted);
+    QCOMPARE(r.value().kept, qint64(names.size()));
+    QCOMPARE(r.value().droppedBytes, dropped);
+    QCOMPARE(fileBytes(dir.filePath(copyName)), before);
+    if (earlierCopy)
+        QCOMPARE(fileBytes(earlier), QByteArray("an earlier copy"));
+
+    // People: header 97 bytes, records 14 bytes, then the end mark.
+    const QByteArray after = fileBytes(path);
+    QCOMPARE(after.size(), 97 + 14 * names.size() + 1);
+    QCOMPARE(after.back(), '\x1a');
+    QCOMPARE(after.mid(97, 14 * names.size()), before.mid(97, 14 * names.size()));
+    auto t = openTable(path, DbfTable::Access::Write);
+    QVERIFY(t);
+    QStringList read;
+    QVERIFY(t->scan([&](const DbfRecord& rec) {
+        read << rec.value(0).toText();
+        return true;
+    }).ok());
+    QCOMPARE(read, names);
+    QVERIFY(t->append({Value::text(QStringLiteral("Nou")), Value::number(1)}).ok());
+    QCOMPARE(t->recordCount(), qint64(names.size() + 1));
+}
+
+void TestDbfBroken::repairLeavesSoundTables_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("counted");
+    QTest::newRow("sound table") << fixture("people.dbf") << qint64(3);
+    QTest::newRow("records beyond the count") << fixture("uncounted_records.dbf") << qint64(1);
+    QTest::newRow("half a record beyond the count") << fixture("uncounted_partial.dbf") << qint64(2);
+}
+
+void TestDbfBroken::repairLeavesSoundTables()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, counted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QFileInfo(file).fileName());
+    QVERIFY(QFile::copy(file, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = fileBytes(path);
+    const Result<DbfRepairOutcome> r = DbfTable::repair(path);
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    QVERIFY(!r.value().repaired());
+    QCOMPARE(r.value().counted, counted);
+    QCOMPARE(r.value().kept, counted);
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestDbfBroken)

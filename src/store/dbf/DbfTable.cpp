@@ -249,10 +249,9 @@ TextCodec::CodePage DbfTable::codePageForMark(unsigned char mark)
     }
 }
 
-Result<std::unique_ptr<DbfTable>> DbfTable::open(const QString& path, Access access)
+Result<std::unique_ptr<DbfTable>> DbfTable::lockFile(const QString& resolved, Access access)
 {
     using R = Result<std::unique_ptr<DbfTable>>;
-    const QString resolved = FileNames::resolvePath(path);
     std::unique_ptr<DbfTable> table(new DbfTable());
     table->m_path = resolved;
     table->m_access = access;
@@ -281,19 +280,30 @@ Result<std::unique_ptr<DbfTable>> DbfTable::open(const QString& path, Access acc
         if (stillNamesFile(*file, resolved)) {
             table->m_file = std::move(file);
             table->m_lock = std::move(lock);
-            break;
+            return R(std::move(table));
         }
         lock.release();
         if (timer.elapsed() >= lockTimeoutMs)
             return R::failure(busyMessage(resolved));
     }
-    const Status loaded = table->loadHeader();
-    if (!loaded.ok())
-        return R::failure(loaded.error());
-    return R(std::move(table));
 }
 
-Status DbfTable::loadHeader()
+Result<std::unique_ptr<DbfTable>> DbfTable::open(const QString& path, Access access)
+{
+    using R = Result<std::unique_ptr<DbfTable>>;
+    R table = lockFile(FileNames::resolvePath(path), access);
+    if (!table.ok())
+        return table;
+    qint64 whole = 0;
+    const Status loaded = table.value()->loadHeader(&whole);
+    if (!loaded.ok())
+        return R::failure(loaded.error());
+    if (table.value()->m_count > whole)
+        return R::failure(table.value()->cutShortMessage(whole));
+    return table;
+}
+
+Status DbfTable::loadHeader(qint64* wholeRecords)
 {
     const QString table = displayName();
     const qint64 size = m_file->size();
@@ -319,10 +329,21 @@ Status DbfTable::loadHeader()
     m_level7 = hd.level7;
     m_headerLength = hd.headerLength;
     m_recordLength = hd.recordLength;
-    // The count is written after the records, so a file cut short by a crash, or a
-    // header promising more than the file holds, yields only complete records.
-    m_count = qMin<qint64>(hd.recordCount, (size - m_headerLength) / m_recordLength);
+    m_count = hd.recordCount;
+    *wholeRecords = (size - m_headerLength) / m_recordLength;
     return Status::success();
+}
+
+QString DbfTable::cutShortMessage(qint64 wholeRecords) const
+{
+    QString folder = QDir::toNativeSeparators(QFileInfo(m_path).absolutePath());
+    if (folder.contains(u' '))
+        folder = u'"' + folder + u'"';
+    return DbfHeader::brokenMessage(displayName(),
+                                    QStringLiteral("antetul anunta %1 inregistrari, dar fisierul are doar %2 intregi")
+                                        .arg(m_count)
+                                        .arg(wholeRecords))
+        + QStringLiteral("\rSe poate repara cu: focarix-cli repair --data %1 %2").arg(folder, displayName());
 }
 
 Status DbfTable::create(const QString& path, const QList<DbfField>& fields, const DbfCreateOptions& options)
@@ -867,6 +888,88 @@ Status DbfTable::setFieldWidth(const QString& name, int width)
         }
         return true;
     });
+}
+
+// ---- repair of a table cut short ---------------------------------------------------
+
+Result<DbfRepairOutcome> DbfTable::repair(const QString& path)
+{
+    using R = Result<DbfRepairOutcome>;
+    auto opened = lockFile(FileNames::resolvePath(path), Access::Exclusive);
+    if (!opened.ok())
+        return R::failure(opened.error());
+    DbfTable& t = *opened.value();
+    qint64 whole = 0;
+    const Status loaded = t.loadHeader(&whole);
+    if (!loaded.ok())
+        return R::failure(loaded.error());
+    DbfRepairOutcome outcome;
+    outcome.counted = t.m_count;
+    outcome.kept = qMin(t.m_count, whole);
+    if (t.m_count <= whole)
+        return outcome; // not cut short: nothing to mend
+
+    const QString table = t.displayName();
+    const qint64 size = t.m_file->size();
+    const qint64 end = t.m_headerLength + whole * t.m_recordLength;
+    const qint64 rest = size - end;
+    // A lone end mark after the last whole record is not part of a record.
+    char last = 0;
+    if (rest == 1 && !t.readAt(end, &last, 1).ok())
+        return R::failure(QStringLiteral("Nu pot citi tabelul %1.").arg(table));
+    outcome.droppedBytes = (rest == 1 && last == DbfHeader::EndOfFile) ? 0 : rest;
+
+    // The file as it was goes aside first, under a name no earlier copy holds.
+    const QFileInfo fi(t.m_path);
+    std::unique_ptr<QFile> copy;
+    for (int n = 1; n < 1000 && !copy; ++n) {
+        const QString name = fi.fileName() + QStringLiteral(".deteriorat")
+                             + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        if (QFileInfo::exists(FileNames::resolve(fi.path(), name)))
+            continue;
+        auto f = std::make_unique<QFile>(fi.dir().filePath(name));
+        if (f->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            copy = std::move(f);
+        else if (!f->exists())
+            break;
+    }
+    const QString copyError = QStringLiteral("Nu pot face copia tabelului %1; tabelul nu a fost schimbat.").arg(table);
+    if (!copy)
+        return R::failure(copyError);
+    const auto abandon = [&](const QString& message) {
+        copy->close();
+        copy->remove();
+        return R::failure(message);
+    };
+    QByteArray block(int(qMin(kBlockBytes, qMax<qint64>(size, 1))), Qt::Uninitialized);
+    for (qint64 at = 0; at < size;) {
+        const qint64 n = qMin<qint64>(block.size(), size - at);
+        if (!t.readAt(at, block.data(), n).ok())
+            return abandon(QStringLiteral("Nu pot citi tabelul %1; tabelul nu a fost schimbat.").arg(table));
+        if (!writeAll(*copy, block.constData(), n))
+            return abandon(copyError);
+        at += n;
+    }
+    syncFile(*copy);
+    if (copy->size() != size)
+        return abandon(copyError);
+    copy->close();
+    syncFolder(fi.path());
+    outcome.copyPath = copy->fileName();
+
+    // The count first: from then on the file is whole, with at most a crash tail
+    // beyond the count, even if what follows fails.
+    t.m_count = whole;
+    Status st = t.writeCount();
+    if (st.ok())
+        st = t.writeAt(end, &DbfHeader::EndOfFile, 1);
+    if (st.ok() && !t.m_file->resize(end + 1))
+        st = Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(table));
+    if (!st.ok())
+        return R::failure(st.error() + QStringLiteral("\rCopia tabelului de dinainte este %1.")
+                                           .arg(QDir::toNativeSeparators(outcome.copyPath)));
+    syncFile(*t.m_file);
+    return outcome;
 }
 
 // ---- index flag --------------------------------------------------------------

@@ -65,6 +65,16 @@ private:
     TextCodec::CodePage m_codePage = TextCodec::CodePage::Windows1250;
 };
 
+// What DbfTable::repair did to a table cut short.
+struct DbfRepairOutcome
+{
+    QString copyPath;        // the file as it was, kept beside the table; empty when nothing was done
+    qint64 counted = 0;      // records the header counted
+    qint64 kept = 0;         // whole records in the file, counted now
+    qint64 droppedBytes = 0; // bytes of a partial last record, dropped
+    bool repaired() const { return !copyPath.isEmpty(); }
+};
+
 // The changes of one record for DbfTable::updateMany: pairs of field index and value.
 struct DbfRecordUpdate
 {
@@ -80,8 +90,10 @@ struct DbfRecordUpdate
 // An object is used by one thread at a time.
 //
 // Crash safety: an append writes its records and the end mark first and the header's
-// record count last, and a reader takes min(header count, complete records in the
-// file), so a killed writer leaves every finished record and nothing half written.
+// record count last, so a killed writer leaves the file longer than the count says:
+// the reader takes the counted records and the next append writes over the rest.
+// A file SHORTER than the count has lost records (a copy that stopped part way):
+// it is damaged, and open() refuses it for every access until repair() mends it.
 // Pack and restructuring write a new file beside the table and rename it over the
 // table in one step; a waiting opener notices the new file and locks that one.
 class DbfTable
@@ -99,6 +111,12 @@ public:
     // Creates a new file; fails when it exists. Field types 'C', 'N', 'D', 'L'.
     static Status create(const QString& path, const QList<DbfField>& fields,
                          const DbfCreateOptions& options = {});
+
+    // Mends a table that open() refuses as cut short: copies the file aside first
+    // (beside it, "<name>.deteriorat", never over an earlier copy), then counts the
+    // whole records present, drops a partial last one and writes the end mark.
+    // A table that is not cut short is left as it is (nothing done, no copy).
+    static Result<DbfRepairOutcome> repair(const QString& path);
 
     virtual ~DbfTable();
 
@@ -153,7 +171,11 @@ protected:
     DbfTable() = default;
 
 private:
-    Status loadHeader();
+    // Opens and locks the file; the header is not read yet.
+    static Result<std::unique_ptr<DbfTable>> lockFile(const QString& resolved, Access access);
+    // Reads the header; `wholeRecords` receives the number of whole records the file holds.
+    Status loadHeader(qint64* wholeRecords);
+    QString cutShortMessage(qint64 wholeRecords) const;
     Status requireWrite() const;
     Status checkRecno(qint64 recno) const;
     Status readAt(qint64 offset, char* out, qint64 size) const;

@@ -47,6 +47,13 @@ def main():
     (HERE / 'count_beyond_file.dbf').write_bytes(table(PEOPLE, rows, count=10))
     (HERE / 'uncounted_records.dbf').write_bytes(table(PEOPLE, rows, count=1))
     (HERE / 'partial_last_record.dbf').write_bytes(table(PEOPLE, rows, eof=False)[:-6])
+    # A copy that stopped part way: the header counts five records, the file ends
+    # inside the fourth (three whole records and 5 bytes of the next).
+    five = rows + [person('Vasile', 58), person('Elena', 19)]
+    (HERE / 'cut_by_copy.dbf').write_bytes(table(PEOPLE, five)[:32 + 2 * 32 + 1 + 3 * 14 + 5])
+    # A writer killed during an append: the counted records, then half of one more
+    # that the count does not take yet. Longer than the count says: tolerated.
+    (HERE / 'uncounted_partial.dbf').write_bytes(table(PEOPLE, rows, count=2, eof=False)[:-7])
     (HERE / 'no_terminator.dbf').write_bytes(table(PEOPLE, rows, terminator=False))
     (HERE / 'fields_beyond_record.dbf').write_bytes(table(PEOPLE, rows, record_length=8)[:-1])
     (HERE / 'zero_record_length.dbf').write_bytes(table(PEOPLE, [], record_length=0))
