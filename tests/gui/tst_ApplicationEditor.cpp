@@ -2,7 +2,6 @@
 
 #include "applications/MembersTable.h"
 #include "gui/applications/ApplicationEditor.h"
-#include "gui/applications/AidTableSource.h"
 #include "gui/applications/MemberDialog.h"
 #include "gui/applications/CnpEdit.h"
 #include "gui/applications/SupplementDialog.h"
@@ -483,7 +482,7 @@ void TestApplicationEditor::ceasedIsSavedWithoutSupplements()
     QVERIFY(reasons.open(QIODevice::ReadOnly));
     QCOMPARE(reasons.readAll(), QByteArray("S-a mutat din localitate\r\n"));
 
-    QVERIFY(m_form->store().writeModified(r, AidTableSource::from(m_f.admin->data()), {}));
+    QVERIFY(m_form->store().writeModified(r, m_f.admin->data().aidTable(), {}));
     Dataset ds = m_f.query(QStringLiteral("SELECT STATUT, CUANTUM, TOTAL, SUMAG, FURNG, TITG, MOTIVR, CUMODIF, "
                                           "NR_LUNI FROM \"Cereri.dbf\""));
     ds.first();
@@ -867,7 +866,7 @@ void TestApplicationEditor::endToEnd()
 
     // What the list does with the editor's values.
     const auto key =
-        m_form->store().writeAdded(m_form->cerere(), m_form->membri(), AidTableSource::from(m_f.admin->data()));
+        m_form->store().writeAdded(m_form->cerere(), m_form->membri(), m_f.admin->data().aidTable());
     QVERIFY2(key.ok(), qPrintable(key.error()));
     QCOMPARE(key.value(), 70);
 

@@ -5,7 +5,6 @@
 #include "applications/MemberTotals.h"
 #include "applications/NumberText.h"
 #include "applications/SupplementRules.h"
-#include "gui/applications/AidTableSource.h"
 #include "gui/applications/LowercaseValidator.h"
 #include "gui/applications/MemberDialog.h"
 #include "gui/applications/CnpEdit.h"
@@ -454,7 +453,7 @@ void ApplicationEditor::buildForm()
 
 AidTable ApplicationEditor::aidTable() const
 {
-    return AidTableSource::from(m_admin.data());
+    return m_admin.data().aidTable();
 }
 
 int ApplicationEditor::lunaCrt() const
