@@ -326,7 +326,7 @@ void TestApplicationEditor::saveChecks()
             field<QComboBox>("MotivC")->setEditText(QStringLiteral("Venituri peste limita"));
         }
     }
-    m_form->SaveButClick();
+    m_form->save();
     QCOMPARE(m_f.lastProblem(), problem);
     QCOMPARE(m_f.lastProblemAt(), at);
     QCOMPARE(m_form->saved(), problem.isEmpty());
@@ -383,7 +383,7 @@ void TestApplicationEditor::questions()
     m_f.dialogs.clear();
 
     m_f.dialogs.setNextAnswer(Dialogs::AnswerNo);
-    m_form->SaveButClick();
+    m_form->save();
     QVERIFY(!m_form->saved());
     QCOMPARE(m_f.dialogs.messages().size(), 1);
     QCOMPARE(m_f.dialogs.messages()[0].heading, heading);
@@ -392,7 +392,7 @@ void TestApplicationEditor::questions()
     QCOMPARE(m_f.dialogs.messages()[0].buttons, int(Dialogs::DaNu));
 
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->SaveButClick();
+    m_form->save();
     QVERIFY2(m_form->saved(), qPrintable(m_f.lastProblem()));
 
     if (seed == "holder") {
@@ -401,7 +401,7 @@ void TestApplicationEditor::questions()
         QVERIFY(m_form->pregatesteModificare(9));
         fillValid();
         field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("5"));
-        m_form->SaveButClick();
+        m_form->save();
         QVERIFY(m_f.dialogs.messages().isEmpty());
         QVERIFY2(m_form->saved(), qPrintable(m_f.lastProblem()));
     }
@@ -415,7 +415,7 @@ void TestApplicationEditor::sameNumberInAnotherYear()
     QVERIFY(m_form->pregatesteAdaugare());
     fillValid();
     field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("7"));
-    m_form->SaveButClick();
+    m_form->save();
     QVERIFY2(m_f.dialogs.problems().isEmpty(), qPrintable(m_f.lastProblem()));
     QVERIFY(m_form->saved());
     QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 8);
@@ -423,7 +423,7 @@ void TestApplicationEditor::sameNumberInAnotherYear()
     QVERIFY(m_form->pregatesteAdaugare());
     fillValid();
     field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("8"));
-    m_form->SaveButClick();
+    m_form->save();
     QCOMPARE(m_f.lastProblem(), QStringLiteral("Mai exista acest numar de cerere in luna aceasta!"));
     QCOMPARE(m_f.lastProblemAt(), QStringLiteral("Nr_Cere"));
     QVERIFY(!m_form->saved());
@@ -436,7 +436,7 @@ void TestApplicationEditor::sameNumberInAnotherYear()
     fillValid(QStringLiteral("2"));
     field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("8"));
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes); // CNP "2" is not correct
-    m_form->SaveButClick();
+    m_form->save();
     QVERIFY2(m_f.dialogs.problems().isEmpty(), qPrintable(m_f.lastProblem()));
     QVERIFY(m_form->saved());
 }
@@ -467,7 +467,7 @@ void TestApplicationEditor::ceasedIsSavedWithoutSupplements()
 
     field<QComboBox>("StatutD")->setCurrentText(QStringLiteral("INCETAT"));
     field<QComboBox>("MotivC")->setEditText(QStringLiteral("  S-a mutat  din \"localitate\""));
-    m_form->SaveButClick();
+    m_form->save();
     QVERIFY2(m_form->saved(), qPrintable(m_f.lastProblem()));
     const ApplicationRecord r = m_form->cerere();
     QCOMPARE(r.motivR, QStringLiteral("S-a mutat din localitate"));
@@ -625,10 +625,10 @@ void TestApplicationEditor::cancelledModificationKeepsDeletedMember()
     QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("POP ION"));
     grid->selectRow(1);
     m_f.dialogs.setNextAnswer(Dialogs::AnswerNo);
-    m_form->DelMembruClick();
+    m_form->deleteMember();
     QCOMPARE(grid->rowCount(), 2);
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->DelMembruClick();
+    m_form->deleteMember();
     QCOMPARE(m_f.dialogs.messages().last().heading, QStringLiteral("Stergere Membru"));
     QCOMPARE(m_f.dialogs.messages().last().text, QStringLiteral("Stergeti pe POP ANA ?"));
     QCOMPARE(grid->rowCount(), 1);
@@ -653,7 +653,7 @@ void TestApplicationEditor::membersPanel()
     field<QLineEdit>("Edit2")->setText(QStringLiteral("POPESCU ION VASILE"));
     field<NumericEdit>("NrMembri")->setText(QStringLiteral("4"));
     field<QCheckBox>("Actualizare")->setChecked(false);
-    MemberDialog* dialog = m_form->membruDialog();
+    MemberDialog* dialog = m_form->memberDialog();
     QStringList proposed;
     auto add = [&](const QString& name, const QString& venit) {
         onModal(QStringLiteral("TAddMembru"), [&, name, venit](QDialog* d) {
@@ -667,7 +667,7 @@ void TestApplicationEditor::membersPanel()
             m_f.dialogs.setNextAnswer(Dialogs::AnswerYes); // the empty CNP
             d->findChild<QPushButton*>("BitBtn1")->click();
         });
-        m_form->AddMembruClick();
+        m_form->addMember();
     };
     add(QStringLiteral("POPESCU ION VASILE"), QStringLiteral("1000"));
     add(QStringLiteral("POPESCU ANA"), QStringLiteral("250.5"));
@@ -698,7 +698,7 @@ void TestApplicationEditor::membersPanel()
         m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
         d->findChild<QPushButton*>("BitBtn1")->click();
     });
-    m_form->ModMembruClick();
+    m_form->modifyMember();
     QCOMPARE(proposed[3], QStringLiteral("Modificare membru|POPESCU ANA"));
     QCOMPARE(grid->currentRow(), 1);
     QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("300.00"));
@@ -707,8 +707,8 @@ void TestApplicationEditor::membersPanel()
     // Nothing happens on an empty list.
     QVERIFY(m_form->pregatesteAdaugare());
     m_f.dialogs.clear();
-    m_form->ModMembruClick();
-    m_form->DelMembruClick();
+    m_form->modifyMember();
+    m_form->deleteMember();
     QVERIFY(m_f.dialogs.messages().isEmpty());
 }
 
@@ -737,7 +737,7 @@ void TestApplicationEditor::childrenBoundaries()
         d->findChild<CnpEdit*>("CNP")->setText(GuiAppFixture::cnp(s, birth));
         d->findChild<QPushButton*>("BitBtn1")->click();
     });
-    m_form->AddMembruClick();
+    m_form->addMember();
     QCOMPARE(text("NrMembri"), QStringLiteral("1"));
     QTEST(text("Copii14"), "copii14");
     QTEST(text("Copii18"), "copii18");

@@ -1,6 +1,7 @@
 #include "app/demo/DemoDataFolder.h"
 
 #include "applications/AidCalculation.h"
+#include "applications/ApplicationStatus.h"
 #include "applications/CnpCode.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
@@ -282,7 +283,7 @@ Status Generator::writeMonth(int month, QList<Household>& households, DbfTable& 
         }
         if (statut == QLatin1String("INCETAT") || statut == QLatin1String("RESPINS"))
             h.leaves = statut;
-        const bool eligible = AidCalculation::isEligibleStatus(statut);
+        const bool eligible = isActive(statusFromText(statut));
 
         double income = 0;
         for (const Person& p : h.members)
