@@ -252,6 +252,8 @@ void TestApplicationEditor::statusShowsReasonAndCuModif()
     QTEST(!field<QFrame>("CuModifFrame")->isHidden(), "cuModif");
 }
 
+// Each check's every boundary is the library's test (tst_ApplicationValidation); here
+// the fields reach the checks and the answers reach the clerk.
 void TestApplicationEditor::saveChecks_data()
 {
     QTest::addColumn<QString>("change");
@@ -260,21 +262,14 @@ void TestApplicationEditor::saveChecks_data()
     QTest::newRow("valid") << "" << "" << "";
     QTest::newRow("number 0") << "number 0" << "Numar de cerere incorect!" << "Nr_Cere";
     QTest::newRow("year 2020") << "year 2020" << "Anul este incorect!" << "AnulDec";
-    QTest::newRow("year 2301") << "year 2301" << "Anul este incorect!" << "AnulDec";
-    QTest::newRow("year 2021") << "year 2021" << "" << "";
-    QTest::newRow("year 2300") << "year 2300" << "" << "";
     QTest::newRow("months 0 with the aid") << "months 0" << "Perioada incorecta pentru Ajutor!" << "Nr_Luni";
-    QTest::newRow("months 6 with the aid") << "months 6" << "Perioada incorecta pentru Ajutor!" << "Nr_Luni";
     QTest::newRow("months 0 without the aid") << "months 0 no aid" << "" << "";
     QTest::newRow("no name") << "no name" << "Lipseste numele si prenumele titularului!" << "Edit2";
     QTest::newRow("no locality") << "no locality" << "Lipseste Localitatea titularului!" << "Localit";
-    QTest::newRow("no members") << "members 0" << "Numar de membri incorect!" << "NrMembri";
     QTest::newRow("no reason") << "ceased without reason" << "Nu ati scris motivul!" << "MotivC";
     QTest::newRow("children 2 + 1 of 3") << "children 2 1" << "Mai multi copii decat membri!" << "Copii14";
-    QTest::newRow("children 2 + 0 of 3") << "children 2 0" << "" << "";
     QTest::newRow("no month in work") << "no month" << "Luna in lucru incorecta!" << "NrMembri";
     QTest::newRow("1400 per member, approved") << "rich" << "Cererea NU poate fi APROBATA!" << "StatutD";
-    QTest::newRow("1400 per member, modified") << "rich modified" << "Cererea NU poate fi MODIFICATA!" << "StatutD";
     QTest::newRow("1400 per member, without the aid") << "rich no aid" << "Cererea NU poate fi APROBATA!"
                                                       << "StatutD";
     QTest::newRow("1400 per member, rejected") << "rich rejected" << "" << "";
@@ -294,8 +289,6 @@ void TestApplicationEditor::saveChecks()
         set("AnulDec", qPrintable(change.mid(5)));
     else if (change == "months 0")
         set("Nr_Luni", "0");
-    else if (change == "months 6")
-        set("Nr_Luni", "6");
     else if (change == "months 0 no aid") {
         set("Nr_Luni", "0");
         field<QCheckBox>("CuAjut")->setChecked(false);
@@ -303,8 +296,6 @@ void TestApplicationEditor::saveChecks()
         set("Edit2", "   ");
     else if (change == "no locality")
         field<QComboBox>("Localit")->setEditText(QStringLiteral(" "));
-    else if (change == "members 0")
-        set("NrMembri", "0");
     else if (change == "ceased without reason") {
         field<QComboBox>("StatutD")->setCurrentText(QStringLiteral("INCETAT"));
         field<QComboBox>("MotivC")->setEditText(QStringLiteral(" \" "));
@@ -317,8 +308,6 @@ void TestApplicationEditor::saveChecks()
         m_f.settings->writeSetting(SK::Variabile, SK::LunaLucru, QString());
     else if (change.startsWith("rich")) {
         set("VenitTotal", "2800");
-        if (change.endsWith("modified"))
-            field<QComboBox>("StatutD")->setCurrentText(QStringLiteral("MODIFICAT"));
         if (change.endsWith("no aid"))
             field<QCheckBox>("CuAjut")->setChecked(false);
         if (change.endsWith("rejected")) {

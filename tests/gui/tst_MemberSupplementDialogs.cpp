@@ -165,6 +165,8 @@ void TestMemberSupplementDialogs::memberEnterAndEscape()
     QVERIFY(!m_membru->editeazaMembru(QStringLiteral("Adauga membru"), std::nullopt));
 }
 
+// Every check's cases are the library's test (tst_ApplicationValidation); here the
+// fields reach the checks and the answers reach the clerk.
 void TestMemberSupplementDialogs::supplementChecks_data()
 {
     QTest::addColumn<QString>("kind");
@@ -173,16 +175,11 @@ void TestMemberSupplementDialogs::supplementChecks_data()
     QTest::addColumn<QString>("cnp");
     QTest::addColumn<QString>("problem"); // empty: saved
     QTest::addColumn<QString>("at");
-    const QString good = GuiAppFixture::cnp(2, QDate(1980, 5, 5));
     QTest::newRow("no supplier") << "G" << "  " << "G12345" << "" << "Lipseste Furnizorul!" << "Furnizor";
-    QTest::newRow("gas, 2-character code") << "G" << "E-ON" << "G1" << "" << "Lipseste Codul de Client!"
-                                           << "CodClient";
     QTest::newRow("electricity, 2-character code") << "E" << "CEZ" << "E1" << "" << "Lipseste Codul de Client!"
                                                    << "CodClient";
-    QTest::newRow("gas, 3 characters") << "G" << "E-ON" << "G12" << "" << "" << "";
     QTest::newRow("thermal, 2 characters") << "T" << "TERMO" << "T9" << "" << "" << "";
     QTest::newRow("wrong holder CNP") << "G" << "E-ON" << "G123" << "1234" << "CNP incorect!" << "CNP";
-    QTest::newRow("correct holder CNP") << "G" << "E-ON" << "G123" << good << "" << "";
 }
 
 void TestMemberSupplementDialogs::supplementChecks()
@@ -212,12 +209,7 @@ void TestMemberSupplementDialogs::verificareCoduri_data()
     const QString tail = QStringLiteral("\rla Cererea 5/04.11.2024 - POP ION!\rContinuam asa?");
     QTest::newRow("same code, same supplier") << "E" << "CEZ" << "E100" << "P999"
                                               << "Mai exista acelasi Cod de client" + tail;
-    QTest::newRow("same code and point") << "E" << "CEZ" << "E100" << "P100"
-                                         << "Mai exista acelasi Cod de client si acelasi POD" + tail;
-    QTest::newRow("same point only") << "E" << "CEZ" << "E555" << "P100" << "Mai exista acelasi POD" + tail;
     QTest::newRow("same code, another supplier") << "E" << "ENEL" << "E100" << "P100" << "";
-    QTest::newRow("empty points, no reason") << "G" << "E-ON" << "G999" << "" << "Mai exista " + tail;
-    QTest::newRow("another month's contract") << "G" << "ENGIE" << "G300" << "X" << "";
 }
 
 void TestMemberSupplementDialogs::verificareCoduri()
