@@ -101,8 +101,28 @@ ApplicationRecord recordOf(const Dataset& ds)
     return r;
 }
 
-// Every column the editor sets, in the table's order, without NRCRT, LUNACRT and NR_DISP.
-QList<std::pair<QString, Value>> editedColumns(const ApplicationRecord& r)
+QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+template <typename T>
+Result<T> fail(const QString& message)
+{
+    return Result<T>::failure(message);
+}
+
+} // namespace
+
+ApplicationStore::ApplicationStore(const RuntimeContext& context, const Clock& clock)
+    : m_context(context), m_clock(clock)
+{
+}
+
+QList<std::pair<QString, Value>> ApplicationStore::editedColumns(const ApplicationRecord& r)
 {
     QList<std::pair<QString, Value>> c;
     auto add = [&](const char* name, Value v) { c.append({QString::fromLatin1(name), std::move(v)}); };
@@ -147,27 +167,6 @@ QList<std::pair<QString, Value>> editedColumns(const ApplicationRecord& r)
     add("SITPROF", text(r.sitProf));
     add("MODPLATA", text(r.modPlata));
     return c;
-}
-
-QString placeholders(qsizetype n)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks.append(QStringLiteral("?"));
-    return marks.join(QStringLiteral(", "));
-}
-
-template <typename T>
-Result<T> fail(const QString& message)
-{
-    return Result<T>::failure(message);
-}
-
-} // namespace
-
-ApplicationStore::ApplicationStore(const RuntimeContext& context, const Clock& clock)
-    : m_context(context), m_clock(clock)
-{
 }
 
 QString ApplicationStore::dataFolder() const
