@@ -27,3 +27,16 @@ bool AdminData::isBacau() const
 {
     return judet == Counties::Bacau;
 }
+
+AidTable AdminData::aidTable() const
+{
+    AidTable t;
+    t.lim = lim;
+    t.cu = cu;
+    t.indL = indL;
+    t.indG = indG;
+    t.indT = indT;
+    t.indE = indE;
+    t.indE2 = indE2;
+    return t;
+}

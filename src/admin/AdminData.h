@@ -1,5 +1,7 @@
 #pragma once
 
+#include "applications/AidTable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,8 @@ struct AdminData
     QString judetName() const;    // empty when none chosen
     QString judAbr() const;       // the county's abbreviation
     bool isBacau() const;
+    // The aid table and supplement values as the calculations take them.
+    AidTable aidTable() const;
 
     bool operator==(const AdminData&) const = default;
 };

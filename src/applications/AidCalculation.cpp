@@ -24,8 +24,3 @@ QChar AidCalculation::literaCuantum(const AidTable& t, int amount)
             return QChar(char16_t(u'a' + n));
     return QChar(u'j');
 }
-
-bool AidCalculation::isEligibleStatus(const QString& statut)
-{
-    return statut == QLatin1String("APROBAT") || statut == QLatin1String("MODIFICAT");
-}

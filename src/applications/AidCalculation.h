@@ -15,7 +15,4 @@ public:
 
     // The letter ("a" … "k") of the first row whose amount equals `amount`; "j" when none.
     static QChar literaCuantum(const AidTable& table, int amount);
-
-    // "APROBAT" and "MODIFICAT" receive aid.
-    static bool isEligibleStatus(const QString& statut);
 };

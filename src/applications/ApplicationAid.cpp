@@ -14,13 +14,13 @@ double round4(double v)
 } // namespace
 
 ApplicationAid::Amounts ApplicationAid::calculeazaCererea(const AidTable& table, double members,
-                                                          double totalIncome, const QString& statut, bool cuAjut,
+                                                          double totalIncome, std::optional<ApplicationStatus> statut, bool cuAjut,
                                                           double nrLuni)
 {
     const int whole = int(std::trunc(members));
     Amounts a;
     a.venitM = whole == 0 ? 0.0 : round4(totalIncome / whole);
-    a.cuantum = cuAjut ? AidCalculation::calculeazaCuantum(table, whole, AidCalculation::isEligibleStatus(statut),
+    a.cuantum = cuAjut ? AidCalculation::calculeazaCuantum(table, whole, isActive(statut),
                                                            totalIncome)
                        : 0;
     a.total = round4(nrLuni * a.cuantum);

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "applications/AidTable.h"
+#include "applications/ApplicationStatus.h"
 
-#include <QString>
+#include <optional>
 
 // The amounts stored with an application when the editor saves it.
 class ApplicationAid
@@ -19,5 +20,5 @@ public:
     // member of 0. The aid is 0 unless the heating-aid box is ticked and the status is
     // an active one.
     static Amounts calculeazaCererea(const AidTable& table, double members, double totalIncome,
-                                     const QString& statut, bool cuAjut, double nrLuni);
+                                     std::optional<ApplicationStatus> statut, bool cuAjut, double nrLuni);
 };

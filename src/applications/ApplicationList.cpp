@@ -1,5 +1,6 @@
 #include "applications/ApplicationList.h"
 
+#include "applications/ApplicationStatus.h"
 #include "applications/ApplicationStore.h"
 #include "core/FileOps.h"
 #include "core/RuntimeContext.h"
@@ -237,10 +238,10 @@ Result<ApplicationList::CopyOutcome> ApplicationList::copiazaDinLuna(const QStri
     auto run = [&](const QString& statement, const QList<Value>& params = {}) -> Result<qint64> {
         return sql.execute(statement, params);
     };
-    auto copied = run(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE LUNACRT=? AND STATUT<>\"INCETAT\" AND "
-                                     "STATUT<>\"RESPINS\"")
+    auto copied = run(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE LUNACRT=? AND STATUT<>? AND STATUT<>?")
                           .arg(c, Cereri),
-                      {number(from)});
+                      {number(from), Value::text(statusText(ApplicationStatus::Incetat)),
+                       Value::text(statusText(ApplicationStatus::Respins))});
     if (!copied)
         return R::failure(copied.error());
     if (progress.started)

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "applications/ApplicationStatus.h"
 #include "applications/SupplementContract.h"
 
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // One application ("cerere") as the editor hands it over and Cereri.dbf stores it.
 // Flags are booleans here and "X" or blank in the table; the two lists of codes
-// (civil status, schooling) hold their codes.
+// (civil status, schooling) hold their codes (ApplicationCodes).
 struct ApplicationRecord
 {
     // The key of an application still being added: its members carry it in the work table.
@@ -32,7 +35,7 @@ struct ApplicationRecord
     qint64 nrLuni = 0;
     qint64 nrCere = 0;
     QDate dataCere;
-    QString statut = QStringLiteral("APROBAT");
+    std::optional<ApplicationStatus> statut = ApplicationStatus::Aprobat; // none: a STATUT of no known text
     bool cuModif = false;
     QString motivR;
     QString stCiv = QStringLiteral("C");

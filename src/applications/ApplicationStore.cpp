@@ -1,7 +1,6 @@
 #include "applications/ApplicationStore.h"
 
 #include "applications/ApplicationAid.h"
-#include "applications/AidCalculation.h"
 #include "applications/MembersTable.h"
 #include "applications/SupplementRules.h"
 #include "core/FileNames.h"
@@ -88,7 +87,7 @@ ApplicationRecord recordOf(const Dataset& ds)
     r.total = columnNumber(ds, "TOTAL");
     r.nrCere = qint64(columnNumber(ds, "NR_CERE"));
     r.dataCere = ds.value(QStringLiteral("DATACERE")).toDate();
-    r.statut = columnText(ds, "STATUT");
+    r.statut = statusFromText(columnText(ds, "STATUT"));
     r.cuModif = columnText(ds, "CUMODIF") == QLatin1String("X");
     r.motivR = columnText(ds, "MOTIVR");
     r.stCiv = columnText(ds, "STCIV");
@@ -102,8 +101,28 @@ ApplicationRecord recordOf(const Dataset& ds)
     return r;
 }
 
-// Every column the editor sets, in the table's order, without NRCRT, LUNACRT and NR_DISP.
-QList<std::pair<QString, Value>> editedColumns(const ApplicationRecord& r)
+QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+template <typename T>
+Result<T> fail(const QString& message)
+{
+    return Result<T>::failure(message);
+}
+
+} // namespace
+
+ApplicationStore::ApplicationStore(const RuntimeContext& context, const Clock& clock)
+    : m_context(context), m_clock(clock)
+{
+}
+
+QList<std::pair<QString, Value>> ApplicationStore::editedColumns(const ApplicationRecord& r)
 {
     QList<std::pair<QString, Value>> c;
     auto add = [&](const char* name, Value v) { c.append({QString::fromLatin1(name), std::move(v)}); };
@@ -136,7 +155,7 @@ QList<std::pair<QString, Value>> editedColumns(const ApplicationRecord& r)
     add("TOTAL", number(r.total));
     add("NR_CERE", number(double(r.nrCere)));
     add("DATACERE", Value::date(r.dataCere));
-    add("STATUT", text(r.statut));
+    add("STATUT", Value::text(r.statut ? statusText(*r.statut) : QString()));
     add("CUMODIF", Value::text(flag(r.cuModif)));
     add("MOTIVR", text(r.motivR));
     add("STCIV", text(r.stCiv));
@@ -148,27 +167,6 @@ QList<std::pair<QString, Value>> editedColumns(const ApplicationRecord& r)
     add("SITPROF", text(r.sitProf));
     add("MODPLATA", text(r.modPlata));
     return c;
-}
-
-QString placeholders(qsizetype n)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks.append(QStringLiteral("?"));
-    return marks.join(QStringLiteral(", "));
-}
-
-template <typename T>
-Result<T> fail(const QString& message)
-{
-    return Result<T>::failure(message);
-}
-
-} // namespace
-
-ApplicationStore::ApplicationStore(const RuntimeContext& context, const Clock& clock)
-    : m_context(context), m_clock(clock)
-{
 }
 
 QString ApplicationStore::dataFolder() const
@@ -350,16 +348,16 @@ Status ApplicationStore::setNextNumber(qint64 number) const
 
 ApplicationRecord ApplicationStore::prepared(ApplicationRecord r, const AidTable& table)
 {
-    for (QString* s : {&r.titular, &r.cnp, &r.localit, &r.adresa, &r.motivR, &r.sitProf, &r.statut, &r.stCiv,
+    for (QString* s : {&r.titular, &r.cnp, &r.localit, &r.adresa, &r.motivR, &r.sitProf, &r.stCiv,
                        &r.sitScol, &r.modPlata})
         *s = TextOps::cleanText(*s);
     for (SupplementContract* c : {&r.gaz, &r.electrica, &r.termica})
         for (QString* s : {&c->titular, &c->cnp, &c->furnizor, &c->codClient, &c->pod})
             *s = TextOps::cleanText(*s);
     r.termica.pod.clear();
-    if (r.statut != QLatin1String("APROBAT"))
+    if (r.statut != ApplicationStatus::Aprobat)
         r.cuModif = false;
-    if (AidCalculation::isEligibleStatus(r.statut))
+    if (isActive(r.statut))
         r.motivR.clear();
     SupplementRules::clearForStatus(r);
     const ApplicationAid::Amounts a =

@@ -4,6 +4,7 @@
 #include "applications/ApplicationRecord.h"
 #include "applications/MemberRow.h"
 #include "core/Result.h"
+#include "store/Value.h"
 
 #include <QDate>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <optional>
 
 class Clock;
@@ -79,6 +81,9 @@ public:
     // (CUMODIF only with APROBAT, a reason only for INCETAT and RESPINS, no supplements
     // for those two) and the amounts computed.
     static ApplicationRecord prepared(ApplicationRecord record, const AidTable& table);
+    // The columns of Cereri.dbf the editor sets, in the table's order, with their values:
+    // every column but NRCRT, LUNACRT, NR_DISP, NR_REF and DATADISP.
+    static QList<std::pair<QString, Value>> editedColumns(const ApplicationRecord& record);
 
 private:
     QString dataFolder() const;

@@ -1,6 +1,7 @@
 #include "applications/BulkChanges.h"
 
 #include "applications/AidCalculation.h"
+#include "applications/ApplicationStatus.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 #include "store/sql/TableEditor.h"
@@ -81,7 +82,7 @@ Result<qint64> BulkChanges::setMonths(const QString& dataFolder, int month, int 
     while (ed.next()) {
         Status st;
         if (ed.value(CuAjut).toText() == QLatin1String("X")
-            && AidCalculation::isEligibleStatus(ed.value(Statut).toText()))
+            && isActive(statusFromText(ed.value(Statut).toText())))
             st = ed.setValue(Total, Value::number(months * ed.value(Cuantum).toNumber()));
         if (st)
             st = ed.setValue(NrLuni, Value::number(months));
@@ -105,7 +106,7 @@ Result<qint64> BulkChanges::setAid(const QString& dataFolder, int month, bool wi
     qint64 visited = 0;
     qint64 changed = 0;
     while (ed.next()) {
-        if (AidCalculation::isEligibleStatus(ed.value(Statut).toText())) {
+        if (isActive(statusFromText(ed.value(Statut).toText()))) {
             const int members = int(std::trunc(ed.value(QStringLiteral("NR_MEMBRI")).toNumber()));
             const int amount = withAid ? AidCalculation::calculeazaCuantum(
                                              table, members, true, ed.value(QStringLiteral("TVENIT")).toNumber())

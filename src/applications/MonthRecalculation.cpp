@@ -1,6 +1,7 @@
 #include "applications/MonthRecalculation.h"
 
 #include "applications/AidCalculation.h"
+#include "applications/ApplicationStatus.h"
 #include "store/MonthCode.h"
 #include "store/Tables.h"
 #include "store/sql/TableEditor.h"
@@ -46,7 +47,7 @@ Result<qint64> MonthRecalculation::recalculeaza(const QString& dataFolder, int m
                                                       {QStringLiteral("SUMAE"), table.indE}};
     qint64 done = 0;
     while (ed.next()) {
-        const bool eligible = AidCalculation::isEligibleStatus(ed.value(QStringLiteral("STATUT")).toText());
+        const bool eligible = isActive(statusFromText(ed.value(QStringLiteral("STATUT")).toText()));
         const double members = ed.value(QStringLiteral("NR_MEMBRI")).toNumber();
         int amount = AidCalculation::calculeazaCuantum(table, int(std::trunc(members)), eligible,
                                                        ed.value(QStringLiteral("TVENIT")).toNumber());

@@ -24,14 +24,9 @@ qint64 SupplementRules::leiLuna(double value)
     return TextOps::roundHalfUp(value);
 }
 
-bool SupplementRules::clearsSupplements(const QString& statut)
-{
-    return statut == QLatin1String("INCETAT") || statut == QLatin1String("RESPINS");
-}
-
 void SupplementRules::clearForStatus(ApplicationRecord& r)
 {
-    if (!clearsSupplements(r.statut))
+    if (!isClosed(r.statut))
         return;
     for (SupplementContract* c : {&r.gaz, &r.electrica, &r.termica}) {
         c->furnizor.clear();
@@ -40,6 +35,39 @@ void SupplementRules::clearForStatus(ApplicationRecord& r)
         c->value = 0;
     }
     r.sumaL = 0;
+}
+
+SupplementContract SupplementRules::cleaned(QChar kind, SupplementContract c)
+{
+    for (QString* s : {&c.titular, &c.cnp, &c.furnizor, &c.codClient, &c.pod})
+        *s = TextOps::cleanText(*s).trimmed();
+    if (kind == u'T')
+        c.pod.clear();
+    return c;
+}
+
+SupplementContract SupplementRules::proposed(const SupplementContract& stored, const QString& holderName,
+                                             const QString& holderCnp)
+{
+    SupplementContract c = stored;
+    if (c.titular.isEmpty()) {
+        c.titular = TextOps::cleanText(holderName).trimmed();
+        c.cnp = holderCnp;
+    }
+    return c;
+}
+
+SupplementContract SupplementRules::granted(QChar kind, const SupplementContract& contract, const AidTable& table,
+                                            bool onlySource)
+{
+    SupplementContract c = cleaned(kind, contract);
+    c.value = double(value(kind, table, kind == u'E' && onlySource));
+    return c;
+}
+
+bool SupplementRules::clientCodeAccepted(QChar kind, const QString& codClient)
+{
+    return kind == u'T' || codClient.size() >= 3;
 }
 
 QString SupplementRules::matchReason(const QString& foundCodClient, const QString& foundPod,

@@ -24,8 +24,20 @@ public:
 
     // Ceased and rejected applications keep no supplement: contract data other than
     // the holders and every value are cleared.
-    static bool clearsSupplements(const QString& statut);
     static void clearForStatus(ApplicationRecord& record);
+
+    // The contract as the dialog saves it: texts cleaned (CleanText, no blank left at
+    // either end), no consumption point for thermal energy.
+    static SupplementContract cleaned(QChar kind, SupplementContract contract);
+    // What the dialog opens with: the stored contract, its holder the application's
+    // holder while none is stored.
+    static SupplementContract proposed(const SupplementContract& stored, const QString& holderName,
+                                       const QString& holderCnp);
+    // A contract saved now: cleaned, with the value granted for its kind today.
+    static SupplementContract granted(QChar kind, const SupplementContract& contract, const AidTable& table,
+                                      bool onlySource);
+    // Gas and electricity client codes have at least 3 characters; thermal energy's any.
+    static bool clientCodeAccepted(QChar kind, const QString& codClient);
 
     // Why a contract of another application matches: "acelasi Cod de client",
     // "acelasi POD" or both joined by " si "; empty when neither is equal.

@@ -1,4 +1,5 @@
 #include "applications/AidCalculation.h"
+#include "applications/ApplicationStatus.h"
 #include "applications/CnpCode.h"
 #include "store/sql/SqlEngine.h"
 
@@ -187,7 +188,7 @@ void TestCliSql::demoHouseholds()
         ++statuses[statut];
         const bool aid = ds.value(QStringLiteral("CUAJUT")).toText() == QLatin1String("X");
         const int expected = aid ? AidCalculation::calculeazaCuantum(AidTable(), int(ds.value(QStringLiteral("NR_MEMBRI")).toNumber()),
-                                                                     AidCalculation::isEligibleStatus(statut),
+                                                                     isActive(statusFromText(statut)),
                                                                      ds.value(QStringLiteral("TVENIT")).toNumber())
                                  : 0;
         QCOMPARE(ds.value(QStringLiteral("CUANTUM")).toNumber(), double(expected));

@@ -1,8 +1,9 @@
 #include "applications/AidCalculation.h"
+#include "applications/ApplicationStatus.h"
 
 #include <QTest>
 
-// The aid table's rows at their limits, with the default table.
+// The aid table's rows at their limits, with the default table; the statuses that receive aid.
 class TestAidCalculation : public QObject
 {
     Q_OBJECT
@@ -12,6 +13,8 @@ private Q_SLOTS:
     void litera_data();
     void litera();
     void editedTable();
+    void statuses_data();
+    void statuses();
 };
 
 void TestAidCalculation::cuantum_data()
@@ -70,8 +73,32 @@ void TestAidCalculation::editedTable()
     QCOMPARE(AidCalculation::calculeazaCuantum(t, 1, true, 321.0), 256);
     t.cu[10] = 40;
     QCOMPARE(QString(AidCalculation::literaCuantum(t, 40)), QStringLiteral("k"));
-    QVERIFY(AidCalculation::isEligibleStatus(QStringLiteral("MODIFICAT")));
-    QVERIFY(!AidCalculation::isEligibleStatus(QStringLiteral("INCETAT")));
+}
+
+void TestAidCalculation::statuses_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("APROBAT") << "APROBAT" << true << true << false;
+    QTest::newRow("MODIFICAT") << "MODIFICAT" << true << true << false;
+    QTest::newRow("INCETAT") << "INCETAT" << true << false << true;
+    QTest::newRow("RESPINS") << "RESPINS" << true << false << true;
+    QTest::newRow("padded as the field holds it") << "APROBAT   " << true << true << false;
+    QTest::newRow("lower case is no status") << "aprobat" << false << false << false;
+    QTest::newRow("blank") << "" << false << false << false;
+}
+
+void TestAidCalculation::statuses()
+{
+    QFETCH(QString, stored);
+    const std::optional<ApplicationStatus> s = statusFromText(stored);
+    QTEST(s.has_value(), "known");
+    QTEST(isActive(s), "active");
+    QTEST(isClosed(s), "closed");
+    if (s)
+        QCOMPARE(statusText(*s), stored.trimmed());
 }
 
 QTEST_GUILESS_MAIN(TestAidCalculation)

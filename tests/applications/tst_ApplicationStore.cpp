@@ -139,7 +139,7 @@ void TestApplicationStore::calculeazaCererea()
     QFETCH(QString, statut);
     QFETCH(bool, cuAjut);
     QFETCH(double, months);
-    const auto a = ApplicationAid::calculeazaCererea(AidTable{}, members, income, statut, cuAjut, months);
+    const auto a = ApplicationAid::calculeazaCererea(AidTable{}, members, income, statusFromText(statut), cuAjut, months);
     QTEST(a.venitM, "venitM");
     QTEST(a.cuantum, "cuantum");
     QTEST(a.total, "total");
@@ -164,7 +164,7 @@ void TestApplicationStore::supplementRules()
     r.electrica = {QStringLiteral("ION"), QStringLiteral("123"), QStringLiteral("CEZ"), QStringLiteral("C1"),
                    QStringLiteral("P1"), 30};
     r.termica = {QStringLiteral("ANA"), QStringLiteral("456"), QStringLiteral("TERMO"), QStringLiteral("T1"), {}, 10};
-    r.statut = QStringLiteral("RESPINS");
+    r.statut = ApplicationStatus::Respins;
     SupplementRules::clearForStatus(r);
     QCOMPARE(r.sumaL, 0.0);
     for (const SupplementContract* c : {&r.gaz, &r.electrica, &r.termica}) {
@@ -323,7 +323,7 @@ void TestApplicationStore::writeAddedAppliesStatusRules()
 {
     auto work = MembersTable::createTemporary(m_context->tempFolder()).value();
     ApplicationRecord r = sample();
-    r.statut = QStringLiteral("INCETAT");
+    r.statut = ApplicationStatus::Incetat;
     r.cuModif = true;
     r.motivR = QStringLiteral("  a  plecat ");
     QVERIFY(m_store->writeAdded(r, work, AidTable{}).ok());

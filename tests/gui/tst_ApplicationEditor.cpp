@@ -2,7 +2,6 @@
 
 #include "applications/MembersTable.h"
 #include "gui/applications/ApplicationEditor.h"
-#include "gui/applications/AidTableSource.h"
 #include "gui/applications/MemberDialog.h"
 #include "gui/applications/CnpEdit.h"
 #include "gui/applications/SupplementDialog.h"
@@ -254,6 +253,8 @@ void TestApplicationEditor::statusShowsReasonAndCuModif()
     QTEST(!field<QFrame>("CuModifFrame")->isHidden(), "cuModif");
 }
 
+// Each check's every boundary is the library's test (tst_ApplicationValidation); here
+// the fields reach the checks and the answers reach the clerk.
 void TestApplicationEditor::saveChecks_data()
 {
     QTest::addColumn<QString>("change");
@@ -262,21 +263,14 @@ void TestApplicationEditor::saveChecks_data()
     QTest::newRow("valid") << "" << "" << "";
     QTest::newRow("number 0") << "number 0" << "Numar de cerere incorect!" << "Nr_Cere";
     QTest::newRow("year 2020") << "year 2020" << "Anul este incorect!" << "AnulDec";
-    QTest::newRow("year 2301") << "year 2301" << "Anul este incorect!" << "AnulDec";
-    QTest::newRow("year 2021") << "year 2021" << "" << "";
-    QTest::newRow("year 2300") << "year 2300" << "" << "";
     QTest::newRow("months 0 with the aid") << "months 0" << "Perioada incorecta pentru Ajutor!" << "Nr_Luni";
-    QTest::newRow("months 6 with the aid") << "months 6" << "Perioada incorecta pentru Ajutor!" << "Nr_Luni";
     QTest::newRow("months 0 without the aid") << "months 0 no aid" << "" << "";
     QTest::newRow("no name") << "no name" << "Lipseste numele si prenumele titularului!" << "Edit2";
     QTest::newRow("no locality") << "no locality" << "Lipseste Localitatea titularului!" << "Localit";
-    QTest::newRow("no members") << "members 0" << "Numar de membri incorect!" << "NrMembri";
     QTest::newRow("no reason") << "ceased without reason" << "Nu ati scris motivul!" << "MotivC";
     QTest::newRow("children 2 + 1 of 3") << "children 2 1" << "Mai multi copii decat membri!" << "Copii14";
-    QTest::newRow("children 2 + 0 of 3") << "children 2 0" << "" << "";
     QTest::newRow("no month in work") << "no month" << "Luna in lucru incorecta!" << "NrMembri";
     QTest::newRow("1400 per member, approved") << "rich" << "Cererea NU poate fi APROBATA!" << "StatutD";
-    QTest::newRow("1400 per member, modified") << "rich modified" << "Cererea NU poate fi MODIFICATA!" << "StatutD";
     QTest::newRow("1400 per member, without the aid") << "rich no aid" << "Cererea NU poate fi APROBATA!"
                                                       << "StatutD";
     QTest::newRow("1400 per member, rejected") << "rich rejected" << "" << "";
@@ -296,8 +290,6 @@ void TestApplicationEditor::saveChecks()
         set("AnulDec", qPrintable(change.mid(5)));
     else if (change == "months 0")
         set("Nr_Luni", "0");
-    else if (change == "months 6")
-        set("Nr_Luni", "6");
     else if (change == "months 0 no aid") {
         set("Nr_Luni", "0");
         field<QCheckBox>("CuAjut")->setChecked(false);
@@ -305,8 +297,6 @@ void TestApplicationEditor::saveChecks()
         set("Edit2", "   ");
     else if (change == "no locality")
         field<QComboBox>("Localit")->setEditText(QStringLiteral(" "));
-    else if (change == "members 0")
-        set("NrMembri", "0");
     else if (change == "ceased without reason") {
         field<QComboBox>("StatutD")->setCurrentText(QStringLiteral("INCETAT"));
         field<QComboBox>("MotivC")->setEditText(QStringLiteral(" \" "));
@@ -319,8 +309,6 @@ void TestApplicationEditor::saveChecks()
         QVERIFY(m_f.monthInWork->set(QString()));
     else if (change.startsWith("rich")) {
         set("VenitTotal", "2800");
-        if (change.endsWith("modified"))
-            field<QComboBox>("StatutD")->setCurrentText(QStringLiteral("MODIFICAT"));
         if (change.endsWith("no aid"))
             field<QCheckBox>("CuAjut")->setChecked(false);
         if (change.endsWith("rejected")) {
@@ -328,7 +316,7 @@ void TestApplicationEditor::saveChecks()
             field<QComboBox>("MotivC")->setEditText(QStringLiteral("Venituri peste limita"));
         }
     }
-    m_form->SaveButClick();
+    m_form->save();
     QCOMPARE(m_f.lastProblem(), problem);
     QCOMPARE(m_f.lastProblemAt(), at);
     QCOMPARE(m_form->saved(), problem.isEmpty());
@@ -385,7 +373,7 @@ void TestApplicationEditor::questions()
     m_f.dialogs.clear();
 
     m_f.dialogs.setNextAnswer(Dialogs::AnswerNo);
-    m_form->SaveButClick();
+    m_form->save();
     QVERIFY(!m_form->saved());
     QCOMPARE(m_f.dialogs.messages().size(), 1);
     QCOMPARE(m_f.dialogs.messages()[0].heading, heading);
@@ -394,7 +382,7 @@ void TestApplicationEditor::questions()
     QCOMPARE(m_f.dialogs.messages()[0].buttons, int(Dialogs::DaNu));
 
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->SaveButClick();
+    m_form->save();
     QVERIFY2(m_form->saved(), qPrintable(m_f.lastProblem()));
 
     if (seed == "holder") {
@@ -403,7 +391,7 @@ void TestApplicationEditor::questions()
         QVERIFY(m_form->pregatesteModificare(9));
         fillValid();
         field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("5"));
-        m_form->SaveButClick();
+        m_form->save();
         QVERIFY(m_f.dialogs.messages().isEmpty());
         QVERIFY2(m_form->saved(), qPrintable(m_f.lastProblem()));
     }
@@ -417,7 +405,7 @@ void TestApplicationEditor::sameNumberInAnotherYear()
     QVERIFY(m_form->pregatesteAdaugare());
     fillValid();
     field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("7"));
-    m_form->SaveButClick();
+    m_form->save();
     QVERIFY2(m_f.dialogs.problems().isEmpty(), qPrintable(m_f.lastProblem()));
     QVERIFY(m_form->saved());
     QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 8);
@@ -425,7 +413,7 @@ void TestApplicationEditor::sameNumberInAnotherYear()
     QVERIFY(m_form->pregatesteAdaugare());
     fillValid();
     field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("8"));
-    m_form->SaveButClick();
+    m_form->save();
     QCOMPARE(m_f.lastProblem(), QStringLiteral("Mai exista acest numar de cerere in luna aceasta!"));
     QCOMPARE(m_f.lastProblemAt(), QStringLiteral("Nr_Cere"));
     QVERIFY(!m_form->saved());
@@ -438,7 +426,7 @@ void TestApplicationEditor::sameNumberInAnotherYear()
     fillValid(QStringLiteral("2"));
     field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("8"));
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes); // CNP "2" is not correct
-    m_form->SaveButClick();
+    m_form->save();
     QVERIFY2(m_f.dialogs.problems().isEmpty(), qPrintable(m_f.lastProblem()));
     QVERIFY(m_form->saved());
 }
@@ -469,7 +457,7 @@ void TestApplicationEditor::ceasedIsSavedWithoutSupplements()
 
     field<QComboBox>("StatutD")->setCurrentText(QStringLiteral("INCETAT"));
     field<QComboBox>("MotivC")->setEditText(QStringLiteral("  S-a mutat  din \"localitate\""));
-    m_form->SaveButClick();
+    m_form->save();
     QVERIFY2(m_form->saved(), qPrintable(m_f.lastProblem()));
     const ApplicationRecord r = m_form->cerere();
     QCOMPARE(r.motivR, QStringLiteral("S-a mutat din localitate"));
@@ -484,7 +472,7 @@ void TestApplicationEditor::ceasedIsSavedWithoutSupplements()
     QVERIFY(reasons.open(QIODevice::ReadOnly));
     QCOMPARE(reasons.readAll(), QByteArray("S-a mutat din localitate\r\n"));
 
-    QVERIFY(m_form->store().writeModified(r, AidTableSource::from(m_f.admin->data()), {}));
+    QVERIFY(m_form->store().writeModified(r, m_f.admin->data().aidTable(), {}));
     Dataset ds = m_f.query(QStringLiteral("SELECT STATUT, CUANTUM, TOTAL, SUMAG, FURNG, TITG, MOTIVR, CUMODIF, "
                                           "NR_LUNI FROM \"Cereri.dbf\""));
     ds.first();
@@ -627,10 +615,10 @@ void TestApplicationEditor::cancelledModificationKeepsDeletedMember()
     QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("POP ION"));
     grid->selectRow(1);
     m_f.dialogs.setNextAnswer(Dialogs::AnswerNo);
-    m_form->DelMembruClick();
+    m_form->deleteMember();
     QCOMPARE(grid->rowCount(), 2);
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_form->DelMembruClick();
+    m_form->deleteMember();
     QCOMPARE(m_f.dialogs.messages().last().heading, QStringLiteral("Stergere Membru"));
     QCOMPARE(m_f.dialogs.messages().last().text, QStringLiteral("Stergeti pe POP ANA ?"));
     QCOMPARE(grid->rowCount(), 1);
@@ -655,7 +643,7 @@ void TestApplicationEditor::membersPanel()
     field<QLineEdit>("Edit2")->setText(QStringLiteral("POPESCU ION VASILE"));
     field<NumericEdit>("NrMembri")->setText(QStringLiteral("4"));
     field<QCheckBox>("Actualizare")->setChecked(false);
-    MemberDialog* dialog = m_form->membruDialog();
+    MemberDialog* dialog = m_form->memberDialog();
     QStringList proposed;
     auto add = [&](const QString& name, const QString& venit) {
         onModal(QStringLiteral("TAddMembru"), [&, name, venit](QDialog* d) {
@@ -669,7 +657,7 @@ void TestApplicationEditor::membersPanel()
             m_f.dialogs.setNextAnswer(Dialogs::AnswerYes); // the empty CNP
             d->findChild<QPushButton*>("BitBtn1")->click();
         });
-        m_form->AddMembruClick();
+        m_form->addMember();
     };
     add(QStringLiteral("POPESCU ION VASILE"), QStringLiteral("1000"));
     add(QStringLiteral("POPESCU ANA"), QStringLiteral("250.5"));
@@ -700,7 +688,7 @@ void TestApplicationEditor::membersPanel()
         m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
         d->findChild<QPushButton*>("BitBtn1")->click();
     });
-    m_form->ModMembruClick();
+    m_form->modifyMember();
     QCOMPARE(proposed[3], QStringLiteral("Modificare membru|POPESCU ANA"));
     QCOMPARE(grid->currentRow(), 1);
     QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("300.00"));
@@ -709,8 +697,8 @@ void TestApplicationEditor::membersPanel()
     // Nothing happens on an empty list.
     QVERIFY(m_form->pregatesteAdaugare());
     m_f.dialogs.clear();
-    m_form->ModMembruClick();
-    m_form->DelMembruClick();
+    m_form->modifyMember();
+    m_form->deleteMember();
     QVERIFY(m_f.dialogs.messages().isEmpty());
 }
 
@@ -739,7 +727,7 @@ void TestApplicationEditor::childrenBoundaries()
         d->findChild<CnpEdit*>("CNP")->setText(GuiAppFixture::cnp(s, birth));
         d->findChild<QPushButton*>("BitBtn1")->click();
     });
-    m_form->AddMembruClick();
+    m_form->addMember();
     QCOMPARE(text("NrMembri"), QStringLiteral("1"));
     QTEST(text("Copii14"), "copii14");
     QTEST(text("Copii18"), "copii18");
@@ -868,7 +856,7 @@ void TestApplicationEditor::endToEnd()
 
     // What the list does with the editor's values.
     const auto key =
-        m_form->store().writeAdded(m_form->cerere(), m_form->membri(), AidTableSource::from(m_f.admin->data()));
+        m_form->store().writeAdded(m_form->cerere(), m_form->membri(), m_f.admin->data().aidTable());
     QVERIFY2(key.ok(), qPrintable(key.error()));
     QCOMPARE(key.value(), 70);
 

@@ -86,7 +86,7 @@ void TestMemberSupplementDialogs::memberChecks()
 
     // An empty name: balloon, stays open.
     m_membru->setMember({0, 0, "  \"  ", "", 0, "copil"});
-    m_membru->BitBtn1Click();
+    m_membru->save();
     QCOMPARE(m_f.lastProblem(), QStringLiteral("Lipseste numele omului!"));
     QCOMPARE(m_f.lastProblemAt(), QStringLiteral("Titular"));
     QCOMPARE(m_membru->result(), int(QDialog::Rejected));
@@ -96,13 +96,13 @@ void TestMemberSupplementDialogs::memberChecks()
     cnp->setText(QStringLiteral("123"));
     venit->setText(QStringLiteral("12.5"));
     m_f.dialogs.setNextAnswer(Dialogs::AnswerNo);
-    m_membru->BitBtn1Click();
+    m_membru->save();
     QCOMPARE(m_f.dialogs.messages().last().heading, QStringLiteral("Verificare date"));
     QCOMPARE(m_f.dialogs.messages().last().text, QStringLiteral("\rCNP incorect!\rContinuam asa?"));
     QCOMPARE(m_f.dialogs.messages().last().kind, int(Dialogs::Error));
     QCOMPARE(m_membru->result(), int(QDialog::Rejected));
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_membru->BitBtn1Click();
+    m_membru->save();
     QCOMPARE(m_membru->result(), int(QDialog::Accepted));
     QCOMPARE(m_membru->member().titular, QStringLiteral("POP MIA"));
     QCOMPARE(m_membru->member().venit, 12.5);
@@ -114,7 +114,7 @@ void TestMemberSupplementDialogs::memberDuplicateCnp()
     seedMonth();
     const QString taken = GuiAppFixture::cnp(1, QDate(1970, 1, 1));
     m_membru->setMember({0, 0, "NOU", taken, 0, "adult"});
-    m_membru->BitBtn1Click();
+    m_membru->save();
     QCOMPARE(m_f.lastProblem(), QStringLiteral("CNP existent la Membru, cererea nr.5/04.11.2024"));
     QCOMPARE(m_f.lastProblemAt(), QStringLiteral("CNP"));
     QCOMPARE(m_membru->result(), int(QDialog::Rejected));
@@ -123,14 +123,14 @@ void TestMemberSupplementDialogs::memberDuplicateCnp()
     // A member of another month's application does not count.
     m_f.dialogs.clear();
     m_membru->setMember({0, 0, "NOU", GuiAppFixture::cnp(1, QDate(1971, 1, 1)), 0, "adult"});
-    m_membru->BitBtn1Click();
+    m_membru->save();
     QVERIFY(m_f.dialogs.problems().isEmpty());
     QCOMPARE(m_membru->result(), int(QDialog::Accepted));
 
     // Modifying the member itself without changing its CNP passes: its own row is left out.
     m_membru->setResult(0);
     m_membru->setMember({1, 1, "POP ION", taken, 100, "beneficiar"});
-    QTimer::singleShot(0, m_membru.get(), [this] { m_membru->BitBtn1Click(); });
+    QTimer::singleShot(0, m_membru.get(), [this] { m_membru->save(); });
     QVERIFY(m_membru->editeazaMembru(QStringLiteral("Modificare membru"), 1));
     QCOMPARE(m_membru->windowTitle(), QStringLiteral("Modificare membru"));
     QVERIFY(m_f.dialogs.problems().isEmpty());
@@ -165,6 +165,8 @@ void TestMemberSupplementDialogs::memberEnterAndEscape()
     QVERIFY(!m_membru->editeazaMembru(QStringLiteral("Adauga membru"), std::nullopt));
 }
 
+// Every check's cases are the library's test (tst_ApplicationValidation); here the
+// fields reach the checks and the answers reach the clerk.
 void TestMemberSupplementDialogs::supplementChecks_data()
 {
     QTest::addColumn<QString>("kind");
@@ -173,16 +175,11 @@ void TestMemberSupplementDialogs::supplementChecks_data()
     QTest::addColumn<QString>("cnp");
     QTest::addColumn<QString>("problem"); // empty: saved
     QTest::addColumn<QString>("at");
-    const QString good = GuiAppFixture::cnp(2, QDate(1980, 5, 5));
     QTest::newRow("no supplier") << "G" << "  " << "G12345" << "" << "Lipseste Furnizorul!" << "Furnizor";
-    QTest::newRow("gas, 2-character code") << "G" << "E-ON" << "G1" << "" << "Lipseste Codul de Client!"
-                                           << "CodClient";
     QTest::newRow("electricity, 2-character code") << "E" << "CEZ" << "E1" << "" << "Lipseste Codul de Client!"
                                                    << "CodClient";
-    QTest::newRow("gas, 3 characters") << "G" << "E-ON" << "G12" << "" << "" << "";
     QTest::newRow("thermal, 2 characters") << "T" << "TERMO" << "T9" << "" << "" << "";
     QTest::newRow("wrong holder CNP") << "G" << "E-ON" << "G123" << "1234" << "CNP incorect!" << "CNP";
-    QTest::newRow("correct holder CNP") << "G" << "E-ON" << "G123" << good << "" << "";
 }
 
 void TestMemberSupplementDialogs::supplementChecks()
@@ -195,7 +192,7 @@ void TestMemberSupplementDialogs::supplementChecks()
     QFETCH(QString, at);
     m_sup->pregatesteSupliment(kind[0]);
     m_sup->setContract({QStringLiteral("POP ION"), cnp, furnizor, code, QStringLiteral("P1"), 0});
-    m_sup->MemoButClick();
+    m_sup->save();
     QCOMPARE(m_f.lastProblem(), problem);
     QCOMPARE(m_f.lastProblemAt(), at);
     QCOMPARE(m_sup->rezultat() == SupplementDialog::Rezultat::Memorat, problem.isEmpty());
@@ -212,12 +209,7 @@ void TestMemberSupplementDialogs::verificareCoduri_data()
     const QString tail = QStringLiteral("\rla Cererea 5/04.11.2024 - POP ION!\rContinuam asa?");
     QTest::newRow("same code, same supplier") << "E" << "CEZ" << "E100" << "P999"
                                               << "Mai exista acelasi Cod de client" + tail;
-    QTest::newRow("same code and point") << "E" << "CEZ" << "E100" << "P100"
-                                         << "Mai exista acelasi Cod de client si acelasi POD" + tail;
-    QTest::newRow("same point only") << "E" << "CEZ" << "E555" << "P100" << "Mai exista acelasi POD" + tail;
     QTest::newRow("same code, another supplier") << "E" << "ENEL" << "E100" << "P100" << "";
-    QTest::newRow("empty points, no reason") << "G" << "E-ON" << "G999" << "" << "Mai exista " + tail;
-    QTest::newRow("another month's contract") << "G" << "ENGIE" << "G300" << "X" << "";
 }
 
 void TestMemberSupplementDialogs::verificareCoduri()
@@ -231,13 +223,13 @@ void TestMemberSupplementDialogs::verificareCoduri()
     m_sup->pregatesteSupliment(kind[0]);
     m_sup->setContract({QStringLiteral("NOU"), QString(), furnizor, code, pod, 0});
     if (text.isEmpty()) {
-        m_sup->MemoButClick();
+        m_sup->save();
         QVERIFY(m_f.dialogs.messages().isEmpty());
         QCOMPARE(m_sup->rezultat(), SupplementDialog::Rezultat::Memorat);
         return;
     }
     m_f.dialogs.setNextAnswer(Dialogs::AnswerNo);
-    m_sup->MemoButClick();
+    m_sup->save();
     QCOMPARE(m_f.dialogs.messages().size(), 1);
     const auto& asked = m_f.dialogs.messages().last();
     QCOMPARE(asked.heading, QStringLiteral("Verificare Coduri"));
@@ -246,7 +238,7 @@ void TestMemberSupplementDialogs::verificareCoduri()
     QCOMPARE(m_sup->rezultat(), SupplementDialog::Rezultat::Neschimbat);
     QVERIFY(in<QPushButton>(m_sup.get(), "MemoBut")->isEnabled());
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
-    m_sup->MemoButClick();
+    m_sup->save();
     QCOMPARE(m_sup->rezultat(), SupplementDialog::Rezultat::Memorat);
 }
 

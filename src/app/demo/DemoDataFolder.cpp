@@ -1,7 +1,10 @@
 #include "app/demo/DemoDataFolder.h"
 
-#include "applications/AidCalculation.h"
+#include "applications/ApplicationStatus.h"
+#include "applications/ApplicationStore.h"
 #include "applications/CnpCode.h"
+#include "applications/MemberTotals.h"
+#include "applications/SupplementRules.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 #include "core/Version.h"
@@ -12,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -99,7 +103,7 @@ struct Household
     int firstMonth = 0;
     int number = 0;          // NR_CERE, kept from month to month
     QDate applied;
-    QString leaves;          // "INCETAT" or "RESPINS" in its last month
+    bool leaves = false;     // ceased or rejected in its last month
 };
 
 class Generator
@@ -114,6 +118,7 @@ private:
     QString makeCnp(const QDate& born, bool male);
     Household makeHousehold(int month);
     Supply makeSupply(const char* prefix);
+    QString uniqueCode(const QString& code);
     int seasonMonths(int month) const;
     Status writeMonth(int month, QList<Household>& households, DbfTable& cereri, DbfTable& oameni);
 
@@ -121,6 +126,7 @@ private:
     QRandomGenerator m_rng;
     AidTable m_table;
     QSet<QString> m_cnps;
+    QSet<QString> m_codes; // client codes and consumption points: no contract shared by two households
     qint64 m_nrcrt = 0;
     qint64 m_nrom = 0;
     int m_nextNumber = 0;
@@ -157,11 +163,21 @@ Person Generator::makePerson(const QString& surname, bool male, int age, const Q
     return p;
 }
 
+QString Generator::uniqueCode(const QString& code)
+{
+    QString c = code;
+    while (m_codes.contains(c))
+        c += QChar(u'0' + int(m_rng.bounded(10)));
+    m_codes.insert(c);
+    return c;
+}
+
 Supply Generator::makeSupply(const char* prefix)
 {
     Supply s;
-    s.client = QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(between(m_rng, 1000000, 9999999));
-    s.place = QStringLiteral("RO%1%2").arg(between(m_rng, 100000, 999999)).arg(between(m_rng, 100000, 999999));
+    s.client = uniqueCode(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(between(m_rng, 1000000, 9999999)));
+    s.place = uniqueCode(
+        QStringLiteral("RO%1%2").arg(between(m_rng, 100000, 999999)).arg(between(m_rng, 100000, 999999)));
     return s;
 }
 
@@ -179,7 +195,7 @@ Household Generator::makeHousehold(int month)
         if (i == 1 && chance(m_rng, 75))
             h.members.append(makePerson(surname, !male, qMax(19, age + between(m_rng, -5, 5)), at, QStringLiteral("partener")));
         else if (age < 60)
-            h.members.append(makePerson(surname, chance(m_rng, 50), between(m_rng, 0, 17), at, QStringLiteral("copil")));
+            h.members.append(makePerson(surname, chance(m_rng, 50), between(m_rng, 0, 16), at, QStringLiteral("copil")));
         else
             h.members.append(makePerson(surname, chance(m_rng, 50), between(m_rng, 19, 40), at, QStringLiteral("adult")));
     }
@@ -257,85 +273,89 @@ int Generator::seasonMonths(int month) const
 Status Generator::writeMonth(int month, QList<Household>& households, DbfTable& cereri, DbfTable& oameni)
 {
     const int months = seasonMonths(month);
+    const QList<DbfField> layout = cereri.fields();
     int disposition = 0;
     QList<QList<Value>> rows;
     QList<QList<Value>> people;
     rows.reserve(households.size());
     for (Household& h : households) {
         // Statuses in realistic shares; a household ceased or rejected is not carried on.
-        QString statut = QStringLiteral("APROBAT");
+        ApplicationStatus status = ApplicationStatus::Aprobat;
         QString reason;
-        bool modified = false;
         const int roll = int(m_rng.bounded(100));
         if (h.highIncome) {
-            statut = QStringLiteral("RESPINS");
+            status = ApplicationStatus::Respins;
             reason = QString::fromUtf8(RejectReasons[0]);
         } else if (roll < 4) {
-            statut = QStringLiteral("INCETAT");
+            status = ApplicationStatus::Incetat;
             reason = pick(m_rng, StopReasons);
         } else if (roll < 7) {
-            statut = QStringLiteral("RESPINS");
+            status = ApplicationStatus::Respins;
             reason = QString::fromUtf8(RejectReasons[1]);
         } else if (roll < 15) {
-            statut = QStringLiteral("MODIFICAT");
-            modified = chance(m_rng, 50);
+            status = ApplicationStatus::Modificat;
         }
-        if (statut == QLatin1String("INCETAT") || statut == QLatin1String("RESPINS"))
-            h.leaves = statut;
-        const bool eligible = AidCalculation::isEligibleStatus(statut);
-
-        double income = 0;
-        for (const Person& p : h.members)
-            income += p.income;
-        const int members = int(h.members.size());
-        const bool heating = eligible && months > 0 && chance(m_rng, 90);
-        const int cuantum = heating ? AidCalculation::calculeazaCuantum(m_table, members, true, income) : 0;
+        h.leaves = !isActive(status);
         const Person& holder = h.members[0];
 
-        auto supply = [&](const std::optional<Supply>& s, qint64 value, bool withHolder) {
-            QList<Value> v;
-            const bool on = s && eligible;
-            if (withHolder) {
-                v << (s ? Value::text(holder.name) : Value::text(QString()))
-                  << (s ? Value::text(holder.cnp) : Value::text(QString()));
-            }
-            v << Value::text(on ? s->supplier : QString()) << Value::text(on ? s->client : QString());
-            return std::make_pair(v, on ? value : 0);
+        // The application as the editor would save it: totals and children from the members
+        // and the application date, the status rules and the amounts applied as in a save.
+        ApplicationRecord r;
+        r.lunaDec = h.firstMonth;
+        r.lunaCrt = month;
+        r.titular = holder.name;
+        r.cnp = holder.cnp;
+        r.localit = h.locality;
+        r.adresa = h.address;
+        QList<MemberRow> members;
+        for (const Person& p : h.members)
+            members.append({0, 0, p.name, p.cnp, p.income, p.role});
+        const MemberTotals::Totals totals = MemberTotals::recalculeazaTotaluri(members, h.applied);
+        r.nrMembri = totals.members;
+        r.tvenit = totals.income;
+        r.copii14 = totals.copii14;
+        r.copii18 = totals.copii18;
+        r.l416 = h.vmg;
+        r.asf = h.asf;
+        r.cuAjut = isActive(status) && months > 0 && chance(m_rng, 90);
+        r.sumaL = h.solid ? double(SupplementRules::value(u'L', m_table)) : 0.0;
+        auto contract = [&](const std::optional<Supply>& s, QChar kind, bool onlySource) {
+            if (!s)
+                return SupplementContract{};
+            return SupplementRules::granted(kind, {holder.name, holder.cnp, s->supplier, s->client, s->place, 0},
+                                            m_table, onlySource);
         };
-        const auto gas = supply(h.gas, m_table.indG, true);
-        const auto el = supply(h.electricity, h.onlyElectricity ? m_table.indE2 : m_table.indE, true);
-        const auto th = supply(h.thermal, m_table.indT, true);
+        r.gaz = contract(h.gas, u'G', false);
+        r.electrica = contract(h.electricity, u'E', h.onlyElectricity);
+        r.termica = contract(h.thermal, u'T', false);
+        r.nrLuni = months;
+        r.nrCere = h.number;
+        r.dataCere = h.applied;
+        r.statut = status;
+        r.cuModif = status == ApplicationStatus::Aprobat && chance(m_rng, 5);
+        r.motivR = reason;
+        r.stCiv = h.civil;
+        r.sitScol = h.schooling;
+        r.nrCam = h.rooms;
+        r.asig = h.insured;
+        r.sitProf = h.profession;
+        r.modPlata = h.payment;
+        r = ApplicationStore::prepared(r, m_table);
 
         const qint64 nrcrt = ++m_nrcrt;
-        QList<Value> r;
-        r.reserve(50);
-        r << Value::number(double(nrcrt)) << Value::number(h.firstMonth) << Value::number(month)
-          << Value::text(holder.name) << Value::text(holder.cnp) << Value::text(h.locality) << Value::text(h.address)
-          << Value::number(members) << Value::number(income) << Value::number(std::round(income / members * 100) / 100)
-          << Value::text(h.vmg ? QStringLiteral("X") : QString()) << Value::text(h.asf ? QStringLiteral("X") : QString())
-          << Value::text(heating ? QStringLiteral("X") : QString())
-          << Value::number(eligible && h.solid ? double(m_table.indL) : 0.0);
-        r << gas.first[0] << gas.first[1] << gas.first[2] << gas.first[3]
-          << Value::text(h.gas && eligible ? h.gas->place : QString()) << Value::number(double(gas.second));
-        r << el.first[0] << el.first[1] << el.first[2] << el.first[3]
-          << Value::text(h.electricity && eligible ? h.electricity->place : QString()) << Value::number(double(el.second));
-        r << th.first[0] << th.first[1] << th.first[2] << th.first[3] << Value::number(double(th.second));
-        const bool numbered = true;
-        const QDate decided = h.applied.addDays(between(m_rng, 3, 10));
-        r << Value::number(cuantum) << Value::number(months) << Value::number(double(months * cuantum))
-          << Value::text(numbered ? QString::number(++disposition) : QString()) << Value::number(h.number)
-          << Value::number(statut == QLatin1String("APROBAT") ? h.number : 0) << Value::date(h.applied)
-          << Value::date(decided) << Value::text(statut) << Value::text(modified ? QStringLiteral("X") : QString())
-          << Value::text(reason) << Value::text(h.civil) << Value::text(h.schooling) << Value::number(h.rooms)
-          << Value::text(h.insured ? QStringLiteral("X") : QString());
-        int young = 0, teen = 0;
-        for (const Person& p : h.members) {
-            const int age = int(p.born.daysTo(QDate(month / 12, month % 12 + 1, 1)) / 365);
-            if (p.role == QLatin1String("copil"))
-                (age < 14 ? young : teen) += 1;
-        }
-        r << Value::number(young) << Value::number(teen) << Value::text(h.profession) << Value::text(h.payment);
-        rows.append(std::move(r));
+        QHash<QString, Value> values;
+        for (const auto& [name, value] : ApplicationStore::editedColumns(r))
+            values.insert(name, value);
+        values.insert(QStringLiteral("NRCRT"), Value::number(double(nrcrt)));
+        values.insert(QStringLiteral("LUNACRT"), Value::number(month));
+        values.insert(QStringLiteral("NR_DISP"), Value::text(QString::number(++disposition)));
+        values.insert(QStringLiteral("NR_REF"), Value::number(status == ApplicationStatus::Aprobat ? h.number : 0));
+        values.insert(QStringLiteral("DATADISP"), Value::date(h.applied.addDays(between(m_rng, 3, 10))));
+        QList<Value> row;
+        row.reserve(layout.size());
+        for (const DbfField& f : layout)
+            row.append(values.value(f.name));
+        rows.append(std::move(row));
 
         for (const Person& p : h.members) {
             people.append({Value::number(double(++m_nrom)), Value::number(double(nrcrt)), Value::text(p.name),
@@ -387,7 +407,7 @@ Status Generator::run(const QString& folder)
             // Carry on the households still active; a tenth leave each month; new ones fill up.
             QList<Household> kept;
             for (Household& h : households)
-                if (h.leaves.isEmpty() && !chance(m_rng, 6))
+                if (!h.leaves && !chance(m_rng, 6))
                     kept.append(std::move(h));
             while (kept.size() < m_options.perMonth)
                 kept.append(makeHousehold(month));

@@ -31,19 +31,6 @@ QLabel* caption(const QString& text, QWidget* parent)
     return l;
 }
 
-AidTable aidTable(const AdminData& d)
-{
-    AidTable t;
-    t.lim = d.lim;
-    t.cu = d.cu;
-    t.indL = d.indL;
-    t.indG = d.indG;
-    t.indT = d.indT;
-    t.indE = d.indE;
-    t.indE2 = d.indE2;
-    return t;
-}
-
 const QString RecalcHeading = QStringLiteral("Recalculare cereri");
 
 } // namespace
@@ -410,7 +397,7 @@ void AdminForm::RecalcClick()
     progress.started = [this](int steps) { m_dialogs.showCounter(QStringLiteral("Recalculez cererile..."), steps); };
     progress.step = [this] { m_dialogs.stepCounter(); };
     const Result<qint64> done = MonthRecalculation::recalculeaza(m_recalcSources.dataFolder(), month,
-                                                                 aidTable(m_admin.data()), progress);
+                                                                 m_admin.data().aidTable(), progress);
     m_dialogs.hideCounter();
     if (!done) {
         m_dialogs.mesaj(RecalcHeading, QStringLiteral("\r") + done.error(), Dialogs::OK, Dialogs::Error);

@@ -2,6 +2,7 @@
 
 // The application editor (form "AddCerereF").
 
+#include "applications/ApplicationDraft.h"
 #include "applications/ApplicationRecord.h"
 #include "applications/ApplicationStore.h"
 #include "applications/MembersTable.h"
@@ -32,10 +33,11 @@ class SupplementDialog;
 struct AidTable;
 
 // The application editor: one application of the month in work with its holder,
-// income, period, decision, control data, members and energy supplements. It checks
-// what the clerk typed and hands the values back; the application list writes them
-// (ApplicationStore::writeAdded / writeModified). Members are written to their work
-// table at once.
+// income, period, decision, control data, members and energy supplements. The rules
+// and checks are the applications library's; the form fills a draft from its
+// fields, shows what the checks say and hands the values back; the application list
+// writes them (ApplicationStore::writeAdded / writeModified). Members are written to
+// their work table at once.
 class ApplicationEditor : public QDialog
 {
     Q_OBJECT
@@ -60,36 +62,34 @@ public:
     bool pregatesteModificare(qint64 nrcrt);
     void dupaInchidere();
 
-    // What a save hands back: the values of the fields and supplements, and the
-    // members work table.
+    // What a save hands back: the values of the fields and supplements as they are
+    // stored, and the members work table.
     ApplicationRecord cerere() const;
+    // The fields as the clerk left them.
+    ApplicationDraft draft() const;
     const MembersTable& membri() const { return *m_members; }
     bool isAdding() const { return m_adding; }
     bool saved() const { return m_saved; }
     ApplicationStore& store() { return m_store; }
 
-    // Handlers, named after their controls.
-    void SaveButClick();
-    void StatutDChange();
-    void CNPEdit1Change();
-    void SupLClick();
-    void SupGBClick();
-    void SupTBClick();
-    void SubEBClick();
-    void AddMembruClick();
-    void ModMembruClick();
-    void DelMembruClick();
-    void ActualizareClick();
+    // "&Memoreaza": the checks, then the counter, the lists and the status rules.
+    void save();
+    // The reason shows for a ceased or rejected application, "cu modificare" for an approved one.
+    void showStatusFields();
+    // A correct CNP typed: the applicant's latest application is proposed.
+    void lookUpApplicant();
+    void toggleSolidFuelSupplement();
+    void editGasSupplement();
+    void editThermalSupplement();
+    void editElectricitySupplement();
+    void addMember();
+    void modifyMember();
+    void deleteMember();
+    // Members, income and children from the members list, while "Actualizare in cerere" is ticked.
     void recalculeazaTotaluri();
 
-    MemberDialog* membruDialog() const { return m_membru; }
-    SupplementDialog* suplimentDialog() const { return m_supliment; }
-
-    static QStringList stariCivile();
-    static QStringList coduriStareCivila();
-    static QStringList situatiiScolare();
-    static QStringList coduriSituatieScolara();
-    static QStringList situatiiProfesionale();
+    MemberDialog* memberDialog() const { return m_memberDialog; }
+    SupplementDialog* supplementDialog() const { return m_supplementDialog; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,17 +98,17 @@ private:
     void buildForm();
     void clearFields();
     void loadFields(const ApplicationRecord& r);
-    void lookUp();
+    void showNormalised(const ApplicationRecord& r);
+    void takeOverLatestApplication();
+    void addLocality(const QString& locality);
     void reloadMembers(std::optional<qint64> select = std::nullopt);
     std::optional<MemberRow> selectedMember() const;
     void editSupplement(QChar kind, const QString& title);
     void showSupplementValues();
     AidTable aidTable() const;
     int lunaCrt() const;
-    QStringList readReasons() const;
-    void writeReasons() const;
+    std::optional<ApplicationStatus> status() const;
     bool fail(const QString& heading, const QString& error);
-    SupplementContract& contract(QChar kind);
 
     RuntimeContext& m_context;
     Settings& m_settings;
@@ -121,21 +121,21 @@ private:
     bool m_adding = true;
     qint64 m_nrcrt = ApplicationRecord::NewKey;
     std::optional<MembersTable> m_members;
-    SupplementContract m_gaz;
-    SupplementContract m_electrica;
-    SupplementContract m_termica;
-    double m_sumaL = 0;
+    // The supplements the application carries until it is saved: only SUMAL and the
+    // three contracts of this record are used.
+    ApplicationRecord m_supplements;
+    QStringList m_reasons; // Motive.lst as last read or written
     bool m_saved = false;
     bool m_loading = false;
     int m_lookupDepth = 0;
     bool m_lookupAgain = false;
 
-    MemberDialog* m_membru;
-    SupplementDialog* m_supliment;
+    MemberDialog* m_memberDialog;
+    SupplementDialog* m_supplementDialog;
 
     CnpEdit* m_cnp;
     NumericEdit* m_nrCere;
-    QCheckBox* m_newNo;
+    QCheckBox* m_newNumberingBox;
     QDateEdit* m_dataCere;
     QComboBox* m_lunaDec;
     NumericEdit* m_anulDec;
@@ -151,8 +151,8 @@ private:
     QComboBox* m_statut;
     QFrame* m_cuModifFrame;
     QCheckBox* m_cuModif;
-    QLabel* m_motivLabel;
-    QComboBox* m_motiv;
+    QLabel* m_reasonLabel;
+    QComboBox* m_motivR;
     QComboBox* m_stCiv;
     QComboBox* m_sitScol;
     QComboBox* m_sitProf;
@@ -160,20 +160,20 @@ private:
     QCheckBox* m_asig;
     NumericEdit* m_copii14;
     NumericEdit* m_copii18;
-    QTableWidget* m_grid;
-    QCheckBox* m_actualizare;
-    QPushButton* m_addMembru;
-    QPushButton* m_modMembru;
-    QPushButton* m_delMembru;
+    QTableWidget* m_memberGrid;
+    QCheckBox* m_totalsFromMembersBox;
+    QPushButton* m_addMemberButton;
+    QPushButton* m_modifyMemberButton;
+    QPushButton* m_deleteMemberButton;
     QCheckBox* m_cuAjut;
-    QCheckBox* m_supL;
-    QPushButton* m_supGB;
-    QPushButton* m_supTB;
-    QPushButton* m_subEB;
-    QLabel* m_valL;
-    QLabel* m_valG;
-    QLabel* m_valT;
-    QLabel* m_valE;
-    QPushButton* m_saveBut;
-    QPushButton* m_renunt;
+    QCheckBox* m_solidFuelBox;
+    QPushButton* m_gasSupplementButton;
+    QPushButton* m_thermalSupplementButton;
+    QPushButton* m_electricitySupplementButton;
+    QLabel* m_solidFuelValue;
+    QLabel* m_gasValue;
+    QLabel* m_thermalValue;
+    QLabel* m_electricityValue;
+    QPushButton* m_saveButton;
+    QPushButton* m_cancelButton;
 };

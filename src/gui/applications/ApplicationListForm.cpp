@@ -3,7 +3,6 @@
 #include "admin/AdminSettings.h"
 #include "applications/BulkChanges.h"
 #include "gui/applications/ApplicationEditor.h"
-#include "gui/applications/AidTableSource.h"
 #include "gui/applications/ApplicationListModel.h"
 #include "gui/applications/GridExportDialog.h"
 #include "gui/applications/MonthCountDialog.h"
@@ -490,7 +489,7 @@ void ApplicationListForm::addApplication()
     if (!m_editor.adaugaCerere())
         return;
     const Result<qint64> key = m_editor.store().writeAdded(m_editor.cerere(), m_editor.membri(),
-                                                           AidTableSource::from(m_admin.data()));
+                                                           m_admin.data().aidTable());
     if (!key) {
         fail(QStringLiteral("Adaugare Cerere"), key.error());
         reload(currentNrcrt());
@@ -509,7 +508,7 @@ void ApplicationListForm::modifyApplication()
         return;
     }
     const Status saved =
-        m_editor.store().writeModified(m_editor.cerere(), AidTableSource::from(m_admin.data()), [this] {
+        m_editor.store().writeModified(m_editor.cerere(), m_admin.data().aidTable(), [this] {
             return m_dialogs.mesaj(QStringLiteral("Modificare Cerere"),
                                    QStringLiteral("\rDoriti sa stergeti vechea Cerere si Ancheta?"), Dialogs::DaNu,
                                    Dialogs::Question)
@@ -580,7 +579,7 @@ void ApplicationListForm::puneStergeAjutor()
         [this](int steps) { m_dialogs.showCounter(QStringLiteral("Recalculez cererile..."), steps); },
         [this] { m_dialogs.stepCounter(); }};
     const Result<qint64> done = BulkChanges::setAid(m_context.dataFolder(), m_month, m_aidSwitchDialog->cuAjutor(),
-                                                    AidTableSource::from(m_admin.data()), progress);
+                                                    m_admin.data().aidTable(), progress);
     reload(at);
     m_dialogs.hideCounter();
     if (!done) {

@@ -1,12 +1,14 @@
 #include "gui/applications/MemberDialog.h"
 
-#include "applications/ApplicationStore.h"
+#include "applications/ApplicationCodes.h"
+#include "applications/MemberRules.h"
+#include "applications/MemberValidation.h"
 #include "applications/NumberText.h"
 #include "gui/applications/CnpEdit.h"
+#include "gui/applications/ProblemDialogs.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
-#include "core/TextOps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,13 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QStringList Roles{QStringLiteral("beneficiar"), QStringLiteral("partener"), QStringLiteral("adult"),
-                        QStringLiteral("copil")};
-
-} // namespace
 
 MemberDialog::MemberDialog(const ApplicationStore& store, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -48,13 +43,13 @@ MemberDialog::MemberDialog(const ApplicationStore& store, Dialogs& dialogs, QWid
     m_venit->setFixedWidth(100);
     m_calitate = new QComboBox(this);
     m_calitate->setObjectName(QStringLiteral("Calitate"));
-    m_calitate->addItems(Roles);
-    m_goleste = new QCheckBox(QStringLiteral("Goleste casutele"), this);
-    m_goleste->setObjectName(QStringLiteral("Goleste"));
-    m_save = new QPushButton(QStringLiteral("Memoreaza"), this);
-    m_save->setObjectName(QStringLiteral("BitBtn1"));
-    m_close = new QPushButton(QStringLiteral("Inchide"), this);
-    m_close->setObjectName(QStringLiteral("BitBtn2"));
+    m_calitate->addItems(ApplicationCodes::calitati());
+    m_clearFieldsBox = new QCheckBox(QStringLiteral("Goleste casutele"), this);
+    m_clearFieldsBox->setObjectName(QStringLiteral("Goleste"));
+    m_saveButton = new QPushButton(QStringLiteral("Memoreaza"), this);
+    m_saveButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_closeButton = new QPushButton(QStringLiteral("Inchide"), this);
+    m_closeButton->setObjectName(QStringLiteral("BitBtn2"));
 
     auto* grid = new QGridLayout;
     auto label = [this](const QString& text, QWidget* buddy) {
@@ -73,21 +68,21 @@ MemberDialog::MemberDialog(const ApplicationStore& store, Dialogs& dialogs, QWid
     grid->setColumnStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_goleste);
+    buttons->addWidget(m_clearFieldsBox);
     buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_closeButton);
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
     main->addLayout(buttons);
 
-    for (QPushButton* b : {m_save, m_close})
+    for (QPushButton* b : {m_saveButton, m_closeButton})
         b->setDefault(false);
-    connect(m_save, &QPushButton::clicked, this, &MemberDialog::BitBtn1Click);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_saveButton, &QPushButton::clicked, this, &MemberDialog::save);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget* w : {static_cast<QWidget*>(m_titular), static_cast<QWidget*>(m_cnp),
                        static_cast<QWidget*>(m_venit), static_cast<QWidget*>(m_calitate),
-                       static_cast<QWidget*>(m_goleste)})
+                       static_cast<QWidget*>(m_clearFieldsBox)})
         w->installEventFilter(this);
 }
 
@@ -104,18 +99,18 @@ MemberRow MemberDialog::member() const
 {
     MemberRow m;
     m.nrom = m_nrom.value_or(0);
-    m.titular = TextOps::cleanText(m_titular->text()).trimmed();
+    m.titular = m_titular->text();
     m.cnp = m_cnp->text();
     m.venit = m_venit->value();
     m.calitate = m_calitate->currentText();
-    return m;
+    return MemberRules::normalised(m);
 }
 
 bool MemberDialog::editeazaMembru(const QString& title, std::optional<qint64> nrom)
 {
     setWindowTitle(title);
     m_nrom = nrom;
-    if (title == QLatin1String("Adauga membru") && m_goleste->isChecked()) {
+    if (title == QLatin1String("Adauga membru") && m_clearFieldsBox->isChecked()) {
         m_titular->clear();
         m_cnp->clear();
         m_venit->clear();
@@ -125,36 +120,16 @@ bool MemberDialog::editeazaMembru(const QString& title, std::optional<qint64> nr
     return exec() == QDialog::Accepted;
 }
 
-void MemberDialog::BitBtn1Click()
+void MemberDialog::save()
 {
-    m_venit->setText(NumberText::of(m_venit->value()));
-    m_titular->setText(TextOps::cleanText(m_titular->text()).trimmed());
-    if (m_titular->text().trimmed().isEmpty()) {
-        m_dialogs.showProblem(QStringLiteral("Lipseste numele omului!"), m_titular);
-        return;
-    }
-    if (!m_cnp->getCorect()
-        && m_dialogs.mesaj(QStringLiteral("Verificare date"), QStringLiteral("\rCNP incorect!\rContinuam asa?"),
-                           Dialogs::DaNu, Dialogs::Error)
-               != Dialogs::AnswerYes)
-        return;
-
-    m_save->setEnabled(false);
-    const auto hit = m_store.memberInMonth(m_cnp->text(), m_lunaCrt, m_nrom);
-    m_save->setEnabled(true);
-    if (!hit.ok()) {
-        m_dialogs.mesaj(QStringLiteral("Verificare date"), QStringLiteral("\r") + hit.error(), Dialogs::OK,
-                        Dialogs::Error);
-        return;
-    }
-    if (hit.value()) {
-        m_dialogs.showProblem(QStringLiteral("CNP existent la Membru, cererea nr.")
-                                  + QString::number(hit.value()->nrCere) + u'/'
-                                  + hit.value()->dataCere.toString(QStringLiteral("dd.MM.yyyy")),
-                              m_cnp);
-        return;
-    }
-    accept();
+    const MemberRow m = member();
+    m_venit->setText(NumberText::of(m.venit));
+    m_titular->setText(m.titular);
+    m_saveButton->setEnabled(false);
+    const QList<Problem> problems = validateMember(m, m_lunaCrt, m_nrom, m_store);
+    m_saveButton->setEnabled(true);
+    if (ProblemDialogs::present(problems, m_dialogs, this))
+        accept();
 }
 
 bool MemberDialog::eventFilter(QObject* watched, QEvent* event)
@@ -163,7 +138,7 @@ bool MemberDialog::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (watched == m_calitate)
-                m_save->click();
+                m_saveButton->click();
             else
                 focusNextChild();
             return true;

@@ -18,8 +18,8 @@ class QPushButton;
 class CnpEdit;
 
 // The member dialog: name, CNP, monthly income and role of one household member.
-// It refuses an empty name and a CNP that already belongs to a member of an
-// application of the month in work.
+// Its checks are validateMember's: an empty name and a CNP that already belongs to
+// a member of an application of the month in work are refused.
 class MemberDialog : public QDialog
 {
     Q_OBJECT
@@ -35,8 +35,8 @@ public:
     void setMember(const MemberRow& member);
     MemberRow member() const;
 
-    // "Memoreaza".
-    void BitBtn1Click();
+    // "Memoreaza": the checks, then the dialog closes saved.
+    void save();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,7 +51,7 @@ private:
     CnpEdit* m_cnp;
     NumericEdit* m_venit;
     QComboBox* m_calitate;
-    QCheckBox* m_goleste;
-    QPushButton* m_save;
-    QPushButton* m_close;
+    QCheckBox* m_clearFieldsBox;
+    QPushButton* m_saveButton;
+    QPushButton* m_closeButton;
 };

@@ -16,8 +16,8 @@ class QPushButton;
 class CnpEdit;
 
 // "Date Supliment": the supply contract of a gas, thermal energy or electricity
-// supplement. Before saving it looks for the same contract in another application
-// of the month in work and asks whether to go on.
+// supplement. Its checks are validateSupplement's, the same contract in another
+// application of the month in work among them.
 class SupplementDialog : public QDialog
 {
     Q_OBJECT
@@ -39,15 +39,16 @@ public:
 
     // The caller fills the fields after preparing and reads them after a save.
     void setContract(const SupplementContract& contract);
-    SupplementContract contract() const; // the value is the caller's
+    SupplementContract contract() const; // cleaned; the value is the caller's
     void setSingura(bool on);
     bool singura() const;
     QChar kind() const { return m_kind; }
     Rezultat rezultat() const { return m_rezultat; }
 
-    // "&Memoreaza", "&Sterge".
-    void MemoButClick();
-    void DelButClick();
+    // "&Memoreaza": the checks, then the dialog closes saved.
+    void save();
+    // "&Sterge": asked, then the dialog closes with the supplement deleted.
+    void deleteSupplement();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,15 +61,15 @@ private:
     qint64 m_nrcrt = -2;
     Rezultat m_rezultat = Rezultat::Neschimbat;
 
-    QLabel* m_titluC;
-    QLineEdit* m_tit;
-    CnpEdit* m_cnp;
+    QLabel* m_titleLabel;
+    QLineEdit* m_holderName;
+    CnpEdit* m_holderCnp;
     QComboBox* m_furnizor;
     QLineEdit* m_codClient;
     QLabel* m_podLabel;
     QLineEdit* m_pod;
-    QCheckBox* m_singura;
-    QPushButton* m_memo;
-    QPushButton* m_close;
-    QPushButton* m_del;
+    QCheckBox* m_onlySourceBox;
+    QPushButton* m_saveButton;
+    QPushButton* m_cancelButton;
+    QPushButton* m_deleteButton;
 };
