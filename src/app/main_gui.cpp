@@ -14,6 +14,7 @@
 #include "gui/months/OtherMonthPicker.h"
 #include "gui/months/MonthsForm.h"
 #include "gui/widgets/QtDialogs.h"
+#include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthsService.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
@@ -49,6 +50,7 @@ void bringForward(QWidget* mainWindow, QWidget* startWindow)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    RomanianQtTranslator::install(app); // Qt's own dialogs and menus speak Romanian
     QApplication::setApplicationName(Version::programName());
     QApplication::setApplicationDisplayName(Version::programName());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/focarix48.png")));

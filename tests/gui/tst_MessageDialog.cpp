@@ -4,10 +4,14 @@
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/ScriptedDialogs.h"
 #include "gui/widgets/GradientBand.h"
+#include "gui/widgets/RomanianQtTranslator.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+
+#include <set>
 
 class TestMessageDialog : public QObject
 {
@@ -36,6 +43,7 @@ private Q_SLOTS:
     void documentNotOpened();
     void desktopOpener_data();
     void desktopOpener();
+    void standardTextsInRomanian();
 };
 
 namespace {
@@ -350,6 +358,67 @@ void TestMessageDialog::desktopOpener()
     qputenv("PATH", path);
     QCOMPARE(opened, taken);
     QCOMPARE(heading, taken ? QString() : QStringLiteral("Deschidere document"));
+}
+
+namespace {
+// Records every text Qt asks a translation for and that no later translator gave.
+class UntranslatedTexts : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        // Key names of shortcuts stay as Qt writes them.
+        if (qstrcmp(context, "QShortcut") != 0)
+            asked.insert(QString::fromUtf8(context) + QStringLiteral(" | ") + QString::fromUtf8(source));
+        return {};
+    }
+    mutable std::set<QString> asked;
+};
+} // namespace
+
+void TestMessageDialog::standardTextsInRomanian()
+{
+    UntranslatedTexts untranslated;
+    QCoreApplication::installTranslator(&untranslated);
+    RomanianQtTranslator::install(*QCoreApplication::instance());
+    untranslated.asked.clear(); // what was asked before ours came
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes
+                             | QDialogButtonBox::No | QDialogButtonBox::Save | QDialogButtonBox::Close);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Renunt"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Da"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salveaza"));
+
+    // The pickers as the program opens them: a file to open, one to save, a folder.
+    QTemporaryDir dir;
+    const auto modes = {std::pair{QFileDialog::ExistingFile, QFileDialog::AcceptOpen},
+                        std::pair{QFileDialog::AnyFile, QFileDialog::AcceptSave},
+                        std::pair{QFileDialog::Directory, QFileDialog::AcceptOpen}};
+    for (const auto& [mode, accept] : modes) {
+        QFileDialog picker(nullptr, QStringLiteral("Alegeti"), dir.path(), QStringLiteral("Foi de calcul (*.xls)"));
+        picker.setOption(QFileDialog::DontUseNativeDialog);
+        picker.setFileMode(mode);
+        picker.setAcceptMode(accept);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        if (mode == QFileDialog::ExistingFile)
+            QCOMPARE(picker.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Cauta in:"));
+        picker.hide();
+    }
+    QLineEdit edit;
+    edit.createStandardContextMenu(); // a child of the box, gone with it
+
+    const std::set<QString> asked = untranslated.asked;
+    // The pickers leave widgets to be deleted later; gone before the language changes back.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QTranslator*> ours = QCoreApplication::instance()->findChildren<QTranslator*>();
+    for (QTranslator* t : ours) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QCoreApplication::removeTranslator(&untranslated);
+    QCOMPARE(QStringList(asked.begin(), asked.end()).join(QStringLiteral("; ")), QString());
 }
 
 QTEST_MAIN(TestMessageDialog)

@@ -5,7 +5,7 @@
 #include "gui/widgets/NumericEdit.h"
 #include "core/Clock.h"
 
-#include <QDateEdit>
+#include "gui/widgets/DateEdit.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +18,7 @@ ApplicationDateDialog::ApplicationDateDialog(Dialogs& dialogs, const Clock& cloc
       m_clock(clock),
       m_first(new NumericEdit(this)),
       m_last(new NumericEdit(this)),
-      m_date(new QDateEdit(this)),
+      m_date(new DateEdit(this)),
       m_pune(new QPushButton(QStringLiteral("&Pune Data"), this)),
       m_renunt(new QPushButton(QStringLiteral("&Renunt"), this))
 {

@@ -24,7 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "gui/widgets/DateEdit.h"
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -203,7 +203,7 @@ void ApplicationEditor::buildForm()
     m_cnp->setFixedWidth(130);
     m_nrCere = numberField("Nr_Cere", 10, 0, 90, head);
     m_newNo = tick("NewNo", QStringLiteral("numerotare noua"), head);
-    m_dataCere = new QDateEdit(head);
+    m_dataCere = new DateEdit(head);
     m_dataCere->setObjectName(QStringLiteral("DataCereD"));
     m_dataCere->setDisplayFormat(DateFormat);
     m_dataCere->setCalendarPopup(true);
