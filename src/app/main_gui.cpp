@@ -133,6 +133,7 @@ int main(int argc, char** argv)
     sequence.setMainWindowRunner([&](const QString& caption, const QString& status) {
         mainWindow.setWindowTitle(caption);
         mainWindow.setStatusText(status);
+        StartupSequence::showNotice(&mainWindow, sequence.startupNotice());
         mainWindow.runMainWindow();
     });
 

@@ -8,10 +8,12 @@
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
 #include "store/Tables.h"
+#include "store/dbf/DbfTable.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,9 +31,13 @@ private Q_SLOTS:
     void freshHome();
     void packsOncePerWeek();
     void failedPackEndsCleanly();
+    void packPutOffWhileATableIsOpen_data();
+    void packPutOffWhileATableIsOpen();
+    void noticeInTheStatusBar();
     void serverFolder_data();
     void serverFolder();
     void fileTypeRegisteredOnlyWithoutFile();
+
     void machineFolderFallsBack();
     void numbersAndTexts();
     void singleInstance();
@@ -50,6 +56,7 @@ private:
     bool m_tempDuringRun = false;
     QString m_status;
     QString m_caption;
+    QString m_notice;
 };
 
 void TestStartup::initTestCase()
@@ -83,10 +90,11 @@ int TestStartup::start(const QStringList& arguments)
     StartupSequence sequence(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
     sequence.setArguments(arguments);
     sequence.setProgramPath(QStringLiteral("/opt/focarix/focarix"));
-    sequence.setMainWindowRunner([this](const QString& caption, const QString& status) {
+    sequence.setMainWindowRunner([this, &sequence](const QString& caption, const QString& status) {
         m_mainShown = true;
         m_caption = caption;
         m_status = status;
+        m_notice = sequence.startupNotice();
         m_tempDuringRun = QFileInfo(m_context->tempFolder()).isDir();
     });
     return sequence.run();
@@ -151,6 +159,56 @@ void TestStartup::failedPackEndsCleanly()
     // The week was written before the pack: the next start does not try again.
     QCOMPARE(m_settings->readSetting(SK::Const, SK::LastPack),
              QString::number(StartupSequence::weekNumber(m_clock.today())));
+}
+
+// Another workstation has a table open when the week turns: this start goes on
+// without the pack, says so, and leaves the week for the next start to try again.
+void TestStartup::packPutOffWhileATableIsOpen_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("applications") << "Cereri.dbf";
+    QTest::newRow("members") << "Oameni.dbf";
+}
+
+void TestStartup::packPutOffWhileATableIsOpen()
+{
+    QFETCH(QString, table);
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    const qint64 week = StartupSequence::weekNumber(m_clock.today());
+    m_clock.set(m_clock.now().addDays(7));
+    {
+        auto elsewhere = DbfTable::open(Tables::tablePath(m_context->dataFolder(), table), DbfTable::Access::Read);
+        QVERIFY(elsewhere);
+        QCOMPARE(start(), StartupSequence::ExitOk);
+    }
+    QVERIFY(m_mainShown);
+    QVERIFY(m_dialogs.messages().isEmpty());
+    QCOMPARE(m_notice,
+             QStringLiteral("Compactarea saptamanala a fost amanata: o tabela este deschisa pe alt calculator."));
+    QCOMPARE(m_settings->readSetting(SK::Const, SK::LastPack), QString::number(week));
+
+    // Closed again: the next start packs.
+    StartupSequence again(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
+    QCOMPARE(again.run(), StartupSequence::ExitOk);
+    QVERIFY(again.packedThisRun());
+    QCOMPARE(again.startupNotice(), QString());
+    QCOMPARE(m_settings->readSetting(SK::Const, SK::LastPack), QString::number(week + 1));
+}
+
+void TestStartup::noticeInTheStatusBar()
+{
+    QWidget window;
+    auto* bar = new QStatusBar(&window);
+    auto* panel = new QLabel(QStringLiteral("Lucru local."), bar);
+    bar->addWidget(panel, 1);
+    StartupSequence::showNotice(&window, QString());
+    QVERIFY(!window.findChild<QLabel*>(QStringLiteral("StartupNotice")));
+    StartupSequence::showNotice(&window, QStringLiteral("Compactarea saptamanala a fost amanata."));
+    auto* notice = window.findChild<QLabel*>(QStringLiteral("StartupNotice"));
+    QVERIFY(notice);
+    QCOMPARE(notice->parentWidget(), bar);
+    QCOMPARE(notice->text(), QStringLiteral("Compactarea saptamanala a fost amanata."));
+    QCOMPARE(panel->text(), QStringLiteral("Lucru local.")); // the data location stays
 }
 
 void TestStartup::serverFolder_data()
