@@ -1,4 +1,5 @@
 #include "admin/AdminSettings.h"
+#include "gui/main/DemoHome.h"
 #include "gui/main/SingleInstance.h"
 #include "gui/main/StartWindow.h"
 #include "gui/main/StartupSequence.h"
@@ -37,7 +38,8 @@ private Q_SLOTS:
     void serverFolder_data();
     void serverFolder();
     void fileTypeRegisteredOnlyWithoutFile();
-
+    void fileTypeWrittenOnlyWhenMissingOrDifferent();
+    void demoHomeUnderTheChosenHome();
     void machineFolderFallsBack();
     void numbersAndTexts();
     void singleInstance();
@@ -273,6 +275,51 @@ void TestStartup::fileTypeRegisteredOnlyWithoutFile()
     QFile mime(m_desktop.filePath("data/mime/packages/focarix-fcx.xml"));
     QVERIFY(mime.open(QIODevice::ReadOnly));
     QVERIFY(mime.readAll().contains("<glob pattern=\"*.fcx\"/>"));
+}
+
+void TestStartup::fileTypeWrittenOnlyWhenMissingOrDifferent()
+{
+    const QStringList files{m_desktop.filePath("data/applications/focarix.desktop"),
+                            m_desktop.filePath("data/mime/packages/focarix-fcx.xml")};
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    const QDateTime long_ago(QDate(2020, 1, 1), QTime(8, 0));
+    for (const QString& f : files) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    for (const QString& f : files)
+        QCOMPARE(QFileInfo(f).lastModified(), long_ago); // right as it was: not written again
+
+    // Changed by someone: written back as it should be.
+    QFile desktop(files[0]);
+    QVERIFY(desktop.open(QIODevice::WriteOnly));
+    desktop.write("[Desktop Entry]\nExec=altceva %f\n");
+    desktop.close();
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    QVERIFY(desktop.readAll().contains("Exec=\"/opt/focarix/focarix\" %f\n"));
+}
+
+void TestStartup::demoHomeUnderTheChosenHome()
+{
+    const QString home = m_dir->filePath("acasa");
+    QString folder;
+    {
+        DemoHome demo(home);
+        QVERIFY(demo.isValid());
+        folder = demo.path();
+        QCOMPARE(QFileInfo(folder).absolutePath(), home);
+        QVERIFY(QFileInfo(folder).fileName().startsWith(QStringLiteral("demo-")));
+        QCOMPARE(demo.notice(),
+                 QStringLiteral("Date demonstrative in %1; directorul se sterge la iesirea din program.").arg(folder));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Data")));
+        QFile table(folder + QStringLiteral("/Data/Cereri.dbf"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(!QFileInfo::exists(folder)); // gone with its contents at the end
+    QVERIFY(QFileInfo(home).isDir());
 }
 
 void TestStartup::machineFolderFallsBack()
