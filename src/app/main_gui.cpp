@@ -6,6 +6,7 @@
 #include "gui/admin/LoginForm.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
+#include "gui/main/DemoHome.h"
 #include "gui/main/GuiApplicationSetup.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/SingleInstance.h"
@@ -15,6 +16,7 @@
 #include "gui/months/OtherMonthPicker.h"
 #include "gui/months/MonthsForm.h"
 #include "gui/widgets/QtDialogs.h"
+#include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
 #include "core/RuntimeContext.h"
@@ -24,7 +26,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     GuiApplicationSetup::apply();
+    RomanianQtTranslator::install(app); // Qt's own dialogs and menus speak Romanian
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
@@ -60,18 +62,19 @@ int main(int argc, char** argv)
     if (!instance.claim())
         return 0;
 
-    // A demonstration runs on a fresh data folder of its own, in a temporary home
-    // that goes away at the end; nothing of the computer's own settings is used.
-    std::unique_ptr<QTemporaryDir> demoHome;
+    // A demonstration runs on a fresh data folder of its own, under the chosen home
+    // (--home, FOCARIX_HOME), removed when the program ends; nothing of the
+    // computer's own settings is used.
+    std::unique_ptr<DemoHome> demoHome;
     std::optional<RuntimeContext> context;
     if (demo) {
-        demoHome = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/focarix-demo-XXXXXX"));
+        demoHome = std::make_unique<DemoHome>(detected.programFolder());
         if (!demoHome->isValid()) {
-            QtDialogs().mesaj(QStringLiteral("Demonstratie"), QStringLiteral("\rNu pot crea directorul temporar!"),
+            QtDialogs().mesaj(QStringLiteral("Demonstratie"), QStringLiteral("\rNu pot crea directorul demonstrativ!"),
                               Dialogs::OK, Dialogs::Error);
             return 1;
         }
-        context.emplace(demoHome->path(), demoHome->filePath(QStringLiteral("machine")));
+        context.emplace(demoHome->path(), QDir(demoHome->path()).filePath(QStringLiteral("machine")));
     } else {
         context.emplace(detected);
     }
@@ -81,7 +84,7 @@ int main(int argc, char** argv)
     Settings settings(*context);
     AdminSettings admin(settings);
     if (demo)
-        admin.setBackupFolderCandidates({demoHome->filePath(QStringLiteral("Salvari_Date"))});
+        admin.setBackupFolderCandidates({QDir(demoHome->path()).filePath(QStringLiteral("Salvari_Date"))});
 
     // The month every form works on: the months form sets it, the main window shows
     // it, the other forms read it.
@@ -123,9 +126,12 @@ int main(int argc, char** argv)
     sequence.setArguments(arguments);
     sequence.setStartWindow(&startWindow);
     sequence.setRegisterFileType(!demo);
+    if (demo)
+        sequence.addNotice(demoHome->notice());
     sequence.setMainWindowRunner([&](const QString& caption, const QString& status) {
         mainWindow.setWindowTitle(caption);
         mainWindow.setStatusText(status);
+        StartupSequence::showNotice(&mainWindow, sequence.startupNotice());
         mainWindow.runMainWindow();
     });
 

@@ -14,6 +14,10 @@ private Q_SLOTS:
     void verification_data();
     void verification();
     void emptyPasswordRemovesIt();
+    void scramblePassword_data();
+    void scramblePassword();
+    void olderScrambledForm_data();
+    void olderScrambledForm();
 };
 
 void TestAdminPassword::storedAsSaltedHash()
@@ -74,6 +78,62 @@ void TestAdminPassword::emptyPasswordRemovesIt()
     QVERIFY(!password.isSet());
     QVERIFY(!password.verify(QString()));
     QCOMPARE(settings.readSetting(SettingsKeys::Init, SettingsKeys::Win), QString());
+}
+
+// The older program's stored form, worked out by hand from its generator and
+// bounds: a data folder it wrote holds exactly these texts.
+void TestAdminPassword::scramblePassword_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("scrambled");
+    QTest::newRow("letters, sign and digit") << "Primarie#1" << "#9#>debDPSrayiir,m1";
+    QTest::newRow("short") << "Secret" << "USer2c#e8)U}t";
+    QTest::newRow("with a diacritic") << "Parolă" << "VV.PrlgUoaaă";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestAdminPassword::scramblePassword()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, scrambled);
+    QCOMPARE(AdminPassword::scramblePassword(password), scrambled);
+}
+
+void TestAdminPassword::olderScrambledForm_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("verifies");
+    // "#9#>debDPSrayiir,m1" is "Primarie#1" as the older program stored it.
+    QTest::newRow("the password") << "Primarie#1" << true;
+    QTest::newRow("other case") << "primarie#1" << false;
+    QTest::newRow("wrong") << "Primarie#2" << false;
+    QTest::newRow("empty answer") << "" << false;
+    QTest::newRow("the stored text itself") << "#9#>debDPSrayiir,m1" << false;
+}
+
+void TestAdminPassword::olderScrambledForm()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, verifies);
+    QTemporaryDir dir;
+    RuntimeContext context(dir.filePath("home"), dir.filePath("machine"));
+    QVERIFY(context.prepareFolders());
+    Settings settings(context);
+    const QString scrambled = QStringLiteral("#9#>debDPSrayiir,m1");
+    QVERIFY(settings.writeSetting(SettingsKeys::Init, SettingsKeys::Win, scrambled));
+    AdminPassword password(settings);
+    QVERIFY(password.isSet());
+    QCOMPARE(password.verify(answer), verifies);
+    const QString after = settings.readSetting(SettingsKeys::Init, SettingsKeys::Win);
+    if (!verifies) {
+        QCOMPARE(after, scrambled); // untouched
+        return;
+    }
+    // Replaced at once: the hash of the same password, which keeps opening.
+    QVERIFY(after.startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(AdminPassword::verifyHash(answer, after));
+    QVERIFY(password.verify(answer));
+    QVERIFY(!password.verify(QStringLiteral("primarie#1")));
 }
 
 QTEST_GUILESS_MAIN(TestAdminPassword)

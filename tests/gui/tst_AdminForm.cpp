@@ -102,7 +102,7 @@ void TestAdminForm::freshFolderShowsDefaults()
 
     // The defaults are stored at the first "Memoreaza si inchide".
     fillValid();
-    m_form->MemoClick();
+    m_form->saveAndClose();
     QVERIFY(m_dialogs->problems().isEmpty());
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
     QCOMPARE(m_settings->readSetting(SK::Setari, "Lim10"), QStringLiteral("1386"));
@@ -143,7 +143,7 @@ void TestAdminForm::memoChecks()
     field<QLineEdit>("Localit")->setText(name);
     field<QComboBox>("JudetC")->setCurrentIndex(county);
     field<QLineEdit>("CodFiscal")->setText(code);
-    m_form->MemoClick();
+    m_form->saveAndClose();
     if (problem.isEmpty()) {
         QVERIFY(m_dialogs->problems().isEmpty());
         QCOMPARE(m_settings->readSetting(SK::Setari, SK::Sirues), storedCode);
@@ -161,21 +161,21 @@ void TestAdminForm::sectorOneGetsCode43()
     fillValid();
     field<QLineEdit>("CodJud")->clear();
     field<QComboBox>("JudetC")->setCurrentIndex(field<QComboBox>("JudetC")->findText(QStringLiteral("SECTOR 1")));
-    m_form->MemoClick();
+    m_form->saveAndClose();
     QCOMPARE(m_settings->readSetting(SK::Setari, SK::CodJud), QStringLiteral("43"));
     QCOMPARE(m_admin->data().judAbr(), QStringLiteral("B"));
 
     // A code typed by the user stays, whatever county is chosen afterwards.
     field<QLineEdit>("CodJud")->setText(QStringLiteral("99"));
     field<QComboBox>("JudetC")->setCurrentIndex(0);
-    m_form->MemoClick();
+    m_form->saveAndClose();
     QCOMPARE(m_settings->readSetting(SK::Setari, SK::CodJud), QStringLiteral("99"));
 }
 
 void TestAdminForm::escapeDropsChanges()
 {
     fillValid();
-    m_form->MemoClick();
+    m_form->saveAndClose();
     QCOMPARE(m_admin->data().primaria, QStringLiteral("SANDULENI"));
 
     QTimer::singleShot(0, this, [this] {

@@ -1,11 +1,17 @@
 #include "applications/CnpCode.h"
 #include "gui/applications/CnpEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 // The CNP entry: what each key does to the text, and the verdicts it gives.
 class TestCnpEdit : public QObject
@@ -16,7 +22,9 @@ private Q_SLOTS:
     void keys();
     void keypadDigitsCount();
     void fourteenthDigitNotTaken();
-    void pasteBringsNothing();
+    void insertedText_data();
+    void insertedText();
+    void cutTakesNothing();
     void programTextTakenAsItIs();
     void verdicts();
     void escapeAndEnterReachTheForm();
@@ -95,13 +103,84 @@ void TestCnpEdit::fourteenthDigitNotTaken()
     QCOMPARE(e.text(), QStringLiteral("1800101021091"));
 }
 
-void TestCnpEdit::pasteBringsNothing()
+// Every way text comes in besides typing goes through the same rule as the keys:
+// digits only, at most 13, a lone 0 giving way.
+void TestCnpEdit::insertedText_data()
+{
+    QTest::addColumn<QString>("way"); // paste, shift-insert, menu, drop, compose, middle
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("paste, letters left out") << "paste" << "12" << "34x" << "1234";
+    QTest::newRow("paste of blanks and dashes") << "shift-insert" << "" << "180 01-01" << "1800101";
+    QTest::newRow("paste past the thirteenth digit") << "paste" << "1234567890" << "12345" << "1234567890123";
+    QTest::newRow("paste over a lone 0") << "paste" << "0" << "18" << "18";
+    QTest::newRow("paste from the menu") << "menu" << "12" << "a3" << "123";
+    QTest::newRow("drop") << "drop" << "12" << "x9y" << "129";
+    QTest::newRow("drop of letters only") << "drop" << "12" << "abc" << "12";
+    QTest::newRow("composed text") << "compose" << "12" << "3 4b" << "1234";
+    QTest::newRow("middle click") << "middle" << "12" << "5q6" << "1256";
+    QTest::newRow("middle click past 13") << "middle" << "123456789012" << "34" << "1234567890123";
+}
+
+void TestCnpEdit::insertedText()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, start);
+    QFETCH(QString, incoming);
+    QFETCH(QString, after);
+    QWidget form;
+    auto* e = new CnpEdit(&form);
+    e->setGeometry(10, 10, 200, 24);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    e->setFocus();
+    e->setText(start);
+    e->setCursorPosition(int(start.size()));
+    const QPoint end(e->width() - 4, e->height() / 2); // right of the text
+    if (way == "paste") {
+        QApplication::clipboard()->setText(incoming);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == "shift-insert") {
+        QApplication::clipboard()->setText(incoming);
+        QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (way == "menu") {
+        QApplication::clipboard()->setText(incoming);
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* a : menu->actions())
+                if (a->objectName() == QLatin1String("edit-paste"))
+                    a->trigger();
+            menu->close();
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, end, e->mapToGlobal(end));
+        QApplication::sendEvent(e, &menuEvent);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    } else if (way == "drop") {
+        QMimeData data;
+        data.setText(incoming);
+        QDragEnterEvent enter(end, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &enter);
+        QDropEvent drop(QPointF(end), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &drop);
+    } else if (way == "compose") {
+        QInputMethodEvent compose;
+        compose.setCommitString(incoming);
+        QApplication::sendEvent(e, &compose);
+    } else {
+        if (!QApplication::clipboard()->supportsSelection())
+            QSKIP("This desktop has no selection to paste with the middle button.");
+        QApplication::clipboard()->setText(incoming, QClipboard::Selection);
+        QTest::mouseClick(e, Qt::MiddleButton, Qt::NoModifier, end);
+    }
+    QCOMPARE(e->text(), after);
+}
+
+void TestCnpEdit::cutTakesNothing()
 {
     CnpEdit e;
     e.setText(QStringLiteral("12"));
-    QApplication::clipboard()->setText(QStringLiteral("34x"));
-    QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(e.text(), QStringLiteral("12"));
     e.selectAll();
     QTest::keyClick(&e, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(e.text(), QStringLiteral("12"));

@@ -4,14 +4,24 @@
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/ScriptedDialogs.h"
 #include "gui/widgets/GradientBand.h"
+#include "gui/widgets/RomanianQtTranslator.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+
+#include <set>
 
 class TestMessageDialog : public QObject
 {
@@ -29,6 +39,11 @@ private Q_SLOTS:
     void balloon();
     void counter();
     void scriptedDefaults();
+    void documentNotOpened_data();
+    void documentNotOpened();
+    void desktopOpener_data();
+    void desktopOpener();
+    void standardTextsInRomanian();
 };
 
 namespace {
@@ -268,6 +283,142 @@ void TestMessageDialog::scriptedDefaults()
     QCOMPARE(d.mesaj("A", "b", 0, 1), 2);
     QCOMPARE(d.messages().size(), 3); // the one without buttons was never shown
     QCOMPARE(d.messages()[2].answer, 6);
+}
+
+// Whatever a document was opened from, a desktop that takes no program for it is
+// reported once, by the service.
+void TestMessageDialog::documentNotOpened_data()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a program takes it") << true;
+    QTest::newRow("no program for it") << false;
+}
+
+void TestMessageDialog::documentNotOpened()
+{
+    QFETCH(bool, taken);
+    ScriptedDialogs d;
+    d.setOpenDocumentResult(taken);
+    Dialogs& service = d;
+    QCOMPARE(service.openDocument(QStringLiteral("/srv/focarix/Temp/Dubluri.txt")), taken);
+    QCOMPARE(d.openedDocuments(), QStringList{QStringLiteral("/srv/focarix/Temp/Dubluri.txt")});
+    if (taken) {
+        QVERIFY(d.messages().isEmpty());
+        return;
+    }
+    QCOMPARE(d.messages().size(), 1);
+    QCOMPARE(d.messages()[0].heading, QStringLiteral("Deschidere document"));
+    QCOMPARE(d.messages()[0].text, QStringLiteral("\rNiciun program nu a putut deschide fisierul Dubluri.txt."
+                                                  "\rFisierul se afla in /srv/focarix/Temp"));
+    QCOMPARE(d.messages()[0].buttons, 4);
+    QCOMPARE(d.messages()[0].kind, 1);
+}
+
+// The desktop's opener answers through its exit code; started and quiet, it is
+// showing the document.
+void TestMessageDialog::desktopOpener_data()
+{
+    QTest::addColumn<QString>("script"); // the body of a stand-in xdg-open
+    QTest::addColumn<bool>("document");  // whether the document exists
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("handed over") << "exit 0" << true << true;
+    QTest::newRow("no program for the type") << "exit 3" << true << false;
+    QTest::newRow("the program failed") << "exit 4" << true << false;
+    QTest::newRow("the document is missing") << "exit 0" << false << false;
+}
+
+void TestMessageDialog::desktopOpener()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, document);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    QFile opener(dir.filePath(QStringLiteral("bin/xdg-open")));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\n" + script.toUtf8() + "\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.filePath(QStringLiteral("bin")).toUtf8() + ':' + path);
+    const QString file = dir.filePath(QStringLiteral("Lista.txt"));
+    if (document) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    QString heading;
+    if (!taken)
+        whenModal([&](QWidget* w) {
+            heading = w->findChild<QLabel*>(QStringLiteral("Heading"))->text();
+            static_cast<QDialog*>(w)->done(Dialogs::AnswerOk);
+        });
+    QtDialogs dialogs;
+    const bool opened = dialogs.openDocument(file);
+    qputenv("PATH", path);
+    QCOMPARE(opened, taken);
+    QCOMPARE(heading, taken ? QString() : QStringLiteral("Deschidere document"));
+}
+
+namespace {
+// Records every text Qt asks a translation for and that no later translator gave.
+class UntranslatedTexts : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        // Key names of shortcuts stay as Qt writes them.
+        if (qstrcmp(context, "QShortcut") != 0)
+            asked.insert(QString::fromUtf8(context) + QStringLiteral(" | ") + QString::fromUtf8(source));
+        return {};
+    }
+    mutable std::set<QString> asked;
+};
+} // namespace
+
+void TestMessageDialog::standardTextsInRomanian()
+{
+    UntranslatedTexts untranslated;
+    QCoreApplication::installTranslator(&untranslated);
+    RomanianQtTranslator::install(*QCoreApplication::instance());
+    untranslated.asked.clear(); // what was asked before ours came
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes
+                             | QDialogButtonBox::No | QDialogButtonBox::Save | QDialogButtonBox::Close);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Renunt"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Da"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salveaza"));
+
+    // The pickers as the program opens them: a file to open, one to save, a folder.
+    QTemporaryDir dir;
+    const auto modes = {std::pair{QFileDialog::ExistingFile, QFileDialog::AcceptOpen},
+                        std::pair{QFileDialog::AnyFile, QFileDialog::AcceptSave},
+                        std::pair{QFileDialog::Directory, QFileDialog::AcceptOpen}};
+    for (const auto& [mode, accept] : modes) {
+        QFileDialog picker(nullptr, QStringLiteral("Alegeti"), dir.path(), QStringLiteral("Foi de calcul (*.xls)"));
+        picker.setOption(QFileDialog::DontUseNativeDialog);
+        picker.setFileMode(mode);
+        picker.setAcceptMode(accept);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        if (mode == QFileDialog::ExistingFile)
+            QCOMPARE(picker.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Cauta in:"));
+        picker.hide();
+    }
+    QLineEdit edit;
+    edit.createStandardContextMenu(); // a child of the box, gone with it
+
+    const std::set<QString> asked = untranslated.asked;
+    // The pickers leave widgets to be deleted later; gone before the language changes back.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QTranslator*> ours = QCoreApplication::instance()->findChildren<QTranslator*>();
+    for (QTranslator* t : ours) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QCoreApplication::removeTranslator(&untranslated);
+    QCOMPARE(QStringList(asked.begin(), asked.end()).join(QStringLiteral("; ")), QString());
 }
 
 QTEST_MAIN(TestMessageDialog)

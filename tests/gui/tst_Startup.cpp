@@ -1,4 +1,5 @@
 #include "admin/AdminSettings.h"
+#include "gui/main/DemoHome.h"
 #include "gui/main/SingleInstance.h"
 #include "gui/main/StartWindow.h"
 #include "gui/main/StartupSequence.h"
@@ -8,10 +9,12 @@
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
 #include "store/Tables.h"
+#include "store/dbf/DbfTable.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,9 +32,14 @@ private Q_SLOTS:
     void freshHome();
     void packsOncePerWeek();
     void failedPackEndsCleanly();
+    void packPutOffWhileATableIsOpen_data();
+    void packPutOffWhileATableIsOpen();
+    void noticeInTheStatusBar();
     void serverFolder_data();
     void serverFolder();
     void fileTypeRegisteredOnlyWithoutFile();
+    void fileTypeWrittenOnlyWhenMissingOrDifferent();
+    void demoHomeUnderTheChosenHome();
     void machineFolderFallsBack();
     void numbersAndTexts();
     void singleInstance();
@@ -50,6 +58,7 @@ private:
     bool m_tempDuringRun = false;
     QString m_status;
     QString m_caption;
+    QString m_notice;
 };
 
 void TestStartup::initTestCase()
@@ -83,10 +92,11 @@ int TestStartup::start(const QStringList& arguments)
     StartupSequence sequence(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
     sequence.setArguments(arguments);
     sequence.setProgramPath(QStringLiteral("/opt/focarix/focarix"));
-    sequence.setMainWindowRunner([this](const QString& caption, const QString& status) {
+    sequence.setMainWindowRunner([this, &sequence](const QString& caption, const QString& status) {
         m_mainShown = true;
         m_caption = caption;
         m_status = status;
+        m_notice = sequence.startupNotice();
         m_tempDuringRun = QFileInfo(m_context->tempFolder()).isDir();
     });
     return sequence.run();
@@ -153,6 +163,56 @@ void TestStartup::failedPackEndsCleanly()
              QString::number(StartupSequence::weekNumber(m_clock.today())));
 }
 
+// Another workstation has a table open when the week turns: this start goes on
+// without the pack, says so, and leaves the week for the next start to try again.
+void TestStartup::packPutOffWhileATableIsOpen_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("applications") << "Cereri.dbf";
+    QTest::newRow("members") << "Oameni.dbf";
+}
+
+void TestStartup::packPutOffWhileATableIsOpen()
+{
+    QFETCH(QString, table);
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    const qint64 week = StartupSequence::weekNumber(m_clock.today());
+    m_clock.set(m_clock.now().addDays(7));
+    {
+        auto elsewhere = DbfTable::open(Tables::tablePath(m_context->dataFolder(), table), DbfTable::Access::Read);
+        QVERIFY(elsewhere);
+        QCOMPARE(start(), StartupSequence::ExitOk);
+    }
+    QVERIFY(m_mainShown);
+    QVERIFY(m_dialogs.messages().isEmpty());
+    QCOMPARE(m_notice,
+             QStringLiteral("Compactarea saptamanala a fost amanata: o tabela este deschisa pe alt calculator."));
+    QCOMPARE(m_settings->readSetting(SK::Const, SK::LastPack), QString::number(week));
+
+    // Closed again: the next start packs.
+    StartupSequence again(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
+    QCOMPARE(again.run(), StartupSequence::ExitOk);
+    QVERIFY(again.packedThisRun());
+    QCOMPARE(again.startupNotice(), QString());
+    QCOMPARE(m_settings->readSetting(SK::Const, SK::LastPack), QString::number(week + 1));
+}
+
+void TestStartup::noticeInTheStatusBar()
+{
+    QWidget window;
+    auto* bar = new QStatusBar(&window);
+    auto* panel = new QLabel(QStringLiteral("Lucru local."), bar);
+    bar->addWidget(panel, 1);
+    StartupSequence::showNotice(&window, QString());
+    QVERIFY(!window.findChild<QLabel*>(QStringLiteral("StartupNotice")));
+    StartupSequence::showNotice(&window, QStringLiteral("Compactarea saptamanala a fost amanata."));
+    auto* notice = window.findChild<QLabel*>(QStringLiteral("StartupNotice"));
+    QVERIFY(notice);
+    QCOMPARE(notice->parentWidget(), bar);
+    QCOMPARE(notice->text(), QStringLiteral("Compactarea saptamanala a fost amanata."));
+    QCOMPARE(panel->text(), QStringLiteral("Lucru local.")); // the data location stays
+}
+
 void TestStartup::serverFolder_data()
 {
     QTest::addColumn<QStringList>("tables");
@@ -215,6 +275,51 @@ void TestStartup::fileTypeRegisteredOnlyWithoutFile()
     QFile mime(m_desktop.filePath("data/mime/packages/focarix-fcx.xml"));
     QVERIFY(mime.open(QIODevice::ReadOnly));
     QVERIFY(mime.readAll().contains("<glob pattern=\"*.fcx\"/>"));
+}
+
+void TestStartup::fileTypeWrittenOnlyWhenMissingOrDifferent()
+{
+    const QStringList files{m_desktop.filePath("data/applications/focarix.desktop"),
+                            m_desktop.filePath("data/mime/packages/focarix-fcx.xml")};
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    const QDateTime long_ago(QDate(2020, 1, 1), QTime(8, 0));
+    for (const QString& f : files) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    for (const QString& f : files)
+        QCOMPARE(QFileInfo(f).lastModified(), long_ago); // right as it was: not written again
+
+    // Changed by someone: written back as it should be.
+    QFile desktop(files[0]);
+    QVERIFY(desktop.open(QIODevice::WriteOnly));
+    desktop.write("[Desktop Entry]\nExec=altceva %f\n");
+    desktop.close();
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    QVERIFY(desktop.readAll().contains("Exec=\"/opt/focarix/focarix\" %f\n"));
+}
+
+void TestStartup::demoHomeUnderTheChosenHome()
+{
+    const QString home = m_dir->filePath("acasa");
+    QString folder;
+    {
+        DemoHome demo(home);
+        QVERIFY(demo.isValid());
+        folder = demo.path();
+        QCOMPARE(QFileInfo(folder).absolutePath(), home);
+        QVERIFY(QFileInfo(folder).fileName().startsWith(QStringLiteral("demo-")));
+        QCOMPARE(demo.notice(),
+                 QStringLiteral("Date demonstrative in %1; directorul se sterge la iesirea din program.").arg(folder));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Data")));
+        QFile table(folder + QStringLiteral("/Data/Cereri.dbf"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(!QFileInfo::exists(folder)); // gone with its contents at the end
+    QVERIFY(QFileInfo(home).isDir());
 }
 
 void TestStartup::machineFolderFallsBack()

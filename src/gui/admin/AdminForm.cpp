@@ -47,53 +47,53 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     // Town hall
     auto* townBox = new QGroupBox(QStringLiteral("Date primarie"), this);
     auto* town = new QGridLayout(townBox);
-    m_uat = new QComboBox(townBox);
-    m_uat->setObjectName(QStringLiteral("UAT"));
-    m_uat->addItems(AdminData::uatKinds());
-    m_localit = textField("Localit", 32);
-    m_localit->setValidator(new CapitalsValidator(m_localit));
-    m_localit->setPlaceholderText(QStringLiteral("denumirea UAT"));
-    m_codFiscal = textField("CodFiscal", 16);
-    m_judetC = new QComboBox(townBox);
-    m_judetC->setObjectName(QStringLiteral("JudetC"));
-    m_judetC->setMaxVisibleItems(16);
+    m_unitKind = new QComboBox(townBox);
+    m_unitKind->setObjectName(QStringLiteral("UAT"));
+    m_unitKind->addItems(AdminData::uatKinds());
+    m_unitName = textField("Localit", 32);
+    m_unitName->setValidator(new CapitalsValidator(m_unitName));
+    m_unitName->setPlaceholderText(QStringLiteral("denumirea UAT"));
+    m_fiscalCode = textField("CodFiscal", 16);
+    m_county = new QComboBox(townBox);
+    m_county->setObjectName(QStringLiteral("JudetC"));
+    m_county->setMaxVisibleItems(16);
     for (int i = 0; i < Counties::Count; ++i)
-        m_judetC->addItem(Counties::name(i));
-    m_judetC->setCurrentIndex(-1);
-    m_codJud = textField("CodJud", 16);
-    m_codJud->setMaximumWidth(60);
-    m_tipLoc = new QComboBox(townBox);
-    m_tipLoc->setObjectName(QStringLiteral("ComboBox1"));
-    m_tipLoc->addItems(AdminData::localityKinds());
-    m_primar = textField("Edit7", 32);
-    m_secretar = textField("SecretarN", 32);
-    m_intocmit = textField("IntocmitN", 32);
-    m_contabil = textField("ContabilN", 32);
+        m_county->addItem(Counties::name(i));
+    m_county->setCurrentIndex(-1);
+    m_countyCode = textField("CodJud", 16);
+    m_countyCode->setMaximumWidth(60);
+    m_localityKind = new QComboBox(townBox);
+    m_localityKind->setObjectName(QStringLiteral("ComboBox1"));
+    m_localityKind->addItems(AdminData::localityKinds());
+    m_mayor = textField("Edit7", 32);
+    m_secretary = textField("SecretarN", 32);
+    m_preparedBy = textField("IntocmitN", 32);
+    m_accountant = textField("ContabilN", 32);
     m_director = textField("DirectorN", 32);
-    m_cuOle = new QCheckBox(QStringLiteral("Utilizeaza Office 2010"), townBox);
-    m_cuOle->setObjectName(QStringLiteral("CuOLE"));
+    m_useOffice = new QCheckBox(QStringLiteral("Utilizeaza Office 2010"), townBox);
+    m_useOffice->setObjectName(QStringLiteral("CuOLE"));
 
     int r = 0;
-    town->addWidget(m_uat, r, 0);
-    town->addWidget(m_localit, r++, 1, 1, 3);
+    town->addWidget(m_unitKind, r, 0);
+    town->addWidget(m_unitName, r++, 1, 1, 3);
     town->addWidget(caption(QStringLiteral("Cod fiscal"), townBox), r, 0);
-    town->addWidget(m_codFiscal, r++, 1, 1, 3);
+    town->addWidget(m_fiscalCode, r++, 1, 1, 3);
     town->addWidget(caption(QStringLiteral("Judetul"), townBox), r, 0);
-    town->addWidget(m_judetC, r, 1);
+    town->addWidget(m_county, r, 1);
     town->addWidget(caption(QStringLiteral("Cod judet"), townBox), r, 2);
-    town->addWidget(m_codJud, r++, 3);
+    town->addWidget(m_countyCode, r++, 3);
     town->addWidget(caption(QStringLiteral("Tip localitate"), townBox), r, 0);
-    town->addWidget(m_tipLoc, r++, 1);
-    const std::pair<const char*, QLineEdit*> people[] = {{"Primar", m_primar},
-                                                         {"Secretar", m_secretar},
-                                                         {"Intocmit", m_intocmit},
-                                                         {"Contabil", m_contabil},
+    town->addWidget(m_localityKind, r++, 1);
+    const std::pair<const char*, QLineEdit*> people[] = {{"Primar", m_mayor},
+                                                         {"Secretar", m_secretary},
+                                                         {"Intocmit", m_preparedBy},
+                                                         {"Contabil", m_accountant},
                                                          {"Director", m_director}};
     for (const auto& [label, field] : people) {
         town->addWidget(caption(QString::fromLatin1(label), townBox), r, 0);
         town->addWidget(field, r++, 1, 1, 3);
     }
-    town->addWidget(m_cuOle, r++, 1, 1, 3);
+    town->addWidget(m_useOffice, r++, 1, 1, 3);
     town->setColumnStretch(1, 1);
     town->setRowStretch(r, 1);
 
@@ -122,16 +122,16 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
             cap->setObjectName(QStringLiteral("Cap%1").arg(n - 1));
             cap->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             cap->setMinimumWidth(40);
-            m_cap[n - 2] = cap;
+            m_lowerLimits[n - 2] = cap;
             aid->addWidget(cap, row, 1);
         }
         aid->addWidget(new QLabel(QStringLiteral("pana la"), aidBox), row, 2);
-        m_lim[n - 1] = numberField(QStringLiteral("Lim%1").arg(n));
-        m_cu[n - 1] = numberField(QStringLiteral("Cu%1").arg(n));
-        aid->addWidget(m_lim[n - 1], row, 3);
-        aid->addWidget(m_cu[n - 1], row, 4);
+        m_limits[n - 1] = numberField(QStringLiteral("Lim%1").arg(n));
+        m_amounts[n - 1] = numberField(QStringLiteral("Cu%1").arg(n));
+        aid->addWidget(m_limits[n - 1], row, 3);
+        aid->addWidget(m_amounts[n - 1], row, 4);
         if (n <= 10)
-            connect(m_lim[n - 1], &QLineEdit::textChanged, this, [this, n] { LimChange(n); });
+            connect(m_limits[n - 1], &QLineEdit::textChanged, this, [this, n] { showLowerLimit(n); });
         ++row;
     }
     aid->setRowStretch(row, 1);
@@ -139,15 +139,15 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     // Supplements
     auto* supBox = new QGroupBox(QStringLiteral("Valori supliment lunar energie"), this);
     auto* sup = new QGridLayout(supBox);
-    m_indL = numberField(QStringLiteral("IndL"));
-    m_indG = numberField(QStringLiteral("IndG"));
-    m_indT = numberField(QStringLiteral("IndT"));
-    m_indE = numberField(QStringLiteral("IndE"));
-    m_indE2 = numberField(QStringLiteral("IndE2"));
-    const std::pair<const char*, NumericEdit*> supplements[] = {{"Combustibili solizi / petrolieri", m_indL},
-                                                                {"Gaze naturale", m_indG},
-                                                                {"Energie termica", m_indT},
-                                                                {"Energie electrica", m_indE}};
+    m_solidFuelSupplement = numberField(QStringLiteral("IndL"));
+    m_gasSupplement = numberField(QStringLiteral("IndG"));
+    m_heatSupplement = numberField(QStringLiteral("IndT"));
+    m_electricitySupplement = numberField(QStringLiteral("IndE"));
+    m_onlyElectricitySupplement = numberField(QStringLiteral("IndE2"));
+    const std::pair<const char*, NumericEdit*> supplements[] = {{"Combustibili solizi / petrolieri", m_solidFuelSupplement},
+                                                                {"Gaze naturale", m_gasSupplement},
+                                                                {"Energie termica", m_heatSupplement},
+                                                                {"Energie electrica", m_electricitySupplement}};
     r = 0;
     for (const auto& [label, field] : supplements) {
         sup->addWidget(caption(QString::fromLatin1(label), supBox), r, 0);
@@ -157,53 +157,53 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     onlySource->setWordWrap(true);
     onlySource->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sup->addWidget(onlySource, r, 0);
-    sup->addWidget(m_indE2, r++, 1);
+    sup->addWidget(m_onlyElectricitySupplement, r++, 1);
     sup->setColumnStretch(0, 1);
 
     // Password
     auto* passBox = new QGroupBox(QStringLiteral("Schimbare parola"), this);
     passBox->setToolTip(QStringLiteral("Schimbarea parolei administrator."));
     auto* pass = new QGridLayout(passBox);
-    m_newPass = textField("Edit2", 32);
-    m_newPass->setEchoMode(QLineEdit::Password);
-    m_newPassAgain = textField("Edit3", 32);
-    m_newPassAgain->setEchoMode(QLineEdit::Password);
-    m_changePass = new QPushButton(QStringLiteral("&Schimba parola"), passBox);
-    m_changePass->setObjectName(QStringLiteral("ChangePassB"));
+    m_newPassword = textField("Edit2", 32);
+    m_newPassword->setEchoMode(QLineEdit::Password);
+    m_newPasswordAgain = textField("Edit3", 32);
+    m_newPasswordAgain->setEchoMode(QLineEdit::Password);
+    m_changePasswordButton = new QPushButton(QStringLiteral("&Schimba parola"), passBox);
+    m_changePasswordButton->setObjectName(QStringLiteral("ChangePassB"));
     pass->addWidget(caption(QStringLiteral("Parola noua"), passBox), 0, 0);
-    pass->addWidget(m_newPass, 0, 1);
+    pass->addWidget(m_newPassword, 0, 1);
     pass->addWidget(caption(QStringLiteral("Inca odata"), passBox), 1, 0);
-    pass->addWidget(m_newPassAgain, 1, 1);
-    pass->addWidget(m_changePass, 2, 1);
-    connect(m_changePass, &QPushButton::clicked, this, &AdminForm::changePass);
+    pass->addWidget(m_newPasswordAgain, 1, 1);
+    pass->addWidget(m_changePasswordButton, 2, 1);
+    connect(m_changePasswordButton, &QPushButton::clicked, this, &AdminForm::changePass);
 
     // Where the data and the automatic backups are
     auto* pathBox = new QGroupBox(QStringLiteral("Copie de siguranta automata / Lucru in retea"), this);
     auto* paths = new QGridLayout(pathBox);
-    m_caleSalvari = new QLabel(pathBox);
-    m_caleSalvari->setObjectName(QStringLiteral("CaleSalvari"));
-    m_caleServer = new QLabel(pathBox);
-    m_caleServer->setObjectName(QStringLiteral("CaleServer"));
-    for (QLabel* l : {m_caleSalvari, m_caleServer}) {
+    m_backupFolder = new QLabel(pathBox);
+    m_backupFolder->setObjectName(QStringLiteral("CaleSalvari"));
+    m_serverFolder = new QLabel(pathBox);
+    m_serverFolder->setObjectName(QStringLiteral("CaleServer"));
+    for (QLabel* l : {m_backupFolder, m_serverFolder}) {
         l->setTextFormat(Qt::PlainText);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setWordWrap(true);
     }
     paths->addWidget(caption(QStringLiteral("Cale Salvari :"), pathBox), 0, 0);
-    paths->addWidget(m_caleSalvari, 0, 1);
+    paths->addWidget(m_backupFolder, 0, 1);
     paths->addWidget(caption(QStringLiteral("Cale Server :"), pathBox), 1, 0);
-    paths->addWidget(m_caleServer, 1, 1);
+    paths->addWidget(m_serverFolder, 1, 1);
     paths->setColumnStretch(1, 1);
 
     // Commands
-    m_recalc = new QPushButton(QStringLiteral("&Recalculeaza cererile"), this);
-    m_recalc->setObjectName(QStringLiteral("RecalcB"));
-    m_recalc->setEnabled(false); // until the program says where the month's applications are
-    connect(m_recalc, &QPushButton::clicked, this, &AdminForm::RecalcClick);
-    m_memo = new QPushButton(QStringLiteral("Memoreaza si inchide"), this);
-    m_memo->setObjectName(QStringLiteral("Memo"));
-    connect(m_memo, &QPushButton::clicked, this, &AdminForm::MemoClick);
-    for (QPushButton* b : {m_recalc, m_memo, m_changePass}) {
+    m_recalculateButton = new QPushButton(QStringLiteral("&Recalculeaza cererile"), this);
+    m_recalculateButton->setObjectName(QStringLiteral("RecalcB"));
+    m_recalculateButton->setEnabled(false); // until the program says where the month's applications are
+    connect(m_recalculateButton, &QPushButton::clicked, this, &AdminForm::recalculateApplications);
+    m_saveButton = new QPushButton(QStringLiteral("Memoreaza si inchide"), this);
+    m_saveButton->setObjectName(QStringLiteral("Memo"));
+    connect(m_saveButton, &QPushButton::clicked, this, &AdminForm::saveAndClose);
+    for (QPushButton* b : {m_recalculateButton, m_saveButton, m_changePasswordButton}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -220,14 +220,14 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     columns->addWidget(aidBox, 0);
     columns->addLayout(right, 3);
     auto* commands = new QHBoxLayout;
-    commands->addWidget(m_recalc);
+    commands->addWidget(m_recalculateButton);
     commands->addStretch(1);
-    commands->addWidget(m_memo);
+    commands->addWidget(m_saveButton);
     auto* main = new QVBoxLayout(this);
     main->addLayout(columns);
     main->addLayout(commands);
 
-    connect(m_judetC, &QComboBox::currentIndexChanged, this, &AdminForm::JudetCChange);
+    connect(m_county, &QComboBox::currentIndexChanged, this, &AdminForm::fillCountyCode);
 
     // Enter moves on, as in every form of the program.
     for (QWidget* w : findChildren<QWidget*>())
@@ -258,80 +258,80 @@ NumericEdit* AdminForm::numberField(const QString& name)
 void AdminForm::loadFields()
 {
     const AdminData& d = m_admin.data();
-    m_uat->setCurrentIndex(m_uat->findText(d.uat));
-    m_localit->setText(d.primaria.toUpper());
-    m_codFiscal->setText(d.codFiscal);
+    m_unitKind->setCurrentIndex(m_unitKind->findText(d.uat));
+    m_unitName->setText(d.primaria.toUpper());
+    m_fiscalCode->setText(d.codFiscal);
     {
-        const QSignalBlocker block(m_judetC);
-        m_judetC->setCurrentIndex(d.judet);
+        const QSignalBlocker block(m_county);
+        m_county->setCurrentIndex(d.judet);
     }
-    m_codJud->setText(d.codJud);
-    m_primar->setText(d.primar);
-    m_secretar->setText(d.secretar);
-    m_intocmit->setText(d.intocmit);
-    m_contabil->setText(d.contabil);
+    m_countyCode->setText(d.codJud);
+    m_mayor->setText(d.primar);
+    m_secretary->setText(d.secretar);
+    m_preparedBy->setText(d.intocmit);
+    m_accountant->setText(d.contabil);
     m_director->setText(d.director);
-    m_tipLoc->setCurrentIndex(d.tipLoc);
+    m_localityKind->setCurrentIndex(d.tipLoc);
     for (int n = 0; n < AdminData::AidRows; ++n) {
-        m_lim[n]->setValue(d.lim[n]);
-        m_cu[n]->setValue(d.cu[n]);
+        m_limits[n]->setValue(d.lim[n]);
+        m_amounts[n]->setValue(d.cu[n]);
     }
-    m_indL->setValue(d.indL);
-    m_indG->setValue(d.indG);
-    m_indT->setValue(d.indT);
-    m_indE->setValue(d.indE);
-    m_indE2->setValue(d.indE2);
-    m_cuOle->setChecked(d.cuOle);
-    m_caleSalvari->setText(d.caleSalvari);
-    m_caleServer->setText(d.caleServer);
+    m_solidFuelSupplement->setValue(d.indL);
+    m_gasSupplement->setValue(d.indG);
+    m_heatSupplement->setValue(d.indT);
+    m_electricitySupplement->setValue(d.indE);
+    m_onlyElectricitySupplement->setValue(d.indE2);
+    m_useOffice->setChecked(d.cuOle);
+    m_backupFolder->setText(d.caleSalvari);
+    m_serverFolder->setText(d.caleServer);
 }
 
 void AdminForm::showAdmin()
 {
     loadFields();
-    m_localit->setFocus();
+    m_unitName->setFocus();
     exec();
     // A typed password does not stay in the form between openings.
-    m_newPass->clear();
-    m_newPassAgain->clear();
+    m_newPassword->clear();
+    m_newPasswordAgain->clear();
     m_admin.loadAdminSettings();
     loadFields();
 }
 
-void AdminForm::JudetCChange()
+void AdminForm::fillCountyCode()
 {
-    if (m_codJud->text().isEmpty() && m_judetC->currentIndex() >= 0)
-        m_codJud->setText(Counties::defaultCode(m_judetC->currentIndex()));
+    if (m_countyCode->text().isEmpty() && m_county->currentIndex() >= 0)
+        m_countyCode->setText(Counties::defaultCode(m_county->currentIndex()));
 }
 
-void AdminForm::LimChange(int row)
+void AdminForm::showLowerLimit(int row)
 {
-    m_cap[row - 1]->setText(m_lim[row - 1]->text());
+    m_lowerLimits[row - 1]->setText(m_limits[row - 1]->text());
 }
 
-void AdminForm::MemoClick()
+void AdminForm::saveAndClose()
 {
-    m_localit->setText(TextOps::cleanText(m_localit->text()));
-    if (m_localit->text().isEmpty()) {
-        m_dialogs.showProblem(QStringLiteral("Nu ati completat numele UAT!"), m_localit);
+    m_unitName->setText(TextOps::cleanText(m_unitName->text()));
+    if (m_unitName->text().isEmpty()) {
+        m_dialogs.showProblem(QStringLiteral("Nu ati completat numele UAT!"), m_unitName);
         return;
     }
-    if (m_judetC->currentText().isEmpty()) {
-        m_dialogs.showProblem(QStringLiteral("Nu ati ales Judetul!"), m_judetC);
+    if (m_county->currentText().isEmpty()) {
+        m_dialogs.showProblem(QStringLiteral("Nu ati ales Judetul!"), m_county);
         return;
     }
-    m_codFiscal->setText(TextOps::cleanText(m_codFiscal->text()));
-    if (m_codFiscal->text().isEmpty()) {
-        m_dialogs.showProblem(QStringLiteral("Nu ati scris Codul Fiscal!"), m_codFiscal);
+    m_fiscalCode->setText(TextOps::cleanText(m_fiscalCode->text()));
+    if (m_fiscalCode->text().isEmpty()) {
+        m_dialogs.showProblem(QStringLiteral("Nu ati scris Codul Fiscal!"), m_fiscalCode);
         return;
     }
-    if (!TextOps::isValidFiscalCode(m_codFiscal->text())) {
-        m_dialogs.showProblem(QStringLiteral("Cod Fiscal incorect!"), m_codFiscal);
+    if (!TextOps::isValidFiscalCode(m_fiscalCode->text())) {
+        m_dialogs.showProblem(QStringLiteral("Cod Fiscal incorect!"), m_fiscalCode);
         return;
     }
-    m_codJud->setText(TextOps::cleanText(m_codJud->text()));
-    if (m_codJud->text().isEmpty())
-        JudetCChange();
+    m_countyCode->setText(TextOps::cleanText(m_countyCode->text()));
+    if (m_countyCode->text().isEmpty())
+        fillCountyCode();
 
     m_admin.setData(fieldsData());
     if (Status s = m_admin.saveAdminSettings(); !s) {
@@ -345,38 +345,38 @@ void AdminForm::MemoClick()
 AdminData AdminForm::fieldsData() const
 {
     AdminData d = m_admin.data();
-    d.uat = m_uat->currentText();
+    d.uat = m_unitKind->currentText();
     // Every free text is cleaned before it reaches a settings file.
-    d.primaria = TextOps::cleanText(m_localit->text());
-    d.codFiscal = TextOps::cleanText(m_codFiscal->text());
-    d.judet = m_judetC->currentIndex();
-    d.codJud = TextOps::cleanText(m_codJud->text());
-    d.primar = TextOps::cleanText(m_primar->text());
-    d.secretar = TextOps::cleanText(m_secretar->text());
-    d.intocmit = TextOps::cleanText(m_intocmit->text());
-    d.contabil = TextOps::cleanText(m_contabil->text());
+    d.primaria = TextOps::cleanText(m_unitName->text());
+    d.codFiscal = TextOps::cleanText(m_fiscalCode->text());
+    d.judet = m_county->currentIndex();
+    d.codJud = TextOps::cleanText(m_countyCode->text());
+    d.primar = TextOps::cleanText(m_mayor->text());
+    d.secretar = TextOps::cleanText(m_secretary->text());
+    d.intocmit = TextOps::cleanText(m_preparedBy->text());
+    d.contabil = TextOps::cleanText(m_accountant->text());
     d.director = TextOps::cleanText(m_director->text());
-    d.tipLoc = m_tipLoc->currentIndex();
+    d.tipLoc = m_localityKind->currentIndex();
     for (int n = 0; n < AdminData::AidRows; ++n) {
-        d.lim[n] = m_lim[n]->wholeValue();
-        d.cu[n] = m_cu[n]->wholeValue();
+        d.lim[n] = m_limits[n]->wholeValue();
+        d.cu[n] = m_amounts[n]->wholeValue();
     }
-    d.indL = m_indL->wholeValue();
-    d.indG = m_indG->wholeValue();
-    d.indT = m_indT->wholeValue();
-    d.indE = m_indE->wholeValue();
-    d.indE2 = m_indE2->wholeValue();
-    d.cuOle = m_cuOle->isChecked();
+    d.indL = m_solidFuelSupplement->wholeValue();
+    d.indG = m_gasSupplement->wholeValue();
+    d.indT = m_heatSupplement->wholeValue();
+    d.indE = m_electricitySupplement->wholeValue();
+    d.indE2 = m_onlyElectricitySupplement->wholeValue();
+    d.cuOle = m_useOffice->isChecked();
     return d;
 }
 
 void AdminForm::setRecalcSources(RecalcSources sources)
 {
     m_recalcSources = std::move(sources);
-    m_recalc->setEnabled(m_recalcSources.monthInWork && m_recalcSources.dataFolder);
+    m_recalculateButton->setEnabled(m_recalcSources.monthInWork && m_recalcSources.dataFolder);
 }
 
-void AdminForm::RecalcClick()
+void AdminForm::recalculateApplications()
 {
     if (!m_recalcSources.monthInWork || !m_recalcSources.dataFolder)
         return;
@@ -411,8 +411,8 @@ void AdminForm::RecalcClick()
 
 void AdminForm::changePass()
 {
-    const QString first = m_newPass->text();
-    if (first != m_newPassAgain->text()) {
+    const QString first = m_newPassword->text();
+    if (first != m_newPasswordAgain->text()) {
         m_dialogs.mesaj(QStringLiteral("Eroare la completare"),
                         QStringLiteral("Nu ati scris parola noua la fel in cele doua casute !"), Dialogs::OK,
                         Dialogs::Error);
@@ -428,8 +428,8 @@ void AdminForm::changePass()
         }
         m_dialogs.mesaj(QStringLiteral("Confirmare"), QStringLiteral("\rParola a fost schimbata cu succes!"),
                         Dialogs::OK, Dialogs::Information);
-        m_newPass->clear();
-        m_newPassAgain->clear();
+        m_newPassword->clear();
+        m_newPasswordAgain->clear();
         return;
     }
     if (m_dialogs.mesaj(QStringLiteral("Eroare la completare"),
@@ -447,8 +447,8 @@ bool AdminForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (watched == m_newPassAgain)
-                m_memo->setFocus();
+            if (watched == m_newPasswordAgain)
+                m_saveButton->setFocus();
             else
                 focusNextChild();
             return true;

@@ -35,7 +35,7 @@ public:
     void loadFields();
 
     // "Memoreaza si inchide": checks, stores and closes; a refused field gets a balloon.
-    void MemoClick();
+    void saveAndClose();
     // "&Schimba parola".
     void changePass();
 
@@ -51,14 +51,16 @@ public:
     void setRecalcSources(RecalcSources sources);
     // "&recalculeaza cererile": stores the settings as they are on the form, then
     // recomputes the aid of every application of the month in work.
-    void RecalcClick();
+    void recalculateApplications();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void JudetCChange();
-    void LimChange(int row);
+    // A county chosen while its code is empty gives the county's default code.
+    void fillCountyCode();
+    // The label beside the next row shows this row's limit, its lower bound.
+    void showLowerLimit(int row);
     // The fields as the model holds them, free texts cleaned.
     AdminData fieldsData() const;
     QLineEdit* textField(const char* name, int maxLength);
@@ -69,31 +71,31 @@ private:
     Dialogs& m_dialogs;
     RecalcSources m_recalcSources;
 
-    QComboBox* m_uat;
-    QLineEdit* m_localit;
-    QLineEdit* m_codFiscal;
-    QComboBox* m_judetC;
-    QLineEdit* m_codJud;
-    QLineEdit* m_primar;
-    QLineEdit* m_secretar;
-    QLineEdit* m_intocmit;
-    QLineEdit* m_contabil;
+    QComboBox* m_unitKind;
+    QLineEdit* m_unitName;
+    QLineEdit* m_fiscalCode;
+    QComboBox* m_county;
+    QLineEdit* m_countyCode;
+    QLineEdit* m_mayor;
+    QLineEdit* m_secretary;
+    QLineEdit* m_preparedBy;
+    QLineEdit* m_accountant;
     QLineEdit* m_director;
-    QComboBox* m_tipLoc;
-    std::array<NumericEdit*, 11> m_lim{};
-    std::array<NumericEdit*, 11> m_cu{};
-    std::array<QLabel*, 10> m_cap{};
-    NumericEdit* m_indL;
-    NumericEdit* m_indG;
-    NumericEdit* m_indT;
-    NumericEdit* m_indE;
-    NumericEdit* m_indE2;
-    QCheckBox* m_cuOle;
-    QLabel* m_caleSalvari;
-    QLabel* m_caleServer;
-    QLineEdit* m_newPass;
-    QLineEdit* m_newPassAgain;
-    QPushButton* m_changePass;
-    QPushButton* m_recalc;
-    QPushButton* m_memo;
+    QComboBox* m_localityKind;
+    std::array<NumericEdit*, 11> m_limits{};
+    std::array<NumericEdit*, 11> m_amounts{};
+    std::array<QLabel*, 10> m_lowerLimits{};
+    NumericEdit* m_solidFuelSupplement;
+    NumericEdit* m_gasSupplement;
+    NumericEdit* m_heatSupplement;
+    NumericEdit* m_electricitySupplement;
+    NumericEdit* m_onlyElectricitySupplement;
+    QCheckBox* m_useOffice;
+    QLabel* m_backupFolder;
+    QLabel* m_serverFolder;
+    QLineEdit* m_newPassword;
+    QLineEdit* m_newPasswordAgain;
+    QPushButton* m_changePasswordButton;
+    QPushButton* m_recalculateButton;
+    QPushButton* m_saveButton;
 };

@@ -12,11 +12,11 @@ LoginForm::LoginForm(QWidget* parent)
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("Autentificare"));
     auto* label = new QLabel(QStringLiteral("Introduceti parola"), this);
-    m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("Edit1"));
-    m_edit->setEchoMode(QLineEdit::Password);
-    m_edit->setMinimumWidth(220);
-    label->setBuddy(m_edit);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("Edit1"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMinimumWidth(220);
+    label->setBuddy(m_password);
     auto* check = new QPushButton(QStringLiteral("&Verifica"), this);
     check->setObjectName(QStringLiteral("CheckBut"));
     check->setDefault(true);
@@ -32,7 +32,7 @@ LoginForm::LoginForm(QWidget* parent)
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addWidget(m_edit);
+    layout->addWidget(m_password);
     layout->addSpacing(6);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
@@ -40,11 +40,11 @@ LoginForm::LoginForm(QWidget* parent)
 
 bool LoginForm::inputQuery2(QString& text)
 {
-    m_edit->clear();
-    m_edit->setFocus();
+    m_password->clear();
+    m_password->setFocus();
     const bool given = exec() == QDialog::Accepted;
     if (given)
-        text = m_edit->text();
-    m_edit->clear(); // the typed password does not stay in the hidden form
+        text = m_password->text();
+    m_password->clear(); // the typed password does not stay in the hidden form
     return given;
 }

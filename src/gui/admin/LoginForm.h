@@ -18,5 +18,5 @@ public:
     bool inputQuery2(QString& text);
 
 private:
-    QLineEdit* m_edit;
+    QLineEdit* m_password;
 };

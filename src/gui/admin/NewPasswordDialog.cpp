@@ -17,22 +17,22 @@ NewPasswordDialog::NewPasswordDialog(Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("TEditPassF"));
     setWindowTitle(QStringLiteral("Schimbare parola"));
     auto* label = new QLabel(QStringLiteral("Parola noua"), this);
-    m_passN = new QLineEdit(this);
-    m_passN->setObjectName(QStringLiteral("PassN"));
-    m_passN->setMaxLength(40);
-    m_passN->setValidator(new CapitalsValidator(m_passN));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("PassN"));
+    m_password->setMaxLength(40);
+    m_password->setValidator(new CapitalsValidator(m_password));
     // A password is not shown on screen while it is typed.
-    m_passN->setEchoMode(QLineEdit::Password);
-    m_passN->setMinimumWidth(240);
-    m_passN->installEventFilter(this);
-    label->setBuddy(m_passN);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMinimumWidth(240);
+    m_password->installEventFilter(this);
+    label->setBuddy(m_password);
     auto* save = new QPushButton(QStringLiteral("&Memoreaza"), this);
     save->setObjectName(QStringLiteral("SaveBut"));
     auto* cancel = new QPushButton(QStringLiteral("&Renunt"), this);
     cancel->setObjectName(QStringLiteral("CancelBut"));
     for (QPushButton* b : {save, cancel})
         b->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &NewPasswordDialog::MemoClick);
+    connect(save, &QPushButton::clicked, this, &NewPasswordDialog::acceptPassword);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -41,7 +41,7 @@ NewPasswordDialog::NewPasswordDialog(Dialogs& dialogs, QWidget* parent)
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addWidget(m_passN);
+    layout->addWidget(m_password);
     layout->addSpacing(6);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
@@ -49,21 +49,21 @@ NewPasswordDialog::NewPasswordDialog(Dialogs& dialogs, QWidget* parent)
 
 bool NewPasswordDialog::askNewPassword()
 {
-    m_passN->clear();
-    m_passN->setFocus();
+    m_password->clear();
+    m_password->setFocus();
     return exec() == QDialog::Accepted;
 }
 
 QString NewPasswordDialog::password() const
 {
-    return m_passN->text();
+    return m_password->text();
 }
 
-void NewPasswordDialog::MemoClick()
+void NewPasswordDialog::acceptPassword()
 {
-    m_passN->setText(TextOps::cleanText(m_passN->text()));
-    if (m_passN->text().isEmpty()) {
-        m_dialogs.showProblem(QStringLiteral("Nu ati scris nicio parola!"), m_passN);
+    m_password->setText(TextOps::cleanText(m_password->text()));
+    if (m_password->text().isEmpty()) {
+        m_dialogs.showProblem(QStringLiteral("Nu ati scris nicio parola!"), m_password);
         return;
     }
     accept();
@@ -71,7 +71,7 @@ void NewPasswordDialog::MemoClick()
 
 bool NewPasswordDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_passN && event->type() == QEvent::KeyPress) {
+    if (watched == m_password && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             focusNextChild();

@@ -21,12 +21,12 @@ public:
     QString password() const;
 
     // "&Memoreaza": a cleaned, non-empty password closes the form.
-    void MemoClick();
+    void acceptPassword();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Dialogs& m_dialogs;
-    QLineEdit* m_passN;
+    QLineEdit* m_password;
 };

@@ -1,11 +1,11 @@
 #include "gui/applications/ApplicationDateDialog.h"
 
 #include "applications/BulkChanges.h"
+#include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
 #include "core/Clock.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +18,7 @@ ApplicationDateDialog::ApplicationDateDialog(Dialogs& dialogs, const Clock& cloc
       m_clock(clock),
       m_firstNumber(new NumericEdit(this)),
       m_lastNumber(new NumericEdit(this)),
-      m_dateEdit(new QDateEdit(this)),
+      m_dateEdit(new DateEdit(this)),
       m_setDateButton(new QPushButton(QStringLiteral("&Pune Data"), this)),
       m_cancelButton(new QPushButton(QStringLiteral("&Renunt"), this))
 {

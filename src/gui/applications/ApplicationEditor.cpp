@@ -16,6 +16,7 @@
 #include "gui/applications/CnpEdit.h"
 #include "gui/applications/SupplementDialog.h"
 #include "gui/widgets/CapitalsValidator.h"
+#include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
 #include "months/MonthInWork.h"
@@ -28,7 +29,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -163,7 +163,7 @@ void ApplicationEditor::buildForm()
     m_cnp->setFixedWidth(130);
     m_nrCere = numberField("Nr_Cere", 10, 0, 90, head);
     m_newNumberingBox = tick("NewNo", QStringLiteral("numerotare noua"), head);
-    m_dataCere = new QDateEdit(head);
+    m_dataCere = new DateEdit(head);
     m_dataCere->setObjectName(QStringLiteral("DataCereD"));
     m_dataCere->setDisplayFormat(DateFormat);
     m_dataCere->setCalendarPopup(true);

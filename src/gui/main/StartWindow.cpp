@@ -50,15 +50,15 @@ StartWindow::StartWindow(QWidget* parent)
     shadow->setGeometry(84, 62, 200, 20);
     front->setGeometry(82, 60, 200, 20);
 
-    m_status = new QLabel(QStringLiteral("Incarcare date"), this);
-    m_status->setObjectName(QStringLiteral("Status"));
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setGeometry(20, 98, 320, 20);
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("Bar"));
-    m_bar->setGeometry(20, 124, 320, 22);
-    m_bar->setMaximum(100);
-    m_bar->setValue(0);
+    m_statusLabel = new QLabel(QStringLiteral("Incarcare date"), this);
+    m_statusLabel->setObjectName(QStringLiteral("Status"));
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel->setGeometry(20, 98, 320, 20);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("Bar"));
+    m_progressBar->setGeometry(20, 124, 320, 22);
+    m_progressBar->setMaximum(100);
+    m_progressBar->setValue(0);
 }
 
 QString StartWindow::versionText(const QString& version)
@@ -71,37 +71,37 @@ QString StartWindow::versionText(const QString& version)
 
 void StartWindow::setStatus(const QString& text)
 {
-    m_status->setText(text);
+    m_statusLabel->setText(text);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void StartWindow::setProgressMaximum(int maximum)
 {
-    m_bar->setMaximum(maximum);
+    m_progressBar->setMaximum(maximum);
 }
 
 void StartWindow::setProgress(int position)
 {
-    m_bar->setValue(position);
+    m_progressBar->setValue(position);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void StartWindow::stepProgress()
 {
-    setProgress(std::min(m_bar->value() + 1, m_bar->maximum()));
+    setProgress(std::min(m_progressBar->value() + 1, m_progressBar->maximum()));
 }
 
 QString StartWindow::status() const
 {
-    return m_status->text();
+    return m_statusLabel->text();
 }
 
 int StartWindow::progress() const
 {
-    return m_bar->value();
+    return m_progressBar->value();
 }
 
 int StartWindow::progressMaximum() const
 {
-    return m_bar->maximum();
+    return m_progressBar->maximum();
 }

@@ -28,6 +28,6 @@ public:
     int progressMaximum() const;
 
 private:
-    QLabel* m_status;
-    QProgressBar* m_bar;
+    QLabel* m_statusLabel;
+    QProgressBar* m_progressBar;
 };

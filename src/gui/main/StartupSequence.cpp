@@ -6,6 +6,7 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/main/BackupTypeRegistration.h"
 #include "core/Clock.h"
+#include "core/FileLock.h"
 #include "core/FileNames.h"
 #include "core/FileOps.h"
 #include "core/RuntimeContext.h"
@@ -14,16 +15,22 @@
 #include "core/SettingsKeys.h"
 #include "core/Version.h"
 #include "store/Tables.h"
+#include "store/dbf/DbfTable.h"
 #include "store/history/ChangeHistory.h"
 #include "store/history/SchemaUpgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 #include <clocale>
+#include <memory>
+#include <vector>
 
 namespace SK = SettingsKeys;
 
@@ -50,6 +57,20 @@ QString templateResource(const Template& t)
 }
 
 const QLatin1String TableList[] = {Tables::CereriFile, Tables::OameniFile, Tables::LogFile};
+
+// Whether another workstation or program has the table file open: its lock
+// cannot be had even for a moment.
+bool heldElsewhere(const QString& path)
+{
+    QFile file(FileNames::resolvePath(path));
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    FileLock lock;
+    if (!lock.tryAcquireOn(file.handle(), FileLock::Mode::Exclusive))
+        return true;
+    lock.release();
+    return false;
+}
 
 } // namespace
 
@@ -250,18 +271,70 @@ Status StartupSequence::weeklyPack()
     const qint64 stored = m_settings.readSettingValue(SK::Const, SK::LastPack) / 10000;
     if (week == stored)
         return Status::success();
-    // Written first: a pack that fails is not tried again in the same week.
-    if (Status s = m_settings.writeSettingValue(SK::Const, SK::LastPack, week * 10000); !s)
-        return s;
-    m_packed = true;
+    // The week is written first, so that a pack that fails is not tried again in the
+    // same week.
+    const auto writeWeek = [&] { return m_settings.writeSettingValue(SK::Const, SK::LastPack, week * 10000); };
+
+    // Every table is held from before the week is written until it is packed: a
+    // table open on another workstation puts the pack off to the next start
+    // instead of ending this one, and none can be opened half way.
+    std::vector<std::unique_ptr<DbfTable>> held;
     for (const QLatin1String table : TableList) {
         const QString path = Tables::tablePath(m_context.dataFolder(), table);
-        if (QFileInfo::exists(path))
-            if (Status s = Tables::packTable(path); !s)
+        if (!QFileInfo::exists(path)) {
+            held.push_back(nullptr);
+            continue;
+        }
+        auto opened = DbfTable::open(path, DbfTable::Access::Exclusive);
+        if (opened) {
+            held.push_back(std::move(opened.value()));
+            continue;
+        }
+        held.clear();
+        if (heldElsewhere(path)) {
+            addNotice(QStringLiteral("Compactarea saptamanala a fost amanata: o tabela este deschisa pe alt calculator."));
+            return Status::success();
+        }
+        if (Status s = writeWeek(); !s)
+            return s;
+        return Status::failure(opened.error());
+    }
+    if (Status s = writeWeek(); !s)
+        return s;
+    m_packed = true;
+    for (std::unique_ptr<DbfTable>& table : held) {
+        if (table)
+            if (Status s = table->pack(); !s)
                 return s;
+        table.reset();
         setProgress(m_progress + 1);
     }
     return Status::success();
+}
+
+void StartupSequence::addNotice(const QString& text)
+{
+    m_notices.append(text);
+}
+
+QString StartupSequence::startupNotice() const
+{
+    return m_notices.join(QStringLiteral("  "));
+}
+
+void StartupSequence::showNotice(QWidget* mainWindow, const QString& notice)
+{
+    if (notice.isEmpty())
+        return;
+    auto* bar = mainWindow->findChild<QStatusBar*>();
+    if (!bar)
+        return;
+    auto* label = new QLabel(notice, bar);
+    label->setObjectName(QStringLiteral("StartupNotice"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(label);
 }
 
 Status StartupSequence::syncKeys()

@@ -14,12 +14,14 @@ class Dialogs;
 class RuntimeContext;
 class Settings;
 class StartWindow;
+class QWidget;
 
 // Everything the program does between its start and its main window, and the
 // cleaning up after it: folders, machine settings, the data folder in use, the
 // town hall's data, the tables and their weekly pack, the key counters, the
 // files the program carries. A failure of the data store shows its message and
-// ends the run cleanly.
+// ends the run cleanly; a table open on another workstation only puts the weekly
+// pack off to the next start.
 class StartupSequence
 {
 public:
@@ -57,6 +59,14 @@ public:
     const QString& statusText() const { return m_statusText; }
     bool packedThisRun() const { return m_packed; }
 
+    // What the user should know about this start beside where the data are (a
+    // pack put off, a demonstration folder), for the main window's status bar;
+    // empty when nothing. The main program may add its own before the run.
+    void addNotice(const QString& text);
+    QString startupNotice() const;
+    // Shows a notice in the window's status bar, after its own panels.
+    static void showNotice(QWidget* mainWindow, const QString& notice);
+
     // Whole weeks from 30 December 1899 to the date.
     static qint64 weekNumber(const QDate& date);
     // The caption of the main window: program name and the version with four decimals.
@@ -92,5 +102,6 @@ private:
     QString m_caption;
     QString m_statusText;
     bool m_packed = false;
+    QStringList m_notices;
     int m_progress = 0;
 };

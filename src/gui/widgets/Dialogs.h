@@ -34,12 +34,18 @@ public:
                                                 const QString& filter) = 0;
     virtual std::optional<QString> saveFileName(const QString& title, const QString& path,
                                                 const QString& filter) = 0;
-    // Opens a document with the desktop's program for its type.
-    virtual bool openDocument(const QString& path) = 0;
+    // Opens a document with the desktop's program for its type. When no program
+    // takes it, says so ("Deschidere document", naming the file and its folder)
+    // and returns false: no caller has to.
+    bool openDocument(const QString& path);
 
     // The progress counter of long loops: shown over the active form, which is
     // disabled meanwhile; each step lets the windows repaint.
     virtual void showCounter(const QString& description, int maximum = 100) = 0;
     virtual void stepCounter() = 0;
     virtual void hideCounter() = 0;
+
+protected:
+    // The desktop's opening itself: true when a program took the document.
+    virtual bool launchDocument(const QString& path) = 0;
 };

@@ -7,13 +7,15 @@
 
 namespace {
 
-// Refuses what the field cannot hold, typed or pasted.
+// Refuses what the field cannot hold, typed or pasted, as a whole. A decimal
+// comma, as Romanian clerks type it, is the decimal point.
 class NumericValidator : public QValidator
 {
 public:
     explicit NumericValidator(const NumericEdit* edit) : QValidator(const_cast<NumericEdit*>(edit)), m_edit(edit) {}
     State validate(QString& input, int&) const override
     {
+        input.replace(u',', u'.');
         return m_edit->acceptable(input) ? Acceptable : Invalid;
     }
 
@@ -86,16 +88,42 @@ void NumericEdit::refuse()
 
 void NumericEdit::keyPressEvent(QKeyEvent* event)
 {
+    const QString typed = event->text();
+    const bool plain = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+    const bool digit = plain && typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9';
+    const bool separator = plain && (typed == QLatin1String(",") || typed == QLatin1String("."));
+
+    // The digits after a decimal separator that a whole-number box refused are a
+    // fraction too: joined to the number they would multiply it.
+    if (digit && m_fractionRefused && text() == m_refusedText && cursorPosition() == m_refusedAt
+        && !hasSelectedText()) {
+        refuse();
+        event->accept();
+        return;
+    }
+    m_fractionRefused = false;
+
     if (event->key() == Qt::Key_Delete) {
         event->accept();
         return;
     }
     // A lone "0" gives way to the first digit typed.
-    const QString typed = event->text();
-    if (text() == QLatin1String("0") && !hasSelectedText() && typed.size() == 1 && typed[0] >= u'1'
-        && typed[0] <= u'9' && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (digit && typed[0] != u'0' && text() == QLatin1String("0") && !hasSelectedText()) {
         setText(typed);
         event->accept();
+        return;
+    }
+    if (separator) {
+        const QString before = text();
+        QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."),
+                        event->isAutoRepeat(), ushort(event->count()));
+        QLineEdit::keyPressEvent(&point);
+        event->setAccepted(point.isAccepted());
+        if (m_maskZec == 0 && text() == before) {
+            m_fractionRefused = true;
+            m_refusedText = before;
+            m_refusedAt = cursorPosition();
+        }
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -103,6 +131,7 @@ void NumericEdit::keyPressEvent(QKeyEvent* event)
 
 void NumericEdit::focusInEvent(QFocusEvent* event)
 {
+    m_fractionRefused = false;
     QLineEdit::focusInEvent(event);
     // After the click that brought the focus has placed the cursor.
     QTimer::singleShot(0, this, &QLineEdit::selectAll);

@@ -5,9 +5,12 @@
 #include <QLineEdit>
 
 // The numeric entry used on most forms: right-aligned, starting as "0", taking
-// at most MaskInt digits before and MaskZec after the decimal point. A refused
-// key beeps; Delete does nothing; entering the field selects its text. Its value
-// is the text read as a number, 0 when the text is not one.
+// at most MaskInt digits before and MaskZec after the decimal point. A decimal
+// comma, typed or pasted, is taken as the point; the text always holds ".". A
+// refused key or paste beeps and changes nothing, and in a box without decimals
+// the digits typed right after a refused separator are refused too. Delete does
+// nothing; entering the field selects its text. Its value is the text read as a
+// number, 0 when the text is not one.
 class NumericEdit : public QLineEdit
 {
     Q_OBJECT
@@ -40,4 +43,8 @@ private:
 
     int m_maskInt = 4;
     int m_maskZec = 0;
+    // Where a whole-number box refused a decimal separator.
+    bool m_fractionRefused = false;
+    QString m_refusedText;
+    int m_refusedAt = 0;
 };

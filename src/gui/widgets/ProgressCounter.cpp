@@ -17,23 +17,23 @@ ProgressCounter::ProgressCounter(QWidget* parent)
     frame->setGeometry(0, 0, 332, 65);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(12, 8, 12, 10);
-    m_descr = new QLabel(frame);
-    m_descr->setObjectName(QStringLiteral("Descr"));
-    m_descr->setTextFormat(Qt::PlainText);
-    m_bar = new QProgressBar(frame);
-    m_bar->setObjectName(QStringLiteral("Bar"));
-    m_bar->setFormat(QStringLiteral("%p%"));
-    m_bar->setTextVisible(true);
-    m_bar->setMaximum(100);
-    layout->addWidget(m_descr);
-    layout->addWidget(m_bar);
+    m_description = new QLabel(frame);
+    m_description->setObjectName(QStringLiteral("Descr"));
+    m_description->setTextFormat(Qt::PlainText);
+    m_progressBar = new QProgressBar(frame);
+    m_progressBar->setObjectName(QStringLiteral("Bar"));
+    m_progressBar->setFormat(QStringLiteral("%p%"));
+    m_progressBar->setTextVisible(true);
+    m_progressBar->setMaximum(100);
+    layout->addWidget(m_description);
+    layout->addWidget(m_progressBar);
 }
 
 void ProgressCounter::showCounter(const QString& description, int maximum)
 {
-    m_descr->setText(description);
-    m_bar->setMaximum(std::max(maximum, 1));
-    m_bar->setValue(0);
+    m_description->setText(description);
+    m_progressBar->setMaximum(std::max(maximum, 1));
+    m_progressBar->setValue(0);
     if (!isVisible()) {
         m_remembered = QApplication::activeWindow();
         if (m_remembered == this)
@@ -57,8 +57,8 @@ void ProgressCounter::showCounter(const QString& description, int maximum)
 
 void ProgressCounter::stepCounter()
 {
-    if (m_bar->value() < m_bar->maximum())
-        m_bar->setValue(m_bar->value() + 1);
+    if (m_progressBar->value() < m_progressBar->maximum())
+        m_progressBar->setValue(m_progressBar->value() + 1);
     // The loop runs on the interface thread: let the windows repaint.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -23,13 +23,13 @@ public:
     void stepCounter();
     void hideCounter();
 
-    QLabel* descr() const { return m_descr; }
-    QProgressBar* bar() const { return m_bar; }
+    QLabel* descr() const { return m_description; }
+    QProgressBar* bar() const { return m_progressBar; }
     QWidget* rememberedForm() const { return m_remembered; }
 
 private:
-    QLabel* m_descr;
-    QProgressBar* m_bar;
+    QLabel* m_description;
+    QProgressBar* m_progressBar;
     QPointer<QWidget> m_mainForm;
     QPointer<QWidget> m_remembered;
     bool m_cursorSet = false;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 QtDialogs::QtDialogs() = default;
@@ -83,9 +85,30 @@ std::optional<QString> QtDialogs::saveFileName(const QString& title, const QStri
     return chosen;
 }
 
-bool QtDialogs::openDocument(const QString& path)
+bool QtDialogs::launchDocument(const QString& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QFileInfo(path).isFile())
+        return false;
+    // Qt hands the file to xdg-open and counts it opened once xdg-open has
+    // started, even when xdg-open then finds no program for it. Its own answer
+    // is awaited instead: it ends at once when it finds none, or when it has
+    // handed the file over; still running after a while, it shows the file itself.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    auto* process = new QProcess(qApp);
+    process->setProgram(opener);
+    process->setArguments({QFileInfo(path).absoluteFilePath()});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
+    process->start();
+    if (!process->waitForStarted())
+        return false;
+    if (!process->waitForFinished(OpenerWaitMs))
+        return true; // the viewer runs; the process is let go when it ends
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 ProgressCounter* QtDialogs::counter()

@@ -13,6 +13,9 @@ class QWidget;
 class QtDialogs : public Dialogs
 {
 public:
+    // How long the desktop's opener is given to say it found no program.
+    static constexpr int OpenerWaitMs = 3000;
+
     QtDialogs();
     ~QtDialogs() override;
 
@@ -26,7 +29,6 @@ public:
     std::optional<QString> browseFolder(const QString& title, const QString& folder) override;
     std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QString> saveFileName(const QString& title, const QString& path, const QString& filter) override;
-    bool openDocument(const QString& path) override;
 
     void showCounter(const QString& description, int maximum = 100) override;
     void stepCounter() override;
@@ -35,6 +37,9 @@ public:
     // The balloon on screen, if any (for looking at it).
     ProblemBalloon* balloon() const;
     ProgressCounter* counter();
+
+protected:
+    bool launchDocument(const QString& path) override;
 
 private:
     QWidget* owner() const;

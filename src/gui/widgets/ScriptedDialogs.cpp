@@ -49,7 +49,7 @@ std::optional<QString> ScriptedDialogs::saveFileName(const QString& title, const
     return m_files.isEmpty() ? std::nullopt : m_files.dequeue();
 }
 
-bool ScriptedDialogs::openDocument(const QString& path)
+bool ScriptedDialogs::launchDocument(const QString& path)
 {
     m_opened.append(path);
     return m_openResult;

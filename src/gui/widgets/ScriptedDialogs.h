@@ -32,6 +32,8 @@ public:
     void setNextAnswer(int answer) { m_answers.enqueue(answer); }
     void setNextFolder(std::optional<QString> folder) { m_folders.enqueue(std::move(folder)); }
     void setNextFileName(std::optional<QString> path) { m_files.enqueue(std::move(path)); }
+    // Whether the desktop takes the documents opened from now on; false
+    // simulates a computer without a program for them.
     void setOpenDocumentResult(bool result) { m_openResult = result; }
     void clear();
 
@@ -42,7 +44,6 @@ public:
     std::optional<QString> browseFolder(const QString& title, const QString& folder) override;
     std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QString> saveFileName(const QString& title, const QString& path, const QString& filter) override;
-    bool openDocument(const QString& path) override;
 
     void showCounter(const QString& description, int maximum = 100) override;
     void stepCounter() override;
@@ -50,6 +51,7 @@ public:
 
     const QList<Message>& messages() const { return m_messages; }
     const QList<Problem>& problems() const { return m_problems; }
+    // Every document the program tried to open, taken or not.
     const QStringList& openedDocuments() const { return m_opened; }
     const QStringList& pickerTitles() const { return m_pickerTitles; }
     int beeps() const { return m_beeps; }
@@ -61,6 +63,9 @@ public:
     int counterMaximum() const { return m_counterMaximum; }
     int counterPosition() const { return m_counterPosition; }
     int counterShows() const { return m_counterShows; }
+
+protected:
+    bool launchDocument(const QString& path) override;
 
 private:
     QQueue<int> m_answers;

@@ -1,0 +1,16 @@
+#include "gui/widgets/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool Dialogs::openDocument(const QString& path)
+{
+    if (launchDocument(path))
+        return true;
+    const QFileInfo file(path);
+    mesaj(QStringLiteral("Deschidere document"),
+          QStringLiteral("\rNiciun program nu a putut deschide fisierul %1.\rFisierul se afla in %2")
+              .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+          OK, Error);
+    return false;
+}
