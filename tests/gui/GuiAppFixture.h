@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModalDialogs.h"
+
 #include "admin/AdminSettings.h"
 #include "applications/CnpCode.h"
 #include "gui/widgets/ScriptedDialogs.h"
@@ -83,19 +85,3 @@ struct GuiAppFixture
         return dialogs.problems().isEmpty() ? QString() : dialogs.problems().last().controlName;
     }
 };
-
-// Runs `act` on the modal dialog named `name` as soon as it is shown.
-inline void onModal(const QString& name, std::function<void(QDialog*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || d->objectName() != name || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(d);
-    });
-    timer->start();
-}

@@ -1,3 +1,5 @@
+#include "ModalDialogs.h"
+
 #include "admin/AdminPassword.h"
 #include "admin/AdminSettings.h"
 #include "gui/admin/AdminForm.h"
@@ -178,9 +180,7 @@ void TestAdminForm::escapeDropsChanges()
     m_form->saveAndClose();
     QCOMPARE(m_admin->data().primaria, QStringLiteral("SANDULENI"));
 
-    QTimer::singleShot(0, this, [this] {
-        QWidget* w = QApplication::activeModalWidget();
-        QVERIFY(w);
+    whenModal([this](QDialog* w) {
         field<QLineEdit>("Localit")->setText(QStringLiteral("ALTCEVA"));
         field<NumericEdit>("Cu1")->setText(QStringLiteral("999"));
         field<QComboBox>("JudetC")->setCurrentIndex(0);

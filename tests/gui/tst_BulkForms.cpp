@@ -1,3 +1,5 @@
+#include "ModalDialogs.h"
+
 #include "gui/applications/MonthCountDialog.h"
 #include "gui/applications/ApplicationDateDialog.h"
 #include "gui/applications/AidSwitchDialog.h"
@@ -35,24 +37,6 @@ private:
     ScriptedDialogs m_dialogs;
     FixedClock m_clock{QDateTime(QDate(2024, 11, 20), QTime(9, 0))};
 };
-
-namespace {
-
-void whenModal(std::function<void(QDialog*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(w);
-        QPointer<QDialog> guard(w);
-        QTimer::singleShot(5000, [guard] {
-            if (guard && guard->isVisible())
-                guard->reject();
-        });
-        act(w);
-    });
-}
-
-} // namespace
 
 void TestBulkForms::init()
 {

@@ -1,4 +1,5 @@
 #include "HeaderFit.h"
+#include "ModalDialogs.h"
 
 #include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/ScriptedDialogs.h"
@@ -44,22 +45,6 @@ private:
 };
 
 namespace {
-// Acts on the modal dialog once it is up; a failed act cannot leave it waiting.
-void whenModal(std::function<void(QDialog*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(w);
-        QPointer<QDialog> guard(w);
-        QTimer::singleShot(5000, [guard] {
-            if (guard && guard->isVisible())
-                guard->reject();
-        });
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        act(w);
-    });
-}
-
 QString actionText(int key)
 {
     return QStringLiteral("Actiunea %1").arg(key);
@@ -228,12 +213,7 @@ void TestHistoryViewer::unreadableHistoryIsReported()
     // No viewer may open; should one open, it is closed and noticed.
     QObject guard;
     bool opened = false;
-    QTimer::singleShot(0, &guard, [&] {
-        if (auto* w = QApplication::activeModalWidget()) {
-            opened = true;
-            w->close();
-        }
-    });
+    closeUnexpectedModal(&guard, opened);
     QVERIFY(!showHistory(m_dir.path(), m_dialogs).ok());
     QVERIFY(!opened);
     QCOMPARE(m_dialogs.messages().size(), 1);

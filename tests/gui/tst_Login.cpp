@@ -1,3 +1,5 @@
+#include "ModalDialogs.h"
+
 #include "admin/AdminPassword.h"
 #include "admin/AdminSettings.h"
 #include "gui/admin/AdminForm.h"
@@ -39,24 +41,6 @@ private:
     ScriptedDialogs m_dialogs;
 };
 
-namespace {
-// Acts on the modal dialog once it is up; a failed act cannot leave it waiting.
-void whenModal(std::function<void(QDialog*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(w);
-        QPointer<QDialog> guard(w);
-        QTimer::singleShot(5000, [guard] {
-            if (guard && guard->isVisible())
-                guard->reject();
-        });
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        act(w);
-    });
-}
-} // namespace
-
 void TestLogin::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
@@ -77,12 +61,7 @@ void TestLogin::withoutPassword()
 {
     LoginForm prompt;
     bool prompted = false;
-    QTimer::singleShot(0, &prompt, [&] {
-        if (QApplication::activeModalWidget()) {
-            prompted = true;
-            QApplication::activeModalWidget()->close();
-        }
-    });
+    closeUnexpectedModal(&prompt, prompted);
     QVERIFY(AdminLogin(*m_settings, m_dialogs, prompt).run());
     QVERIFY(!prompted);
     QCOMPARE(m_dialogs.messages().size(), 1);

@@ -1,3 +1,5 @@
+#include "ModalDialogs.h"
+
 #include "gui/widgets/ProgressCounter.h"
 #include "gui/widgets/MessageDialog.h"
 #include "gui/widgets/ProblemBalloon.h"
@@ -45,26 +47,6 @@ private Q_SLOTS:
     void desktopOpener();
     void standardTextsInRomanian();
 };
-
-namespace {
-// Runs `act` on the modal dialog once it is up.
-void whenModal(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* w = QApplication::activeModalWidget();
-        QVERIFY(w);
-        QPointer<QWidget> guard(w);
-        // Safety net: a failed check must not leave the test waiting on the dialog.
-        QTimer::singleShot(5000, [guard] {
-            if (guard && guard->isVisible())
-                guard->close();
-        });
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        act(w);
-    });
-}
-} // namespace
 
 void TestMessageDialog::buttonLayout_data()
 {

@@ -1,3 +1,5 @@
+#include "ModalDialogs.h"
+
 #include "gui/months/OtherMonthPicker.h"
 #include "gui/months/NewMonthDialog.h"
 #include "gui/months/MonthsForm.h"
@@ -62,25 +64,6 @@ private:
     std::unique_ptr<NewMonthDialog> m_newMonth;
     std::unique_ptr<MonthsForm> m_form;
 };
-
-namespace {
-
-// Acts on the modal dialog once it is up; a failed act cannot leave it waiting.
-void whenModal(std::function<void(QDialog*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(w);
-        QPointer<QDialog> guard(w);
-        QTimer::singleShot(5000, [guard] {
-            if (guard && guard->isVisible())
-                guard->reject();
-        });
-        act(w);
-    });
-}
-
-} // namespace
 
 void TestMonths::init()
 {
