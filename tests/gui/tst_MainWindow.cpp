@@ -421,6 +421,13 @@ void TestMainWindow::lawGuide()
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(5) == "%PDF-");
     QVERIFY(m_dialogs->messages().isEmpty());
+
+    // No program opens it: one message, the service's, naming the document.
+    m_dialogs->setOpenDocumentResult(false);
+    m_window->findChild<QAction*>(QStringLiteral("SM1"))->trigger();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages()[0].heading, QStringLiteral("Deschidere document"));
+    QVERIFY(m_dialogs->messages()[0].text.contains(QStringLiteral(".pdf")));
 }
 
 void TestMainWindow::historyItemOpensTheViewer()

@@ -281,11 +281,12 @@ void MainWindow::showPDF(int act)
 {
     const LawGuide::Act which = act == 0 ? LawGuide::Act::Law226 : LawGuide::Act::Hg1073;
     const QString path = FileOps::tempFileName(m_context.tempFolder(), QStringLiteral("Lege"), QStringLiteral(".pdf"));
-    if (path.isEmpty() || !LawGuide::writePdf(which, m_admin.data(), m_clock.today(), path)
-        || !m_dialogs.openDocument(path)) {
+    if (path.isEmpty() || !LawGuide::writePdf(which, m_admin.data(), m_clock.today(), path)) {
         m_dialogs.mesaj(QStringLiteral("Legislatie"), QStringLiteral("\rDocumentul nu poate fi afisat!"), Dialogs::OK,
                         Dialogs::Error);
+        return;
     }
+    m_dialogs.openDocument(path); // the service reports a document that no program opens
 }
 
 void MainWindow::showChangeHistory()
