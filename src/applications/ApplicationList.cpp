@@ -247,11 +247,10 @@ Result<ApplicationList::CopyOutcome> ApplicationList::copiazaDinLuna(const QStri
     if (progress.started)
         progress.started(int(copied.value() / 100) * 2 + 1);
 
-    for (const QString& statement :
-         {QStringLiteral("ALTER TABLE %1 ADD NRCRTOLD DECIMAL(12,0)").arg(c),
-          QStringLiteral("UPDATE %1 SET NRCRTOLD=NRCRT, LUNACRT=%2").arg(c).arg(to)})
-        if (auto r = run(statement); !r)
-            return R::failure(r.error());
+    if (auto r = run(QStringLiteral("ALTER TABLE %1 ADD NRCRTOLD DECIMAL(12,0)").arg(c)); !r)
+        return R::failure(r.error());
+    if (auto r = run(QStringLiteral("UPDATE %1 SET NRCRTOLD=NRCRT, LUNACRT=?").arg(c), {number(to)}); !r)
+        return R::failure(r.error());
 
     if (Status s = renumber(dataFolder(), copy.value(), QStringLiteral("NRCRT"), SettingsKeys::NrCrt, progress); !s)
         return R::failure(s.error());
