@@ -27,6 +27,10 @@ public:
 
     // One character's byte, or 0 when the code page has no byte for it.
     static unsigned char byteFor(char16_t ch, CodePage cp = CodePage::Windows1250);
+    // The byte encode() writes for one character: its own, or its substitute (ș/ț with
+    // comma below as ş/ţ with cedilla, another letter as its base letter); 0 when it has
+    // neither (encode() writes "?"). Texts are compared as they are stored, through this.
+    static unsigned char storedByte(char16_t ch, CodePage cp = CodePage::Windows1250);
 
     // Settings files: valid UTF-8 with non-ASCII text is read as UTF-8, anything else as Windows-1250.
     static QString decodeSettingsFile(const QByteArray& data);

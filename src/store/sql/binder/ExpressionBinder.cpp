@@ -4,6 +4,7 @@
 #include "store/sql/KeyEncoder.h"
 #include "store/sql/ResultSet.h"
 #include "store/sql/SqlError.h"
+#include "store/sql/TextOrder.h"
 #include "store/sql/ValueOps.h"
 #include "store/sql/binder/Scope.h"
 #include "store/sql/execution/ExecutionContext.h"
@@ -67,6 +68,18 @@ bool isPure(Kind k)
 bool isNumberField(char t)
 {
     return t == 'N' || t == 'F';
+}
+
+// The stored bytes of a LIKE pattern, when they mean what its characters do: no
+// character without a byte, none stored as a wildcard it is not.
+bool isLiteralPattern(const QString& pattern, QByteArray& bytes)
+{
+    if (!TextOrder::storedBytes(pattern, bytes))
+        return false;
+    for (qsizetype i = 0; i < pattern.size(); ++i)
+        if ((bytes[i] == '%' || bytes[i] == '_') && pattern[i] != QLatin1Char(bytes[i]))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -418,9 +431,9 @@ BoundPtr ExpressionBinder::bindComparison(BoundExpression::CompareOp op, BoundPt
         if (isNumberField(l.type) && c.isNumber()) {
             fast = Kind::FieldCompareNumber;
             n->number = c.toNumber();
-        } else if (l.type == 'C' && l.codePage == TextCodec::CodePage::Windows1250 && c.isText()) {
+        } else if (l.type == 'C' && l.codePage == TextCodec::CodePage::Windows1250 && c.isText()
+                   && TextOrder::storedBytes(ValueOps::trimRight(c.toText()), n->bytes)) {
             fast = Kind::FieldCompareText;
-            n->bytes = TextCodec::encode(ValueOps::trimRight(c.toText()));
         } else if (l.type == 'D' && l.width == 8 && c.isDate()) {
             fast = Kind::FieldCompareDate;
             n->bytes = c.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
@@ -497,15 +510,16 @@ BoundPtr ExpressionBinder::bindLike(const ParsedExpression& e)
 {
     BoundPtr value = bind(*e.children[0]);
     BoundPtr pattern = bind(*e.children[1]);
+    QByteArray patternBytes;
     if (value->kind == Kind::Field && value->layout.type == 'C'
         && value->layout.codePage == TextCodec::CodePage::Windows1250 && pattern->kind == Kind::Constant
-        && pattern->constant.isText()) {
+        && pattern->constant.isText() && isLiteralPattern(pattern->constant.toText(), patternBytes)) {
         auto n = makePredicate(Kind::FieldLikeText, e.offset);
         n->slot = value->slot;
         n->layout = value->layout;
         n->slotMask = value->slotMask;
         n->negated = e.negated;
-        n->bytes = TextCodec::encode(pattern->constant.toText());
+        n->bytes = std::move(patternBytes);
         return n;
     }
     auto n = makePredicate(Kind::Like, e.offset);
