@@ -4,6 +4,7 @@
 #include "store/sql/binder/AggregateSpec.h"
 #include "store/sql/binder/BoundExpression.h"
 #include "store/sql/binder/Scope.h"
+#include "store/sql/execution/JoinType.h"
 #include "store/sql/parser/SelectStatement.h"
 
 #include <memory>
@@ -76,7 +77,7 @@ private:
     // The join plan
     struct JoinPlan
     {
-        int type = 0;   // 0 inner, 1 left, 2 right, 3 full
+        JoinType type = JoinType::Inner;
         std::vector<const BoundExpression*> probeKeys;
         std::vector<const BoundExpression*> buildKeys;
         std::vector<const BoundExpression*> conditions;
