@@ -6,9 +6,9 @@
 #include "store/sql/SqlError.h"
 #include "store/sql/TextOrder.h"
 #include "store/sql/ValueOps.h"
+#include "store/sql/binder/BindContext.h"
 #include "store/sql/binder/Scope.h"
-#include "store/sql/execution/ExecutionContext.h"
-#include "store/sql/execution/SelectExecutor.h"
+#include "store/sql/parser/SelectStatement.h"
 
 using Kind = BoundExpression::Kind;
 using PKind = ParsedExpression::Kind;
@@ -84,7 +84,7 @@ bool isLiteralPattern(const QString& pattern, QByteArray& bytes)
 
 } // namespace
 
-ExpressionBinder::ExpressionBinder(ExecutionContext& context, const Scope& scope, AggregateContext* aggregates)
+ExpressionBinder::ExpressionBinder(BindContext& context, const Scope& scope, AggregateContext* aggregates)
     : m_context(context), m_scope(scope), m_aggregates(aggregates)
 {
 }
@@ -572,8 +572,7 @@ BoundPtr ExpressionBinder::bindInList(const ParsedExpression& e)
 BoundPtr ExpressionBinder::bindInSubquery(const ParsedExpression& e)
 {
     BoundPtr value = bind(*e.children[0]);
-    SelectExecutor sub(m_context, *e.subquery, &m_scope);
-    const std::unique_ptr<ResultSet> rows = sub.execute();
+    const std::unique_ptr<ResultSet> rows = m_context.runSubquery(*e.subquery, m_scope);
     if (rows->columnCount() != 1)
         throw SqlError(QStringLiteral("Subinterogarea din IN trebuie sa dea o singura coloana"), e.subquery->offset);
     const StaticType subType = typeOfField(rows->columns()[0].type);
@@ -608,8 +607,7 @@ BoundPtr ExpressionBinder::bindInSubquery(const ParsedExpression& e)
 
 BoundPtr ExpressionBinder::bindScalarSubquery(const ParsedExpression& e)
 {
-    SelectExecutor sub(m_context, *e.subquery, &m_scope);
-    SelectExecutor::ScalarResult r = sub.executeScalar(e.offset);
+    BindContext::ScalarResult r = m_context.runScalarSubquery(*e.subquery, m_scope, e.offset);
     BoundPtr n;
     if (!r.values) {
         n = BoundExpression::makeConstant(r.value, e.offset);

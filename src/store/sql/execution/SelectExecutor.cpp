@@ -513,7 +513,7 @@ std::unique_ptr<ResultSet> SelectExecutor::execute()
     return run();
 }
 
-SelectExecutor::ScalarResult SelectExecutor::executeScalar(int offset)
+BindContext::ScalarResult SelectExecutor::executeScalar(int offset)
 {
     bindFrom();
     bindWhere(true);
@@ -526,7 +526,7 @@ SelectExecutor::ScalarResult SelectExecutor::executeScalar(int offset)
         throw SqlError(QStringLiteral("Subinterogarea legata de comanda exterioara nu poate avea GROUP BY"), offset);
     std::unique_ptr<ResultSet> rows = run();
 
-    ScalarResult r;
+    BindContext::ScalarResult r;
     r.column = rows->columns()[int(keyCount)];
     if (keyCount == 0) {
         if (rows->rowCount() > 1)
