@@ -40,7 +40,8 @@ const CodePageMap& mapFor(TextCodec::CodePage cp)
 }
 
 // Romanian letters with comma below are written with the cedilla forms, which the
-// code pages have; any other missing letter falls back to its base letter.
+// code pages have; any other missing letter falls back to its base letter; 0 when
+// there is none.
 unsigned char substituteFor(char16_t ch, const std::array<unsigned char, 65536>& map)
 {
     char16_t alt = 0;
@@ -59,7 +60,7 @@ unsigned char substituteFor(char16_t ch, const std::array<unsigned char, 65536>&
         if (base != ch && map[base])
             return map[base];
     }
-    return '?';
+    return 0;
 }
 
 } // namespace
@@ -67,6 +68,17 @@ unsigned char substituteFor(char16_t ch, const std::array<unsigned char, 65536>&
 unsigned char TextCodec::byteFor(char16_t ch, CodePage cp)
 {
     return ch == 0 ? 0 : (*mapFor(cp).encode)[ch];
+}
+
+unsigned char TextCodec::storedByte(char16_t ch, CodePage cp)
+{
+    if (ch < 0x80)
+        return static_cast<unsigned char>(ch);
+    if (QChar::isSurrogate(ch))
+        return 0;
+    const auto& map = *mapFor(cp).encode;
+    const unsigned char b = map[ch];
+    return b ? b : substituteFor(ch, map);
 }
 
 QByteArray TextCodec::encode(QStringView text, CodePage cp)
@@ -98,7 +110,7 @@ qsizetype TextCodec::encodeInto(QStringView text, char* out, qsizetype width, ch
         unsigned char b = map[ch];
         if (!b)
             b = substituteFor(ch, map);
-        out[o++] = static_cast<char>(b);
+        out[o++] = static_cast<char>(b ? b : '?');
     }
     const qsizetype used = o;
     while (o < width)

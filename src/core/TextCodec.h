@@ -29,6 +29,10 @@ public:
 
     // One character's byte, or 0 when the code page has no byte for it.
     static unsigned char byteFor(char16_t ch, CodePage cp = CodePage::Windows1250);
+    // The byte encode() writes for one character: its own, or its substitute (ș/ț with
+    // comma below as ş/ţ with cedilla, another letter as its base letter); 0 when it has
+    // neither (encode() writes "?"). Texts are compared as they are stored, through this.
+    static unsigned char storedByte(char16_t ch, CodePage cp = CodePage::Windows1250);
 
     // How a settings or list file is written, so that a rewrite can keep it so.
     enum class FileEncoding { Windows1250, Utf8, Utf8Bom, Utf16LE, Utf16BE };

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void emptyListDisablesTheCurrentApplicationsCommands();
     void searchFollowsTheTypedText_data();
     void searchFollowsTheTypedText();
+    void searchReadsCommaBelowLetters();
     void sortKeepsTheApplication();
     void deleteFirstAndLaterRows();
     void enterModifiesTheCurrentApplication();
@@ -251,6 +252,19 @@ void TestApplicationListForm::searchFollowsTheTypedText()
     m_form->searchBox()->clear();
     QCOMPARE(m_form->rowCount(), 4);
     QCOMPARE(m_form->countText(), QStringLiteral("4"));
+}
+
+// Names are stored with ş/ţ (cedilla), the letters of the files' code page; a Romanian
+// keyboard types ș/ț (comma below).
+void TestApplicationListForm::searchReadsCommaBelowLetters()
+{
+    addRow(6, GuiAppFixture::Month, 8, QStringLiteral("ȘTEFAN ANA"), 100);
+    QVERIFY(m_form->deschide());
+    QTest::sendKeyEvent(QTest::Click, m_form->cauta(), Qt::Key_unknown, QStringLiteral("ș"), Qt::NoModifier);
+    QTest::keyClicks(m_form->cauta(), "tef");
+    QCOMPARE(m_form->cauta()->text(), QStringLiteral("ȘTEF"));
+    QCOMPARE(holders(), QStringList({QStringLiteral("ŞTEFAN ANA")}));
+    QCOMPARE(m_form->countText(), QStringLiteral("1"));
 }
 
 void TestApplicationListForm::sortKeepsTheApplication()

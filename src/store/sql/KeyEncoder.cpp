@@ -2,6 +2,7 @@
 
 #include "core/TextCodec.h"
 #include "store/sql/FieldCodec.h"
+#include "store/sql/TextOrder.h"
 #include "store/sql/ValueOps.h"
 
 #include <cstring>
@@ -36,8 +37,24 @@ void KeyEncoder::append(std::string& key, const Value& v)
         appendNumber(key, v.toNumber());
         return;
     case Value::Type::Text: {
-        const QByteArray bytes = TextCodec::encode(ValueOps::trimRight(v.toText()));
-        appendTextBytes(key, bytes.constData(), int(bytes.size()));
+        const QStringView text = ValueOps::trimRight(v.toText());
+        QByteArray bytes;
+        if (TextOrder::storedBytes(text, bytes)) {
+            appendTextBytes(key, bytes.constData(), int(bytes.size()));
+            return;
+        }
+        // A character no field can hold: a key of its own kind, the characters by rank.
+        key.push_back('\5');
+        const quint32 n = quint32(text.size());
+        char b[4];
+        std::memcpy(b, &n, 4);
+        key.append(b, 4);
+        for (const QChar c : text) {
+            const int r = TextOrder::rank(c.unicode());
+            key.push_back(static_cast<char>(r >> 16));
+            key.push_back(static_cast<char>(r >> 8));
+            key.push_back(static_cast<char>(r));
+        }
         return;
     }
     case Value::Type::Date: {

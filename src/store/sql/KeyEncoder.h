@@ -7,8 +7,9 @@
 
 // Encodes values into byte strings that are equal exactly when the values are equal
 // by the dialect's rules (trailing blanks ignored): the keys of hash joins, GROUP BY,
-// DISTINCT and IN sets. A character field read from a Windows-1250 record gives the
-// same key as its decoded text, so fields are keyed without decoding them.
+// DISTINCT and IN sets. A text is keyed by the bytes it is stored as (TextOrder), so a
+// character field read from a Windows-1250 record gives the same key as its decoded
+// text and fields are keyed without decoding them.
 class KeyEncoder
 {
 public:

@@ -62,7 +62,7 @@ bool RowFilter::test(const Condition& c, const Value& v)
     if (c.op == Op::BeginsWith) {
         if (v.isNull())
             return c.value.toText().isEmpty();
-        return ValueOps::toText(v).startsWith(c.value.toText());
+        return ValueOps::startsWith(ValueOps::toText(v), c.value.toText());
     }
     const auto r = ValueOps::compare(v, c.value);
     if (!r)

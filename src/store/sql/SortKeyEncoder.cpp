@@ -2,6 +2,7 @@
 
 #include "core/TextCodec.h"
 #include "store/sql/FieldCodec.h"
+#include "store/sql/TextOrder.h"
 #include "store/sql/ValueOps.h"
 
 #include <cstring>
@@ -29,19 +30,30 @@ void SortKeyEncoder::appendNumber(std::string& key, double v)
     appendBigEndian(key, u);
 }
 
+// Each character is its rank plus one, so that the terminator 0 sorts before every
+// character; ranks 0xFE and 0xFF are written 0xFF 1 and 0xFF 2, and a character the
+// code page has no byte for 0xFF 3 and its code, after them all.
+void SortKeyEncoder::appendRank(std::string& key, int rank)
+{
+    if (rank < 0xFE) {
+        key.push_back(static_cast<char>(rank + 1));
+    } else if (rank < 0x100) {
+        key.push_back(static_cast<char>(0xFF));
+        key.push_back(static_cast<char>(rank - 0xFD));
+    } else {
+        key.push_back(static_cast<char>(0xFF));
+        key.push_back('\3');
+        key.push_back(static_cast<char>((rank - 0x100) >> 8));
+        key.push_back(static_cast<char>(rank - 0x100));
+    }
+}
+
 void SortKeyEncoder::appendText(std::string& key, const char* p, int length)
 {
-    // Bytes shifted by one so that the terminator 0 sorts before every character.
+    const auto& ranks = TextOrder::byteRanks();
     key.push_back(TextTag);
-    for (int i = 0; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(p[i]);
-        if (b >= 0xFE) {
-            key.push_back(static_cast<char>(0xFF));
-            key.push_back(static_cast<char>(b - 0xFD));
-        } else {
-            key.push_back(static_cast<char>(b + 1));
-        }
-    }
+    for (int i = 0; i < length; ++i)
+        appendRank(key, ranks[static_cast<unsigned char>(p[i])]);
     key.push_back('\0');
 }
 
@@ -70,12 +82,10 @@ void SortKeyEncoder::append(std::string& key, const Value& v, bool descending)
         appendBigEndian(key, quint64(v.toDate().toJulianDay()) ^ (quint64(1) << 63));
         break;
     case Value::Type::Text: {
-        QStringView t = ValueOps::trimRight(v.toText());
-        std::string bytes;
-        bytes.resize(size_t(t.size()));
-        for (qsizetype i = 0; i < t.size(); ++i)
-            bytes[size_t(i)] = static_cast<char>(ValueOps::sortByte(t[i].unicode()));
-        appendText(key, bytes.data(), int(bytes.size()));
+        key.push_back(TextTag);
+        for (const QChar c : ValueOps::trimRight(v.toText()))
+            appendRank(key, TextOrder::rank(c.unicode()));
+        key.push_back('\0');
         break;
     }
     }

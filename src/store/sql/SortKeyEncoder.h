@@ -6,8 +6,8 @@
 #include <string>
 
 // Encodes ORDER BY keys into byte strings whose plain byte order is the sort order:
-// NULL first, then numbers, dates, texts (Windows-1250 byte order, trailing blanks
-// ignored); a descending key has its bytes inverted.
+// NULL first, then numbers, dates, texts (in TextOrder, trailing blanks ignored); a
+// descending key has its bytes inverted.
 class SortKeyEncoder
 {
 public:
@@ -16,6 +16,7 @@ public:
 
 private:
     static void appendNumber(std::string& key, double v);
+    static void appendRank(std::string& key, int rank);
     static void appendText(std::string& key, const char* p, int length);
     static void invertFrom(std::string& key, size_t start);
 };

@@ -1,6 +1,6 @@
 #include "store/sql/ValueOps.h"
 
-#include "core/TextCodec.h"
+#include "store/sql/TextOrder.h"
 
 #include <charconv>
 #include <cmath>
@@ -85,32 +85,9 @@ QString ValueOps::toText(const Value& v)
     return {};
 }
 
-unsigned char ValueOps::sortByte(char16_t ch)
-{
-    if (ch < 0x80)
-        return static_cast<unsigned char>(ch);
-    const unsigned char b = TextCodec::byteFor(ch);
-    return b ? b : static_cast<unsigned char>('?');
-}
-
 int ValueOps::compareText(QStringView a, QStringView b)
 {
-    a = trimRight(a);
-    b = trimRight(b);
-    const qsizetype n = qMin(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
-        if (x == y)
-            continue;
-        const int bx = sortByte(x);
-        const int by = sortByte(y);
-        if (bx != by)
-            return bx < by ? -1 : 1;
-    }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
+    return TextOrder::compare(trimRight(a), trimRight(b));
 }
 
 namespace {
@@ -183,7 +160,8 @@ bool ValueOps::like(QStringView text, QStringView pattern)
         if (pi < pattern.size() && pattern[pi] == u'%') {
             starP = pi++;
             starT = ti;
-        } else if (pi < pattern.size() && (pattern[pi] == u'_' || pattern[pi] == t[ti])) {
+        } else if (pi < pattern.size()
+                   && (pattern[pi] == u'_' || TextOrder::same(pattern[pi].unicode(), t[ti].unicode()))) {
             ++pi;
             ++ti;
         } else if (starP >= 0) {
@@ -196,4 +174,14 @@ bool ValueOps::like(QStringView text, QStringView pattern)
     while (pi < pattern.size() && pattern[pi] == u'%')
         ++pi;
     return pi == pattern.size();
+}
+
+bool ValueOps::startsWith(QStringView text, QStringView prefix)
+{
+    if (prefix.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (!TextOrder::same(text[i].unicode(), prefix[i].unicode()))
+            return false;
+    return true;
 }

@@ -10,7 +10,8 @@
 
 // The value rules of the local SQL dialect, shared by the engine, datasets and filters:
 // - trailing blanks never count; a text of blanks equals "" and IS NULL holds for it;
-// - texts compare case-sensitively in Windows-1250 byte order;
+// - texts compare case-sensitively, as they are stored, in the order of TextOrder
+//   (the Romanian alphabet, capitals before small letters);
 // - a number met by a text compares with the text read as a number, a date with
 //   the text read as "dd.MM.yyyy";
 // - NULL compares as unknown.
@@ -26,8 +27,6 @@ public:
     static QString formatDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
     static QString toText(const Value& v);                         // NULL → ""
 
-    // Windows-1250 byte of a character; characters outside the code page sort as "?".
-    static unsigned char sortByte(char16_t ch);
     static int compareText(QStringView a, QStringView b);
 
     // Negative, zero or positive; nullopt when either side is NULL or they cannot be compared.
@@ -40,4 +39,6 @@ public:
 
     // "%" any run of characters, "_" one character; case-sensitive.
     static bool like(QStringView text, QStringView pattern);
+    // Whether the text begins with the prefix, taken literally; case-sensitive.
+    static bool startsWith(QStringView text, QStringView prefix);
 };

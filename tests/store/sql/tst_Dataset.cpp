@@ -20,6 +20,8 @@ private Q_SLOTS:
     void locate();
     void filters_data();
     void filters();
+    void filtersReadRomanianLetters_data();
+    void filtersReadRomanianLetters();
     void distinctValuesForACombo();
     void quotedPathsCannotChangeAStatement();
     void editorWalksAndPosts();
@@ -159,6 +161,51 @@ void TestDataset::filters()
     QCOMPARE(seen, keys);
     ds.clearFilter();
     QCOMPARE(ds.recordCount(), qint64(5));
+}
+
+// Names are stored with ş/ţ (cedilla); the clerk types ș/ț (comma below) on a Romanian
+// keyboard. Text conditions read both alike and order by the Romanian alphabet.
+void TestDataset::filtersReadRomanianLetters_data()
+{
+    QTest::addColumn<RowFilter>("filter");
+    QTest::addColumn<QList<double>>("keys");
+    QTest::newRow("begins with, comma below")
+        << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("ȘTEF")) << QList<double>{11};
+    QTest::newRow("begins with, cedilla")
+        << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("ŞTEF")) << QList<double>{11};
+    QTest::newRow("begins with, inside the name")
+        << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("ȚUȚU I")) << QList<double>{12};
+    QTest::newRow("equals, comma below")
+        << RowFilter::equals(QStringLiteral("TITULAR"), Value::text(QStringLiteral("ȚUȚU ION"))) << QList<double>{12};
+    QTest::newRow("A to B holds Ă and Â")
+        << (RowFilter::atLeast(QStringLiteral("TITULAR"), Value::text(QStringLiteral("A")))
+            && RowFilter::lessThan(QStringLiteral("TITULAR"), Value::text(QStringLiteral("B"))))
+        << QList<double>{13, 14};
+    QTest::newRow("S to T holds Ş")
+        << RowFilter::between(QStringLiteral("TITULAR"), Value::text(QStringLiteral("S")),
+                              Value::text(QStringLiteral("T")))
+        << QList<double>{11};
+    QTest::newRow("small letters are others") << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("ștef"))
+                                              << QList<double>{};
+}
+
+void TestDataset::filtersReadRomanianLetters()
+{
+    QFETCH(RowFilter, filter);
+    QFETCH(QList<double>, keys);
+    const auto added = m_engine->execute(QStringLiteral(
+        "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR) VALUES "
+        "(11, 24300, \"ŞTEFAN ANA\"), (12, 24300, \"ȚUȚU ION\"), (13, 24300, \"ĂLBU DAN\"), "
+        "(14, 24300, \"ÂRDELEAN ION\"), (15, 24300, \"ZAMFIR ION\")"));
+    QVERIFY2(added.ok(), qPrintable(added.error()));
+    auto r = m_engine->query(QStringLiteral("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=24300 ORDER BY NRCRT"));
+    QVERIFY(r.ok());
+    Dataset& ds = r.value();
+    ds.setFilter(filter);
+    QList<double> seen;
+    for (ds.first(); !ds.eof(); ds.next())
+        seen.append(ds.value(QStringLiteral("NRCRT")).toNumber());
+    QCOMPARE(seen, keys);
 }
 
 void TestDataset::distinctValuesForACombo()

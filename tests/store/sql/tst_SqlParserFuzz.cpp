@@ -1,6 +1,7 @@
 #include "SqlScript.h"
 
 #include "store/sql/SqlEngine.h"
+#include "store/sql/ValueOps.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -10,12 +11,15 @@
 
 // Thousands of mutated statements (cut, spliced, with tokens dropped or repeated)
 // must give either a result or an error that names a position; never a crash.
-// Mutated SELECTs also run, read-only, on a small data folder.
+// Mutated SELECTs also run, read-only, on a small data folder. So must statements
+// deeper than any the program writes.
 class TestSqlParserFuzz : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void mutatedStatements();
+    void operatorChains_data();
+    void operatorChains();
 };
 
 namespace {
@@ -124,6 +128,60 @@ void TestSqlParserFuzz::mutatedStatements()
         QVERIFY(!st.ok());
         QVERIFY2(st.error().contains(QStringLiteral("prea adanc")), qPrintable(st.error()));
     }
+}
+
+// A chain of operators is parsed in a loop, but every operator is one more level for
+// whatever walks the expression afterwards: a chain too long is refused with a position,
+// one within the limit computes.
+void TestSqlParserFuzz::operatorChains_data()
+{
+    QTest::addColumn<QString>("statement");   // %1: the chain
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("terms");
+    QTest::addColumn<QString>("expected");    // the value of X, or the error's start
+
+    const QString value = QStringLiteral("SELECT %1 AS X FROM \"e.dbf\" WHERE ID = 1");
+    const QString where = QStringLiteral("SELECT ID AS X FROM \"e.dbf\" WHERE %1");
+    const QString tooDeep = QStringLiteral("Expresie prea adanc imbricata (linia 1, coloana ");
+    QTest::newRow("+ of 20000") << value << "ID" << " + " << 20000 << tooDeep;
+    QTest::newRow("- of 20000") << value << "ID" << " - " << 20000 << tooDeep;
+    QTest::newRow("* of 20000") << value << "ID" << " * " << 20000 << tooDeep;
+    QTest::newRow("/ of 20000") << value << "ID" << " / " << 20000 << tooDeep;
+    QTest::newRow("|| of 20000") << value << "NAME" << " || " << 20000 << tooDeep;
+    QTest::newRow("text + of 20000") << value << "NAME" << " + " << 20000 << tooDeep;
+    QTest::newRow("AND of 20000") << where << "ID > 0" << " AND " << 20000 << tooDeep;
+    QTest::newRow("OR of 20000") << where << "ID < 0" << " OR " << 20000 << tooDeep;
+    QTest::newRow("- in a sub-query") << QStringLiteral("SELECT (SELECT %1 FROM \"e.dbf\" WHERE ID = 2) AS X")
+                                      << "ID" << " - " << 20000 << tooDeep;
+    QTest::newRow("+ of 150") << value << "ID" << " + " << 150 << "150";
+    QTest::newRow("|| of 150") << value << "NAME" << " || " << 150 << QString(150, u'a');
+    QTest::newRow("OR of 150") << where << "ID = 2" << " OR " << 150 << "2";
+}
+
+void TestSqlParserFuzz::operatorChains()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, term);
+    QFETCH(QString, op);
+    QFETCH(int, terms);
+    QFETCH(QString, expected);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const SqlEngine engine(folder.path());
+    QVERIFY(engine.execute(QStringLiteral("CREATE TABLE \"e.dbf\" (ID DECIMAL(5,0), NAME CHAR(10))")).ok());
+    QVERIFY(engine.execute(QStringLiteral("INSERT INTO \"e.dbf\" VALUES (1, \"a\"), (2, \"b\")")).ok());
+
+    QStringList chain(terms, term);
+    const Result<Dataset> r = engine.query(statement.arg(chain.join(op)));
+    if (expected.startsWith(QLatin1String("Expresie"))) {
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error().startsWith(expected), qPrintable(r.error()));
+        return;
+    }
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    QCOMPARE(ValueOps::toText(r.value().value(QStringLiteral("X"))), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSqlParserFuzz)

@@ -4,6 +4,7 @@
 #include "store/sql/KeyEncoder.h"
 #include "store/sql/SortKeyEncoder.h"
 #include "store/sql/SqlError.h"
+#include "store/sql/TextOrder.h"
 #include "store/sql/ValueOps.h"
 
 #include <cmath>
@@ -316,7 +317,13 @@ int BoundExpression::test(const Row& row) const
         if (!r)
             return -1;
         const char* p = r + layout.offset;
-        const int c = compareBytes(p, FieldCodec::textLength(p, layout.width), bytes.constData(), int(bytes.size()));
+        const int length = FieldCodec::textLength(p, layout.width);
+        // Equality is exact on the bytes; an order compares their ranks.
+        if (compareOp == CompareOp::Eq || compareOp == CompareOp::Ne) {
+            const bool equal = length == bytes.size() && std::memcmp(p, bytes.constData(), size_t(length)) == 0;
+            return equal == (compareOp == CompareOp::Eq) ? 1 : 0;
+        }
+        const int c = TextOrder::compareBytes(p, length, bytes.constData(), int(bytes.size()));
         return compareResult(compareOp, c) ? 1 : 0;
     }
     case Kind::FieldCompareDate: {

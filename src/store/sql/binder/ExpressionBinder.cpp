@@ -4,10 +4,11 @@
 #include "store/sql/KeyEncoder.h"
 #include "store/sql/ResultSet.h"
 #include "store/sql/SqlError.h"
+#include "store/sql/TextOrder.h"
 #include "store/sql/ValueOps.h"
+#include "store/sql/binder/BindContext.h"
 #include "store/sql/binder/Scope.h"
-#include "store/sql/execution/ExecutionContext.h"
-#include "store/sql/execution/SelectExecutor.h"
+#include "store/sql/parser/SelectStatement.h"
 
 using Kind = BoundExpression::Kind;
 using PKind = ParsedExpression::Kind;
@@ -69,9 +70,21 @@ bool isNumberField(char t)
     return t == 'N' || t == 'F';
 }
 
+// The stored bytes of a LIKE pattern, when they mean what its characters do: no
+// character without a byte, none stored as a wildcard it is not.
+bool isLiteralPattern(const QString& pattern, QByteArray& bytes)
+{
+    if (!TextOrder::storedBytes(pattern, bytes))
+        return false;
+    for (qsizetype i = 0; i < pattern.size(); ++i)
+        if ((bytes[i] == '%' || bytes[i] == '_') && pattern[i] != QLatin1Char(bytes[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
-ExpressionBinder::ExpressionBinder(ExecutionContext& context, const Scope& scope, AggregateContext* aggregates)
+ExpressionBinder::ExpressionBinder(BindContext& context, const Scope& scope, AggregateContext* aggregates)
     : m_context(context), m_scope(scope), m_aggregates(aggregates)
 {
 }
@@ -418,9 +431,9 @@ BoundPtr ExpressionBinder::bindComparison(BoundExpression::CompareOp op, BoundPt
         if (isNumberField(l.type) && c.isNumber()) {
             fast = Kind::FieldCompareNumber;
             n->number = c.toNumber();
-        } else if (l.type == 'C' && l.codePage == TextCodec::CodePage::Windows1250 && c.isText()) {
+        } else if (l.type == 'C' && l.codePage == TextCodec::CodePage::Windows1250 && c.isText()
+                   && TextOrder::storedBytes(ValueOps::trimRight(c.toText()), n->bytes)) {
             fast = Kind::FieldCompareText;
-            n->bytes = TextCodec::encode(ValueOps::trimRight(c.toText()));
         } else if (l.type == 'D' && l.width == 8 && c.isDate()) {
             fast = Kind::FieldCompareDate;
             n->bytes = c.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
@@ -497,15 +510,16 @@ BoundPtr ExpressionBinder::bindLike(const ParsedExpression& e)
 {
     BoundPtr value = bind(*e.children[0]);
     BoundPtr pattern = bind(*e.children[1]);
+    QByteArray patternBytes;
     if (value->kind == Kind::Field && value->layout.type == 'C'
         && value->layout.codePage == TextCodec::CodePage::Windows1250 && pattern->kind == Kind::Constant
-        && pattern->constant.isText()) {
+        && pattern->constant.isText() && isLiteralPattern(pattern->constant.toText(), patternBytes)) {
         auto n = makePredicate(Kind::FieldLikeText, e.offset);
         n->slot = value->slot;
         n->layout = value->layout;
         n->slotMask = value->slotMask;
         n->negated = e.negated;
-        n->bytes = TextCodec::encode(pattern->constant.toText());
+        n->bytes = std::move(patternBytes);
         return n;
     }
     auto n = makePredicate(Kind::Like, e.offset);
@@ -558,8 +572,7 @@ BoundPtr ExpressionBinder::bindInList(const ParsedExpression& e)
 BoundPtr ExpressionBinder::bindInSubquery(const ParsedExpression& e)
 {
     BoundPtr value = bind(*e.children[0]);
-    SelectExecutor sub(m_context, *e.subquery, &m_scope);
-    const std::unique_ptr<ResultSet> rows = sub.execute();
+    const std::unique_ptr<ResultSet> rows = m_context.runSubquery(*e.subquery, m_scope);
     if (rows->columnCount() != 1)
         throw SqlError(QStringLiteral("Subinterogarea din IN trebuie sa dea o singura coloana"), e.subquery->offset);
     const StaticType subType = typeOfField(rows->columns()[0].type);
@@ -594,8 +607,7 @@ BoundPtr ExpressionBinder::bindInSubquery(const ParsedExpression& e)
 
 BoundPtr ExpressionBinder::bindScalarSubquery(const ParsedExpression& e)
 {
-    SelectExecutor sub(m_context, *e.subquery, &m_scope);
-    SelectExecutor::ScalarResult r = sub.executeScalar(e.offset);
+    BindContext::ScalarResult r = m_context.runScalarSubquery(*e.subquery, m_scope, e.offset);
     BoundPtr n;
     if (!r.values) {
         n = BoundExpression::makeConstant(r.value, e.offset);

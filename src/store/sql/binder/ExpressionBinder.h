@@ -4,7 +4,7 @@
 #include "store/sql/binder/BoundExpression.h"
 #include "store/sql/parser/ParsedExpression.h"
 
-class ExecutionContext;
+class BindContext;
 class Scope;
 
 // Turns parsed expressions into bound ones: resolves names in a scope, applies the
@@ -15,7 +15,7 @@ class Scope;
 class ExpressionBinder
 {
 public:
-    ExpressionBinder(ExecutionContext& context, const Scope& scope, AggregateContext* aggregates = nullptr);
+    ExpressionBinder(BindContext& context, const Scope& scope, AggregateContext* aggregates = nullptr);
 
     BoundPtr bind(const ParsedExpression& e);
 
@@ -45,7 +45,7 @@ private:
     static void coerceConstant(BoundPtr& constant, StaticType wanted);
     static BoundPtr foldConstant(BoundPtr e);
 
-    ExecutionContext& m_context;
+    BindContext& m_context;
     const Scope& m_scope;
     AggregateContext* m_aggregates;
 };

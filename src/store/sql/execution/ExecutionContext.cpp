@@ -2,6 +2,7 @@
 
 #include "core/FileNames.h"
 #include "store/sql/SqlError.h"
+#include "store/sql/execution/SelectExecutor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,17 @@ Value ExecutionContext::parameter(int index, int offset) const
     if (index < 0 || index >= m_parameters.size())
         throw SqlError(QStringLiteral("Lipseste valoarea parametrului %1").arg(index + 1), offset);
     return m_parameters[index];
+}
+
+std::unique_ptr<ResultSet> ExecutionContext::runSubquery(const SelectStatement& subquery, const Scope& outer)
+{
+    return SelectExecutor(*this, subquery, &outer).execute();
+}
+
+BindContext::ScalarResult ExecutionContext::runScalarSubquery(const SelectStatement& subquery, const Scope& outer,
+                                                              int offset)
+{
+    return SelectExecutor(*this, subquery, &outer).executeScalar(offset);
 }
 
 QString ExecutionContext::resolvePath(const TableRef& ref) const

@@ -3,6 +3,7 @@
 #include "store/Value.h"
 #include "store/dbf/DbfTable.h"
 #include "store/sql/FieldLayout.h"
+#include "store/sql/binder/BindContext.h"
 #include "store/sql/parser/Statement.h"
 
 #include <QList>
@@ -24,14 +25,17 @@ struct OpenTable
 };
 
 // What one statement's execution shares: the base folder of relative table names,
-// the bound parameters and the tables it opened.
-class ExecutionContext
+// the bound parameters and the tables it opened. Binding reaches the parameters and
+// runs the sub-queries through it.
+class ExecutionContext final : public BindContext
 {
 public:
     ExecutionContext(QString baseFolder, const QList<Value>& parameters);
     ~ExecutionContext();
 
-    Value parameter(int index, int offset) const;
+    Value parameter(int index, int offset) const override;
+    std::unique_ptr<ResultSet> runSubquery(const SelectStatement& subquery, const Scope& outer) override;
+    ScalarResult runScalarSubquery(const SelectStatement& subquery, const Scope& outer, int offset) override;
 
     // The file a table reference names: backslashes read as separators, a relative
     // path is taken from the base folder, ".dbf" is added to a name without one, and

@@ -1,19 +1,14 @@
 #include "store/sql/execution/HashJoinOperator.h"
 
 #include "store/sql/binder/BoundExpression.h"
-#include "store/sql/execution/TableScan.h"
 
-HashJoinOperator::HashJoinOperator(JoinSpec joinSpec, RowSink& next)
-    : m_spec(std::move(joinSpec)), m_next(next), m_side(m_spec.slot, m_spec.recordSize)
-{
-}
+HashJoinOperator::HashJoinOperator(JoinSpec joinSpec, RowSink& next) : JoinOperator(std::move(joinSpec), next) {}
 
 void HashJoinOperator::build(const TableScan& scan)
 {
-    scan.run(m_side);
+    JoinOperator::build(scan);
     const qsizetype n = m_side.size();
     m_chain.assign(size_t(n), -1);
-    m_matched.assign(size_t(n), 0);
     m_heads.reserve(size_t(n));
     // Walk backwards so that each chain lists its rows in file order.
     for (qsizetype i = n - 1; i >= 0; --i) {
@@ -41,41 +36,12 @@ void HashJoinOperator::push(const Row& row)
         if (!k->appendKey(row, m_key))
             hasNull = true;
     Row out = row;
-    const int slot = m_spec.slot;
     bool matched = false;
     if (!hasNull) {
         const auto it = m_heads.find(m_key);
-        if (it != m_heads.end()) {
-            for (qsizetype i = it->second; i >= 0; i = m_chain[size_t(i)]) {
-                out.record[slot] = m_side.record(i);
-                out.recno[slot] = m_side.recno(i);
-                if (!m_spec.accepts(out))
-                    continue;
-                matched = true;
-                m_matched[size_t(i)] = 1;
-                m_next.push(out);
-            }
-        }
+        if (it != m_heads.end())
+            for (qsizetype i = it->second; i >= 0; i = m_chain[size_t(i)])
+                matched = pair(out, i) || matched;
     }
-    if (!matched && m_spec.keepUnmatchedProbe) {
-        out.record[slot] = nullptr;
-        out.recno[slot] = -1;
-        m_next.push(out);
-    }
-}
-
-void HashJoinOperator::finish()
-{
-    if (m_spec.keepUnmatchedBuild) {
-        for (qsizetype i = 0; i < m_side.size(); ++i) {
-            if (m_matched[size_t(i)])
-                continue;
-            Row r = m_side.row(i);
-            for (int s = 0; s < Row::MaxSlots; ++s)
-                if (s != m_spec.slot)
-                    r.recno[s] = -1;
-            m_next.push(r);
-        }
-    }
-    m_next.finish();
+    endProbe(out, matched);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/sql/binder/BoundExpression.h"
+#include "store/sql/execution/JoinType.h"
 
 #include <vector>
 
@@ -10,18 +11,8 @@ struct JoinSpec
 {
     int slot = 0;                 // the new table's slot
     int recordSize = 0;
-    bool keepUnmatchedProbe = false;   // LEFT and FULL
-    bool keepUnmatchedBuild = false;   // RIGHT and FULL
+    JoinType type = JoinType::Inner;
     std::vector<const BoundExpression*> probeKeys;   // over the rows so far
     std::vector<const BoundExpression*> buildKeys;   // over the new table
     std::vector<const BoundExpression*> conditions;  // over the joined row
-
-    // Whether a joined row meets every remaining condition (NULL counts as not met).
-    bool accepts(const Row& row) const
-    {
-        for (const BoundExpression* c : conditions)
-            if (c->test(row) != 1)
-                return false;
-        return true;
-    }
 };

@@ -20,18 +20,6 @@ using Kind = BoundExpression::Kind;
 
 namespace {
 
-enum JoinType { Inner = 0, Left = 1, Right = 2, Full = 3 };
-
-bool keepsProbe(int t)
-{
-    return t == Left || t == Full;
-}
-
-bool keepsBuild(int t)
-{
-    return t == Right || t == Full;
-}
-
 quint32 below(int slot)
 {
     return slot >= 32 ? ~0u : ((1u << slot) - 1u);
@@ -309,10 +297,10 @@ void SelectExecutor::planJoins()
     for (int i = 1; i < n; ++i) {
         const FromItem& f = m_statement.from[size_t(i)];
         switch (f.join) {
-        case FromItem::Join::Left: m_joins[size_t(i)].type = Left; break;
-        case FromItem::Join::Right: m_joins[size_t(i)].type = Right; break;
-        case FromItem::Join::Full: m_joins[size_t(i)].type = Full; break;
-        default: m_joins[size_t(i)].type = Inner; break;
+        case FromItem::Join::Left: m_joins[size_t(i)].type = JoinType::Left; break;
+        case FromItem::Join::Right: m_joins[size_t(i)].type = JoinType::Right; break;
+        case FromItem::Join::Full: m_joins[size_t(i)].type = JoinType::Full; break;
+        default: m_joins[size_t(i)].type = JoinType::Inner; break;
         }
         if (f.on) {
             BoundPtr c = binder.bind(*f.on);
@@ -326,29 +314,29 @@ void SelectExecutor::planJoins()
 
     // Outer joins whose missing side WHERE throws away anyway are inner joins.
     for (int i = 1; i < n; ++i) {
-        int& t = m_joins[size_t(i)].type;
-        if (keepsProbe(t)) {
+        JoinType& t = m_joins[size_t(i)].type;
+        if (keepsUnmatchedProbe(t)) {
             for (const auto& c : m_where)
                 if (c->rejectsNullsOf(i)) {
-                    t = (t == Full) ? Right : Inner;
+                    t = (t == JoinType::Full) ? JoinType::Right : JoinType::Inner;
                     break;
                 }
         }
-        if (keepsBuild(t)) {
+        if (keepsUnmatchedBuild(t)) {
             bool rejected = false;
             for (const auto& c : m_where)
                 for (int s = 0; s < i && !rejected; ++s)
                     rejected = c->rejectsNullsOf(s);
             if (rejected)
-                t = (t == Full) ? Left : Inner;
+                t = (t == JoinType::Full) ? JoinType::Left : JoinType::Inner;
         }
     }
     quint32 nullable = 0;
     for (int i = 1; i < n; ++i) {
-        const int t = m_joins[size_t(i)].type;
-        if (keepsProbe(t))
+        const JoinType t = m_joins[size_t(i)].type;
+        if (keepsUnmatchedProbe(t))
             nullable |= 1u << i;
-        if (keepsBuild(t))
+        if (keepsUnmatchedBuild(t))
             nullable |= below(i);
     }
 
@@ -356,7 +344,7 @@ void SelectExecutor::planJoins()
         JoinPlan& j = m_joins[size_t(i)];
         for (BoundPtr& c : on[size_t(i)]) {
             BoundPtr probe, build;
-            if (c->slotMask == (1u << i) && !keepsBuild(j.type)) {
+            if (c->slotMask == (1u << i) && !keepsUnmatchedBuild(j.type)) {
                 m_scanFilters[size_t(i)].push_back(own(std::move(c)));
             } else if (splitEquality(*c, i, probe, build)) {
                 j.probeKeys.push_back(own(std::move(probe)));
@@ -382,7 +370,7 @@ void SelectExecutor::planJoins()
         const int highest = 31 - std::countl_zero(mask);
         JoinPlan& j = m_joins[size_t(highest)];
         BoundPtr probe, build;
-        if (j.type == Inner && splitEquality(*c, highest, probe, build)) {
+        if (j.type == JoinType::Inner && splitEquality(*c, highest, probe, build)) {
             j.probeKeys.push_back(own(std::move(probe)));
             j.buildKeys.push_back(own(std::move(build)));
         } else {
@@ -443,8 +431,7 @@ std::unique_ptr<ResultSet> SelectExecutor::run()
         JoinSpec joinSpec;
         joinSpec.slot = 0;
         joinSpec.recordSize = m_scope.tables()[0].table->recordSize;
-        joinSpec.keepUnmatchedProbe = keepsBuild(j.type);
-        joinSpec.keepUnmatchedBuild = keepsProbe(j.type);
+        joinSpec.type = mirrored(j.type);
         joinSpec.probeKeys = j.buildKeys;
         joinSpec.buildKeys = j.probeKeys;
         joinSpec.conditions = j.conditions;
@@ -460,8 +447,7 @@ std::unique_ptr<ResultSet> SelectExecutor::run()
 
     struct Build
     {
-        HashJoinOperator* hash = nullptr;
-        NestedLoopJoinOperator* loop = nullptr;
+        JoinOperator* join = nullptr;
         int slot = 0;
     };
     std::vector<Build> builds;
@@ -474,34 +460,25 @@ std::unique_ptr<ResultSet> SelectExecutor::run()
         JoinSpec joinSpec;
         joinSpec.slot = i;
         joinSpec.recordSize = m_scope.tables()[size_t(i)].table->recordSize;
-        joinSpec.keepUnmatchedProbe = keepsProbe(j.type);
-        joinSpec.keepUnmatchedBuild = keepsBuild(j.type);
+        joinSpec.type = j.type;
         joinSpec.probeKeys = j.probeKeys;
         joinSpec.buildKeys = j.buildKeys;
         joinSpec.conditions = j.conditions;
-        Build b;
-        b.slot = i;
-        if (!joinSpec.probeKeys.empty()) {
-            auto op = std::make_unique<HashJoinOperator>(std::move(joinSpec), *head);
-            b.hash = op.get();
-            operators.push_back(std::move(op));
-        } else {
-            auto op = std::make_unique<NestedLoopJoinOperator>(std::move(joinSpec), *head);
-            b.loop = op.get();
-            operators.push_back(std::move(op));
-        }
-        head = operators.back().get();
-        builds.push_back(b);
+        std::unique_ptr<JoinOperator> op;
+        if (!joinSpec.probeKeys.empty())
+            op = std::make_unique<HashJoinOperator>(std::move(joinSpec), *head);
+        else
+            op = std::make_unique<NestedLoopJoinOperator>(std::move(joinSpec), *head);
+        builds.push_back({op.get(), i});
+        head = op.get();
+        operators.push_back(std::move(op));
     }
 
     for (auto it = builds.rbegin(); it != builds.rend(); ++it) {
         const TableBinding& t = m_scope.tables()[size_t(it->slot)];
         const TableScan scan(*t.table, it->slot, m_scanFilters[size_t(it->slot)],
                              m_statement.from[size_t(it->slot)].table.offset);
-        if (it->hash)
-            it->hash->build(scan);
-        else
-            it->loop->build(scan);
+        it->join->build(scan);
     }
     const TableScan scan(*m_scope.tables()[0].table, 0, m_scanFilters[0], m_statement.from[0].table.offset);
     scan.run(*head);
@@ -536,7 +513,7 @@ std::unique_ptr<ResultSet> SelectExecutor::execute()
     return run();
 }
 
-SelectExecutor::ScalarResult SelectExecutor::executeScalar(int offset)
+BindContext::ScalarResult SelectExecutor::executeScalar(int offset)
 {
     bindFrom();
     bindWhere(true);
@@ -549,7 +526,7 @@ SelectExecutor::ScalarResult SelectExecutor::executeScalar(int offset)
         throw SqlError(QStringLiteral("Subinterogarea legata de comanda exterioara nu poate avea GROUP BY"), offset);
     std::unique_ptr<ResultSet> rows = run();
 
-    ScalarResult r;
+    BindContext::ScalarResult r;
     r.column = rows->columns()[int(keyCount)];
     if (keyCount == 0) {
         if (rows->rowCount() > 1)

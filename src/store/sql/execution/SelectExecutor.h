@@ -2,8 +2,10 @@
 
 #include "store/sql/ResultSet.h"
 #include "store/sql/binder/AggregateSpec.h"
+#include "store/sql/binder/BindContext.h"
 #include "store/sql/binder/BoundExpression.h"
 #include "store/sql/binder/Scope.h"
+#include "store/sql/execution/JoinType.h"
 #include "store/sql/parser/SelectStatement.h"
 
 #include <memory>
@@ -24,18 +26,8 @@ public:
 
     std::unique_ptr<ResultSet> execute();
 
-    // A sub-query that yields one value. When its WHERE ties it to the enclosing row
-    // by equalities (inner = outer), it is run once, grouped on the inner sides, and
-    // the enclosing statement looks the value up by the outer sides.
-    struct ScalarResult
-    {
-        Value value;
-        ResultSet::Column column;
-        std::shared_ptr<const CorrelatedValues> values;   // set when correlated
-        std::vector<const ParsedExpression*> outerKeys;
-        std::vector<bool> outerKeyToNumber;
-    };
-    ScalarResult executeScalar(int offset);
+    // A sub-query that yields one value (BindContext::ScalarResult tells how).
+    BindContext::ScalarResult executeScalar(int offset);
 
 private:
     struct Output
@@ -76,7 +68,7 @@ private:
     // The join plan
     struct JoinPlan
     {
-        int type = 0;   // 0 inner, 1 left, 2 right, 3 full
+        JoinType type = JoinType::Inner;
         std::vector<const BoundExpression*> probeKeys;
         std::vector<const BoundExpression*> buildKeys;
         std::vector<const BoundExpression*> conditions;

@@ -108,5 +108,20 @@ std::unique_ptr<SelectStatement> Parser::parseSelect()
             s->orderBy.push_back(std::move(o));
         } while (acceptSymbol(","));
     }
+
+    auto deepest = [&s](const ExpressionPtr& e) {
+        if (e)
+            s->depth = qMax(s->depth, e->depth);
+    };
+    for (const SelectItem& i : s->items)
+        deepest(i.expression);
+    for (const FromItem& f : s->from)
+        deepest(f.on);
+    deepest(s->where);
+    for (const ExpressionPtr& g : s->groupBy)
+        deepest(g);
+    deepest(s->having);
+    for (const OrderItem& o : s->orderBy)
+        deepest(o.expression);
     return s;
 }

@@ -33,6 +33,7 @@ struct ParsedExpression
     Kind kind = Kind::Constant;
     int offset = 0;      // where the expression starts in the statement
     int endOffset = 0;   // one past its last character
+    int depth = 1;       // levels of the tree from this node down, sub-queries included
     QString op;
     Value constant;
     QString qualifier;

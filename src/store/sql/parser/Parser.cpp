@@ -242,11 +242,27 @@ ExpressionPtr Parser::makeBinary(QString op, ExpressionPtr left, ExpressionPtr r
     return e;
 }
 
+void Parser::tooDeep(int offset) const
+{
+    throw SqlError(QStringLiteral("Expresie prea adanc imbricata"), offset);
+}
+
+void Parser::finish(ParsedExpression& e) const
+{
+    e.endOffset = previousEnd();
+    int below = e.subquery ? e.subquery->depth : 0;
+    for (const auto& c : e.children)
+        below = qMax(below, c->depth);
+    e.depth = below + 1;
+    if (e.depth > MaxDepth)
+        tooDeep(m_pos > 0 ? m_tokens[m_pos - 1].offset : e.offset);
+}
+
 ExpressionPtr Parser::parseExpression()
 {
     // A statement nested deeper than any the program writes is refused, not recursed into.
-    if (++m_depth > 200)
-        throw SqlError(QStringLiteral("Expresie prea adanc imbricata"), peek().offset);
+    if (++m_depth > MaxDepth)
+        tooDeep(peek().offset);
     ExpressionPtr e = parseOr();
     --m_depth;
     return e;
@@ -271,8 +287,8 @@ ExpressionPtr Parser::parseAnd()
 ExpressionPtr Parser::parseNot()
 {
     if (peek().isKeyword("NOT")) {
-        if (++m_depth > 200)
-            throw SqlError(QStringLiteral("Expresie prea adanc imbricata"), peek().offset);
+        if (++m_depth > MaxDepth)
+            tooDeep(peek().offset);
         const int offset = advance().offset;
         auto e = makeExpression(ParsedExpression::Kind::Unary, offset);
         e->op = QStringLiteral("NOT");
@@ -384,8 +400,8 @@ ExpressionPtr Parser::parseMultiplicative()
 ExpressionPtr Parser::parseUnary()
 {
     if (peek().isSymbol("-") || peek().isSymbol("+")) {
-        if (++m_depth > 200)
-            throw SqlError(QStringLiteral("Expresie prea adanc imbricata"), peek().offset);
+        if (++m_depth > MaxDepth)
+            tooDeep(peek().offset);
         const Token& sign = advance();
         ExpressionPtr operand = parseUnary();
         --m_depth;

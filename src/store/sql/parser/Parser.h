@@ -58,12 +58,18 @@ private:
 
     ExpressionPtr makeExpression(ParsedExpression::Kind kind, int offset);
     ExpressionPtr makeBinary(QString op, ExpressionPtr left, ExpressionPtr right);
-    void finish(ParsedExpression& e) const { e.endOffset = previousEnd(); }
+    // Completes a node: where it ends and how many levels it holds.
+    void finish(ParsedExpression& e) const;
+    [[noreturn]] void tooDeep(int offset) const;
 
     const QString& m_text;
     QList<Token> m_tokens;
     int m_pos = 0;
     int m_parameterCount = 0;
     std::vector<int> m_parameterOffsets;
-    int m_depth = 0;   // nesting of expressions and sub-queries
+    // Every walk of an expression tree (binding, evaluation, freeing it) recurses once
+    // per level, so no tree may grow deeper than this: not by nesting, nor by a long
+    // chain of operators, which is parsed in a loop but builds one level per operator.
+    static constexpr int MaxDepth = 200;
+    int m_depth = 0;   // nesting of the parser's own calls: parentheses, NOT, signs, sub-queries
 };

@@ -34,6 +34,7 @@ struct OrderItem
 struct SelectStatement
 {
     int offset = 0;
+    int depth = 0;      // of its deepest expression
     bool distinct = false;
     std::vector<SelectItem> items;
     std::vector<FromItem> from;
