@@ -260,9 +260,9 @@ void TestApplicationListForm::searchReadsCommaBelowLetters()
 {
     addRow(6, GuiAppFixture::Month, 8, QStringLiteral("ȘTEFAN ANA"), 100);
     QVERIFY(m_form->deschide());
-    QTest::sendKeyEvent(QTest::Click, m_form->cauta(), Qt::Key_unknown, QStringLiteral("ș"), Qt::NoModifier);
-    QTest::keyClicks(m_form->cauta(), "tef");
-    QCOMPARE(m_form->cauta()->text(), QStringLiteral("ȘTEF"));
+    QTest::sendKeyEvent(QTest::Click, m_form->searchBox(), Qt::Key_unknown, QStringLiteral("ș"), Qt::NoModifier);
+    QTest::keyClicks(m_form->searchBox(), "tef");
+    QCOMPARE(m_form->searchBox()->text(), QStringLiteral("ȘTEF"));
     QCOMPARE(holders(), QStringList({QStringLiteral("ŞTEFAN ANA")}));
     QCOMPARE(m_form->countText(), QStringLiteral("1"));
 }
