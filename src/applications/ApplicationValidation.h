@@ -2,7 +2,7 @@
 
 #include "applications/AidTable.h"
 #include "applications/ApplicationDraft.h"
-#include "applications/Problem.h"
+#include "core/Problem.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "applications/MemberRow.h"
-#include "applications/Problem.h"
+#include "core/Problem.h"
 
 #include <QList>
 

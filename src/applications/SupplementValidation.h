@@ -1,6 +1,6 @@
 #pragma once
 
-#include "applications/Problem.h"
+#include "core/Problem.h"
 #include "applications/SupplementContract.h"
 
 #include <QChar>

@@ -123,14 +123,9 @@ void TestAdminForm::memoChecks_data()
     QTest::addColumn<QString>("problem"); // empty: stored
     QTest::addColumn<QString>("at");
     QTest::addColumn<QString>("storedCode");
-    QTest::newRow("no name") << "" << 3 << "4278337" << "Nu ati completat numele UAT!" << "Localit" << "";
-    QTest::newRow("blank name") << "   " << 3 << "4278337" << "Nu ati completat numele UAT!" << "Localit" << "";
+    // The checks themselves are the library's; these rows show the boxes reach them.
     QTest::newRow("no county") << "SANDULENI" << -1 << "4278337" << "Nu ati ales Judetul!" << "JudetC" << "";
-    QTest::newRow("no code") << "SANDULENI" << 3 << "  " << "Nu ati scris Codul Fiscal!" << "CodFiscal" << "";
     QTest::newRow("wrong check digit") << "SANDULENI" << 3 << "RO 123" << "Cod Fiscal incorect!" << "CodFiscal" << "";
-    QTest::newRow("too short") << "SANDULENI" << 3 << "12" << "Cod Fiscal incorect!" << "CodFiscal" << "";
-    QTest::newRow("RO and blanks accepted as typed") << "SANDULENI" << 3 << " RO  4278337 " << "" << ""
-                                                     << "RO 4278337";
     QTest::newRow("quotes cleaned") << "SANDULENI" << 3 << "\"14186770\"" << "" << "" << "14186770";
 }
 

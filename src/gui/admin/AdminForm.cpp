@@ -2,13 +2,14 @@
 
 #include "admin/AdminPassword.h"
 #include "admin/AdminSettings.h"
+#include "admin/AdminValidation.h"
 #include "admin/Counties.h"
 #include "applications/MonthRecalculation.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/ProblemDialogs.h"
 #include "gui/widgets/NumericEdit.h"
 #include "months/MonthInWork.h"
-#include "core/TextOps.h"
 #include "store/history/HistoryTexts.h"
 
 #include <QCheckBox>
@@ -311,29 +312,15 @@ void AdminForm::showLowerLimit(int row)
 
 void AdminForm::saveAndClose()
 {
-    m_unitName->setText(TextOps::cleanText(m_unitName->text()));
-    if (m_unitName->text().isEmpty()) {
-        m_dialogs.showProblem(QStringLiteral("Nu ati completat numele UAT!"), m_unitName);
+    const AdminData d = fieldsData();
+    // The boxes show what is stored.
+    m_unitName->setText(d.primaria);
+    m_fiscalCode->setText(d.codFiscal);
+    m_countyCode->setText(d.codJud);
+    if (!ProblemDialogs::present(AdminValidation::validateAdminData(d), m_dialogs, this))
         return;
-    }
-    if (m_county->currentText().isEmpty()) {
-        m_dialogs.showProblem(QStringLiteral("Nu ati ales Judetul!"), m_county);
-        return;
-    }
-    m_fiscalCode->setText(TextOps::cleanText(m_fiscalCode->text()));
-    if (m_fiscalCode->text().isEmpty()) {
-        m_dialogs.showProblem(QStringLiteral("Nu ati scris Codul Fiscal!"), m_fiscalCode);
-        return;
-    }
-    if (!TextOps::isValidFiscalCode(m_fiscalCode->text())) {
-        m_dialogs.showProblem(QStringLiteral("Cod Fiscal incorect!"), m_fiscalCode);
-        return;
-    }
-    m_countyCode->setText(TextOps::cleanText(m_countyCode->text()));
-    if (m_countyCode->text().isEmpty())
-        fillCountyCode();
 
-    m_admin.setData(fieldsData());
+    m_admin.setData(d);
     if (Status s = m_admin.saveAdminSettings(); !s) {
         m_dialogs.mesaj(QStringLiteral("Administrare program"), QStringLiteral("\r") + s.error(), Dialogs::OK,
                         Dialogs::Error);
@@ -346,16 +333,15 @@ AdminData AdminForm::fieldsData() const
 {
     AdminData d = m_admin.data();
     d.uat = m_unitKind->currentText();
-    // Every free text is cleaned before it reaches a settings file.
-    d.primaria = TextOps::cleanText(m_unitName->text());
-    d.codFiscal = TextOps::cleanText(m_fiscalCode->text());
+    d.primaria = m_unitName->text();
+    d.codFiscal = m_fiscalCode->text();
     d.judet = m_county->currentIndex();
-    d.codJud = TextOps::cleanText(m_countyCode->text());
-    d.primar = TextOps::cleanText(m_mayor->text());
-    d.secretar = TextOps::cleanText(m_secretary->text());
-    d.intocmit = TextOps::cleanText(m_preparedBy->text());
-    d.contabil = TextOps::cleanText(m_accountant->text());
-    d.director = TextOps::cleanText(m_director->text());
+    d.codJud = m_countyCode->text();
+    d.primar = m_mayor->text();
+    d.secretar = m_secretary->text();
+    d.intocmit = m_preparedBy->text();
+    d.contabil = m_accountant->text();
+    d.director = m_director->text();
     d.tipLoc = m_localityKind->currentIndex();
     for (int n = 0; n < AdminData::AidRows; ++n) {
         d.lim[n] = m_limits[n]->wholeValue();
@@ -367,7 +353,7 @@ AdminData AdminForm::fieldsData() const
     d.indE = m_electricitySupplement->wholeValue();
     d.indE2 = m_onlyElectricitySupplement->wholeValue();
     d.cuOle = m_useOffice->isChecked();
-    return d;
+    return AdminValidation::normalised(d);
 }
 
 void AdminForm::setRecalcSources(RecalcSources sources)

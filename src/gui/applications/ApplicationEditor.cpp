@@ -12,7 +12,7 @@
 #include "applications/SupplementRules.h"
 #include "gui/applications/LowercaseValidator.h"
 #include "gui/applications/MemberDialog.h"
-#include "gui/applications/ProblemDialogs.h"
+#include "gui/widgets/ProblemDialogs.h"
 #include "gui/applications/CnpEdit.h"
 #include "gui/applications/SupplementDialog.h"
 #include "gui/widgets/CapitalsValidator.h"

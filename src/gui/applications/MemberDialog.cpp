@@ -5,7 +5,7 @@
 #include "applications/MemberValidation.h"
 #include "applications/NumberText.h"
 #include "gui/applications/CnpEdit.h"
-#include "gui/applications/ProblemDialogs.h"
+#include "gui/widgets/ProblemDialogs.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"

@@ -4,7 +4,7 @@
 #include "applications/SupplementRules.h"
 #include "applications/SupplementValidation.h"
 #include "gui/applications/CnpEdit.h"
-#include "gui/applications/ProblemDialogs.h"
+#include "gui/widgets/ProblemDialogs.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 

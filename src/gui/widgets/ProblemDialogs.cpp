@@ -1,4 +1,4 @@
-#include "gui/applications/ProblemDialogs.h"
+#include "gui/widgets/ProblemDialogs.h"
 
 #include "gui/widgets/Dialogs.h"
 
