@@ -124,7 +124,10 @@ int main(int argc, char** argv)
 
     QTemporaryDir home;
     RuntimeContext context(home.filePath("home"), home.filePath("machine"));
-    context.prepareFolders();
+    if (Status s = context.prepareFolders(); !s) {
+        std::fprintf(stderr, "%s\n", qPrintable(s.error()));
+        return 1;
+    }
     if (data.isEmpty()) {
         QElapsedTimer t;
         t.start();
@@ -157,13 +160,13 @@ int main(int argc, char** argv)
 
     auto paint = [&] { list.grid()->viewport()->repaint(); };
     const Timing open = measure(runs, [&] {
-        list.deschide();
+        (void)list.deschide();
         paint();
     });
     std::printf("month %s: %d applications\n", qPrintable(month), list.rowCount());
     report("open the list (query, model, first paint)", open);
     report("  the query alone, ORDER BY TITULAR", measure(runs, [&] {
-               ApplicationList(context, clock).open(MonthCode::monthIndex(month), QStringLiteral("TITULAR"));
+               (void)ApplicationList(context, clock).open(MonthCode::monthIndex(month), QStringLiteral("TITULAR"));
            }));
     report("  painting the grid again", measure(runs, paint));
 

@@ -136,7 +136,7 @@ int main(int argc, char** argv)
         auto t = DbfTable::open(path, DbfTable::Access::Read);
         const int f = t.value()->fieldIndex(QStringLiteral("LUNACRT"));
         qint64 n = 0;
-        t.value()->scan([&](const DbfRecord& r) {
+        (void)t.value()->scan([&](const DbfRecord& r) {
             double v;
             if (!r.isDeleted() && r.number(f, &v) && v == month)
                 ++n;
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
         auto t = DbfTable::open(path, DbfTable::Access::Read);
         const int f = t.value()->fieldIndex(QStringLiteral("LUNACRT"));
         qint64 n = 0;
-        t.value()->scan([&](const DbfRecord& r) {
+        (void)t.value()->scan([&](const DbfRecord& r) {
             if (!r.isDeleted() && r.value(f).toNumber() == month)
                 ++n;
             return true;
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
         const int name = t.value()->fieldIndex(QStringLiteral("TITULAR"));
         const int total = t.value()->fieldIndex(QStringLiteral("TVENIT"));
         QList<QList<Value>> out;
-        t.value()->scan([&](const DbfRecord& r) {
+        (void)t.value()->scan([&](const DbfRecord& r) {
             if (!r.isDeleted() && r.value(f).toNumber() == month)
                 out.append({r.value(name), r.value(total)});
             return true;

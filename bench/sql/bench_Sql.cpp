@@ -239,12 +239,12 @@ int main(int argc, char** argv)
     };
     QFile::remove(QDir(data).filePath(QStringLiteral("AJVPS.dbf")));
     QFile::remove(QDir(data).filePath(QStringLiteral("Om.dbf")));
-    engine.run(QStringLiteral("CREATE TABLE \"AJVPS.dbf\" (NRCRT DECIMAL(12,0), NRD CHAR(16), DATAD DATE, NR_DISP CHAR(27))"));
+    (void)engine.run(QStringLiteral("CREATE TABLE \"AJVPS.dbf\" (NRCRT DECIMAL(12,0), NRD CHAR(16), DATAD DATE, NR_DISP CHAR(27))"));
     must(QStringLiteral("INSERT INTO \"AJVPS.dbf\" (NRCRT, NRD, DATAD, NR_DISP) SELECT NRCRT, NR_DISP, DATADISP, "
                         "NR_DISP + \"/\" + CAST(DATADISP AS CHAR(10)) FROM \"Cereri.dbf\" WHERE LUNACRT > ?"));
     must(QStringLiteral("INSERT INTO \"AJVPS.dbf\" (NRCRT, NRD, DATAD, NR_DISP) SELECT NRCRT, NR_DISP, DATADISP, "
                         "NR_DISP + \"/\" + CAST(DATADISP AS CHAR(10)) FROM \"Cereri.dbf\" WHERE LUNACRT <= ?"));
-    engine.run(QStringLiteral("CREATE TABLE \"Om.dbf\" (TITULAR CHAR(32), CNP CHAR(13), NR_CERE\tDECIMAL(10,0), DATACERE\tDATE)"));
+    (void)engine.run(QStringLiteral("CREATE TABLE \"Om.dbf\" (TITULAR CHAR(32), CNP CHAR(13), NR_CERE\tDECIMAL(10,0), DATACERE\tDATE)"));
     must(QStringLiteral("INSERT INTO \"Om.dbf\" (TITULAR, CNP, NR_CERE, DATACERE) SELECT TITULAR, CNP, NR_CERE, DATACERE "
                         "FROM \"Cereri.dbf\" WHERE LUNACRT=? AND (STATUT=\"APROBAT\" OR STATUT=\"MODIFICAT\")"));
     must(QStringLiteral("INSERT INTO \"Om.dbf\" (TITULAR, CNP, NR_CERE, DATACERE) SELECT A.TITULAR, A.CNP, B.NR_CERE, B.DATACERE "

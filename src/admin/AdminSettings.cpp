@@ -81,8 +81,9 @@ void AdminSettings::loadAdminSettings()
     QString backup = m_settings.readMachineSetting(SK::CaleSalvari);
     if (backup.isEmpty()) {
         backup = chooseBackupFolder();
+        // Not remembered when the machine settings cannot be written: chosen again next time.
         if (!backup.isEmpty())
-            m_settings.writeMachineSetting(SK::CaleSalvari, backup);
+            (void)m_settings.writeMachineSetting(SK::CaleSalvari, backup);
     }
     d.caleSalvari = backup.isEmpty() ? QStringLiteral("-") : backup;
 

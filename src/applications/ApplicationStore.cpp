@@ -411,8 +411,9 @@ Result<qint64> ApplicationStore::writeAdded(ApplicationRecord record, const Memb
             memberValues);
         if (!moved.ok()) {
             // No application without its members: the row just added goes again.
-            sql.execute(QStringLiteral("DELETE FROM %1 WHERE NRCRT=?").arg(Cereri), {number(double(record.nrcrt))});
-            return fail<qint64>(moved.error());
+            const auto undone =
+                sql.execute(QStringLiteral("DELETE FROM %1 WHERE NRCRT=?").arg(Cereri), {number(double(record.nrcrt))});
+            return fail<qint64>(undone ? moved.error() : moved.error() + QStringLiteral("\r") + undone.error());
         }
     }
     members.removeFile();

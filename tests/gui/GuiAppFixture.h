@@ -44,7 +44,8 @@ struct GuiAppFixture
             return false;
         context->setOperatorLabel(QStringLiteral("PC1 - ana"));
         settings = std::make_unique<Settings>(*context);
-        settings->writeSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, QStringLiteral("11.2024"));
+        if (!settings->writeSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, QStringLiteral("11.2024")))
+            return false;
         monthInWork = std::make_unique<MonthInWork>(*settings);
         admin = std::make_unique<AdminSettings>(*settings);
         admin->setBackupFolderCandidates({});

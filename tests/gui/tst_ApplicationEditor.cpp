@@ -121,7 +121,7 @@ void TestApplicationEditor::openingForAdding()
     QVERIFY(m_f.exec(QStringLiteral("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, LOCALIT) VALUES (1, 1, \"VALEA\"), "
                                     "(2, 1, \"ALBA\"), (3, 1, \"\"), (4, 1, \"ALBA\")")));
     QVERIFY(KeyCounters(m_f.dataFolder()).setKey(SK::NrCere, 42));
-    m_f.settings->writeSetting(SK::Index, SK::Actualizare, QStringLiteral("2"));
+    QVERIFY(m_f.settings->writeSetting(SK::Index, SK::Actualizare, QStringLiteral("2")));
     QFile reasons(QDir(m_f.context->programFolder()).filePath("Motive.lst"));
     QVERIFY(reasons.open(QIODevice::WriteOnly));
     reasons.write("Venituri peste limita\r\n\r\nA decedat\r\n");
@@ -167,9 +167,9 @@ void TestApplicationEditor::openingForAdding()
     QCOMPARE(field<QTableWidget>("MembriGrid")->rowCount(), 0);
 
     // The start month, year and period come from the settings.
-    m_f.settings->writeSetting(SK::Constante, SK::LunaI, QStringLiteral("3"));
-    m_f.settings->writeSetting(SK::Constante, SK::AnulI, QStringLiteral("2025"));
-    m_f.settings->writeSetting(SK::Constante, SK::PerI, QStringLiteral("4"));
+    QVERIFY(m_f.settings->writeSetting(SK::Constante, SK::LunaI, QStringLiteral("3")));
+    QVERIFY(m_f.settings->writeSetting(SK::Constante, SK::AnulI, QStringLiteral("2025")));
+    QVERIFY(m_f.settings->writeSetting(SK::Constante, SK::PerI, QStringLiteral("4")));
     QVERIFY(m_form->pregatesteAdaugare());
     QCOMPARE(field<QComboBox>("LunaDec")->currentText(), QStringLiteral("04"));
     QCOMPARE(text("AnulDec"), QStringLiteral("2025"));
@@ -570,7 +570,7 @@ void TestApplicationEditor::newNumberingAndTotalsAfterLookUp()
     seedReturning(GuiAppFixture::Month - 1);
     QVERIFY(m_f.exec(QStringLiteral("UPDATE \"Cereri.dbf\" SET SITPROF=\"zidar\"")));
     QVERIFY(KeyCounters(m_f.dataFolder()).setKey(SK::NrCere, 77));
-    m_f.settings->writeSetting(SK::Index, SK::Actualizare, QStringLiteral("2"));
+    QVERIFY(m_f.settings->writeSetting(SK::Index, SK::Actualizare, QStringLiteral("2")));
     QVERIFY(m_form->pregatesteAdaugare());
     field<QCheckBox>("NewNo")->setChecked(true);
     field<QDateEdit>("DataCereD")->setDate(QDate(2024, 11, 4));
@@ -717,7 +717,7 @@ void TestApplicationEditor::childrenBoundaries_data()
 void TestApplicationEditor::childrenBoundaries()
 {
     QFETCH(QDate, birth);
-    m_f.settings->writeSetting(SK::Index, SK::Actualizare, QStringLiteral("2"));
+    QVERIFY(m_f.settings->writeSetting(SK::Index, SK::Actualizare, QStringLiteral("2")));
     QVERIFY(m_form->pregatesteAdaugare());
     field<QDateEdit>("DataCereD")->setDate(QDate(2024, 11, 4));
     field<QLineEdit>("Edit2")->setText(QStringLiteral("POP ION"));

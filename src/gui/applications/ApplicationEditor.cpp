@@ -568,10 +568,12 @@ void ApplicationEditor::loadFields(const ApplicationRecord& r)
 
 void ApplicationEditor::dupaInchidere()
 {
-    ApplicationDefaults::setTotalsFromMembers(m_settings, m_totalsFromMembersBox->isChecked());
+    // Defaults for the next application only: the application itself is already saved,
+    // so a settings file that cannot be written costs nothing but the default.
+    (void)ApplicationDefaults::setTotalsFromMembers(m_settings, m_totalsFromMembersBox->isChecked());
     if (!m_adding)
         return;
-    ApplicationDefaults::writePeriod(
+    (void)ApplicationDefaults::writePeriod(
         m_settings, {m_lunaDec->currentIndex(), int(m_anulDec->wholeValue()), int(m_nrLuni->wholeValue())});
 }
 

@@ -291,7 +291,7 @@ void MainWindow::showPDF(int act)
 
 void MainWindow::showChangeHistory()
 {
-    showHistory(m_context.dataFolder(), m_dialogs, this);
+    (void)showHistory(m_context.dataFolder(), m_dialogs, this); // it shows its own error
 }
 
 void MainWindow::deleteHelpFiles()

@@ -157,8 +157,10 @@ Status StartupSequence::prepare()
             return Status::failure(QStringLiteral("Nu pot crea directorul %1.").arg(QDir::toNativeSeparators(folder)));
     probeMachineFolder();
 
-    m_settings.writeMachineSetting(SK::Cale, QDir::toNativeSeparators(m_context.programFolder()));
-    m_settings.writeMachineSetting(SK::Ver, Version::text());
+    // Where and which version this computer runs, for the updater; the probe above has
+    // already settled that the machine folder can be written.
+    (void)m_settings.writeMachineSetting(SK::Cale, QDir::toNativeSeparators(m_context.programFolder()));
+    (void)m_settings.writeMachineSetting(SK::Ver, Version::text());
     if (Status s = m_settings.writeSetting(SK::Product, SK::Ver, Version::text()); !s)
         return s;
 
@@ -185,7 +187,7 @@ Status StartupSequence::prepare()
         m_statusText = QStringLiteral("Lucru in retea: ") + QDir::toNativeSeparators(m_context.dataFolder());
     }
 
-    writeOutResources(); // what cannot be written stays as it is
+    (void)writeOutResources(); // what cannot be written stays as it is
     m_caption = mainCaption();
 
     // The updater is written out and started here once it exists.
@@ -206,7 +208,7 @@ void StartupSequence::probeMachineFolder()
         QDir().mkpath(m_context.machineFolder());
         if (!file.write(QStringLiteral("TEST"), QStringLiteral("TEST"), QStringLiteral("1")))
             return false;
-        file.removeSection(QStringLiteral("TEST"));
+        (void)file.removeSection(QStringLiteral("TEST")); // the write above was the probe
         return true;
     };
     if (writable())
@@ -224,9 +226,9 @@ Status StartupSequence::chooseWorkingMode()
     QString archive;
     if (!m_arguments.isEmpty() && QFileInfo(m_arguments.constFirst()).isFile())
         archive = QFileInfo(m_arguments.constFirst()).absoluteFilePath();
-    else if (m_registerFileType)
-        BackupTypeRegistration::registerBackupType(Version::backupExtension(), m_programPath,
-                                                   QDir(m_context.programFolder()).filePath(QStringLiteral("ico1.png")));
+    else if (m_registerFileType) // the desktop integration is optional: no message when it cannot be written
+        (void)BackupTypeRegistration::registerBackupType(
+            Version::backupExtension(), m_programPath, QDir(m_context.programFolder()).filePath(QStringLiteral("ico1.png")));
 
     const bool isBackup =
         !archive.isEmpty() && archive.endsWith(QStringLiteral(".") + Version::backupExtension(), Qt::CaseInsensitive);

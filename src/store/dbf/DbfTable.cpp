@@ -541,7 +541,7 @@ Status DbfTable::appendMany(const QList<QList<Value>>& rows)
     // records lie beyond it and no reader takes them, so a failure or a crash half way
     // leaves the table as it was.
     auto fail = [&](const Status& st) {
-        writeAt(start, &DbfHeader::EndOfFile, 1);
+        (void)writeAt(start, &DbfHeader::EndOfFile, 1); // best effort: the first error is the one reported
         m_file->resize(start + 1);
         return st;
     };
