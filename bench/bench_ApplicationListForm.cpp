@@ -12,15 +12,15 @@
 #include "app/demo/DemoDataFolder.h"
 #include "applications/ApplicationList.h"
 #include "applications/BulkChanges.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
+#include "core/SystemClock.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
 #include "gui/applications/ApplicationListModel.h"
 #include "gui/widgets/ScriptedDialogs.h"
 #include "months/MonthInWork.h"
-#include "core/RuntimeContext.h"
-#include "core/Settings.h"
-#include "core/SettingsKeys.h"
-#include "core/SystemClock.h"
 #include "store/MonthCode.h"
 
 #include <QApplication>
@@ -116,8 +116,9 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--commands")) {
             commands = true;
         } else {
-            std::fprintf(stderr, "usage: bench_ApplicationListForm [--data DIR] [--months M] [--per-month N] [--runs R] "
-                                 "[--commands]\n");
+            std::fprintf(stderr,
+                         "usage: bench_ApplicationListForm [--data DIR] [--months M] [--per-month N] [--runs R] "
+                         "[--commands]\n");
             return 2;
         }
     }

@@ -102,10 +102,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("rows"), QStringLiteral("rows of the table"), QStringLiteral("N"),
-                      QStringLiteral("240000")});
-    parser.addOption({QStringLiteral("runs"), QStringLiteral("runs of each measure"), QStringLiteral("N"),
-                      QStringLiteral("7")});
+    parser.addOption(
+        {QStringLiteral("rows"), QStringLiteral("rows of the table"), QStringLiteral("N"), QStringLiteral("240000")});
+    parser.addOption(
+        {QStringLiteral("runs"), QStringLiteral("runs of each measure"), QStringLiteral("N"), QStringLiteral("7")});
     parser.addOption({QStringLiteral("folder"), QStringLiteral("folder of the table (kept)"), QStringLiteral("DIR")});
     parser.addHelpOption();
     parser.process(app);
@@ -113,7 +113,8 @@ int main(int argc, char** argv)
     const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
 
     QTemporaryDir temp;
-    const QString folder = parser.isSet(QStringLiteral("folder")) ? parser.value(QStringLiteral("folder")) : temp.path();
+    const QString folder =
+        parser.isSet(QStringLiteral("folder")) ? parser.value(QStringLiteral("folder")) : temp.path();
     QDir().mkpath(folder);
     const QString path = Tables::tablePath(folder, Tables::CereriFile);
     if (!QFileInfo::exists(path) || DbfTable::open(path, DbfTable::Access::Read).value()->recordCount() != rows) {
@@ -185,8 +186,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("Cereri.dbf: %lld rows, %.1f MB, %lld rows of month %s; best and median of %d runs\n",
-                static_cast<long long>(rows), mb, static_cast<long long>(found), qPrintable(MonthCode::monthText(month)),
-                runs);
+                static_cast<long long>(rows), mb, static_cast<long long>(found),
+                qPrintable(MonthCode::monthText(month)), runs);
     const double limit = best(raw);
     const auto line = [&](const char* what, const std::vector<double>& t) {
         std::printf("%-44s %8.1f ms %8.1f ms %12.0f rows/s %8.0f MB/s  x%.2f of raw\n", what, best(t) * 1000,

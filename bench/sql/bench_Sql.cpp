@@ -239,17 +239,21 @@ int main(int argc, char** argv)
     };
     QFile::remove(QDir(data).filePath(QStringLiteral("AJVPS.dbf")));
     QFile::remove(QDir(data).filePath(QStringLiteral("Om.dbf")));
-    (void)engine.run(QStringLiteral("CREATE TABLE \"AJVPS.dbf\" (NRCRT DECIMAL(12,0), NRD CHAR(16), DATAD DATE, NR_DISP CHAR(27))"));
+    (void)engine.run(
+        QStringLiteral("CREATE TABLE \"AJVPS.dbf\" (NRCRT DECIMAL(12,0), NRD CHAR(16), DATAD DATE, NR_DISP CHAR(27))"));
     must(QStringLiteral("INSERT INTO \"AJVPS.dbf\" (NRCRT, NRD, DATAD, NR_DISP) SELECT NRCRT, NR_DISP, DATADISP, "
                         "NR_DISP + \"/\" + CAST(DATADISP AS CHAR(10)) FROM \"Cereri.dbf\" WHERE LUNACRT > ?"));
     must(QStringLiteral("INSERT INTO \"AJVPS.dbf\" (NRCRT, NRD, DATAD, NR_DISP) SELECT NRCRT, NR_DISP, DATADISP, "
                         "NR_DISP + \"/\" + CAST(DATADISP AS CHAR(10)) FROM \"Cereri.dbf\" WHERE LUNACRT <= ?"));
-    (void)engine.run(QStringLiteral("CREATE TABLE \"Om.dbf\" (TITULAR CHAR(32), CNP CHAR(13), NR_CERE\tDECIMAL(10,0), DATACERE\tDATE)"));
-    must(QStringLiteral("INSERT INTO \"Om.dbf\" (TITULAR, CNP, NR_CERE, DATACERE) SELECT TITULAR, CNP, NR_CERE, DATACERE "
-                        "FROM \"Cereri.dbf\" WHERE LUNACRT=? AND (STATUT=\"APROBAT\" OR STATUT=\"MODIFICAT\")"));
-    must(QStringLiteral("INSERT INTO \"Om.dbf\" (TITULAR, CNP, NR_CERE, DATACERE) SELECT A.TITULAR, A.CNP, B.NR_CERE, B.DATACERE "
-                        "FROM \"Oameni.dbf\" A JOIN \"Cereri.dbf\" B ON A.NRCRT=B.NRCRT WHERE B.LUNACRT=? "
-                        "AND (B.STATUT=\"APROBAT\" OR B.STATUT=\"MODIFICAT\") AND A.CALITATE<>\"beneficiar\""));
+    (void)engine.run(QStringLiteral(
+        "CREATE TABLE \"Om.dbf\" (TITULAR CHAR(32), CNP CHAR(13), NR_CERE\tDECIMAL(10,0), DATACERE\tDATE)"));
+    must(QStringLiteral(
+        "INSERT INTO \"Om.dbf\" (TITULAR, CNP, NR_CERE, DATACERE) SELECT TITULAR, CNP, NR_CERE, DATACERE "
+        "FROM \"Cereri.dbf\" WHERE LUNACRT=? AND (STATUT=\"APROBAT\" OR STATUT=\"MODIFICAT\")"));
+    must(QStringLiteral(
+        "INSERT INTO \"Om.dbf\" (TITULAR, CNP, NR_CERE, DATACERE) SELECT A.TITULAR, A.CNP, B.NR_CERE, B.DATACERE "
+        "FROM \"Oameni.dbf\" A JOIN \"Cereri.dbf\" B ON A.NRCRT=B.NRCRT WHERE B.LUNACRT=? "
+        "AND (B.STATUT=\"APROBAT\" OR B.STATUT=\"MODIFICAT\") AND A.CALITATE<>\"beneficiar\""));
 
     Lite lite(temp.filePath(QStringLiteral("bench.sqlite")));
     if (!oursOnly) {
@@ -276,22 +280,29 @@ int main(int argc, char** argv)
         QList<Value> parameters;
     };
     const QList<Case> cases{
-        {"month list by TITULAR", QStringLiteral("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=? ORDER BY TITULAR"),
-         QStringLiteral("SELECT * FROM Cereri WHERE LUNACRT=? ORDER BY TITULAR"), {Value::number(month)}},
+        {"month list by TITULAR",
+         QStringLiteral("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=? ORDER BY TITULAR"),
+         QStringLiteral("SELECT * FROM Cereri WHERE LUNACRT=? ORDER BY TITULAR"),
+         {Value::number(month)}},
         {"member duplicate check",
          QStringLiteral("SELECT A.CNP, B.NR_CERE, B.DATACERE FROM \"Oameni.dbf\" A, \"Cereri.dbf\" B "
                         "WHERE A.CNP=? AND A.NRCRT=B.NRCRT AND B.LUNACRT=?"),
          QStringLiteral("SELECT A.CNP, B.NR_CERE, B.DATACERE FROM Oameni A, Cereri B "
                         "WHERE A.CNP=? AND A.NRCRT=B.NRCRT AND B.LUNACRT=?"),
          {cnp, Value::number(month)}},
-        {"ANPIS applications", QStringLiteral("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=? AND TOTAL>0 ORDER BY NR_CERE"),
-         QStringLiteral("SELECT * FROM Cereri WHERE LUNACRT=? AND TOTAL>0 ORDER BY NR_CERE"), {Value::number(month)}},
-        {"ANPIS members", QStringLiteral("SELECT * FROM \"Oameni.dbf\" ORDER BY NRCRT, NROM"),
-         QStringLiteral("SELECT * FROM Oameni ORDER BY NRCRT, NROM"), {}},
+        {"ANPIS applications",
+         QStringLiteral("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=? AND TOTAL>0 ORDER BY NR_CERE"),
+         QStringLiteral("SELECT * FROM Cereri WHERE LUNACRT=? AND TOTAL>0 ORDER BY NR_CERE"),
+         {Value::number(month)}},
+        {"ANPIS members",
+         QStringLiteral("SELECT * FROM \"Oameni.dbf\" ORDER BY NRCRT, NROM"),
+         QStringLiteral("SELECT * FROM Oameni ORDER BY NRCRT, NROM"),
+         {}},
         {"annex 13 with dispositions",
-         QStringLiteral("SELECT TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, A.NR_DISP, NR_MEMBRI, VENITM, CUANTUM "
-                        "FROM \"Cereri.dbf\" FULL JOIN \"AJVPS.dbf\" A ON NRCRT=A.NRCRT "
-                        "WHERE (STATUT=\"APROBAT\" OR STATUT=\"MODIFICAT\") AND TOTAL>0 AND LUNACRT=? ORDER BY TITULAR"),
+         QStringLiteral(
+             "SELECT TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, A.NR_DISP, NR_MEMBRI, VENITM, CUANTUM "
+             "FROM \"Cereri.dbf\" FULL JOIN \"AJVPS.dbf\" A ON NRCRT=A.NRCRT "
+             "WHERE (STATUT=\"APROBAT\" OR STATUT=\"MODIFICAT\") AND TOTAL>0 AND LUNACRT=? ORDER BY TITULAR"),
          QStringLiteral("SELECT TITULAR, CNP, LOCALIT||' '||ADRESA AS ADRESA, A.NR_DISP, NR_MEMBRI, VENITM, CUANTUM "
                         "FROM Cereri C LEFT JOIN AJVPS A ON C.NRCRT=A.NRCRT "
                         "WHERE (STATUT='APROBAT' OR STATUT='MODIFICAT') AND TOTAL>0 AND LUNACRT=? ORDER BY TITULAR"),
@@ -303,14 +314,15 @@ int main(int argc, char** argv)
                         "GROUP BY TITULAR, CNP ORDER BY TITULAR"),
          {}},
         {"UPDATE of one month",
-         QStringLiteral("UPDATE \"Cereri.dbf\" SET CUAJUT=\"X\" WHERE LUNACRT=? AND ((STATUT=\"APROBAT\") OR (STATUT=\"MODIFICAT\"))"),
-         QStringLiteral("UPDATE Cereri SET CUAJUT='X' WHERE LUNACRT=? AND ((STATUT='APROBAT') OR (STATUT='MODIFICAT'))"),
+         QStringLiteral("UPDATE \"Cereri.dbf\" SET CUAJUT=\"X\" WHERE LUNACRT=? AND ((STATUT=\"APROBAT\") OR "
+                        "(STATUT=\"MODIFICAT\"))"),
+         QStringLiteral(
+             "UPDATE Cereri SET CUAJUT='X' WHERE LUNACRT=? AND ((STATUT='APROBAT') OR (STATUT='MODIFICAT'))"),
          {Value::number(month)}},
     };
 
     // "to dataset": our statement alone, the values left in the records until a form reads them.
-    std::printf("\n%-28s %8s %10s %10s %7s %12s\n", "statement", "rows", "ours ms", "SQLite ms", "ratio",
-                "to dataset");
+    std::printf("\n%-28s %8s %10s %10s %7s %12s\n", "statement", "rows", "ours ms", "SQLite ms", "ratio", "to dataset");
     for (const Case& c : cases) {
         if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
             continue;
@@ -320,8 +332,8 @@ int main(int argc, char** argv)
         if (oursOnly)
             liteRows = ourRows;
         const double d = median([&] { ours(engine, c.ours, c.parameters, false); }, runs);
-        std::printf("%-28s %8lld %10.1f %10.1f %7.2f %12.1f%s\n", c.name, static_cast<long long>(ourRows), a, b,
-                    a / b, d, ourRows == liteRows ? "" : "  (row counts differ!)");
+        std::printf("%-28s %8lld %10.1f %10.1f %7.2f %12.1f%s\n", c.name, static_cast<long long>(ourRows), a, b, a / b,
+                    d, ourRows == liteRows ? "" : "  (row counts differ!)");
     }
     return 0;
 }

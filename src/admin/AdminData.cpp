@@ -4,8 +4,8 @@
 
 QStringList AdminData::uatKinds()
 {
-    return {QStringLiteral("U.A.T."), QStringLiteral("Comuna"), QStringLiteral("Primaria"),
-            QStringLiteral("Orasul"), QStringLiteral("Municipiul")};
+    return {QStringLiteral("U.A.T."), QStringLiteral("Comuna"), QStringLiteral("Primaria"), QStringLiteral("Orasul"),
+            QStringLiteral("Municipiul")};
 }
 
 QStringList AdminData::localityKinds()

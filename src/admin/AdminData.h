@@ -23,10 +23,10 @@ struct AdminData
     QString uat = QStringLiteral("U.A.T."); // empty: none of the kinds
     QString primaria;                       // the UAT's name
     QString codFiscal;
-    int judet = -1;                         // county position, -1: none chosen
+    int judet = -1; // county position, -1: none chosen
     QString codJud;
     QString primar;
-    QString secretar;                       // stored under VICEPRIMAR
+    QString secretar; // stored under VICEPRIMAR
     QString intocmit;
     QString contabil;
     QString director;
@@ -45,8 +45,8 @@ struct AdminData
     QString caleSalvari = QStringLiteral("-");
     QString caleServer = QStringLiteral("-");
 
-    QString judetName() const;    // empty when none chosen
-    QString judAbr() const;       // the county's abbreviation
+    QString judetName() const; // empty when none chosen
+    QString judAbr() const;    // the county's abbreviation
     bool isBacau() const;
     // The aid table and supplement values as the calculations take them.
     AidTable aidTable() const;

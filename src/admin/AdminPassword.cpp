@@ -21,11 +21,11 @@ const QLatin1String HashPrefix("$argon2id$");
 namespace Scramble {
 constexpr quint32 Multiplier = 134775813; // seed := seed * Multiplier + Increment (mod 2^32)
 constexpr quint32 Increment = 1;
-constexpr quint32 InsertBound = 8;        // characters inserted: a draw below InsertBound, plus InsertMinimum
+constexpr quint32 InsertBound = 8; // characters inserted: a draw below InsertBound, plus InsertMinimum
 constexpr quint32 InsertMinimum = 4;
-constexpr quint32 FillFirst = 33;         // inserted characters: codes FillFirst .. FillFirst + FillCount - 1
+constexpr quint32 FillFirst = 33; // inserted characters: codes FillFirst .. FillFirst + FillCount - 1
 constexpr quint32 FillCount = 94;
-constexpr quint32 SwapBound = 16;         // swaps: a draw below SwapBound, plus SwapMinimum
+constexpr quint32 SwapBound = 16; // swaps: a draw below SwapBound, plus SwapMinimum
 constexpr quint32 SwapMinimum = 8;
 } // namespace Scramble
 
@@ -120,7 +120,7 @@ bool AdminPassword::verifyHash(const QString& password, const QString& hash)
     const QByteArray bytes = password.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), bytes.constData(),
                                     static_cast<unsigned long long>(bytes.size()))
-        == 0;
+           == 0;
 }
 
 bool AdminPassword::isSet() const

@@ -37,8 +37,7 @@ std::optional<qint64> storedWhole(const QString& text)
 
 AdminSettings::AdminSettings(Settings& settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_backupCandidates(defaultBackupFolderCandidates())
-{
-}
+{}
 
 QStringList AdminSettings::defaultBackupFolderCandidates()
 {
@@ -137,11 +136,17 @@ void AdminSettings::loadAdminSettings()
 Status AdminSettings::saveAdminSettings()
 {
     const AdminData& d = m_data;
-    const std::pair<QLatin1String, QString> texts[] = {
-        {SK::Uat, d.uat},           {SK::Primaria, d.primaria},   {SK::Sirues, d.codFiscal},
-        {SK::Judet, d.judetName()}, {SK::CodJud, d.codJud},       {SK::Primar, d.primar},
-        {SK::Viceprimar, d.secretar}, {SK::Contabil, d.contabil}, {SK::Intocmit, d.intocmit},
-        {SK::Director, d.director}, {SK::TipLoc, QString::number(d.tipLoc)}};
+    const std::pair<QLatin1String, QString> texts[] = {{SK::Uat, d.uat},
+                                                       {SK::Primaria, d.primaria},
+                                                       {SK::Sirues, d.codFiscal},
+                                                       {SK::Judet, d.judetName()},
+                                                       {SK::CodJud, d.codJud},
+                                                       {SK::Primar, d.primar},
+                                                       {SK::Viceprimar, d.secretar},
+                                                       {SK::Contabil, d.contabil},
+                                                       {SK::Intocmit, d.intocmit},
+                                                       {SK::Director, d.director},
+                                                       {SK::TipLoc, QString::number(d.tipLoc)}};
     for (const auto& [name, value] : texts)
         if (Status s = m_settings.writeSetting(SK::Setari, name, value); !s)
             return s;

@@ -7,8 +7,8 @@ AdminData AdminValidation::normalised(AdminData d)
 {
     // Every free text is cleaned before it reaches a settings file; a quote at either
     // end becomes a blank, which is trimmed too.
-    for (QString* text : {&d.primaria, &d.codFiscal, &d.codJud, &d.primar, &d.secretar, &d.intocmit, &d.contabil,
-                          &d.director})
+    for (QString* text :
+         {&d.primaria, &d.codFiscal, &d.codJud, &d.primar, &d.secretar, &d.intocmit, &d.contabil, &d.director})
         *text = TextOps::cleanText(*text).trimmed();
     if (d.codJud.isEmpty() && d.judet >= 0)
         d.codJud = Counties::defaultCode(d.judet);

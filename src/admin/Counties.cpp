@@ -8,18 +8,22 @@ struct County
 };
 
 constexpr County Table[Counties::Count] = {
-    {"ALBA", "AB"},          {"ARAD", "AR"},      {"ARGES", "AG"},           {"BACAU", "BC"},
-    {"BIHOR", "BH"},         {"BISTRITA-NASAUD", "BN"}, {"BOTOSANI", "BT"}, {"BRASOV", "BV"},
-    {"BRAILA", "BR"},        {"BUZAU", "BZ"},     {"CARAS-SEVERIN", "CS"},   {"CALARASI", "CL"},
-    {"CLUJ", "CJ"},          {"CONSTANTA", "CT"}, {"COVASNA", "CV"},         {"DAMBOVITA", "DB"},
-    {"DOLJ", "DJ"},          {"GALATI", "GL"},    {"GIURGIU", "GR"},         {"GORJ", "GJ"},
-    {"HARGHITA", "HR"},      {"HUNEDOARA", "HD"}, {"IALOMITA", "IL"},        {"IASI", "II"},
-    {"ILFOV", "IF"},         {"MARAMURES", "MM"}, {"MEHEDINTI", "MH"},       {"MURES", "MS"},
-    {"NEAMT", "NT"},         {"OLT", "OT"},       {"PRAHOVA", "PH"},         {"SATU-MARE", "SM"},
-    {"SALAJ", "SJ"},         {"SIBIU", "SB"},     {"SUCEAVA", "SV"},         {"TELEORMAN", "TR"},
-    {"TIMIS", "TM"},         {"TULCEA", "TL"},    {"VASLUI", "VS"},          {"VALCEA", "VL"},
-    {"VRANCEA", "VN"},       {"BUCURESTI", "B"},  {"SECTOR 1", "B"},         {"SECTOR 2", "B"},
-    {"SECTOR 3", "B"},       {"SECTOR 4", "B"},   {"SECTOR 5", "B"},         {"SECTOR 6", "B"},
+    {"ALBA", "AB"},      {"ARAD", "AR"},          {"ARGES", "AG"},
+    {"BACAU", "BC"},     {"BIHOR", "BH"},         {"BISTRITA-NASAUD", "BN"},
+    {"BOTOSANI", "BT"},  {"BRASOV", "BV"},        {"BRAILA", "BR"},
+    {"BUZAU", "BZ"},     {"CARAS-SEVERIN", "CS"}, {"CALARASI", "CL"},
+    {"CLUJ", "CJ"},      {"CONSTANTA", "CT"},     {"COVASNA", "CV"},
+    {"DAMBOVITA", "DB"}, {"DOLJ", "DJ"},          {"GALATI", "GL"},
+    {"GIURGIU", "GR"},   {"GORJ", "GJ"},          {"HARGHITA", "HR"},
+    {"HUNEDOARA", "HD"}, {"IALOMITA", "IL"},      {"IASI", "II"},
+    {"ILFOV", "IF"},     {"MARAMURES", "MM"},     {"MEHEDINTI", "MH"},
+    {"MURES", "MS"},     {"NEAMT", "NT"},         {"OLT", "OT"},
+    {"PRAHOVA", "PH"},   {"SATU-MARE", "SM"},     {"SALAJ", "SJ"},
+    {"SIBIU", "SB"},     {"SUCEAVA", "SV"},       {"TELEORMAN", "TR"},
+    {"TIMIS", "TM"},     {"TULCEA", "TL"},        {"VASLUI", "VS"},
+    {"VALCEA", "VL"},    {"VRANCEA", "VN"},       {"BUCURESTI", "B"},
+    {"SECTOR 1", "B"},   {"SECTOR 2", "B"},       {"SECTOR 3", "B"},
+    {"SECTOR 4", "B"},   {"SECTOR 5", "B"},       {"SECTOR 6", "B"},
 };
 } // namespace
 

@@ -163,8 +163,8 @@ int repair(const QStringList& args, CliRegistry::Io& io)
         return CliRegistry::Done;
     }
     io.out << "Copia tabelului deteriorat: " << QDir::toNativeSeparators(done.copyPath) << '\n'
-           << "Tabelul " << table << " pastreaza " << done.kept << " inregistrari intregi din cele "
-           << done.counted << " anuntate in antet.\n";
+           << "Tabelul " << table << " pastreaza " << done.kept << " inregistrari intregi din cele " << done.counted
+           << " anuntate in antet.\n";
     if (done.droppedBytes > 0)
         io.out << "Ultima inregistrare, incompleta (" << done.droppedBytes << " octeti), a fost inlaturata.\n";
     return CliRegistry::Done;

@@ -2,6 +2,9 @@
 // sequence, the main window.
 #include "admin/AdminSettings.h"
 #include "app/demo/DemoDataFolder.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SystemClock.h"
 #include "gui/admin/AdminForm.h"
 #include "gui/admin/LoginForm.h"
 #include "gui/applications/ApplicationEditor.h"
@@ -12,16 +15,13 @@
 #include "gui/main/SingleInstance.h"
 #include "gui/main/StartWindow.h"
 #include "gui/main/StartupSequence.h"
+#include "gui/months/MonthsForm.h"
 #include "gui/months/NewMonthDialog.h"
 #include "gui/months/OtherMonthPicker.h"
-#include "gui/months/MonthsForm.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
-#include "core/RuntimeContext.h"
-#include "core/Settings.h"
-#include "core/SystemClock.h"
 #include "store/history/ChangeHistory.h"
 
 #include <QApplication>

@@ -13,16 +13,14 @@ double round4(double v)
 
 } // namespace
 
-ApplicationAid::Amounts ApplicationAid::calculeazaCererea(const AidTable& table, double members,
-                                                          double totalIncome, std::optional<ApplicationStatus> statut, bool cuAjut,
+ApplicationAid::Amounts ApplicationAid::calculeazaCererea(const AidTable& table, double members, double totalIncome,
+                                                          std::optional<ApplicationStatus> statut, bool cuAjut,
                                                           double nrLuni)
 {
     const int whole = int(std::trunc(members));
     Amounts a;
     a.venitM = whole == 0 ? 0.0 : round4(totalIncome / whole);
-    a.cuantum = cuAjut ? AidCalculation::calculeazaCuantum(table, whole, isActive(statut),
-                                                           totalIncome)
-                       : 0;
+    a.cuantum = cuAjut ? AidCalculation::calculeazaCuantum(table, whole, isActive(statut), totalIncome) : 0;
     a.total = round4(nrLuni * a.cuantum);
     return a;
 }

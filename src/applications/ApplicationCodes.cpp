@@ -2,9 +2,12 @@
 
 QStringList ApplicationCodes::stariCivile()
 {
-    return {QStringLiteral("Casatorit /a"),        QStringLiteral("Necasatorit /a "),
-            QStringLiteral("Uniune consensuala "), QStringLiteral("Despartit /a in fapt"),
-            QStringLiteral("Vaduv /a"),            QStringLiteral("Divortat /a")};
+    return {QStringLiteral("Casatorit /a"),
+            QStringLiteral("Necasatorit /a "),
+            QStringLiteral("Uniune consensuala "),
+            QStringLiteral("Despartit /a in fapt"),
+            QStringLiteral("Vaduv /a"),
+            QStringLiteral("Divortat /a")};
 }
 
 QStringList ApplicationCodes::coduriStareCivila()
@@ -26,9 +29,15 @@ QStringList ApplicationCodes::coduriSituatieScolara()
 
 QStringList ApplicationCodes::situatiiProfesionale()
 {
-    return {QStringLiteral("salariat"),           QStringLiteral("pensionar"),   QStringLiteral("somer"),
-            QStringLiteral("student"),            QStringLiteral("independent"), QStringLiteral("lucrator agricol"),
-            QStringLiteral("lucrator ocazional"), QStringLiteral("elev"),        QStringLiteral("indemnizatie handicap"),
+    return {QStringLiteral("salariat"),
+            QStringLiteral("pensionar"),
+            QStringLiteral("somer"),
+            QStringLiteral("student"),
+            QStringLiteral("independent"),
+            QStringLiteral("lucrator agricol"),
+            QStringLiteral("lucrator ocazional"),
+            QStringLiteral("elev"),
+            QStringLiteral("indemnizatie handicap"),
             QStringLiteral("fara venituri")};
 }
 

@@ -3,11 +3,11 @@
 #include "applications/ApplicationStatus.h"
 #include "applications/ApplicationStore.h"
 #include "core/FileOps.h"
+#include "core/IniDocument.h"
 #include "core/RuntimeContext.h"
+#include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 #include "core/TextCodec.h"
-#include "core/SettingsFile.h"
-#include "core/IniDocument.h"
 #include "store/MonthCode.h"
 #include "store/Tables.h"
 #include "store/history/ChangeHistory.h"
@@ -98,8 +98,7 @@ Status renumber(const QString& dataFolder, const QString& table, const QString& 
 } // namespace
 
 ApplicationList::ApplicationList(const RuntimeContext& context, const Clock& clock) : m_context(context), m_clock(clock)
-{
-}
+{}
 
 QString ApplicationList::dataFolder() const
 {
@@ -121,18 +120,15 @@ QString ApplicationList::quoted(const QString& path)
 const QStringList& ApplicationList::orderColumns()
 {
     static const QStringList columns{
-        QStringLiteral("NR_CERE"),   QStringLiteral("DATACERE"),  QStringLiteral("LUNADEC"),
-        QStringLiteral("NR_LUNI"),   QStringLiteral("TITULAR"),   QStringLiteral("CNP"),
-        QStringLiteral("LOCALIT"),   QStringLiteral("ADRESA"),    QStringLiteral("NR_REF"),
-        QStringLiteral("NR_DISP"),   QStringLiteral("DATADISP"),  QStringLiteral("CUMODIF"),
-        QStringLiteral("STATUT"),    QStringLiteral("NR_MEMBRI"), QStringLiteral("TVENIT"),
-        QStringLiteral("VENITM"),    QStringLiteral("CUANTUM"),   QStringLiteral("CUAJUT"),
-        QStringLiteral("TOTAL"),     QStringLiteral("SUMAL"),     QStringLiteral("SUMAG"),
-        QStringLiteral("SUMAT"),     QStringLiteral("SUMAE"),     QStringLiteral("L416"),
-        QStringLiteral("ASF"),       QStringLiteral("STCIV"),     QStringLiteral("SITSCOL"),
-        QStringLiteral("NRCAM"),     QStringLiteral("ASIG"),      QStringLiteral("SITPROF"),
-        QStringLiteral("MODPLATA"),  QStringLiteral("COPII14"),   QStringLiteral("COPII18"),
-        QStringLiteral("NRCRT")};
+        QStringLiteral("NR_CERE"), QStringLiteral("DATACERE"),  QStringLiteral("LUNADEC"),  QStringLiteral("NR_LUNI"),
+        QStringLiteral("TITULAR"), QStringLiteral("CNP"),       QStringLiteral("LOCALIT"),  QStringLiteral("ADRESA"),
+        QStringLiteral("NR_REF"),  QStringLiteral("NR_DISP"),   QStringLiteral("DATADISP"), QStringLiteral("CUMODIF"),
+        QStringLiteral("STATUT"),  QStringLiteral("NR_MEMBRI"), QStringLiteral("TVENIT"),   QStringLiteral("VENITM"),
+        QStringLiteral("CUANTUM"), QStringLiteral("CUAJUT"),    QStringLiteral("TOTAL"),    QStringLiteral("SUMAL"),
+        QStringLiteral("SUMAG"),   QStringLiteral("SUMAT"),     QStringLiteral("SUMAE"),    QStringLiteral("L416"),
+        QStringLiteral("ASF"),     QStringLiteral("STCIV"),     QStringLiteral("SITSCOL"),  QStringLiteral("NRCAM"),
+        QStringLiteral("ASIG"),    QStringLiteral("SITPROF"),   QStringLiteral("MODPLATA"), QStringLiteral("COPII14"),
+        QStringLiteral("COPII18"), QStringLiteral("NRCRT")};
     return columns;
 }
 
@@ -158,9 +154,9 @@ Status ApplicationList::deleteApplication(qint64 nrcrt) const
     Dataset& ds = found.value();
     if (!ds.first())
         return Status::success(); // already gone (another workstation)
-    const QString text = HistoryTexts::stergereCerere(QString::number(ds.value(0).toNumber(), 'f', 0),
-                                                      ds.value(1).toDate().toString(QStringLiteral("dd.MM.yyyy")),
-                                                      ds.value(2).toText());
+    const QString text =
+        HistoryTexts::stergereCerere(QString::number(ds.value(0).toNumber(), 'f', 0),
+                                     ds.value(1).toDate().toString(QStringLiteral("dd.MM.yyyy")), ds.value(2).toText());
 
     for (const QString& path : ApplicationStore(m_context, m_clock).oldDocuments(nrcrt))
         QFile::remove(path);
@@ -238,10 +234,10 @@ Result<ApplicationList::CopyOutcome> ApplicationList::copiazaDinLuna(const QStri
     auto run = [&](const QString& statement, const QList<Value>& params = {}) -> Result<qint64> {
         return sql.execute(statement, params);
     };
-    auto copied = run(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE LUNACRT=? AND STATUT<>? AND STATUT<>?")
-                          .arg(c, Cereri),
-                      {number(from), Value::text(statusText(ApplicationStatus::Incetat)),
-                       Value::text(statusText(ApplicationStatus::Respins))});
+    auto copied = run(
+        QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE LUNACRT=? AND STATUT<>? AND STATUT<>?").arg(c, Cereri),
+        {number(from), Value::text(statusText(ApplicationStatus::Incetat)),
+         Value::text(statusText(ApplicationStatus::Respins))});
     if (!copied)
         return R::failure(copied.error());
     if (progress.started)
@@ -294,7 +290,8 @@ Result<ApplicationList::CopyOutcome> ApplicationList::copiazaDinLuna(const QStri
 
 Result<QString> ApplicationList::writeDuplicates(const QList<Duplicate>& duplicates, const QString& monthInWork) const
 {
-    const QString path = FileOps::tempFileName(m_context.tempFolder(), QStringLiteral("Dubluri"), QStringLiteral(".txt"));
+    const QString path =
+        FileOps::tempFileName(m_context.tempFolder(), QStringLiteral("Dubluri"), QStringLiteral(".txt"));
     if (path.isEmpty())
         return fail<QString>(QStringLiteral("Nu pot crea fisierul temporar!"));
     QStringList lines{QStringLiteral("Lista cu persoanele existente in luna ") + monthInWork, QString(50, u'*'),
@@ -333,9 +330,9 @@ Result<qint64> ApplicationList::stergeCelePrezenteIn(const QString& other, const
                              {number(chosen)});
         !r)
         return R::failure(r.error());
-    auto deleted = sql.execute(
-        QStringLiteral("DELETE FROM %1 WHERE LUNACRT=? AND CNP IN (SELECT CNP FROM %2)").arg(Cereri, t),
-        {number(inWork)});
+    auto deleted =
+        sql.execute(QStringLiteral("DELETE FROM %1 WHERE LUNACRT=? AND CNP IN (SELECT CNP FROM %2)").arg(Cereri, t),
+                    {number(inWork)});
     if (!deleted)
         return deleted;
     if (auto r = sql.execute(

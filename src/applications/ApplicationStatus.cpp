@@ -10,10 +10,14 @@ const QList<ApplicationStatus>& applicationStatuses()
 QString statusText(ApplicationStatus status)
 {
     switch (status) {
-    case ApplicationStatus::Aprobat: return QStringLiteral("APROBAT");
-    case ApplicationStatus::Modificat: return QStringLiteral("MODIFICAT");
-    case ApplicationStatus::Incetat: return QStringLiteral("INCETAT");
-    case ApplicationStatus::Respins: return QStringLiteral("RESPINS");
+    case ApplicationStatus::Aprobat:
+        return QStringLiteral("APROBAT");
+    case ApplicationStatus::Modificat:
+        return QStringLiteral("MODIFICAT");
+    case ApplicationStatus::Incetat:
+        return QStringLiteral("INCETAT");
+    case ApplicationStatus::Respins:
+        return QStringLiteral("RESPINS");
     }
     return QString();
 }

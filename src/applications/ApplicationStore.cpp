@@ -119,8 +119,7 @@ Result<T> fail(const QString& message)
 
 ApplicationStore::ApplicationStore(const RuntimeContext& context, const Clock& clock)
     : m_context(context), m_clock(clock)
-{
-}
+{}
 
 QList<std::pair<QString, Value>> ApplicationStore::editedColumns(const ApplicationRecord& r)
 {
@@ -138,8 +137,8 @@ QList<std::pair<QString, Value>> ApplicationStore::editedColumns(const Applicati
     add("ASF", Value::text(flag(r.asf)));
     add("CUAJUT", Value::text(flag(r.cuAjut)));
     add("SUMAL", number(r.sumaL));
-    const std::pair<char, const SupplementContract*> contracts[] = {{'G', &r.gaz}, {'E', &r.electrica},
-                                                                    {'T', &r.termica}};
+    const std::pair<char, const SupplementContract*> contracts[] = {
+        {'G', &r.gaz}, {'E', &r.electrica}, {'T', &r.termica}};
     for (const auto& [k, s] : contracts) {
         const QString kind(QChar::fromLatin1(k));
         c.append({QStringLiteral("TIT") + kind, text(s->titular)});
@@ -177,8 +176,8 @@ QString ApplicationStore::dataFolder() const
 Result<std::optional<ApplicationRecord>> ApplicationStore::load(qint64 nrcrt) const
 {
     using R = Result<std::optional<ApplicationRecord>>;
-    auto q = SqlEngine(dataFolder()).query(QStringLiteral("SELECT * FROM %1 WHERE NRCRT=?").arg(Cereri),
-                                           {number(double(nrcrt))});
+    auto q = SqlEngine(dataFolder())
+                 .query(QStringLiteral("SELECT * FROM %1 WHERE NRCRT=?").arg(Cereri), {number(double(nrcrt))});
     if (!q.ok())
         return R::failure(q.error());
     if (!q.value().first())
@@ -189,8 +188,8 @@ Result<std::optional<ApplicationRecord>> ApplicationStore::load(qint64 nrcrt) co
 Result<std::optional<ApplicationRecord>> ApplicationStore::latestByCnp(const QString& cnp) const
 {
     using R = Result<std::optional<ApplicationRecord>>;
-    auto q = SqlEngine(dataFolder()).query(
-        QStringLiteral("SELECT * FROM %1 WHERE CNP=? ORDER BY LUNACRT DESC").arg(Cereri), {text(cnp)});
+    auto q = SqlEngine(dataFolder())
+                 .query(QStringLiteral("SELECT * FROM %1 WHERE CNP=? ORDER BY LUNACRT DESC").arg(Cereri), {text(cnp)});
     if (!q.ok())
         return R::failure(q.error());
     if (!q.value().first())
@@ -209,8 +208,8 @@ Result<QStringList> ApplicationStore::distinctValues(const QString& column) cons
                                      QStringLiteral("FURNT")};
     if (!allowed.contains(column))
         return QStringList();
-    auto q = SqlEngine(dataFolder()).query(
-        QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY %1").arg(column, Cereri));
+    auto q =
+        SqlEngine(dataFolder()).query(QStringLiteral("SELECT DISTINCT %1 FROM %2 ORDER BY %1").arg(column, Cereri));
     if (!q.ok())
         return fail<QStringList>(q.error());
     QStringList values;
@@ -260,11 +259,12 @@ Result<std::optional<ApplicationStore::Hit>> ApplicationStore::holderAsMember(co
     using R = Result<std::optional<Hit>>;
     if (TextOps::cleanText(cnp).isEmpty())
         return R(std::nullopt);
-    auto q = SqlEngine(dataFolder()).query(
-        QStringLiteral("SELECT B.NR_CERE, A.TITULAR FROM %1 B, \"Oameni.dbf\" A WHERE B.NRCRT=A.NRCRT AND "
-                       "B.LUNACRT=? AND A.CNP=? AND A.CALITATE<>\"beneficiar\"")
-            .arg(Cereri),
-        {number(lunaCrt), text(cnp)});
+    auto q =
+        SqlEngine(dataFolder())
+            .query(QStringLiteral("SELECT B.NR_CERE, A.TITULAR FROM %1 B, \"Oameni.dbf\" A WHERE B.NRCRT=A.NRCRT AND "
+                                  "B.LUNACRT=? AND A.CNP=? AND A.CALITATE<>\"beneficiar\"")
+                       .arg(Cereri),
+                   {number(lunaCrt), text(cnp)});
     if (!q.ok())
         return R::failure(q.error());
     if (!q.value().first())
@@ -276,7 +276,7 @@ Result<std::optional<ApplicationStore::Hit>> ApplicationStore::holderAsMember(co
 }
 
 Result<std::optional<ApplicationStore::Hit>> ApplicationStore::memberInMonth(const QString& cnp, int lunaCrt,
-                                                                            std::optional<qint64> excludeNrom) const
+                                                                             std::optional<qint64> excludeNrom) const
 {
     using R = Result<std::optional<Hit>>;
     if (TextOps::cleanText(cnp).isEmpty())
@@ -348,8 +348,8 @@ Status ApplicationStore::setNextNumber(qint64 number) const
 
 ApplicationRecord ApplicationStore::prepared(ApplicationRecord r, const AidTable& table)
 {
-    for (QString* s : {&r.titular, &r.cnp, &r.localit, &r.adresa, &r.motivR, &r.sitProf, &r.stCiv,
-                       &r.sitScol, &r.modPlata})
+    for (QString* s :
+         {&r.titular, &r.cnp, &r.localit, &r.adresa, &r.motivR, &r.sitProf, &r.stCiv, &r.sitScol, &r.modPlata})
         *s = TextOps::cleanText(*s);
     for (SupplementContract* c : {&r.gaz, &r.electrica, &r.termica})
         for (QString* s : {&c->titular, &c->cnp, &c->furnizor, &c->codClient, &c->pod})
@@ -402,8 +402,8 @@ Result<qint64> ApplicationStore::writeAdded(ApplicationRecord record, const Memb
         QList<Value> memberValues;
         for (const MemberRow& m : rows.value()) {
             tuples.append(QStringLiteral("(?, ?, ?, ?, ?, ?)"));
-            memberValues << number(double(m.nrom)) << number(double(record.nrcrt)) << text(m.titular)
-                         << text(m.cnp) << number(m.venit) << text(m.calitate);
+            memberValues << number(double(m.nrom)) << number(double(record.nrcrt)) << text(m.titular) << text(m.cnp)
+                         << number(m.venit) << text(m.calitate);
         }
         const auto moved = sql.execute(
             QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) VALUES %1")
@@ -454,8 +454,11 @@ Status ApplicationStore::writeModified(ApplicationRecord record, const AidTable&
         values.append(value);
     }
     values.append(number(double(record.nrcrt)));
-    const auto updated = SqlEngine(dataFolder()).execute(
-        QStringLiteral("UPDATE %1 SET %2 WHERE NRCRT=?").arg(Cereri, assignments.join(QStringLiteral(", "))), values);
+    const auto updated =
+        SqlEngine(dataFolder())
+            .execute(
+                QStringLiteral("UPDATE %1 SET %2 WHERE NRCRT=?").arg(Cereri, assignments.join(QStringLiteral(", "))),
+                values);
     if (!updated.ok())
         return Status::failure(updated.error());
     // Another workstation may have deleted it meanwhile: nothing was saved then.

@@ -12,8 +12,8 @@
 #include <QStringList>
 
 #include <functional>
-#include <utility>
 #include <optional>
+#include <utility>
 
 class Clock;
 class MembersTable;

@@ -12,8 +12,7 @@ constexpr int MaxMonthsOfAid = 5;
 
 } // namespace
 
-QList<Problem> validateApplication(const ApplicationDraft& draft, const ApplicationStore& store,
-                                   const AidTable& table)
+QList<Problem> validateApplication(const ApplicationDraft& draft, const ApplicationStore& store, const AidTable& table)
 {
     using Tone = Problem::Tone;
     const ApplicationRecord& a = draft.application;
@@ -57,9 +56,10 @@ QList<Problem> validateApplication(const ApplicationDraft& draft, const Applicat
     if (!holder.ok())
         return failed("CNP existent", holder.error());
     if (holder.value())
-        problems.append(Problem::ask(
-            QStringLiteral("CNP existent"),
-            QStringLiteral("Exista deja acest titular in luna aceasta!\rIntroducem totusi cererea asa?"), Tone::Warning));
+        problems.append(
+            Problem::ask(QStringLiteral("CNP existent"),
+                         QStringLiteral("Exista deja acest titular in luna aceasta!\rIntroducem totusi cererea asa?"),
+                         Tone::Warning));
     const Result<bool> number = store.numberInMonth(a.nrCere, a.lunaCrt, a.dataCere.year(), self);
     if (!number.ok())
         return failed("Memorare Cerere", number.error());

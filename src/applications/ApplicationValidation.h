@@ -12,5 +12,4 @@ class ApplicationStore;
 // them; the list ends at the first problem that stops the save. `draft` is taken as
 // it is: the editor normalises it first (ApplicationDraft::normalised). The checks
 // against the month's other applications ask `store`.
-QList<Problem> validateApplication(const ApplicationDraft& draft, const ApplicationStore& store,
-                                   const AidTable& table);
+QList<Problem> validateApplication(const ApplicationDraft& draft, const ApplicationStore& store, const AidTable& table);

@@ -61,9 +61,9 @@ BulkChanges::RangeProblem BulkChanges::checkRange(qint64 first, qint64 last)
 
 Result<qint64> BulkChanges::setDate(const QString& dataFolder, int month, qint64 first, qint64 last, const QDate& date)
 {
-    return SqlEngine(dataFolder).execute(
-        QStringLiteral("UPDATE \"Cereri.dbf\" SET DATACERE=? WHERE LUNACRT=? AND NR_CERE>=? AND NR_CERE<=?"),
-        {Value::date(date), Value::number(month), Value::number(double(first)), Value::number(double(last))});
+    return SqlEngine(dataFolder)
+        .execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET DATACERE=? WHERE LUNACRT=? AND NR_CERE>=? AND NR_CERE<=?"),
+                 {Value::date(date), Value::number(month), Value::number(double(first)), Value::number(double(last))});
 }
 
 bool BulkChanges::monthsAccepted(qint64 months)
@@ -81,8 +81,7 @@ Result<qint64> BulkChanges::setMonths(const QString& dataFolder, int month, int 
     qint64 visited = 0;
     while (ed.next()) {
         Status st;
-        if (ed.value(CuAjut).toText() == QLatin1String("X")
-            && isActive(statusFromText(ed.value(Statut).toText())))
+        if (ed.value(CuAjut).toText() == QLatin1String("X") && isActive(statusFromText(ed.value(Statut).toText())))
             st = ed.setValue(Total, Value::number(months * ed.value(Cuantum).toNumber()));
         if (st)
             st = ed.setValue(NrLuni, Value::number(months));
@@ -109,7 +108,7 @@ Result<qint64> BulkChanges::setAid(const QString& dataFolder, int month, bool wi
         if (isActive(statusFromText(ed.value(Statut).toText()))) {
             const int members = int(std::trunc(ed.value(QStringLiteral("NR_MEMBRI")).toNumber()));
             const int amount = withAid ? AidCalculation::calculeazaCuantum(
-                                             table, members, true, ed.value(QStringLiteral("TVENIT")).toNumber())
+                                   table, members, true, ed.value(QStringLiteral("TVENIT")).toNumber())
                                        : 0;
             Status st = ed.setValue(CuAjut, Value::text(withAid ? QStringLiteral("X") : QString()));
             if (st)

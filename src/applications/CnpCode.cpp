@@ -33,10 +33,15 @@ bool CnpCode::getCorect(const QString& text, bool acceptGol)
     const int s = text[0].unicode() - u'0';
     int century;
     switch (s) {
-    case 1: case 2: case 7: case 8: case 9:
+    case 1:
+    case 2:
+    case 7:
+    case 8:
+    case 9:
         century = 1900;
         break;
-    case 5: case 6:
+    case 5:
+    case 6:
         century = 2000;
         break;
     default:

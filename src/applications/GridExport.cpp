@@ -60,16 +60,26 @@ QList<GridExport::Format> GridExport::formats()
 QString GridExport::caption(Format format)
 {
     switch (format) {
-    case Format::Html: return QStringLiteral("HTML");
-    case Format::Excel: return QStringLiteral("Excel");
-    case Format::Word: return QStringLiteral("Word");
-    case Format::Text: return QStringLiteral("Text");
-    case Format::Csv: return QStringLiteral("CSV (Comma delimited)");
-    case Format::Tab: return QStringLiteral("Text (Tab delimited)");
-    case Format::Rtf: return QStringLiteral("RTF");
-    case Format::Dif: return QStringLiteral("DIF");
-    case Format::Sylk: return QStringLiteral("SYLK");
-    case Format::Clipboard: return QStringLiteral("Clipboard");
+    case Format::Html:
+        return QStringLiteral("HTML");
+    case Format::Excel:
+        return QStringLiteral("Excel");
+    case Format::Word:
+        return QStringLiteral("Word");
+    case Format::Text:
+        return QStringLiteral("Text");
+    case Format::Csv:
+        return QStringLiteral("CSV (Comma delimited)");
+    case Format::Tab:
+        return QStringLiteral("Text (Tab delimited)");
+    case Format::Rtf:
+        return QStringLiteral("RTF");
+    case Format::Dif:
+        return QStringLiteral("DIF");
+    case Format::Sylk:
+        return QStringLiteral("SYLK");
+    case Format::Clipboard:
+        return QStringLiteral("Clipboard");
     }
     return {};
 }
@@ -82,16 +92,25 @@ bool GridExport::available(Format format)
 QString GridExport::extension(Format format)
 {
     switch (format) {
-    case Format::Html: return QStringLiteral(".htm");
-    case Format::Excel: return QStringLiteral(".xlsx");
-    case Format::Word: return QStringLiteral(".docx");
+    case Format::Html:
+        return QStringLiteral(".htm");
+    case Format::Excel:
+        return QStringLiteral(".xlsx");
+    case Format::Word:
+        return QStringLiteral(".docx");
     case Format::Text:
-    case Format::Tab: return QStringLiteral(".txt");
-    case Format::Csv: return QStringLiteral(".csv");
-    case Format::Rtf: return QStringLiteral(".rtf");
-    case Format::Dif: return QStringLiteral(".dif");
-    case Format::Sylk: return QStringLiteral(".slk");
-    case Format::Clipboard: return {};
+    case Format::Tab:
+        return QStringLiteral(".txt");
+    case Format::Csv:
+        return QStringLiteral(".csv");
+    case Format::Rtf:
+        return QStringLiteral(".rtf");
+    case Format::Dif:
+        return QStringLiteral(".dif");
+    case Format::Sylk:
+        return QStringLiteral(".slk");
+    case Format::Clipboard:
+        return {};
     }
     return {};
 }
@@ -105,16 +124,24 @@ QString GridExport::filter(Format format)
 QByteArray GridExport::write(Format format, const Table& table)
 {
     switch (format) {
-    case Format::Html: return html(table);
-    case Format::Text: return text(table);
-    case Format::Csv: return delimited(table, u',');
-    case Format::Tab: return delimited(table, u'\t');
-    case Format::Rtf: return rtf(table);
-    case Format::Dif: return dif(table);
-    case Format::Sylk: return sylk(table);
+    case Format::Html:
+        return html(table);
+    case Format::Text:
+        return text(table);
+    case Format::Csv:
+        return delimited(table, u',');
+    case Format::Tab:
+        return delimited(table, u'\t');
+    case Format::Rtf:
+        return rtf(table);
+    case Format::Dif:
+        return dif(table);
+    case Format::Sylk:
+        return sylk(table);
     case Format::Excel:
     case Format::Word:
-    case Format::Clipboard: return {};
+    case Format::Clipboard:
+        return {};
     }
     return {};
 }
@@ -249,10 +276,18 @@ QByteArray GridExport::dif(const Table& t)
 {
     const int columns = int(t.headers.size());
     const int rows = int(t.rows.size()) + 1;
-    QStringList out{QStringLiteral("TABLE"), QStringLiteral("0,1"), QStringLiteral("\"EXCEL\""),
-                    QStringLiteral("VECTORS"), QStringLiteral("0,%1").arg(columns), QStringLiteral("\"\""),
-                    QStringLiteral("TUPLES"), QStringLiteral("0,%1").arg(rows), QStringLiteral("\"\""),
-                    QStringLiteral("DATA"), QStringLiteral("0,0"), QStringLiteral("\"\"")};
+    QStringList out{QStringLiteral("TABLE"),
+                    QStringLiteral("0,1"),
+                    QStringLiteral("\"EXCEL\""),
+                    QStringLiteral("VECTORS"),
+                    QStringLiteral("0,%1").arg(columns),
+                    QStringLiteral("\"\""),
+                    QStringLiteral("TUPLES"),
+                    QStringLiteral("0,%1").arg(rows),
+                    QStringLiteral("\"\""),
+                    QStringLiteral("DATA"),
+                    QStringLiteral("0,0"),
+                    QStringLiteral("\"\"")};
     auto textCell = [&](QString v) {
         v.replace(u'"', QStringLiteral("\"\""));
         out << QStringLiteral("1,0") << u'"' + v + u'"';

@@ -18,7 +18,7 @@ public:
     {
         QString title;
         QStringList headers;
-        QList<bool> numeric;           // per column
+        QList<bool> numeric; // per column
         QList<QStringList> rows;
         QDateTime created;
     };

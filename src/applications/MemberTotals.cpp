@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-MemberTotals::Totals MemberTotals::recalculeazaTotaluri(const QList<MemberRow>& members,
-                                                       const QDate& applicationDate)
+MemberTotals::Totals MemberTotals::recalculeazaTotaluri(const QList<MemberRow>& members, const QDate& applicationDate)
 {
     Totals t;
     t.members = members.size();

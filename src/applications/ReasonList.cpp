@@ -32,8 +32,8 @@ Status ReasonList::write(const QStringList& reasons) const
     }
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly) || f.write(TextCodec::encode(text)) < 0 || !f.commit())
-        return Status::failure(QStringLiteral("Lista motivelor nu a putut fi scrisa in %1!")
-                                   .arg(QDir::toNativeSeparators(m_path)));
+        return Status::failure(
+            QStringLiteral("Lista motivelor nu a putut fi scrisa in %1!").arg(QDir::toNativeSeparators(m_path)));
     return Status::success();
 }
 

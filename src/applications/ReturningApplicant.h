@@ -16,8 +16,8 @@ public:
     // number unless `newNumbering` ("numerotare noua"). While adding, the solid-fuel,
     // gas and electricity supplements it held come back with today's values; thermal
     // energy does not come back.
-    static ApplicationRecord takeOver(ApplicationRecord current, const ApplicationRecord& found,
-                                      const AidTable& table, bool adding, bool newNumbering);
+    static ApplicationRecord takeOver(ApplicationRecord current, const ApplicationRecord& found, const AidTable& table,
+                                      bool adding, bool newNumbering);
     // What the editor says at the CNP: "A mai depus cererea nr.33 / 03.10.2024.";
     // LUNACRT 1 and 2 mark beneficiaries of the minimum income (VMG) and of the family
     // allowance (ASF) taken over from those programs.

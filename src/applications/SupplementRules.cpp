@@ -6,11 +6,16 @@
 qint64 SupplementRules::value(QChar kind, const AidTable& table, bool onlySource)
 {
     switch (kind.unicode()) {
-    case u'L': return table.indL;
-    case u'G': return table.indG;
-    case u'T': return table.indT;
-    case u'E': return onlySource ? table.indE2 : table.indE;
-    default: return 0;
+    case u'L':
+        return table.indL;
+    case u'G':
+        return table.indG;
+    case u'T':
+        return table.indT;
+    case u'E':
+        return onlySource ? table.indE2 : table.indE;
+    default:
+        return 0;
     }
 }
 
@@ -70,8 +75,8 @@ bool SupplementRules::clientCodeAccepted(QChar kind, const QString& codClient)
     return kind == u'T' || codClient.size() >= 3;
 }
 
-QString SupplementRules::matchReason(const QString& foundCodClient, const QString& foundPod,
-                                     const QString& codClient, const QString& pod)
+QString SupplementRules::matchReason(const QString& foundCodClient, const QString& foundPod, const QString& codClient,
+                                     const QString& pod)
 {
     QString reason;
     if (foundCodClient == codClient)

@@ -31,8 +31,9 @@ QList<Problem> validateSupplement(QChar kind, const SupplementContract& c, int l
     if (hit.value()) {
         const ApplicationStore::Hit& h = *hit.value();
         problems.append(Problem::ask(QStringLiteral("Verificare Coduri"),
-                                     QStringLiteral("Mai exista ") + SupplementRules::matchReason(h.codClient, h.pod, c.codClient, c.pod)
-                                         + u'\r' + QStringLiteral("la Cererea ") + QString::number(h.nrCere) + u'/'
+                                     QStringLiteral("Mai exista ")
+                                         + SupplementRules::matchReason(h.codClient, h.pod, c.codClient, c.pod) + u'\r'
+                                         + QStringLiteral("la Cererea ") + QString::number(h.nrCere) + u'/'
                                          + h.dataCere.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
                                          + h.titular + u'!' + u'\r' + QStringLiteral("Continuam asa?"),
                                      Problem::Tone::Warning));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Problem.h"
 #include "applications/SupplementContract.h"
+#include "core/Problem.h"
 
 #include <QChar>
 #include <QList>

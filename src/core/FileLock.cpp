@@ -19,7 +19,8 @@ constexpr int kSetLock = F_SETLK;
 
 bool lockOnce(int fd, FileLock::Mode mode, short type)
 {
-    struct flock fl {};
+    struct flock fl
+    {};
     fl.l_type = type ? type : (mode == FileLock::Mode::Shared ? F_RDLCK : F_WRLCK);
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
@@ -35,7 +36,10 @@ bool lockOnce(int fd, FileLock::Mode mode, short type)
 
 } // namespace
 
-FileLock::~FileLock() { release(); }
+FileLock::~FileLock()
+{
+    release();
+}
 
 FileLock::FileLock(FileLock&& other) noexcept : m_fd(other.m_fd), m_ownsFd(other.m_ownsFd)
 {

@@ -21,8 +21,7 @@ public:
 
     // Opens (creating when asked) `path` and locks it, waiting at most timeoutMs.
     // `what` names the locked thing in the failure message.
-    Status acquire(const QString& path, Mode mode, int timeoutMs, const QString& what,
-                   bool create = true);
+    Status acquire(const QString& path, Mode mode, int timeoutMs, const QString& what, bool create = true);
     // Locks a descriptor the caller already holds open; the caller keeps ownership.
     Status acquireOn(int fd, Mode mode, int timeoutMs, const QString& what);
     // Tries once, without waiting.

@@ -24,7 +24,10 @@ struct Problem
     // Whether the save cannot go on after it, whatever the clerk answers.
     bool ends() const { return kind == Kind::Stop || kind == Kind::Fail; }
 
-    static Problem stop(const QString& field, const QString& text) { return {Kind::Stop, field, {}, text, Tone::Warning}; }
+    static Problem stop(const QString& field, const QString& text)
+    {
+        return {Kind::Stop, field, {}, text, Tone::Warning};
+    }
     static Problem ask(const QString& heading, const QString& text, Tone tone)
     {
         return {Kind::Ask, {}, heading, text, tone};

@@ -39,8 +39,7 @@ QString userName()
 } // namespace
 
 RuntimeContext::RuntimeContext(const QString& programFolder, const QString& machineFolder)
-    : m_programFolder(clean(programFolder))
-    , m_machineFolder(clean(machineFolder))
+    : m_programFolder(clean(programFolder)), m_machineFolder(clean(machineFolder))
 {
     m_localDataFolder = m_programFolder + QStringLiteral("/Data");
     m_dataFolder = m_localDataFolder;
@@ -77,7 +76,8 @@ RuntimeContext RuntimeContext::detect(QStringList& arguments)
     if (machine.isEmpty()) {
         machine = QStringLiteral("/etc/focarix");
         if (!writableFolder(machine))
-            machine = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/focarix");
+            machine =
+                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/focarix");
     }
     return RuntimeContext(home, machine);
 }

@@ -35,8 +35,8 @@ Result<SettingsFile::Loaded> SettingsFile::load() const
         return R::failure(QStringLiteral("Nu pot citi fisierul %1.").arg(QDir::toNativeSeparators(path)));
     const Result<TextCodec::DecodedText> decoded = TextCodec::decodeTextFile(bytes);
     if (!decoded)
-        return R::failure(QStringLiteral("Fisierul %1 nu poate fi citit (%2).")
-                              .arg(QDir::toNativeSeparators(path), decoded.error()));
+        return R::failure(
+            QStringLiteral("Fisierul %1 nu poate fi citit (%2).").arg(QDir::toNativeSeparators(path), decoded.error()));
     return Loaded{IniDocument(decoded.value().text), decoded.value().encoding};
 }
 
@@ -93,8 +93,8 @@ Status SettingsFile::modify(const std::function<void(IniDocument&)>& edit)
 {
     const QString target = resolvedPath();
     FileLock lock;
-    const Status locked = lock.acquire(target + QStringLiteral(".lck"), FileLock::Mode::Exclusive,
-                                       lockTimeoutMs, QFileInfo(target).fileName());
+    const Status locked = lock.acquire(target + QStringLiteral(".lck"), FileLock::Mode::Exclusive, lockTimeoutMs,
+                                       QFileInfo(target).fileName());
     if (!locked.ok())
         return locked;
     Result<Loaded> file = load();

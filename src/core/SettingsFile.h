@@ -37,7 +37,7 @@ public:
     Status modify(const std::function<void(IniDocument&)>& edit);
 
     static QString formatFixed(qint64 fixedPoint); // 250000 → "25", 10098 → "1.0098"
-    static qint64 parseFixed(const QString& text);  // "1.0098" → 10098; not a number → 0
+    static qint64 parseFixed(const QString& text); // "1.0098" → 10098; not a number → 0
 
     static int lockTimeoutMs;
 

@@ -46,11 +46,20 @@ unsigned char substituteFor(char16_t ch, const std::array<unsigned char, 65536>&
 {
     char16_t alt = 0;
     switch (ch) {
-    case 0x0218: alt = 0x015E; break; // Ș → Ş
-    case 0x0219: alt = 0x015F; break; // ș → ş
-    case 0x021A: alt = 0x0162; break; // Ț → Ţ
-    case 0x021B: alt = 0x0163; break; // ț → ţ
-    default: break;
+    case 0x0218:
+        alt = 0x015E;
+        break; // Ș → Ş
+    case 0x0219:
+        alt = 0x015F;
+        break; // ș → ş
+    case 0x021A:
+        alt = 0x0162;
+        break; // Ț → Ţ
+    case 0x021B:
+        alt = 0x0163;
+        break; // ț → ţ
+    default:
+        break;
     }
     if (alt && map[alt])
         return map[alt];

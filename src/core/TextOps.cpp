@@ -78,7 +78,7 @@ bool TextOps::isValidPhone(const QString& text)
     if (digits.size() != 10)
         return false;
     return digits.startsWith(QLatin1String("07")) || digits.startsWith(QLatin1String("03"))
-        || digits.startsWith(QLatin1String("02")) || digits.startsWith(QLatin1String("01"));
+           || digits.startsWith(QLatin1String("02")) || digits.startsWith(QLatin1String("01"));
 }
 
 bool TextOps::isValidEmail(const QString& text)
@@ -91,7 +91,7 @@ bool TextOps::isValidEmail(const QString& text)
         return false;
     auto allowed = [](QChar c) {
         return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'
-            || c == u'.' || c == u'_';
+               || c == u'.' || c == u'_';
     };
     for (const QChar c : text.left(at))
         if (!allowed(c))

@@ -7,8 +7,7 @@
 MonthInWork::MonthInWork(Settings& settings, QObject* parent)
     : QObject(parent), m_settings(settings),
       m_text(settings.readSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru).trimmed())
-{
-}
+{}
 
 Status MonthInWork::set(const QString& text)
 {

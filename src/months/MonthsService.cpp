@@ -1,14 +1,13 @@
 #include "months/MonthsService.h"
 
+#include "core/RuntimeContext.h"
 #include "months/MonthInWork.h"
 #include "months/MonthList.h"
-#include "core/RuntimeContext.h"
 #include "store/sql/SqlEngine.h"
 
 MonthsService::MonthsService(const RuntimeContext& context, MonthInWork& monthInWork)
     : m_context(context), m_monthInWork(monthInWork)
-{
-}
+{}
 
 QStringList MonthsService::loadList() const
 {
@@ -102,9 +101,9 @@ QStringList MonthsService::seasonMonths()
 
 QStringList MonthsService::twelveMonths()
 {
-    return {QStringLiteral("Ianuarie"), QStringLiteral("Februarie"), QStringLiteral("Martie"),
-            QStringLiteral("Aprilie"),  QStringLiteral("Mai"),       QStringLiteral("Iunie"),
-            QStringLiteral("Iulie"),    QStringLiteral("August"),    QStringLiteral("Septembrie"),
+    return {QStringLiteral("Ianuarie"),  QStringLiteral("Februarie"), QStringLiteral("Martie"),
+            QStringLiteral("Aprilie"),   QStringLiteral("Mai"),       QStringLiteral("Iunie"),
+            QStringLiteral("Iulie"),     QStringLiteral("August"),    QStringLiteral("Septembrie"),
             QStringLiteral("Octombrie"), QStringLiteral("Noiembrie"), QStringLiteral("Decembrie")};
 }
 

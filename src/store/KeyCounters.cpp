@@ -20,10 +20,8 @@ qint64 usable(qint64 stored)
 
 } // namespace
 
-KeyCounters::KeyCounters(const QString& dataFolder)
-    : m_file(QDir(dataFolder).filePath(SettingsKeys::DataSettingsFile))
-{
-}
+KeyCounters::KeyCounters(const QString& dataFolder) : m_file(QDir(dataFolder).filePath(SettingsKeys::DataSettingsFile))
+{}
 
 KeyCounters::KeyCounters(const Settings& settings) : m_file(settings.dataFile().path()) {}
 

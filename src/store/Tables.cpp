@@ -50,7 +50,7 @@ QList<DbfField> Tables::cereriLayout()
 QList<DbfField> Tables::oameniLayout()
 {
     return {
-        dec("NROM", 10, 0), dec("NRCRT", 12, 0),  chr("TITULAR", 32),
+        dec("NROM", 10, 0), dec("NRCRT", 12, 0), chr("TITULAR", 32),
         chr("CNP", 13),     dec("VENIT", 10, 2), chr("CALITATE", 12),
     };
 }

@@ -15,10 +15,31 @@ public:
 
     Value() = default;
     static Value null() { return Value(); }
-    static Value number(double v) { Value x; x.m_data = v; return x; }
-    static Value text(QString v) { Value x; x.m_data = std::move(v); return x; }
-    static Value date(QDate v) { Value x; if (v.isValid()) x.m_data = v; return x; }
-    static Value boolean(bool v) { Value x; x.m_data = v; return x; }
+    static Value number(double v)
+    {
+        Value x;
+        x.m_data = v;
+        return x;
+    }
+    static Value text(QString v)
+    {
+        Value x;
+        x.m_data = std::move(v);
+        return x;
+    }
+    static Value date(QDate v)
+    {
+        Value x;
+        if (v.isValid())
+            x.m_data = v;
+        return x;
+    }
+    static Value boolean(bool v)
+    {
+        Value x;
+        x.m_data = v;
+        return x;
+    }
 
     Type type() const { return static_cast<Type>(m_data.index()); }
     bool isNull() const { return type() == Type::Null; }
@@ -28,7 +49,11 @@ public:
     bool isBool() const { return type() == Type::Bool; }
 
     double toNumber() const { return isNumber() ? std::get<double>(m_data) : 0.0; }
-    const QString& toText() const { static const QString empty; return isText() ? std::get<QString>(m_data) : empty; }
+    const QString& toText() const
+    {
+        static const QString empty;
+        return isText() ? std::get<QString>(m_data) : empty;
+    }
     QDate toDate() const { return isDate() ? std::get<QDate>(m_data) : QDate(); }
     bool toBool() const { return isBool() && std::get<bool>(m_data); }
 

@@ -44,17 +44,25 @@ void TestAdminPassword::storedAsSaltedHash()
 
 void TestAdminPassword::verification_data()
 {
-    QTest::addColumn<QString>("stored");   // the password hashed, or a raw value when it starts with "raw:"
+    QTest::addColumn<QString>("stored"); // the password hashed, or a raw value when it starts with "raw:"
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("verifies");
-    QTest::newRow("same") << "Secret" << "Secret" << true;
-    QTest::newRow("case differs") << "Secret" << "secret" << false;
-    QTest::newRow("capitals differ") << "Secret" << "SECRET" << false;
-    QTest::newRow("empty answer") << "Secret" << "" << false;
-    QTest::newRow("trailing blank") << "Secret" << "Secret " << false;
-    QTest::newRow("letters with diacritics") << "Parolă" << "Parolă" << true;
-    QTest::newRow("a value that is no hash") << "raw:Kx9#Secret" << "Secret" << false;
-    QTest::newRow("nothing stored") << "raw:" << "Secret" << false;
+    QTest::newRow("same") << "Secret"
+                          << "Secret" << true;
+    QTest::newRow("case differs") << "Secret"
+                                  << "secret" << false;
+    QTest::newRow("capitals differ") << "Secret"
+                                     << "SECRET" << false;
+    QTest::newRow("empty answer") << "Secret"
+                                  << "" << false;
+    QTest::newRow("trailing blank") << "Secret"
+                                    << "Secret " << false;
+    QTest::newRow("letters with diacritics") << "Parolă"
+                                             << "Parolă" << true;
+    QTest::newRow("a value that is no hash") << "raw:Kx9#Secret"
+                                             << "Secret" << false;
+    QTest::newRow("nothing stored") << "raw:"
+                                    << "Secret" << false;
 }
 
 void TestAdminPassword::verification()
@@ -86,10 +94,14 @@ void TestAdminPassword::scramblePassword_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("scrambled");
-    QTest::newRow("letters, sign and digit") << "Primarie#1" << "#9#>debDPSrayiir,m1";
-    QTest::newRow("short") << "Secret" << "USer2c#e8)U}t";
-    QTest::newRow("with a diacritic") << "Parolă" << "VV.PrlgUoaaă";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letters, sign and digit") << "Primarie#1"
+                                             << "#9#>debDPSrayiir,m1";
+    QTest::newRow("short") << "Secret"
+                           << "USer2c#e8)U}t";
+    QTest::newRow("with a diacritic") << "Parolă"
+                                      << "VV.PrlgUoaaă";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestAdminPassword::scramblePassword()

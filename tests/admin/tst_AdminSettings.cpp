@@ -130,18 +130,54 @@ void TestAdminSettings::loadReadsStoredForms_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("UAT in any case") << "UAT" << "comuna" << "uat" << "Comuna";
-    QTest::newRow("UAT not in the list") << "UAT" << "Sat" << "uat" << "";
-    QTest::newRow("county in small letters") << "JUDET" << "bacau" << "judet" << "3";
-    QTest::newRow("county not in the list") << "JUDET" << "ATLANTIDA" << "judet" << "-1";
-    QTest::newRow("locality kind") << "TIPLOC" << "1" << "tipLoc" << "1";
-    QTest::newRow("locality kind not a number") << "TIPLOC" << "x" << "tipLoc" << "0";
-    QTest::newRow("limit not a number counts 0") << "Lim3" << "abc" << "lim3" << "0";
-    QTest::newRow("limit with decimals cut") << "Lim3" << "450.9" << "lim3" << "450";
-    QTest::newRow("supplement cut to whole") << "IndE" << "35.7" << "indE" << "35";
-    QTest::newRow("supplement not a number kept") << "IndE" << "abc" << "indE" << "30";
-    QTest::newRow("office only on DA") << "CuOLE" << "da" << "cuOle" << "0";
-    QTest::newRow("office DA") << "CuOLE" << "DA" << "cuOle" << "1";
+    QTest::newRow("UAT in any case") << "UAT"
+                                     << "comuna"
+                                     << "uat"
+                                     << "Comuna";
+    QTest::newRow("UAT not in the list") << "UAT"
+                                         << "Sat"
+                                         << "uat"
+                                         << "";
+    QTest::newRow("county in small letters") << "JUDET"
+                                             << "bacau"
+                                             << "judet"
+                                             << "3";
+    QTest::newRow("county not in the list") << "JUDET"
+                                            << "ATLANTIDA"
+                                            << "judet"
+                                            << "-1";
+    QTest::newRow("locality kind") << "TIPLOC"
+                                   << "1"
+                                   << "tipLoc"
+                                   << "1";
+    QTest::newRow("locality kind not a number") << "TIPLOC"
+                                                << "x"
+                                                << "tipLoc"
+                                                << "0";
+    QTest::newRow("limit not a number counts 0") << "Lim3"
+                                                 << "abc"
+                                                 << "lim3"
+                                                 << "0";
+    QTest::newRow("limit with decimals cut") << "Lim3"
+                                             << "450.9"
+                                             << "lim3"
+                                             << "450";
+    QTest::newRow("supplement cut to whole") << "IndE"
+                                             << "35.7"
+                                             << "indE"
+                                             << "35";
+    QTest::newRow("supplement not a number kept") << "IndE"
+                                                  << "abc"
+                                                  << "indE"
+                                                  << "30";
+    QTest::newRow("office only on DA") << "CuOLE"
+                                       << "da"
+                                       << "cuOle"
+                                       << "0";
+    QTest::newRow("office DA") << "CuOLE"
+                               << "DA"
+                               << "cuOle"
+                               << "1";
 }
 
 void TestAdminSettings::loadReadsStoredForms()
@@ -155,12 +191,12 @@ void TestAdminSettings::loadReadsStoredForms()
     admin.setBackupFolderCandidates({});
     admin.loadAdminSettings();
     const AdminData& d = admin.data();
-    const QString got = field == "uat"    ? d.uat
-        : field == "judet"                ? QString::number(d.judet)
-        : field == "tipLoc"               ? QString::number(d.tipLoc)
-        : field == "lim3"                 ? QString::number(d.lim[2])
-        : field == "indE"                 ? QString::number(d.indE)
-                                          : QString::number(int(d.cuOle));
+    const QString got = field == "uat"      ? d.uat
+                        : field == "judet"  ? QString::number(d.judet)
+                        : field == "tipLoc" ? QString::number(d.tipLoc)
+                        : field == "lim3"   ? QString::number(d.lim[2])
+                        : field == "indE"   ? QString::number(d.indE)
+                                            : QString::number(int(d.cuOle));
     QCOMPARE(got, expected);
 }
 

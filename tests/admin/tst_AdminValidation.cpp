@@ -31,17 +31,46 @@ void TestAdminValidation::checks_data()
     QTest::addColumn<QString>("problem"); // empty: accepted
     QTest::addColumn<QString>("at");
     QTest::addColumn<QString>("storedCode");
-    QTest::newRow("no name") << "" << 3 << "4278337" << "Nu ati completat numele UAT!" << "Localit" << "";
-    QTest::newRow("blank name") << "   " << 3 << "4278337" << "Nu ati completat numele UAT!" << "Localit" << "";
-    QTest::newRow("name before county") << "" << -1 << "" << "Nu ati completat numele UAT!" << "Localit" << "";
-    QTest::newRow("no county") << "SANDULENI" << -1 << "4278337" << "Nu ati ales Judetul!" << "JudetC" << "";
-    QTest::newRow("county before code") << "SANDULENI" << -1 << "" << "Nu ati ales Judetul!" << "JudetC" << "";
-    QTest::newRow("no code") << "SANDULENI" << 3 << "  " << "Nu ati scris Codul Fiscal!" << "CodFiscal" << "";
-    QTest::newRow("wrong check digit") << "SANDULENI" << 3 << "RO 123" << "Cod Fiscal incorect!" << "CodFiscal" << "";
-    QTest::newRow("too short") << "SANDULENI" << 3 << "12" << "Cod Fiscal incorect!" << "CodFiscal" << "";
-    QTest::newRow("RO and blanks accepted as typed") << "SANDULENI" << 3 << " RO  4278337 " << "" << ""
+    QTest::newRow("no name") << "" << 3 << "4278337"
+                             << "Nu ati completat numele UAT!"
+                             << "Localit"
+                             << "";
+    QTest::newRow("blank name") << "   " << 3 << "4278337"
+                                << "Nu ati completat numele UAT!"
+                                << "Localit"
+                                << "";
+    QTest::newRow("name before county") << "" << -1 << ""
+                                        << "Nu ati completat numele UAT!"
+                                        << "Localit"
+                                        << "";
+    QTest::newRow("no county") << "SANDULENI" << -1 << "4278337"
+                               << "Nu ati ales Judetul!"
+                               << "JudetC"
+                               << "";
+    QTest::newRow("county before code") << "SANDULENI" << -1 << ""
+                                        << "Nu ati ales Judetul!"
+                                        << "JudetC"
+                                        << "";
+    QTest::newRow("no code") << "SANDULENI" << 3 << "  "
+                             << "Nu ati scris Codul Fiscal!"
+                             << "CodFiscal"
+                             << "";
+    QTest::newRow("wrong check digit") << "SANDULENI" << 3 << "RO 123"
+                                       << "Cod Fiscal incorect!"
+                                       << "CodFiscal"
+                                       << "";
+    QTest::newRow("too short") << "SANDULENI" << 3 << "12"
+                               << "Cod Fiscal incorect!"
+                               << "CodFiscal"
+                               << "";
+    QTest::newRow("RO and blanks accepted as typed") << "SANDULENI" << 3 << " RO  4278337 "
+                                                     << ""
+                                                     << ""
                                                      << "RO 4278337";
-    QTest::newRow("quotes cleaned") << "SANDULENI" << 3 << "\"14186770\"" << "" << "" << "14186770";
+    QTest::newRow("quotes cleaned") << "SANDULENI" << 3 << "\"14186770\""
+                                    << ""
+                                    << ""
+                                    << "14186770";
 }
 
 void TestAdminValidation::checks()
@@ -74,10 +103,18 @@ void TestAdminValidation::countyCodeFilledWhenEmpty_data()
     QTest::addColumn<QString>("county");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("sector 1, empty") << "SECTOR 1" << "" << "43";
-    QTest::newRow("sector 1, blanks") << "SECTOR 1" << "  " << "43";
-    QTest::newRow("typed code stays") << "SECTOR 1" << "40" << "40";
-    QTest::newRow("no county, nothing filled") << "" << "" << "";
+    QTest::newRow("sector 1, empty") << "SECTOR 1"
+                                     << ""
+                                     << "43";
+    QTest::newRow("sector 1, blanks") << "SECTOR 1"
+                                      << "  "
+                                      << "43";
+    QTest::newRow("typed code stays") << "SECTOR 1"
+                                      << "40"
+                                      << "40";
+    QTest::newRow("no county, nothing filled") << ""
+                                               << ""
+                                               << "";
 }
 
 void TestAdminValidation::countyCodeFilledWhenEmpty()

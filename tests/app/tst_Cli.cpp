@@ -17,10 +17,13 @@ void TestCli::exitCodes_data()
     QTest::addColumn<QString>("stdoutContains");
     QTest::addColumn<QString>("stderrContains");
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("version") << QString();
-    QTest::newRow("version") << QStringList{QStringLiteral("version")} << 0 << QStringLiteral("Focarix 1.0098\n") << QString();
+    QTest::newRow("version") << QStringList{QStringLiteral("version")} << 0 << QStringLiteral("Focarix 1.0098\n")
+                             << QString();
     QTest::newRow("no command") << QStringList{} << 2 << QString() << QStringLiteral("Usage");
-    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2 << QString() << QStringLiteral("unknown command");
-    QTest::newRow("version with extra") << QStringList{QStringLiteral("version"), QStringLiteral("x")} << 2 << QString() << QStringLiteral("no arguments");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2 << QString()
+                                     << QStringLiteral("unknown command");
+    QTest::newRow("version with extra") << QStringList{QStringLiteral("version"), QStringLiteral("x")} << 2 << QString()
+                                        << QStringLiteral("no arguments");
 }
 
 void TestCli::exitCodes()

@@ -120,12 +120,14 @@ void TestCliRepair::secondRepairKeepsFirstCopy()
 {
     const QString path = place(QStringLiteral("cut_by_copy.dbf"), QStringLiteral("Oameni.dbf"));
     const QByteArray first = bytes(path);
-    QCOMPARE(cli({QStringLiteral("repair"), QStringLiteral("--data"), m_dir->path(), QStringLiteral("Oameni.dbf")}).code, 0);
+    QCOMPARE(
+        cli({QStringLiteral("repair"), QStringLiteral("--data"), m_dir->path(), QStringLiteral("Oameni.dbf")}).code, 0);
     // Cut again by a later failed copy.
     QVERIFY(QFile::remove(path));
     QVERIFY(!place(QStringLiteral("partial_last_record.dbf"), QStringLiteral("Oameni.dbf")).isEmpty());
     const QByteArray second = bytes(path);
-    const Run r = cli({QStringLiteral("repair"), QStringLiteral("--data=") + m_dir->path(), QStringLiteral("Oameni.dbf")});
+    const Run r =
+        cli({QStringLiteral("repair"), QStringLiteral("--data=") + m_dir->path(), QStringLiteral("Oameni.dbf")});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.startsWith(QStringLiteral("Copia tabelului deteriorat: %1/Oameni.dbf.deteriorat-2\n")
                                   .arg(QDir::toNativeSeparators(m_dir->path()))),

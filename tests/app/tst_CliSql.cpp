@@ -56,8 +56,9 @@ void TestCliSql::initTestCase()
 {
     QVERIFY(m_root.isValid());
     m_demo = m_root.filePath(QStringLiteral("demo"));
-    const Run r = cli({QStringLiteral("demo"), m_demo, QStringLiteral("--months"), QStringLiteral("3"),
-                       QStringLiteral("--per-month"), QStringLiteral("40"), QStringLiteral("--seed"), QStringLiteral("7")});
+    const Run r =
+        cli({QStringLiteral("demo"), m_demo, QStringLiteral("--months"), QStringLiteral("3"),
+             QStringLiteral("--per-month"), QStringLiteral("40"), QStringLiteral("--seed"), QStringLiteral("7")});
     QVERIFY2(r.code == 0, qPrintable(r.err));
 }
 
@@ -78,9 +79,11 @@ void TestCliSql::csvOutput()
     QVERIFY(QDir().mkpath(folder));
     const SqlEngine engine(folder);
     QVERIFY(engine.execute(QStringLiteral("CREATE TABLE \"t.dbf\" (Name CHAR(20), N DECIMAL(10,2), D DATE)")).ok());
-    QVERIFY(engine.execute(QStringLiteral("INSERT INTO \"t.dbf\" VALUES (?, 2.5, \"05.11.2023\"), (?, 1000, NULL), (?, NULL, NULL)"),
-                           {Value::text(QStringLiteral("Pop, \"Ion\"")), Value::text(QStringLiteral("Ţurcan Ştefan")),
-                            Value::text(QString())})
+    QVERIFY(engine
+                .execute(QStringLiteral(
+                             "INSERT INTO \"t.dbf\" VALUES (?, 2.5, \"05.11.2023\"), (?, 1000, NULL), (?, NULL, NULL)"),
+                         {Value::text(QStringLiteral("Pop, \"Ion\"")), Value::text(QStringLiteral("Ţurcan Ştefan")),
+                          Value::text(QString())})
                 .ok());
     const Run r = cli({QStringLiteral("sql"), QStringLiteral("--data"), folder,
                        QStringLiteral("select name, n, d, n * 3 as triple from \"t.dbf\"")});
@@ -101,7 +104,8 @@ void TestCliSql::changesAndErrors_data()
         << QStringList{QStringLiteral("UPDATE \"Cereri.dbf\" SET NR_REF=NR_REF WHERE LUNACRT=24302")} << 0
         << QStringLiteral("40\n") << QString();
     QTest::newRow("statement in several arguments")
-        << QStringList{QStringLiteral("DELETE"), QStringLiteral("FROM \"Log.dbf\""), QStringLiteral("WHERE IDLOG > 100")}
+        << QStringList{QStringLiteral("DELETE"), QStringLiteral("FROM \"Log.dbf\""),
+                       QStringLiteral("WHERE IDLOG > 100")}
         << 0 << QStringLiteral("0\n") << QString();
     QTest::newRow("syntax error with its position")
         << QStringList{QStringLiteral("SELECT NRCRT FROM \"Cereri.dbf\" WHERE")} << 1 << QString()
@@ -158,9 +162,12 @@ void TestCliSql::demoIsReproducible()
     const QString c = m_root.filePath(QStringLiteral("c"));
     const QStringList common{QStringLiteral("--months"), QStringLiteral("2"), QStringLiteral("--per-month"),
                              QStringLiteral("25")};
-    QCOMPARE(cli(QStringList{QStringLiteral("demo"), a, QStringLiteral("--seed"), QStringLiteral("3")} + common).code, 0);
-    QCOMPARE(cli(QStringList{QStringLiteral("demo"), b, QStringLiteral("--seed"), QStringLiteral("3")} + common).code, 0);
-    QCOMPARE(cli(QStringList{QStringLiteral("demo"), c, QStringLiteral("--seed"), QStringLiteral("4")} + common).code, 0);
+    QCOMPARE(cli(QStringList{QStringLiteral("demo"), a, QStringLiteral("--seed"), QStringLiteral("3")} + common).code,
+             0);
+    QCOMPARE(cli(QStringList{QStringLiteral("demo"), b, QStringLiteral("--seed"), QStringLiteral("3")} + common).code,
+             0);
+    QCOMPARE(cli(QStringList{QStringLiteral("demo"), c, QStringLiteral("--seed"), QStringLiteral("4")} + common).code,
+             0);
     QVERIFY(!digest(a).isEmpty());
     QCOMPARE(digest(a), digest(b));
     QVERIFY(digest(a) != digest(c));
@@ -187,9 +194,9 @@ void TestCliSql::demoHouseholds()
         const QString statut = ds.value(QStringLiteral("STATUT")).toText();
         ++statuses[statut];
         const bool aid = ds.value(QStringLiteral("CUAJUT")).toText() == QLatin1String("X");
-        const int expected = aid ? AidCalculation::calculeazaCuantum(AidTable(), int(ds.value(QStringLiteral("NR_MEMBRI")).toNumber()),
-                                                                     isActive(statusFromText(statut)),
-                                                                     ds.value(QStringLiteral("TVENIT")).toNumber())
+        const int expected = aid ? AidCalculation::calculeazaCuantum(
+                                 AidTable(), int(ds.value(QStringLiteral("NR_MEMBRI")).toNumber()),
+                                 isActive(statusFromText(statut)), ds.value(QStringLiteral("TVENIT")).toNumber())
                                  : 0;
         QCOMPARE(ds.value(QStringLiteral("CUANTUM")).toNumber(), double(expected));
         QCOMPARE(ds.value(QStringLiteral("TOTAL")).toNumber(),
@@ -199,17 +206,18 @@ void TestCliSql::demoHouseholds()
     }
     QVERIFY(statuses.value(QStringLiteral("APROBAT")) > 60);
     QVERIFY(statuses.value(QStringLiteral("MODIFICAT")) + statuses.value(QStringLiteral("INCETAT"))
-                + statuses.value(QStringLiteral("RESPINS")) > 0);
+                + statuses.value(QStringLiteral("RESPINS"))
+            > 0);
 
     // Members: one holder per application, the holder's CNP among them.
-    auto holders = engine.query(QStringLiteral(
-        "SELECT COUNT(*) AS N FROM \"Oameni.dbf\" A, \"Cereri.dbf\" B WHERE A.NRCRT=B.NRCRT AND A.CNP=B.CNP AND A.CALITATE=\"beneficiar\""));
+    auto holders = engine.query(QStringLiteral("SELECT COUNT(*) AS N FROM \"Oameni.dbf\" A, \"Cereri.dbf\" B WHERE "
+                                               "A.NRCRT=B.NRCRT AND A.CNP=B.CNP AND A.CALITATE=\"beneficiar\""));
     QVERIFY(holders.ok());
     QCOMPARE(holders.value().value(0).toNumber(), 120.0);
 
     // Consecutive months share most households.
-    auto shared = engine.query(QStringLiteral(
-        "SELECT COUNT(*) AS N FROM \"Cereri.dbf\" A, \"Cereri.dbf\" B WHERE A.CNP=B.CNP AND A.LUNACRT=24301 AND B.LUNACRT=24302"));
+    auto shared = engine.query(QStringLiteral("SELECT COUNT(*) AS N FROM \"Cereri.dbf\" A, \"Cereri.dbf\" B WHERE "
+                                              "A.CNP=B.CNP AND A.LUNACRT=24301 AND B.LUNACRT=24302"));
     QVERIFY(shared.ok());
     QVERIFY(shared.value().value(0).toNumber() >= 25);
 }

@@ -59,7 +59,8 @@ void TestDemoDataFolder::everyApplicationFollowsTheRules()
 {
     const ApplicationStore store(*m_context, m_clock);
     const AidTable table; // the demonstration folder has the default table
-    auto keys = SqlEngine(m_context->dataFolder()).query(QStringLiteral("SELECT NRCRT FROM \"Cereri.dbf\" ORDER BY NRCRT"));
+    auto keys =
+        SqlEngine(m_context->dataFolder()).query(QStringLiteral("SELECT NRCRT FROM \"Cereri.dbf\" ORDER BY NRCRT"));
     QVERIFY2(keys.ok(), qPrintable(keys.error()));
     bool sawChildren = false;
     bool sawCuModif = false;
@@ -98,7 +99,8 @@ void TestDemoDataFolder::everyApplicationFollowsTheRules()
             if (c.furnizor.isEmpty())
                 continue;
             const QList<Problem> contractProblems = validateSupplement(kind, c, r.lunaCrt, nrcrt, store);
-            QVERIFY2(contractProblems.isEmpty(), qPrintable(where + ", " + QString(kind) + ": " + describe(contractProblems)));
+            QVERIFY2(contractProblems.isEmpty(),
+                     qPrintable(where + ", " + QString(kind) + ": " + describe(contractProblems)));
         }
     }
     // The rules above were met by rows they apply to.

@@ -56,13 +56,14 @@ void TestApplicationList::init()
     m_list = std::make_unique<ApplicationList>(*m_context, m_clock);
     // October: an approved household of two with aid and gas, a modified single person
     // with electricity only, a ceased and a rejected application.
-    exec("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE, TITULAR, CNP, STATUT, CUAJUT, NR_MEMBRI, "
-         "TVENIT, CUANTUM, NR_LUNI, TOTAL, SUMAG, SUMAE, FURNG, LUNADEC) VALUES "
-         "(1, 24297, 11, \"05.10.2024\", \"POPESCU ION\", \"1\", \"APROBAT\", \"X\", 2, 400, 320, 5, 1600, 10, 0, "
-         "\"E-ON\", 24297),"
-         "(2, 24297, 12, \"06.10.2024\", \"ALBU ANA\", \"2\", \"MODIFICAT\", \"\", 1, 900, 0, 5, 0, 0, 30, \"\", 24297),"
-         "(3, 24297, 13, \"07.10.2024\", \"DOBRE DAN\", \"3\", \"INCETAT\", \"X\", 1, 100, 0, 5, 0, 0, 0, \"\", 24297),"
-         "(4, 24297, 14, \"08.10.2024\", \"ENE EVA\", \"4\", \"RESPINS\", \"X\", 1, 100, 0, 5, 0, 0, 0, \"\", 24297)");
+    exec(
+        "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE, TITULAR, CNP, STATUT, CUAJUT, NR_MEMBRI, "
+        "TVENIT, CUANTUM, NR_LUNI, TOTAL, SUMAG, SUMAE, FURNG, LUNADEC) VALUES "
+        "(1, 24297, 11, \"05.10.2024\", \"POPESCU ION\", \"1\", \"APROBAT\", \"X\", 2, 400, 320, 5, 1600, 10, 0, "
+        "\"E-ON\", 24297),"
+        "(2, 24297, 12, \"06.10.2024\", \"ALBU ANA\", \"2\", \"MODIFICAT\", \"\", 1, 900, 0, 5, 0, 0, 30, \"\", 24297),"
+        "(3, 24297, 13, \"07.10.2024\", \"DOBRE DAN\", \"3\", \"INCETAT\", \"X\", 1, 100, 0, 5, 0, 0, 0, \"\", 24297),"
+        "(4, 24297, 14, \"08.10.2024\", \"ENE EVA\", \"4\", \"RESPINS\", \"X\", 1, 100, 0, 5, 0, 0, 0, \"\", 24297)");
     exec("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) VALUES "
          "(1, 1, \"POPESCU ION\", \"1\", 400, \"beneficiar\"), (2, 1, \"POPESCU MIA\", \"5\", 0, \"sotie\"),"
          "(3, 2, \"ALBU ANA\", \"2\", 900, \"beneficiar\"), (4, 3, \"DOBRE DAN\", \"3\", 100, \"beneficiar\"),"

@@ -102,7 +102,7 @@ ApplicationRecord TestApplicationStore::sample() const
     r.dataCere = QDate(2024, 11, 4);
     r.sumaL = 20;
     r.gaz = {QStringLiteral("POPESCU ION"), r.cnp, QStringLiteral("E-ON"), QStringLiteral("G123"),
-             QStringLiteral("P9"), 10};
+             QStringLiteral("P9"),          10};
     r.stCiv = QStringLiteral("UC");
     r.sitScol = QStringLiteral("M");
     r.sitProf = QStringLiteral("salariat");
@@ -139,7 +139,8 @@ void TestApplicationStore::calculeazaCererea()
     QFETCH(QString, statut);
     QFETCH(bool, cuAjut);
     QFETCH(double, months);
-    const auto a = ApplicationAid::calculeazaCererea(AidTable{}, members, income, statusFromText(statut), cuAjut, months);
+    const auto a =
+        ApplicationAid::calculeazaCererea(AidTable{}, members, income, statusFromText(statut), cuAjut, months);
     QTEST(a.venitM, "venitM");
     QTEST(a.cuantum, "cuantum");
     QTEST(a.total, "total");
@@ -161,8 +162,8 @@ void TestApplicationStore::supplementRules()
     QCOMPARE(SupplementRules::leiLuna(10.49), 10);
 
     ApplicationRecord r = sample();
-    r.electrica = {QStringLiteral("ION"), QStringLiteral("123"), QStringLiteral("CEZ"), QStringLiteral("C1"),
-                   QStringLiteral("P1"), 30};
+    r.electrica = {QStringLiteral("ION"), QStringLiteral("123"), QStringLiteral("CEZ"),
+                   QStringLiteral("C1"),  QStringLiteral("P1"),  30};
     r.termica = {QStringLiteral("ANA"), QStringLiteral("456"), QStringLiteral("TERMO"), QStringLiteral("T1"), {}, 10};
     r.statut = ApplicationStatus::Respins;
     SupplementRules::clearForStatus(r);
@@ -175,7 +176,8 @@ void TestApplicationStore::supplementRules()
     QCOMPARE(r.electrica.titular, QStringLiteral("ION"));
     QCOMPARE(r.termica.cnp, QStringLiteral("456"));
 
-    QCOMPARE(SupplementRules::matchReason("C1", "P1", "C1", "P1"), QStringLiteral("acelasi Cod de client si acelasi POD"));
+    QCOMPARE(SupplementRules::matchReason("C1", "P1", "C1", "P1"),
+             QStringLiteral("acelasi Cod de client si acelasi POD"));
     QCOMPARE(SupplementRules::matchReason("C2", "P1", "C1", "P1"), QStringLiteral("acelasi POD"));
     QCOMPARE(SupplementRules::matchReason("C1", "", "C1", ""), QStringLiteral("acelasi Cod de client"));
     // An empty consumption point matching an empty one names no reason.
@@ -369,7 +371,10 @@ void TestApplicationStore::writeModified()
 
     // Without saved documents nobody is asked.
     int asked = 0;
-    QVERIFY(m_store->writeModified(r, AidTable{}, [&] { ++asked; return true; }));
+    QVERIFY(m_store->writeModified(r, AidTable{}, [&] {
+        ++asked;
+        return true;
+    }));
     QCOMPARE(asked, 0);
 
     const QString n = QString::number(key.value());
@@ -378,10 +383,16 @@ void TestApplicationStore::writeModified()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QCOMPARE(m_store->oldDocuments(key.value()).size(), 3);
-    QVERIFY(m_store->writeModified(r, AidTable{}, [&] { ++asked; return false; }));
+    QVERIFY(m_store->writeModified(r, AidTable{}, [&] {
+        ++asked;
+        return false;
+    }));
     QCOMPARE(asked, 1);
     QCOMPARE(m_store->oldDocuments(key.value()).size(), 3);
-    QVERIFY(m_store->writeModified(r, AidTable{}, [&] { ++asked; return true; }));
+    QVERIFY(m_store->writeModified(r, AidTable{}, [&] {
+        ++asked;
+        return true;
+    }));
     QCOMPARE(asked, 2);
     QVERIFY(m_store->oldDocuments(key.value()).isEmpty());
 
@@ -445,7 +456,8 @@ void TestApplicationStore::checks()
     QVERIFY(!m_store->memberInMonth("444", month, std::nullopt).value());
 
     // Blank CNPs are not one person.
-    exec(QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, CALITATE) VALUES (4, 1, \"FARA\", \"\", \"adult\")"));
+    exec(QStringLiteral(
+        "INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, CALITATE) VALUES (4, 1, \"FARA\", \"\", \"adult\")"));
     exec(QStringLiteral("UPDATE \"Cereri.dbf\" SET CNP=\"\" WHERE NRCRT=2"));
     QVERIFY(!m_store->memberInMonth("", month, std::nullopt).value());
     QVERIFY(!m_store->holderAsMember("", month).value());
@@ -460,13 +472,34 @@ void TestApplicationStore::contracts_data()
     QTest::addColumn<QString>("pod");
     QTest::addColumn<int>("nrcrt");
     QTest::addColumn<int>("found"); // NR_CERE, 0 none
-    QTest::newRow("same code, same supplier") << "G" << "E-ON" << "G1" << "X" << -2 << 7;
-    QTest::newRow("same code, another supplier") << "G" << "ENGIE" << "G1" << "X" << -2 << 0;
-    QTest::newRow("same consumption point") << "E" << "CEZ" << "OTHER" << "P2" << -2 << 8;
-    QTest::newRow("empty points match") << "G" << "E-ON" << "G9" << "" << -2 << 7;
-    QTest::newRow("its own application") << "G" << "E-ON" << "G1" << "X" << 1 << 0;
-    QTest::newRow("thermal by code") << "T" << "TERMO" << "T1" << "" << -2 << 8;
-    QTest::newRow("thermal ignores points") << "T" << "TERMO" << "T2" << "" << -2 << 0;
+    QTest::newRow("same code, same supplier") << "G"
+                                              << "E-ON"
+                                              << "G1"
+                                              << "X" << -2 << 7;
+    QTest::newRow("same code, another supplier") << "G"
+                                                 << "ENGIE"
+                                                 << "G1"
+                                                 << "X" << -2 << 0;
+    QTest::newRow("same consumption point") << "E"
+                                            << "CEZ"
+                                            << "OTHER"
+                                            << "P2" << -2 << 8;
+    QTest::newRow("empty points match") << "G"
+                                        << "E-ON"
+                                        << "G9"
+                                        << "" << -2 << 7;
+    QTest::newRow("its own application") << "G"
+                                         << "E-ON"
+                                         << "G1"
+                                         << "X" << 1 << 0;
+    QTest::newRow("thermal by code") << "T"
+                                     << "TERMO"
+                                     << "T1"
+                                     << "" << -2 << 8;
+    QTest::newRow("thermal ignores points") << "T"
+                                            << "TERMO"
+                                            << "T2"
+                                            << "" << -2 << 0;
 }
 
 void TestApplicationStore::contracts()

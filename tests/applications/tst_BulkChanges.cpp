@@ -22,8 +22,8 @@ private Q_SLOTS:
     void progressEveryHundredRows();
 
 private:
-    static constexpr int Month = 2024 * 12 + 10;   // 11.2024
-    static constexpr int Other = 2024 * 12 + 9;    // 10.2024
+    static constexpr int Month = 2024 * 12 + 10; // 11.2024
+    static constexpr int Other = 2024 * 12 + 9;  // 10.2024
     void exec(const QString& sql);
     // NR_CERE → "CUAJUT/CUANTUM/TOTAL/NR_LUNI" of the month's rows.
     QMap<int, QString> amounts(int month);
@@ -128,8 +128,8 @@ void TestBulkChanges::setMonths()
     QVERIFY2(visited.ok(), qPrintable(visited.error()));
     QCOMPARE(visited.value(), 5);
     const QMap<int, QString> expected{{1, "X/320/1280/4"},
-                                      {2, "/0/0/4"},        // supplements only: TOTAL kept
-                                      {3, "X/320/1600/4"},  // rejected: TOTAL kept
+                                      {2, "/0/0/4"},       // supplements only: TOTAL kept
+                                      {3, "X/320/1600/4"}, // rejected: TOTAL kept
                                       {4, "X/256/1024/4"},
                                       {5, "/0/0/4"}};
     QCOMPARE(amounts(Month), expected);
@@ -141,21 +141,18 @@ void TestBulkChanges::setAid()
     auto changed = BulkChanges::setAid(m_dir.path(), Month, false, AidTable());
     QVERIFY2(changed.ok(), qPrintable(changed.error()));
     QCOMPARE(changed.value(), 3);
-    QCOMPARE(amounts(Month), (QMap<int, QString>{{1, "/0/0/5"},
-                                                 {2, "/0/0/5"},
-                                                 {3, "X/320/1600/5"},
-                                                 {4, "/0/0/5"},
-                                                 {5, "/0/0/5"}}));
+    QCOMPARE(amounts(Month),
+             (QMap<int, QString>{{1, "/0/0/5"}, {2, "/0/0/5"}, {3, "X/320/1600/5"}, {4, "/0/0/5"}, {5, "/0/0/5"}}));
 
     // With the aid back the amounts come from the table as it is now.
     AidTable table;
     table.cu[0] = 300;
     changed = BulkChanges::setAid(m_dir.path(), Month, true, table);
     QVERIFY(changed.ok());
-    QCOMPARE(amounts(Month), (QMap<int, QString>{{1, "X/300/1500/5"},   // 200 per member: row 1
-                                                 {2, "X/300/1500/5"},   // 150 per member: row 1
+    QCOMPARE(amounts(Month), (QMap<int, QString>{{1, "X/300/1500/5"}, // 200 per member: row 1
+                                                 {2, "X/300/1500/5"}, // 150 per member: row 1
                                                  {3, "X/320/1600/5"},
-                                                 {4, "X/224/1120/5"},   // 500 per member: row 4
+                                                 {4, "X/224/1120/5"}, // 500 per member: row 4
                                                  {5, "/0/0/5"}}));
     QCOMPARE(amounts(Other), (QMap<int, QString>{{3, "X/320/1600/5"}}));
     // The rejected application keeps its sums and SUMAG stays.

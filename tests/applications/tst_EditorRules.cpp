@@ -108,14 +108,14 @@ void TestEditorRules::normalised_data()
         r.adresa = QStringLiteral("STR. MARE 1");
         r.sitProf = QStringLiteral("lucrator agricol");
     });
-    QTest::newRow("cu modificare kept with APROBAT") << typed([](auto& r) { r.cuModif = true; })
-                                                     << typed([](auto& r) { r.cuModif = true; });
+    QTest::newRow("cu modificare kept with APROBAT")
+        << typed([](auto& r) { r.cuModif = true; }) << typed([](auto& r) { r.cuModif = true; });
     QTest::newRow("cu modificare dropped with MODIFICAT") << typed([](auto& r) {
         r.statut = ApplicationStatus::Modificat;
         r.cuModif = true;
     }) << typed([](auto& r) { r.statut = ApplicationStatus::Modificat; });
-    QTest::newRow("a reason dropped with APROBAT") << typed([](auto& r) { r.motivR = QStringLiteral("ramas"); })
-                                                   << ApplicationRecord{};
+    QTest::newRow("a reason dropped with APROBAT")
+        << typed([](auto& r) { r.motivR = QStringLiteral("ramas"); }) << ApplicationRecord{};
     QTest::newRow("a reason cleaned with RESPINS") << typed([](auto& r) {
         r.statut = ApplicationStatus::Respins;
         r.cuModif = true;
@@ -212,10 +212,14 @@ void TestEditorRules::proposedMember_data()
     QTest::addColumn<bool>("first");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("cnp");
-    QTest::newRow("the first is the holder") << "POPESCU ION VASILE" << true << "POPESCU ION VASILE" << "1750312040210";
-    QTest::newRow("then the family name") << "POPESCU ION VASILE" << false << "POPESCU " << "";
-    QTest::newRow("a quoted name cleaned") << "\"POPESCU\" ION" << false << "POPESCU " << "";
-    QTest::newRow("a name without a blank") << "POPESCU" << false << "" << "";
+    QTest::newRow("the first is the holder") << "POPESCU ION VASILE" << true << "POPESCU ION VASILE"
+                                             << "1750312040210";
+    QTest::newRow("then the family name") << "POPESCU ION VASILE" << false << "POPESCU "
+                                          << "";
+    QTest::newRow("a quoted name cleaned") << "\"POPESCU\" ION" << false << "POPESCU "
+                                           << "";
+    QTest::newRow("a name without a blank") << "POPESCU" << false << ""
+                                            << "";
 }
 
 void TestEditorRules::proposedMember()
@@ -241,10 +245,14 @@ void TestEditorRules::contracts()
     // Saved: cleaned, valued by kind; thermal energy has no consumption point.
     AidTable t;
     const SupplementContract typed{" POP  \"ANA\" ", "", " CEZ ", "E 1", "P1", 0};
-    QCOMPARE(SupplementRules::granted(u'E', typed, t, false), (SupplementContract{"POP ANA", "", "CEZ", "E 1", "P1", 30}));
-    QCOMPARE(SupplementRules::granted(u'E', typed, t, true), (SupplementContract{"POP ANA", "", "CEZ", "E 1", "P1", 70}));
-    QCOMPARE(SupplementRules::granted(u'G', typed, t, true), (SupplementContract{"POP ANA", "", "CEZ", "E 1", "P1", 10}));
-    QCOMPARE(SupplementRules::granted(u'T', typed, t, false), (SupplementContract{"POP ANA", "", "CEZ", "E 1", "", 10}));
+    QCOMPARE(SupplementRules::granted(u'E', typed, t, false),
+             (SupplementContract{"POP ANA", "", "CEZ", "E 1", "P1", 30}));
+    QCOMPARE(SupplementRules::granted(u'E', typed, t, true),
+             (SupplementContract{"POP ANA", "", "CEZ", "E 1", "P1", 70}));
+    QCOMPARE(SupplementRules::granted(u'G', typed, t, true),
+             (SupplementContract{"POP ANA", "", "CEZ", "E 1", "P1", 10}));
+    QCOMPARE(SupplementRules::granted(u'T', typed, t, false),
+             (SupplementContract{"POP ANA", "", "CEZ", "E 1", "", 10}));
     // The only-source choice is read back from the value, against today's IndE2.
     QVERIFY(SupplementRules::isOnlySource(70, t));
     t.indE2 = 75;
@@ -259,13 +267,27 @@ void TestEditorRules::period_data()
     QTest::addColumn<int>("startMonth");
     QTest::addColumn<int>("startYear");
     QTest::addColumn<int>("months");
-    QTest::newRow("nothing stored") << "" << "" << "" << 10 << 2024 << 5;
-    QTest::newRow("as stored") << "3" << "2025" << "4" << 3 << 2025 << 4;
-    QTest::newRow("January") << "0" << "2025" << "3" << 0 << 2025 << 3;
-    QTest::newRow("a thirteenth month") << "12" << "2025" << "3" << 10 << 2025 << 3;
-    QTest::newRow("no numbers") << "x" << "y" << "z" << 10 << 2024 << 5;
-    QTest::newRow("three digits of months") << "1" << "2025" << "123" << 1 << 2025 << 5;
-    QTest::newRow("no months") << "1" << "2025" << "0" << 1 << 2025 << 0;
+    QTest::newRow("nothing stored") << ""
+                                    << ""
+                                    << "" << 10 << 2024 << 5;
+    QTest::newRow("as stored") << "3"
+                               << "2025"
+                               << "4" << 3 << 2025 << 4;
+    QTest::newRow("January") << "0"
+                             << "2025"
+                             << "3" << 0 << 2025 << 3;
+    QTest::newRow("a thirteenth month") << "12"
+                                        << "2025"
+                                        << "3" << 10 << 2025 << 3;
+    QTest::newRow("no numbers") << "x"
+                                << "y"
+                                << "z" << 10 << 2024 << 5;
+    QTest::newRow("three digits of months") << "1"
+                                            << "2025"
+                                            << "123" << 1 << 2025 << 5;
+    QTest::newRow("no months") << "1"
+                               << "2025"
+                               << "0" << 1 << 2025 << 0;
 }
 
 void TestEditorRules::period()
@@ -305,7 +327,8 @@ void TestEditorRules::reasons()
     // Windows-1250 as written by the program: "Ş" is 0xAA; blank lines are no reasons.
     QFile f(QDir(dir.path()).filePath(QStringLiteral("Motive.lst")));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("Venituri peste limita\r\n\r\n  A decedat \r\n\xAA" "edere in strainatate\r\n");
+    f.write("Venituri peste limita\r\n\r\n  A decedat \r\n\xAA"
+            "edere in strainatate\r\n");
     f.close();
     QStringList reasons = list.read();
     QCOMPARE(reasons, (QStringList{"Venituri peste limita", "A decedat", QString::fromUtf8("Şedere in strainatate")}));
@@ -313,7 +336,8 @@ void TestEditorRules::reasons()
     // A new reason joins the list and the whole list is written, 1250 and CR LF.
     QCOMPARE(list.add(reasons, QString::fromUtf8("Mutat în altă localitate")).value(), true);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("Venituri peste limita\r\nA decedat\r\n\xAA" "edere in strainatate\r\n"
+    QCOMPARE(f.readAll(), QByteArray("Venituri peste limita\r\nA decedat\r\n\xAA"
+                                     "edere in strainatate\r\n"
                                      "Mutat \xEEn alt\xE3 localitate\r\n"));
     f.close();
     // Known or empty: nothing written.

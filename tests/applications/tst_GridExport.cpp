@@ -34,18 +34,22 @@ void TestGridExport::formats_data()
     QTest::newRow("csv") << int(GridExport::Format::Csv)
                          << QByteArrayList{"Nr.,Titular,Total\r\n", "1,\"POP, \"\"ION\"\"; \xaa\",1600\r\n",
                                            "2,ANA\tB,\r\n"};
-    QTest::newRow("tab") << int(GridExport::Format::Tab)
-                         << QByteArrayList{"Nr.\tTitular\tTotal\r\n", "2\tANA B\t\r\n"};
+    QTest::newRow("tab") << int(GridExport::Format::Tab) << QByteArrayList{"Nr.\tTitular\tTotal\r\n", "2\tANA B\t\r\n"};
     QTest::newRow("text") << int(GridExport::Format::Text)
                           << QByteArrayList{"Nr.  Titular        Total\r\n", "  1  POP, \"ION\"; \xaa   1600\r\n",
                                             "Creat la 04.11.2024 10:05"};
-    QTest::newRow("dif") << int(GridExport::Format::Dif)
-                         << QByteArrayList{"VECTORS\r\n0,3\r\n", "TUPLES\r\n0,3\r\n", "-1,0\r\nBOT\r\n0,1\r\nV\r\n",
-                                           "1,0\r\n\"POP, \"\"ION\"\"; \xaa\"\r\n", "0,1600\r\nV\r\n",
-                                           "-1,0\r\nEOD\r\n"};
-    QTest::newRow("sylk") << int(GridExport::Format::Sylk)
-                          << QByteArrayList{"ID;P", "C;Y1;X1;K\"Nr.\"\r\n", "C;Y2;X1;K1\r\n",
-                                            "C;Y2;X2;K\"POP, \"\"ION\"\";; \xaa\"\r\n", "C;Y3;X3;K\"\"\r\n", "\r\nE\r\n"};
+    QTest::newRow("dif") << int(GridExport::Format::Dif) << QByteArrayList{"VECTORS\r\n0,3\r\n",
+                                                                           "TUPLES\r\n0,3\r\n",
+                                                                           "-1,0\r\nBOT\r\n0,1\r\nV\r\n",
+                                                                           "1,0\r\n\"POP, \"\"ION\"\"; \xaa\"\r\n",
+                                                                           "0,1600\r\nV\r\n",
+                                                                           "-1,0\r\nEOD\r\n"};
+    QTest::newRow("sylk") << int(GridExport::Format::Sylk) << QByteArrayList{"ID;P",
+                                                                             "C;Y1;X1;K\"Nr.\"\r\n",
+                                                                             "C;Y2;X1;K1\r\n",
+                                                                             "C;Y2;X2;K\"POP, \"\"ION\"\";; \xaa\"\r\n",
+                                                                             "C;Y3;X3;K\"\"\r\n",
+                                                                             "\r\nE\r\n"};
     QTest::newRow("rtf") << int(GridExport::Format::Rtf)
                          << QByteArrayList{"{\\rtf1\\ansi\\ansicpg1250", "\\cellx", "POP, \"ION\"; \\'aa\\cell",
                                            "\\qr 1600\\cell", "Creat la 04.11.2024 10:05"};

@@ -31,11 +31,17 @@ private:
 };
 
 namespace {
-constexpr int Month = 24288;  // 01.2024
-constexpr int Other = 24287;  // 12.2023
+constexpr int Month = 24288; // 01.2024
+constexpr int Other = 24287; // 12.2023
 
-Value n(double v) { return Value::number(v); }
-Value t(const char* v) { return Value::text(QString::fromLatin1(v)); }
+Value n(double v)
+{
+    return Value::number(v);
+}
+Value t(const char* v)
+{
+    return Value::text(QString::fromLatin1(v));
+}
 
 // The edited table: row 2 lowered, every supplement changed.
 AidTable editedTable()
@@ -69,10 +75,11 @@ void TestMonthRecalculation::addRow(const Row& values)
         marks << QStringLiteral("?");
         params << it.value();
     }
-    const auto r = SqlEngine(m_dir->path())
-                       .execute(QStringLiteral("INSERT INTO \"Cereri.dbf\" (%1) VALUES (%2)")
-                                    .arg(names.join(u','), marks.join(u',')),
-                                params);
+    const auto r =
+        SqlEngine(m_dir->path())
+            .execute(
+                QStringLiteral("INSERT INTO \"Cereri.dbf\" (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
+                params);
     QVERIFY2(r.ok(), qPrintable(r.error()));
 }
 
@@ -107,9 +114,9 @@ void TestMonthRecalculation::recalculatesTheMonth_data()
     QTest::addColumn<Row>("before");
     QTest::addColumn<Row>("after");
     const auto row = [](const char* statut, double members, double income, const char* cuajut, double months) {
-        return Row{{"STATUT", t(statut)}, {"NR_MEMBRI", n(members)}, {"TVENIT", n(income)}, {"CUAJUT", t(cuajut)},
-                   {"NR_LUNI", n(months)}, {"CUANTUM", n(99)}, {"TOTAL", n(99)},
-                   {"SUMAL", n(0)}, {"SUMAG", n(0)}, {"SUMAT", n(0)}, {"SUMAE", n(0)}};
+        return Row{{"STATUT", t(statut)},  {"NR_MEMBRI", n(members)}, {"TVENIT", n(income)}, {"CUAJUT", t(cuajut)},
+                   {"NR_LUNI", n(months)}, {"CUANTUM", n(99)},        {"TOTAL", n(99)},      {"SUMAL", n(0)},
+                   {"SUMAG", n(0)},        {"SUMAT", n(0)},           {"SUMAE", n(0)}};
     };
     const auto with = [](Row r, const Row& more) {
         for (auto it = more.begin(); it != more.end(); ++it)
@@ -123,8 +130,8 @@ void TestMonthRecalculation::recalculatesTheMonth_data()
     QTest::newRow("imported with 0, now computed")
         << with(row("MODIFICAT", 4, 800, "X", 3), {{"CUANTUM", n(0)}, {"TOTAL", n(0)}})
         << with(none, {{"CUANTUM", n(320)}, {"TOTAL", n(960)}});
-    QTest::newRow("single person in row 11") << row("APROBAT", 1, 1500, "X", 5)
-                                             << with(none, {{"CUANTUM", n(32)}, {"TOTAL", n(160)}});
+    QTest::newRow("single person in row 11")
+        << row("APROBAT", 1, 1500, "X", 5) << with(none, {{"CUANTUM", n(32)}, {"TOTAL", n(160)}});
     QTest::newRow("family above row 10") << row("APROBAT", 2, 3000, "X", 5)
                                          << with(none, {{"CUANTUM", n(0)}, {"TOTAL", n(0)}});
     QTest::newRow("no months") << row("APROBAT", 2, 500, "X", 0) << with(none, {{"CUANTUM", n(250)}, {"TOTAL", n(0)}});
@@ -133,11 +140,12 @@ void TestMonthRecalculation::recalculatesTheMonth_data()
     QTest::newRow("no members") << row("APROBAT", 0, 100, "X", 5) << with(none, {{"CUANTUM", n(0)}, {"TOTAL", n(0)}});
     QTest::newRow("ceased gets nothing") << row("INCETAT", 2, 100, "X", 5)
                                          << with(none, {{"CUANTUM", n(0)}, {"TOTAL", n(0)}});
-    QTest::newRow("rejected gets nothing") << row("RESPINS", 2, 100, "X", 5)
-                                           << with(none, {{"CUANTUM", n(0)}, {"TOTAL", n(0)}});
+    QTest::newRow("rejected gets nothing")
+        << row("RESPINS", 2, 100, "X", 5) << with(none, {{"CUANTUM", n(0)}, {"TOTAL", n(0)}});
     QTest::newRow("supplements granted take the new values")
         << with(row("APROBAT", 2, 100, "", 5), {{"SUMAL", n(20)}, {"SUMAG", n(10)}, {"SUMAT", n(10)}, {"SUMAE", n(30)}})
-        << Row{{"CUANTUM", n(0)}, {"TOTAL", n(0)}, {"SUMAL", n(25)}, {"SUMAG", n(12)}, {"SUMAT", n(14)}, {"SUMAE", n(35)}};
+        << Row{{"CUANTUM", n(0)}, {"TOTAL", n(0)},  {"SUMAL", n(25)},
+               {"SUMAG", n(12)},  {"SUMAT", n(14)}, {"SUMAE", n(35)}};
     QTest::newRow("only-source electricity becomes IndE")
         << with(row("APROBAT", 2, 100, "X", 5), {{"SUMAE", n(70)}})
         << with(none, {{"CUANTUM", n(320)}, {"TOTAL", n(1600)}, {"SUMAE", n(35)}});
@@ -164,11 +172,14 @@ void TestMonthRecalculation::recalculatesTheMonth()
 void TestMonthRecalculation::changesNothingElse()
 {
     // The month's rows mixed with another month's, in the file's order.
-    const Row full{{"TITULAR", t("POP ION")}, {"CNP", t("1800101040011")}, {"STATUT", t("APROBAT")},
-                   {"NR_MEMBRI", n(2)}, {"TVENIT", n(500)}, {"VENITM", n(250)}, {"CUAJUT", t("X")},
-                   {"NR_LUNI", n(5)}, {"CUANTUM", n(288)}, {"TOTAL", n(1440)}, {"SUMAE", n(70)},
-                   {"SUMAG", n(10)}, {"NR_CERE", n(7)}, {"DATACERE", Value::date(QDate(2024, 1, 5))},
-                   {"TITE", t("POP ION")}, {"CODCLE", t("7000123")}};
+    const Row full{{"TITULAR", t("POP ION")}, {"CNP", t("1800101040011")},
+                   {"STATUT", t("APROBAT")},  {"NR_MEMBRI", n(2)},
+                   {"TVENIT", n(500)},        {"VENITM", n(250)},
+                   {"CUAJUT", t("X")},        {"NR_LUNI", n(5)},
+                   {"CUANTUM", n(288)},       {"TOTAL", n(1440)},
+                   {"SUMAE", n(70)},          {"SUMAG", n(10)},
+                   {"NR_CERE", n(7)},         {"DATACERE", Value::date(QDate(2024, 1, 5))},
+                   {"TITE", t("POP ION")},    {"CODCLE", t("7000123")}};
     for (int i = 1; i <= 6; ++i) {
         Row r = full;
         r.insert(QStringLiteral("NRCRT"), n(i));
@@ -241,9 +252,17 @@ void TestMonthRecalculation::stopsAtARowThatCannotBeStored()
     // 99999 months of 320 lei do not fit TOTAL: the rows before stay recalculated,
     // the ones after keep what they held.
     for (int i = 1; i <= 3; ++i)
-        addRow({{"NRCRT", n(i)}, {"LUNACRT", n(Month)}, {"NR_CERE", n(40 + i)}, {"TITULAR", t(i == 2 ? "ALBU DAN" : "X")},
-                {"STATUT", t("APROBAT")}, {"NR_MEMBRI", n(1)}, {"TVENIT", n(100)}, {"CUAJUT", t("X")},
-                {"NR_LUNI", n(i == 2 ? 99999 : 5)}, {"CUANTUM", n(1)}, {"TOTAL", n(1)}});
+        addRow({{"NRCRT", n(i)},
+                {"LUNACRT", n(Month)},
+                {"NR_CERE", n(40 + i)},
+                {"TITULAR", t(i == 2 ? "ALBU DAN" : "X")},
+                {"STATUT", t("APROBAT")},
+                {"NR_MEMBRI", n(1)},
+                {"TVENIT", n(100)},
+                {"CUAJUT", t("X")},
+                {"NR_LUNI", n(i == 2 ? 99999 : 5)},
+                {"CUANTUM", n(1)},
+                {"TOTAL", n(1)}});
     const auto r = MonthRecalculation::recalculeaza(m_dir->path(), Month, AidTable());
     QVERIFY(!r.ok());
     QVERIFY2(r.error().contains(QStringLiteral("42 - ALBU DAN")), qPrintable(r.error()));

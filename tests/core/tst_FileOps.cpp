@@ -125,7 +125,8 @@ void TestFileOps::saveResource()
     QCOMPARE(f.readAll(), QByteArray("resource text\n"));
     QVERIFY(!FileOps::saveResource(QStringLiteral("missing"), QStringLiteral("TestType"), path));
     blockName(temp.filePath(QStringLiteral("blocked")));
-    QVERIFY(!FileOps::saveResource(QStringLiteral("sample.txt"), QStringLiteral("TestType"), temp.filePath(QStringLiteral("blocked"))));
+    QVERIFY(!FileOps::saveResource(QStringLiteral("sample.txt"), QStringLiteral("TestType"),
+                                   temp.filePath(QStringLiteral("blocked"))));
 }
 
 QTEST_GUILESS_MAIN(TestFileOps)

@@ -39,7 +39,8 @@ void TestRuntimeContext::homeFromArgumentsOrEnvironment()
     QTemporaryDir dir;
     qputenv("FOCARIX_MACHINE_DIR", dir.filePath(QStringLiteral("machine")).toLocal8Bit());
     qputenv("FOCARIX_HOME", dir.filePath(QStringLiteral("env")).toLocal8Bit());
-    QStringList args{QStringLiteral("focarix"), QStringLiteral("--home"), dir.filePath(QStringLiteral("arg")), QStringLiteral("x.fcx")};
+    QStringList args{QStringLiteral("focarix"), QStringLiteral("--home"), dir.filePath(QStringLiteral("arg")),
+                     QStringLiteral("x.fcx")};
     RuntimeContext a = RuntimeContext::detect(args);
     QCOMPARE(a.programFolder(), dir.filePath(QStringLiteral("arg")));
     QCOMPARE(a.machineFolder(), dir.filePath(QStringLiteral("machine")));

@@ -44,8 +44,7 @@ struct SettingsPlace
     explicit SettingsPlace(const QString& root)
         : context(QDir(root).filePath(QStringLiteral("prog")), QDir(root).filePath(QStringLiteral("machine"))),
           settings(context)
-    {
-    }
+    {}
     SettingsFile file(const QString& name) const
     {
         if (name == QLatin1String("Local.set"))
@@ -138,7 +137,8 @@ void TestSettings::editKeepsOtherLines()
     IniDocument doc(QStringLiteral("; comment\n[A]\nx=1\n\n[B]\ny=2\n"));
     doc.setValue(QStringLiteral("a"), QStringLiteral("z"), QStringLiteral("3"));
     doc.setValue(QStringLiteral("C"), QStringLiteral("w"), QStringLiteral("line1\nline2"));
-    QCOMPARE(doc.toText(), QStringLiteral("; comment\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nw=line1 line2\r\n"));
+    QCOMPARE(doc.toText(),
+             QStringLiteral("; comment\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nw=line1 line2\r\n"));
     QVERIFY(doc.removeSection(QStringLiteral("b")));
     QCOMPARE(doc.sections(), QStringList({QStringLiteral("A"), QStringLiteral("C")}));
 }
@@ -197,7 +197,8 @@ void TestSettings::threeFilesInTheirFolders()
     QCOMPARE(s.machineFile().read(QStringLiteral("92"), QStringLiteral("cale")), ctx.programFolder());
 
     // A data folder that came from Windows may name the file in capitals.
-    QVERIFY(QFile::rename(dir.filePath(QStringLiteral("prog/Data/Focarix.set")), dir.filePath(QStringLiteral("prog/Data/FOCARIX.SET"))));
+    QVERIFY(QFile::rename(dir.filePath(QStringLiteral("prog/Data/Focarix.set")),
+                          dir.filePath(QStringLiteral("prog/Data/FOCARIX.SET"))));
     QCOMPARE(s.readSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru), QStringLiteral("01.2024"));
     QVERIFY(s.writeSetting(SettingsKeys::Variabile, SettingsKeys::LunaLucru, QStringLiteral("02.2024")).ok());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("prog/Data/Focarix.set"))));
@@ -235,8 +236,8 @@ void TestSettings::keepsItsEncoding_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bom");
-    QTest::addColumn<QString>("codec");     // how the test itself decodes the file
-    QTest::addColumn<bool>("commaBelow");   // the encoding has Ș and Ț, not only Ş and Ţ
+    QTest::addColumn<QString>("codec");   // how the test itself decodes the file
+    QTest::addColumn<bool>("commaBelow"); // the encoding has Ș and Ț, not only Ş and Ţ
     struct Encoding
     {
         const char* name;
@@ -334,7 +335,8 @@ void TestSettings::undecodableNeverRewritten()
     const QString path = place.file(file).path();
     QVERIFY(placeFixture(fixture, path));
     const QByteArray before = readBytes(path);
-    const QString message = QStringLiteral("Fisierul %1 nu poate fi citit (%2).").arg(QDir::toNativeSeparators(path), why);
+    const QString message =
+        QStringLiteral("Fisierul %1 nu poate fi citit (%2).").arg(QDir::toNativeSeparators(path), why);
 
     const Result<QString> read = place.file(file).readChecked(SettingsKeys::Init, SettingsKeys::Win);
     QVERIFY(!read.ok());

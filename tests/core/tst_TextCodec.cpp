@@ -22,7 +22,9 @@ void TestTextCodec::encode_data()
     QTest::newRow("comma-below s") << QStringLiteral("ș") << QByteArray("\xBA");
     QTest::newRow("comma-below T") << QStringLiteral("Ț") << QByteArray("\xDE");
     QTest::newRow("cedilla S") << QStringLiteral("Ş") << QByteArray("\xAA");
-    QTest::newRow("romanian word") << QStringLiteral("Brașov, Țara") << QByteArray("Bra\xBAov, \xDE" "ara");
+    QTest::newRow("romanian word") << QStringLiteral("Brașov, Țara")
+                                   << QByteArray("Bra\xBAov, \xDE"
+                                                 "ara");
     QTest::newRow("a breve, i circumflex") << QStringLiteral("ăîâ") << QByteArray("\xE3\xEE\xE2");
     QTest::newRow("missing letter to base") << QStringLiteral("ñã") << QByteArray("na");
     QTest::newRow("no base letter") << QStringLiteral("€→") << QByteArray("\x80?");
@@ -60,12 +62,14 @@ void TestTextCodec::settingsFileEncoding_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("utf-8") << QByteArray("PRIMAR=Ion \xC8\x98tef\xC4\x83nescu") << QStringLiteral("PRIMAR=Ion Ștefănescu");
+    QTest::newRow("utf-8") << QByteArray("PRIMAR=Ion \xC8\x98tef\xC4\x83nescu")
+                           << QStringLiteral("PRIMAR=Ion Ștefănescu");
     QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBFX=\xC4\x83") << QStringLiteral("X=ă");
-    QTest::newRow("windows-1250") << QByteArray("PRIMAR=Ion \xAAtef\xE3nescu") << QStringLiteral("PRIMAR=Ion Ştefănescu");
+    QTest::newRow("windows-1250") << QByteArray("PRIMAR=Ion \xAAtef\xE3nescu")
+                                  << QStringLiteral("PRIMAR=Ion Ştefănescu");
     QTest::newRow("utf-16 LE") << QByteArray("\xFF\xFEX\0=\0\x19\x02", 8) << QStringLiteral("X=ș");
-    QTest::newRow("utf-16 BE, outside the BMP") << QByteArray("\xFE\xFF\0X\0=\xD8\x3D\xDE\x00", 10)
-                                                << QStringLiteral("X=😀");
+    QTest::newRow("utf-16 BE, outside the BMP")
+        << QByteArray("\xFE\xFF\0X\0=\xD8\x3D\xDE\x00", 10) << QStringLiteral("X=😀");
     QTest::newRow("utf-16 of odd length") << QByteArray("\xFF\xFEX\0=", 5) << QString();
 }
 

@@ -22,7 +22,8 @@ void TestTextOps::cleanText_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("inner quotes and double blanks") << QStringLiteral("Ion \"Popa\"  de  jos") << QStringLiteral("Ion Popa de jos");
+    QTest::newRow("inner quotes and double blanks")
+        << QStringLiteral("Ion \"Popa\"  de  jos") << QStringLiteral("Ion Popa de jos");
     QTest::newRow("trim first, quotes after") << QStringLiteral("  \"abc\"  ") << QStringLiteral(" abc ");
     QTest::newRow("quote beside blank") << QStringLiteral("a \" b") << QStringLiteral("a b");
     QTest::newRow("empty") << QString() << QString();
@@ -112,7 +113,8 @@ void TestTextOps::roundAndReplace()
 {
     QCOMPARE(TextOps::roundHalfUp(2.5), 3);
     QCOMPARE(TextOps::roundHalfUp(2.49), 2);
-    QCOMPARE(TextOps::replaceAll(QStringLiteral("a-b-c"), QStringLiteral("-"), QStringLiteral("--")), QStringLiteral("a--b--c"));
+    QCOMPARE(TextOps::replaceAll(QStringLiteral("a-b-c"), QStringLiteral("-"), QStringLiteral("--")),
+             QStringLiteral("a--b--c"));
     QCOMPARE(TextOps::replaceAll(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
 }
 

@@ -4,11 +4,11 @@
 
 #include "admin/AdminSettings.h"
 #include "applications/CnpCode.h"
-#include "gui/widgets/ScriptedDialogs.h"
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
+#include "gui/widgets/ScriptedDialogs.h"
 #include "months/MonthInWork.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"

@@ -2,13 +2,13 @@
 
 #include "admin/AdminPassword.h"
 #include "admin/AdminSettings.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "gui/admin/AdminForm.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ScriptedDialogs.h"
 #include "months/MonthInWork.h"
-#include "core/RuntimeContext.h"
-#include "core/Settings.h"
-#include "core/SettingsKeys.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 
@@ -46,7 +46,11 @@ private Q_SLOTS:
     void recalculate();
 
 private:
-    template <typename T> T* field(const char* name) { return m_form->findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T>
+    T* field(const char* name)
+    {
+        return m_form->findChild<T*>(QString::fromLatin1(name));
+    }
     void fillValid();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -124,9 +128,18 @@ void TestAdminForm::memoChecks_data()
     QTest::addColumn<QString>("at");
     QTest::addColumn<QString>("storedCode");
     // The checks themselves are the library's; these rows show the boxes reach them.
-    QTest::newRow("no county") << "SANDULENI" << -1 << "4278337" << "Nu ati ales Judetul!" << "JudetC" << "";
-    QTest::newRow("wrong check digit") << "SANDULENI" << 3 << "RO 123" << "Cod Fiscal incorect!" << "CodFiscal" << "";
-    QTest::newRow("quotes cleaned") << "SANDULENI" << 3 << "\"14186770\"" << "" << "" << "14186770";
+    QTest::newRow("no county") << "SANDULENI" << -1 << "4278337"
+                               << "Nu ati ales Judetul!"
+                               << "JudetC"
+                               << "";
+    QTest::newRow("wrong check digit") << "SANDULENI" << 3 << "RO 123"
+                                       << "Cod Fiscal incorect!"
+                                       << "CodFiscal"
+                                       << "";
+    QTest::newRow("quotes cleaned") << "SANDULENI" << 3 << "\"14186770\""
+                                    << ""
+                                    << ""
+                                    << "14186770";
 }
 
 void TestAdminForm::memoChecks()
@@ -260,7 +273,8 @@ void TestAdminForm::removePassword()
     m_dialogs->setNextAnswer(Dialogs::AnswerNo);
     m_form->changePass();
     QCOMPARE(m_dialogs->messages()[0].heading, QStringLiteral("Eroare la completare"));
-    QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("ATENTIE !\rDoriti sa dezactivati parola de administrator?"));
+    QCOMPARE(m_dialogs->messages()[0].text,
+             QStringLiteral("ATENTIE !\rDoriti sa dezactivati parola de administrator?"));
     QCOMPARE(m_dialogs->messages()[0].buttons, 3);
     QCOMPARE(m_dialogs->messages()[0].kind, 0);
     QVERIFY(password.isSet());
@@ -304,8 +318,7 @@ void TestAdminForm::recalculate()
     QStringList logged;
     MonthInWork inWork(*m_settings);
     QVERIFY(inWork.set(month));
-    m_form->setRecalcSources({&inWork, [&] { return folder; },
-                              [&](const QString& text) { logged << text; }});
+    m_form->setRecalcSources({&inWork, [&] { return folder; }, [&](const QString& text) { logged << text; }});
     auto* button = field<QPushButton>("RecalcB");
     QVERIFY(button->isEnabled());
     field<NumericEdit>("IndE")->setText(QStringLiteral("35"));
@@ -327,8 +340,9 @@ void TestAdminForm::recalculate()
 
     auto rows = sql.query(QStringLiteral("SELECT SUMAE, CUANTUM, TOTAL FROM \"Cereri.dbf\" ORDER BY NRCRT"));
     QVERIFY(rows.ok());
-    const QList<QList<double>> expected = done ? QList<QList<double>>{{35, 288, 1440}, {35, 288, 1440}, {0, 288, 1440}, {30, 0, 0}}
-                                               : QList<QList<double>>{{70, 0, 0}, {30, 0, 0}, {0, 0, 0}, {30, 0, 0}};
+    const QList<QList<double>> expected =
+        done ? QList<QList<double>>{{35, 288, 1440}, {35, 288, 1440}, {0, 288, 1440}, {30, 0, 0}}
+             : QList<QList<double>>{{70, 0, 0}, {30, 0, 0}, {0, 0, 0}, {30, 0, 0}};
     Dataset& ds = rows.value();
     int i = 0;
     for (ds.first(); !ds.eof(); ds.next(), ++i)

@@ -2,8 +2,8 @@
 
 #include "applications/MembersTable.h"
 #include "gui/applications/ApplicationEditor.h"
-#include "gui/applications/MemberDialog.h"
 #include "gui/applications/CnpEdit.h"
+#include "gui/applications/MemberDialog.h"
 #include "gui/applications/SupplementDialog.h"
 #include "gui/widgets/NumericEdit.h"
 #include "store/KeyCounters.h"
@@ -53,7 +53,8 @@ private Q_SLOTS:
     void endToEnd();
 
 private:
-    template <typename T> T* field(const char* name)
+    template <typename T>
+    T* field(const char* name)
     {
         T* w = m_form->findChild<T*>(QString::fromLatin1(name));
         if (!w)
@@ -218,8 +219,9 @@ void TestApplicationEditor::settingsStoredAfterClosing()
     QCOMPARE(m_f.settings->readSetting(SK::Index, SK::Actualizare), QStringLiteral("2"));
 
     // Modifying stores only the box.
-    QVERIFY(m_f.exec(QStringLiteral("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, LUNADEC, NR_LUNI) VALUES (7, ?, ?, 2)"),
-                     {Value::number(GuiAppFixture::Month), Value::number(2026 * 12 + 5)}));
+    QVERIFY(
+        m_f.exec(QStringLiteral("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, LUNADEC, NR_LUNI) VALUES (7, ?, ?, 2)"),
+                 {Value::number(GuiAppFixture::Month), Value::number(2026 * 12 + 5)}));
     QVERIFY(m_form->pregatesteModificare(7));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Modificare cerere"));
     QCOMPARE(field<QComboBox>("LunaDec")->currentText(), QStringLiteral("06"));
@@ -260,20 +262,45 @@ void TestApplicationEditor::saveChecks_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("problem"); // empty: saved
     QTest::addColumn<QString>("at");
-    QTest::newRow("valid") << "" << "" << "";
-    QTest::newRow("number 0") << "number 0" << "Numar de cerere incorect!" << "Nr_Cere";
-    QTest::newRow("year 2020") << "year 2020" << "Anul este incorect!" << "AnulDec";
-    QTest::newRow("months 0 with the aid") << "months 0" << "Perioada incorecta pentru Ajutor!" << "Nr_Luni";
-    QTest::newRow("months 0 without the aid") << "months 0 no aid" << "" << "";
-    QTest::newRow("no name") << "no name" << "Lipseste numele si prenumele titularului!" << "Edit2";
-    QTest::newRow("no locality") << "no locality" << "Lipseste Localitatea titularului!" << "Localit";
-    QTest::newRow("no reason") << "ceased without reason" << "Nu ati scris motivul!" << "MotivC";
-    QTest::newRow("children 2 + 1 of 3") << "children 2 1" << "Mai multi copii decat membri!" << "Copii14";
-    QTest::newRow("no month in work") << "no month" << "Luna in lucru incorecta!" << "NrMembri";
-    QTest::newRow("1400 per member, approved") << "rich" << "Cererea NU poate fi APROBATA!" << "StatutD";
-    QTest::newRow("1400 per member, without the aid") << "rich no aid" << "Cererea NU poate fi APROBATA!"
+    QTest::newRow("valid") << ""
+                           << ""
+                           << "";
+    QTest::newRow("number 0") << "number 0"
+                              << "Numar de cerere incorect!"
+                              << "Nr_Cere";
+    QTest::newRow("year 2020") << "year 2020"
+                               << "Anul este incorect!"
+                               << "AnulDec";
+    QTest::newRow("months 0 with the aid") << "months 0"
+                                           << "Perioada incorecta pentru Ajutor!"
+                                           << "Nr_Luni";
+    QTest::newRow("months 0 without the aid") << "months 0 no aid"
+                                              << ""
+                                              << "";
+    QTest::newRow("no name") << "no name"
+                             << "Lipseste numele si prenumele titularului!"
+                             << "Edit2";
+    QTest::newRow("no locality") << "no locality"
+                                 << "Lipseste Localitatea titularului!"
+                                 << "Localit";
+    QTest::newRow("no reason") << "ceased without reason"
+                               << "Nu ati scris motivul!"
+                               << "MotivC";
+    QTest::newRow("children 2 + 1 of 3") << "children 2 1"
+                                         << "Mai multi copii decat membri!"
+                                         << "Copii14";
+    QTest::newRow("no month in work") << "no month"
+                                      << "Luna in lucru incorecta!"
+                                      << "NrMembri";
+    QTest::newRow("1400 per member, approved") << "rich"
+                                               << "Cererea NU poate fi APROBATA!"
+                                               << "StatutD";
+    QTest::newRow("1400 per member, without the aid") << "rich no aid"
+                                                      << "Cererea NU poate fi APROBATA!"
                                                       << "StatutD";
-    QTest::newRow("1400 per member, rejected") << "rich rejected" << "" << "";
+    QTest::newRow("1400 per member, rejected") << "rich rejected"
+                                               << ""
+                                               << "";
 }
 
 void TestApplicationEditor::saveChecks()
@@ -283,7 +310,9 @@ void TestApplicationEditor::saveChecks()
     QFETCH(QString, at);
     QVERIFY(m_form->pregatesteAdaugare());
     fillValid();
-    auto set = [this](const char* name, const char* value) { field<QLineEdit>(name)->setText(QString::fromLatin1(value)); };
+    auto set = [this](const char* name, const char* value) {
+        field<QLineEdit>(name)->setText(QString::fromLatin1(value));
+    };
     if (change == "number 0")
         set("Nr_Cere", "0");
     else if (change.startsWith("year "))
@@ -338,14 +367,17 @@ void TestApplicationEditor::questions_data()
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kind");
-    QTest::newRow("incorrect CNP") << "bad cnp" << "Verificare date" << "\rCNP incorect!\rContinuam asa?"
-                                   << int(Dialogs::Error);
+    QTest::newRow("incorrect CNP") << "bad cnp"
+                                   << "Verificare date"
+                                   << "\rCNP incorect!\rContinuam asa?" << int(Dialogs::Error);
     QTest::newRow("holder already in the month")
-        << "holder" << "CNP existent" << "Exista deja acest titular in luna aceasta!\rIntroducem totusi cererea asa?"
-        << int(Dialogs::Warning);
+        << "holder"
+        << "CNP existent"
+        << "Exista deja acest titular in luna aceasta!\rIntroducem totusi cererea asa?" << int(Dialogs::Warning);
     QTest::newRow("holder is a member elsewhere")
-        << "member" << "Validare Cerere" << "\rAcest CNP exista la Cererea \r5 la Membrul: POPESCU I.\rContinuam asa?"
-        << int(Dialogs::Warning);
+        << "member"
+        << "Validare Cerere"
+        << "\rAcest CNP exista la Cererea \r5 la Membrul: POPESCU I.\rContinuam asa?" << int(Dialogs::Warning);
 }
 
 void TestApplicationEditor::questions()
@@ -433,13 +465,16 @@ void TestApplicationEditor::sameNumberInAnotherYear()
 
 void TestApplicationEditor::ceasedIsSavedWithoutSupplements()
 {
-    QVERIFY(m_f.exec(QStringLiteral(
-        "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, LUNADEC, CNP, TITULAR, LOCALIT, NR_MEMBRI, TVENIT, CUAJUT, "
-        "NR_LUNI, NR_CERE, DATACERE, STATUT, CUMODIF, SUMAL, TITG, CNPG, FURNG, CODCLG, PODG, SUMAG, TITE, FURNE, "
-        "CODCLE, PODE, SUMAE, TITT, FURNT, CODCLT, SUMAT, STCIV, SITSCOL, MODPLATA, SITPROF) VALUES "
-        "(3, ?, ?, ?, \"POPESCU ION\", \"SANDULENI\", 2, 2800, \"X\", 5, 12, \"02.11.2024\", \"APROBAT\", \"X\", 20, "
-        "\"POPESCU ION\", \"1\", \"E-ON\", \"G1\", \"P1\", 10.5, \"POPESCU ANA\", \"CEZ\", \"E1\", \"P2\", 70, \"X\", "
-        "\"TERMO\", \"T1\", 10, \"DF\", \"S\", \"OP\", \"zidar\")"),
+    QVERIFY(m_f.exec(
+        QStringLiteral(
+            "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, LUNADEC, CNP, TITULAR, LOCALIT, NR_MEMBRI, TVENIT, CUAJUT, "
+            "NR_LUNI, NR_CERE, DATACERE, STATUT, CUMODIF, SUMAL, TITG, CNPG, FURNG, CODCLG, PODG, SUMAG, TITE, FURNE, "
+            "CODCLE, PODE, SUMAE, TITT, FURNT, CODCLT, SUMAT, STCIV, SITSCOL, MODPLATA, SITPROF) VALUES "
+            "(3, ?, ?, ?, \"POPESCU ION\", \"SANDULENI\", 2, 2800, \"X\", 5, 12, \"02.11.2024\", \"APROBAT\", \"X\", "
+            "20, "
+            "\"POPESCU ION\", \"1\", \"E-ON\", \"G1\", \"P1\", 10.5, \"POPESCU ANA\", \"CEZ\", \"E1\", \"P2\", 70, "
+            "\"X\", "
+            "\"TERMO\", \"T1\", 10, \"DF\", \"S\", \"OP\", \"zidar\")"),
         {Value::number(GuiAppFixture::Month), Value::number(2024 * 12 + 10), Value::text(m_holderCnp)}));
     QVERIFY(m_form->pregatesteModificare(3));
     // Loaded as stored, the CNP without a look-up.
@@ -488,16 +523,21 @@ void TestApplicationEditor::ceasedIsSavedWithoutSupplements()
 // An earlier application of the CNP, with members and every supplement.
 void TestApplicationEditor::seedReturning(int lunaCrt)
 {
-    QVERIFY(m_f.exec(QStringLiteral(
-        "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, CNP, TITULAR, LOCALIT, ADRESA, NR_MEMBRI, TVENIT, L416, ASF, "
-        "NR_CERE, DATACERE, STATUT, SUMAL, TITG, CNPG, FURNG, CODCLG, PODG, SUMAG, TITE, CNPE, FURNE, CODCLE, PODE, "
-        "SUMAE, TITT, FURNT, CODCLT, SUMAT, STCIV, SITSCOL, NRCAM, ASIG, COPII14, COPII18, SITPROF, MODPLATA) VALUES "
-        "(10, ?, ?, \"IONESCU VASILE\", \"VALEA\", \"STR. LUNGA 3\", 3, 900, \"X\", \"\", 33, \"03.10.2024\", "
-        "\"APROBAT\", 20, \"IONESCU V.\", \"111\", \"E-ON\", \"G1\", \"PG1\", 8, \"IONESCU M.\", \"222\", \"CEZ\", "
-        "\"E1\", \"PE1\", 70, \"IONESCU T.\", \"TERMO\", \"T1\", 10, \"V\", \"M\", 3, \"X\", 1, 0, \"pensionar\", "
-        "\"OP\"), "
-        "(11, 0, ?, \"VECHI\", \"ALTA\", \"\", 1, 100, \"\", \"\", 4, \"01.01.2020\", \"APROBAT\", 0, \"\", \"\", \"\", "
-        "\"\", \"\", 0, \"\", \"\", \"\", \"\", \"\", 0, \"\", \"\", \"\", 0, \"C\", \"FS\", 1, \"\", 0, 0, \"\", \"CEC\")"),
+    QVERIFY(m_f.exec(
+        QStringLiteral(
+            "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, CNP, TITULAR, LOCALIT, ADRESA, NR_MEMBRI, TVENIT, L416, ASF, "
+            "NR_CERE, DATACERE, STATUT, SUMAL, TITG, CNPG, FURNG, CODCLG, PODG, SUMAG, TITE, CNPE, FURNE, CODCLE, "
+            "PODE, "
+            "SUMAE, TITT, FURNT, CODCLT, SUMAT, STCIV, SITSCOL, NRCAM, ASIG, COPII14, COPII18, SITPROF, MODPLATA) "
+            "VALUES "
+            "(10, ?, ?, \"IONESCU VASILE\", \"VALEA\", \"STR. LUNGA 3\", 3, 900, \"X\", \"\", 33, \"03.10.2024\", "
+            "\"APROBAT\", 20, \"IONESCU V.\", \"111\", \"E-ON\", \"G1\", \"PG1\", 8, \"IONESCU M.\", \"222\", \"CEZ\", "
+            "\"E1\", \"PE1\", 70, \"IONESCU T.\", \"TERMO\", \"T1\", 10, \"V\", \"M\", 3, \"X\", 1, 0, \"pensionar\", "
+            "\"OP\"), "
+            "(11, 0, ?, \"VECHI\", \"ALTA\", \"\", 1, 100, \"\", \"\", 4, \"01.01.2020\", \"APROBAT\", 0, \"\", \"\", "
+            "\"\", "
+            "\"\", \"\", 0, \"\", \"\", \"\", \"\", \"\", 0, \"\", \"\", \"\", 0, \"C\", \"FS\", 1, \"\", 0, 0, \"\", "
+            "\"CEC\")"),
         {Value::number(lunaCrt), Value::text(m_holderCnp), Value::text(m_holderCnp)}));
     QVERIFY(m_f.exec(QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) VALUES "
                                     "(500, 10, \"IONESCU VASILE\", ?, 900, \"beneficiar\"), "
@@ -606,8 +646,9 @@ void TestApplicationEditor::cancelledModificationKeepsDeletedMember()
     QVERIFY(m_f.exec(QStringLiteral("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_MEMBRI, TVENIT, TITULAR) VALUES "
                                     "(20, ?, 2, 700, \"POP ION\")"),
                      {Value::number(GuiAppFixture::Month)}));
-    QVERIFY(m_f.exec(QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, VENIT, CALITATE) VALUES "
-                                    "(2, 20, \"POP ANA\", 200, \"partener\"), (1, 20, \"POP ION\", 500, \"beneficiar\")")));
+    QVERIFY(
+        m_f.exec(QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, VENIT, CALITATE) VALUES "
+                                "(2, 20, \"POP ANA\", 200, \"partener\"), (1, 20, \"POP ION\", 500, \"beneficiar\")")));
     QVERIFY(m_form->pregatesteModificare(20));
     QVERIFY(!m_form->membri().isTemporary());
     auto* grid = field<QTableWidget>("MembriGrid");
@@ -708,10 +749,14 @@ void TestApplicationEditor::childrenBoundaries_data()
     QTest::addColumn<QString>("copii14");
     QTest::addColumn<QString>("copii18");
     // Application date 04.11.2024.
-    QTest::newRow("exactly 18 years: child over 14") << QDate(2006, 11, 4) << "0" << "1";
-    QTest::newRow("a day over 18: adult") << QDate(2006, 11, 3) << "0" << "0";
-    QTest::newRow("exactly 14 years: over 14") << QDate(2010, 11, 4) << "0" << "1";
-    QTest::newRow("a day under 14: up to 14") << QDate(2010, 11, 5) << "1" << "0";
+    QTest::newRow("exactly 18 years: child over 14") << QDate(2006, 11, 4) << "0"
+                                                     << "1";
+    QTest::newRow("a day over 18: adult") << QDate(2006, 11, 3) << "0"
+                                          << "0";
+    QTest::newRow("exactly 14 years: over 14") << QDate(2010, 11, 4) << "0"
+                                               << "1";
+    QTest::newRow("a day under 14: up to 14") << QDate(2010, 11, 5) << "1"
+                                              << "0";
 }
 
 void TestApplicationEditor::childrenBoundaries()
@@ -855,8 +900,7 @@ void TestApplicationEditor::endToEnd()
     QVERIFY(m_f.dialogs.messages().isEmpty());
 
     // What the list does with the editor's values.
-    const auto key =
-        m_form->store().writeAdded(m_form->cerere(), m_form->membri(), m_f.admin->data().aidTable());
+    const auto key = m_form->store().writeAdded(m_form->cerere(), m_form->membri(), m_f.admin->data().aidTable());
     QVERIFY2(key.ok(), qPrintable(key.error()));
     QCOMPARE(key.value(), 70);
 
@@ -894,7 +938,8 @@ void TestApplicationEditor::endToEnd()
     QCOMPARE(c.value("COPII18").toNumber(), 0.0);
     QCOMPARE(c.value("MODPLATA").toText().trimmed(), QStringLiteral("CEC"));
 
-    Dataset o = m_f.query(QStringLiteral("SELECT NRCRT, TITULAR, CNP, VENIT, CALITATE FROM \"Oameni.dbf\" ORDER BY NROM"));
+    Dataset o =
+        m_f.query(QStringLiteral("SELECT NRCRT, TITULAR, CNP, VENIT, CALITATE FROM \"Oameni.dbf\" ORDER BY NROM"));
     QCOMPARE(o.recordCount(), 3);
     QStringList seen;
     for (o.first(); !o.eof(); o.next()) {
@@ -902,8 +947,8 @@ void TestApplicationEditor::endToEnd()
         seen << o.value(1).toText().trimmed() + u'/' + o.value(2).toText().trimmed() + u'/'
                     + QString::number(o.value(3).toNumber()) + u'/' + o.value(4).toText().trimmed();
     }
-    QCOMPARE(seen, (QStringList{"POPESCU ION/" + m_holderCnp + "/1500/beneficiar", "POPESCU ANA/" + partner + "/300/partener",
-                                "POPESCU MIHAI/" + child + "/0/copil"}));
+    QCOMPARE(seen, (QStringList{"POPESCU ION/" + m_holderCnp + "/1500/beneficiar",
+                                "POPESCU ANA/" + partner + "/300/partener", "POPESCU MIHAI/" + child + "/0/copil"}));
     QVERIFY(!QFileInfo::exists(m_form->membri().path()));
 
     Dataset log = m_f.query(QStringLiteral("SELECT ACTIUNE FROM \"Log.dbf\""));

@@ -1,12 +1,12 @@
 #include "GuiAppFixture.h"
 #include "HeaderFit.h"
 
+#include "gui/applications/AidSwitchDialog.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
 #include "gui/applications/ApplicationListModel.h"
 #include "gui/applications/GridExportDialog.h"
 #include "gui/applications/MonthCountDialog.h"
-#include "gui/applications/AidSwitchDialog.h"
 #include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/NumericEdit.h"
 
@@ -48,7 +48,8 @@ private Q_SLOTS:
     void otherCommandsWaitForTheirParts();
 
 private:
-    void addRow(int nrcrt, int month, int nrCere, const QString& holder, double total, const QString& statut = "APROBAT");
+    void addRow(int nrcrt, int month, int nrCere, const QString& holder, double total,
+                const QString& statut = "APROBAT");
     QStringList holders() const;
     QString currentHolder() const;
     QStringList history() const;
@@ -88,14 +89,16 @@ void TestApplicationListForm::cleanup()
     m_editor.reset();
 }
 
-void TestApplicationListForm::addRow(int nrcrt, int month, int nrCere, const QString& holder, double total, const QString& statut)
+void TestApplicationListForm::addRow(int nrcrt, int month, int nrCere, const QString& holder, double total,
+                                     const QString& statut)
 {
-    QVERIFY(m_f.exec("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, LUNADEC, NR_CERE, DATACERE, TITULAR, CNP, STATUT, "
-                     "CUAJUT, NR_MEMBRI, TVENIT, CUANTUM, NR_LUNI, TOTAL, SUMAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, \"X\", "
-                     "1, 100, ?, 5, ?, 20)",
-                     {Value::number(nrcrt), Value::number(month), Value::number(month), Value::number(nrCere),
-                      Value::date(QDate(2024, 11, nrCere)), Value::text(holder), Value::text(QString::number(nrcrt)),
-                      Value::text(statut), Value::number(total / 5), Value::number(total)}));
+    QVERIFY(
+        m_f.exec("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, LUNADEC, NR_CERE, DATACERE, TITULAR, CNP, STATUT, "
+                 "CUAJUT, NR_MEMBRI, TVENIT, CUANTUM, NR_LUNI, TOTAL, SUMAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, \"X\", "
+                 "1, 100, ?, 5, ?, 20)",
+                 {Value::number(nrcrt), Value::number(month), Value::number(month), Value::number(nrCere),
+                  Value::date(QDate(2024, 11, nrCere)), Value::text(holder), Value::text(QString::number(nrcrt)),
+                  Value::text(statut), Value::number(total / 5), Value::number(total)}));
 }
 
 QStringList TestApplicationListForm::holders() const
@@ -244,7 +247,7 @@ void TestApplicationListForm::searchFollowsTheTypedText()
     QFETCH(QStringList, shown);
     QVERIFY(m_form->deschide());
     m_form->grid()->setCurrentIndex(m_form->model()->index(3, 0)); // POPESCU ION
-    QTest::keyClicks(m_form->searchBox(), typed.toLower());            // typed in capitals whatever the keys
+    QTest::keyClicks(m_form->searchBox(), typed.toLower());        // typed in capitals whatever the keys
     QCOMPARE(m_form->searchBox()->text(), typed);
     QCOMPARE(holders(), shown);
     QCOMPARE(m_form->countText(), QString::number(shown.size()));
@@ -324,8 +327,8 @@ void TestApplicationListForm::deleteFirstAndLaterRows()
     QCOMPARE(m_f.query("SELECT * FROM \"Oameni.dbf\"").recordCount(), 0);
     QVERIFY(!QFile::exists(QDir(m_f.dataFolder()).filePath("A1.rtf")));
     QVERIFY(!QFile::exists(QDir(m_f.dataFolder()).filePath("C1.rtf")));
-    QCOMPARE(history(), QStringList({"Stergere Cerere 2/02.11.2024 - ALBU ANA",
-                                     "Stergere Cerere 4/04.11.2024 - POPESCU ION"}));
+    QCOMPARE(history(),
+             QStringList({"Stergere Cerere 2/02.11.2024 - ALBU ANA", "Stergere Cerere 4/04.11.2024 - POPESCU ION"}));
     // The other month's application of the same holder stays.
     QCOMPARE(m_f.query("SELECT * FROM \"Cereri.dbf\" WHERE NRCRT=5").recordCount(), 1);
 }
@@ -505,8 +508,8 @@ void TestApplicationListForm::exportPersons()
     m_f.dialogs.setNextFileName(target);
     m_form->exportPersoane();
     QVERIFY(QFile::exists(target + ".dbf"));
-    QCOMPARE(m_f.dialogs.messages().last().text, "\rFisierul " + QDir::toNativeSeparators(target + ".dbf")
-                                                     + " a fost creat!");
+    QCOMPARE(m_f.dialogs.messages().last().text,
+             "\rFisierul " + QDir::toNativeSeparators(target + ".dbf") + " a fost creat!");
 
     // A file that cannot be replaced (here a folder of that name).
     QVERIFY(QDir().mkpath(target + "2.dbf"));

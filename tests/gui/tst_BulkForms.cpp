@@ -1,11 +1,11 @@
 #include "ModalDialogs.h"
 
-#include "gui/applications/MonthCountDialog.h"
-#include "gui/applications/ApplicationDateDialog.h"
+#include "core/FixedClock.h"
 #include "gui/applications/AidSwitchDialog.h"
+#include "gui/applications/ApplicationDateDialog.h"
+#include "gui/applications/MonthCountDialog.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ScriptedDialogs.h"
-#include "core/FixedClock.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 
@@ -58,11 +58,26 @@ void TestBulkForms::setDate_data()
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("at");
     QTest::addColumn<QString>("dates"); // of NRCRT 1 … 4 afterwards
-    QTest::newRow("5-3") << "5" << "3" << "Intervalul ales este incorect!" << "NrCere1"
+    QTest::newRow("5-3") << "5"
+                         << "3"
+                         << "Intervalul ales este incorect!"
+                         << "NrCere1"
                          << "01.11 01.11 01.11 01.10";
-    QTest::newRow("0-3") << "0" << "3" << "Numar incorect!" << "NrCere1" << "01.11 01.11 01.11 01.10";
-    QTest::newRow("3-0") << "3" << "" << "Numar incorect!" << "NrCere2" << "01.11 01.11 01.11 01.10";
-    QTest::newRow("3-3") << "3" << "3" << "" << "" << "01.11 15.11 01.11 01.10";
+    QTest::newRow("0-3") << "0"
+                         << "3"
+                         << "Numar incorect!"
+                         << "NrCere1"
+                         << "01.11 01.11 01.11 01.10";
+    QTest::newRow("3-0") << "3"
+                         << ""
+                         << "Numar incorect!"
+                         << "NrCere2"
+                         << "01.11 01.11 01.11 01.10";
+    QTest::newRow("3-3") << "3"
+                         << "3"
+                         << ""
+                         << ""
+                         << "01.11 15.11 01.11 01.10";
 }
 
 void TestBulkForms::setDate()

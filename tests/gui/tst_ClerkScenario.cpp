@@ -2,15 +2,15 @@
 
 #include "gui/admin/AdminForm.h"
 #include "gui/admin/LoginForm.h"
+#include "gui/applications/AidSwitchDialog.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
 #include "gui/applications/ApplicationListModel.h"
 #include "gui/applications/CnpEdit.h"
-#include "gui/applications/AidSwitchDialog.h"
 #include "gui/main/MainWindow.h"
+#include "gui/months/MonthsForm.h"
 #include "gui/months/NewMonthDialog.h"
 #include "gui/months/OtherMonthPicker.h"
-#include "gui/months/MonthsForm.h"
 #include "gui/widgets/NumericEdit.h"
 #include "months/MonthsService.h"
 
@@ -217,8 +217,7 @@ void TestClerkScenario::novemberToDecember()
 
     QCOMPARE(history(), QStringList({"Adaugare Cerere 1 - POPESCU ION", "Adaugare Cerere 2 - ALBU ANA",
                                      "Adaugare Cerere 3 - VASILE DAN",
-                                     "Adaugare Cereri din luna 11.2024 in luna 12.2024",
-                                     "Adaugare/Stergere ajutor."}));
+                                     "Adaugare Cereri din luna 11.2024 in luna 12.2024", "Adaugare/Stergere ajutor."}));
 }
 
 QTEST_MAIN(TestClerkScenario)

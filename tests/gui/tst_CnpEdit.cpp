@@ -40,20 +40,32 @@ void TestCnpEdit::keys_data()
     QTest::addColumn<QString>("keys"); // d = Delete, b = Backspace, x = a letter, digits as typed
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("caretAfter");
-    QTest::newRow("digits at the end") << "" << -1 << 0 << 0 << "180" << "180" << 3;
-    QTest::newRow("digit at the caret") << "1801" << -1 << 0 << 2 << "5" << "18501" << 3;
-    QTest::newRow("a lone 0 gives way") << "0" << -1 << 0 << 1 << "1" << "1" << 1;
-    QTest::newRow("0 in a longer text stays") << "01" << -1 << 0 << 2 << "5" << "015" << 3;
-    QTest::newRow("letters insert nothing") << "12" << -1 << 0 << 2 << "x" << "12" << 2;
-    QTest::newRow("digit replaces the selection") << "123456" << 1 << 3 << 0 << "9" << "1956" << 2;
-    QTest::newRow("backspace before the caret") << "1234" << -1 << 0 << 2 << "b" << "134" << 1;
-    QTest::newRow("backspace at the start") << "1234" << -1 << 0 << 0 << "b" << "1234" << 0;
-    QTest::newRow("backspace on a selection") << "123456" << 2 << 2 << 0 << "b" << "1256" << 2;
-    QTest::newRow("delete after the caret") << "1234" << -1 << 0 << 1 << "d" << "134" << 1;
-    QTest::newRow("delete at the end") << "1234" << -1 << 0 << 4 << "d" << "1234" << 4;
-    QTest::newRow("delete on a selection") << "123456" << 0 << 3 << 0 << "d" << "456" << 0;
-    QTest::newRow("full text, selection makes room") << "1234567890123" << 0 << 1 << 0 << "9" << "9234567890123"
-                                                      << 1;
+    QTest::newRow("digits at the end") << "" << -1 << 0 << 0 << "180"
+                                       << "180" << 3;
+    QTest::newRow("digit at the caret") << "1801" << -1 << 0 << 2 << "5"
+                                        << "18501" << 3;
+    QTest::newRow("a lone 0 gives way") << "0" << -1 << 0 << 1 << "1"
+                                        << "1" << 1;
+    QTest::newRow("0 in a longer text stays") << "01" << -1 << 0 << 2 << "5"
+                                              << "015" << 3;
+    QTest::newRow("letters insert nothing") << "12" << -1 << 0 << 2 << "x"
+                                            << "12" << 2;
+    QTest::newRow("digit replaces the selection") << "123456" << 1 << 3 << 0 << "9"
+                                                  << "1956" << 2;
+    QTest::newRow("backspace before the caret") << "1234" << -1 << 0 << 2 << "b"
+                                                << "134" << 1;
+    QTest::newRow("backspace at the start") << "1234" << -1 << 0 << 0 << "b"
+                                            << "1234" << 0;
+    QTest::newRow("backspace on a selection") << "123456" << 2 << 2 << 0 << "b"
+                                              << "1256" << 2;
+    QTest::newRow("delete after the caret") << "1234" << -1 << 0 << 1 << "d"
+                                            << "134" << 1;
+    QTest::newRow("delete at the end") << "1234" << -1 << 0 << 4 << "d"
+                                       << "1234" << 4;
+    QTest::newRow("delete on a selection") << "123456" << 0 << 3 << 0 << "d"
+                                           << "456" << 0;
+    QTest::newRow("full text, selection makes room") << "1234567890123" << 0 << 1 << 0 << "9"
+                                                     << "9234567890123" << 1;
 }
 
 void TestCnpEdit::keys()
@@ -111,16 +123,46 @@ void TestCnpEdit::insertedText_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("incoming");
     QTest::addColumn<QString>("after");
-    QTest::newRow("paste, letters left out") << "paste" << "12" << "34x" << "1234";
-    QTest::newRow("paste of blanks and dashes") << "shift-insert" << "" << "180 01-01" << "1800101";
-    QTest::newRow("paste past the thirteenth digit") << "paste" << "1234567890" << "12345" << "1234567890123";
-    QTest::newRow("paste over a lone 0") << "paste" << "0" << "18" << "18";
-    QTest::newRow("paste from the menu") << "menu" << "12" << "a3" << "123";
-    QTest::newRow("drop") << "drop" << "12" << "x9y" << "129";
-    QTest::newRow("drop of letters only") << "drop" << "12" << "abc" << "12";
-    QTest::newRow("composed text") << "compose" << "12" << "3 4b" << "1234";
-    QTest::newRow("middle click") << "middle" << "12" << "5q6" << "1256";
-    QTest::newRow("middle click past 13") << "middle" << "123456789012" << "34" << "1234567890123";
+    QTest::newRow("paste, letters left out") << "paste"
+                                             << "12"
+                                             << "34x"
+                                             << "1234";
+    QTest::newRow("paste of blanks and dashes") << "shift-insert"
+                                                << ""
+                                                << "180 01-01"
+                                                << "1800101";
+    QTest::newRow("paste past the thirteenth digit") << "paste"
+                                                     << "1234567890"
+                                                     << "12345"
+                                                     << "1234567890123";
+    QTest::newRow("paste over a lone 0") << "paste"
+                                         << "0"
+                                         << "18"
+                                         << "18";
+    QTest::newRow("paste from the menu") << "menu"
+                                         << "12"
+                                         << "a3"
+                                         << "123";
+    QTest::newRow("drop") << "drop"
+                          << "12"
+                          << "x9y"
+                          << "129";
+    QTest::newRow("drop of letters only") << "drop"
+                                          << "12"
+                                          << "abc"
+                                          << "12";
+    QTest::newRow("composed text") << "compose"
+                                   << "12"
+                                   << "3 4b"
+                                   << "1234";
+    QTest::newRow("middle click") << "middle"
+                                  << "12"
+                                  << "5q6"
+                                  << "1256";
+    QTest::newRow("middle click past 13") << "middle"
+                                          << "123456789012"
+                                          << "34"
+                                          << "1234567890123";
 }
 
 void TestCnpEdit::insertedText()

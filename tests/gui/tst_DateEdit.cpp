@@ -17,12 +17,18 @@ void TestDateEdit::typing_data()
     QTest::addColumn<QString>("entered"); // tab, window, back, click-day, click-year, select-all
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QDate>("date");
-    QTest::newRow("Tab, day month year") << "tab" << "15032025" << QDate(2025, 3, 15);
-    QTest::newRow("window opened on it") << "window" << "15032025" << QDate(2025, 3, 15);
-    QTest::newRow("click on the day") << "click-day" << "15032025" << QDate(2025, 3, 15);
-    QTest::newRow("click on the year") << "click-year" << "2023" << QDate(2023, 11, 4);
-    QTest::newRow("back to the window after typing") << "back" << "0102" << QDate(2024, 2, 1);
-    QTest::newRow("whole text selected") << "select-all" << "24122024" << QDate(2024, 12, 24);
+    QTest::newRow("Tab, day month year") << "tab"
+                                         << "15032025" << QDate(2025, 3, 15);
+    QTest::newRow("window opened on it") << "window"
+                                         << "15032025" << QDate(2025, 3, 15);
+    QTest::newRow("click on the day") << "click-day"
+                                      << "15032025" << QDate(2025, 3, 15);
+    QTest::newRow("click on the year") << "click-year"
+                                       << "2023" << QDate(2023, 11, 4);
+    QTest::newRow("back to the window after typing") << "back"
+                                                     << "0102" << QDate(2024, 2, 1);
+    QTest::newRow("whole text selected") << "select-all"
+                                         << "24122024" << QDate(2024, 12, 24);
 }
 
 void TestDateEdit::typing()

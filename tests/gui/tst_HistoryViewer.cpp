@@ -1,10 +1,10 @@
 #include "HeaderFit.h"
 #include "ModalDialogs.h"
 
+#include "gui/store/HistoryViewer.h"
+#include "gui/store/ShowHistory.h"
 #include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/ScriptedDialogs.h"
-#include "gui/store/ShowHistory.h"
-#include "gui/store/HistoryViewer.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
 
@@ -120,10 +120,14 @@ void TestHistoryViewer::headersShowWhole_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("band");
-    QTest::newRow("Data") << int(HistoryViewer::Data) << "Data" << "Data si ora";
-    QTest::newRow("Ora") << int(HistoryViewer::Ora) << "Ora" << "Data si ora";
-    QTest::newRow("Actiunea") << int(HistoryViewer::Actiunea) << "Actiunea" << "";
-    QTest::newRow("Operator") << int(HistoryViewer::Operator) << "Operator" << "";
+    QTest::newRow("Data") << int(HistoryViewer::Data) << "Data"
+                          << "Data si ora";
+    QTest::newRow("Ora") << int(HistoryViewer::Ora) << "Ora"
+                         << "Data si ora";
+    QTest::newRow("Actiunea") << int(HistoryViewer::Actiunea) << "Actiunea"
+                              << "";
+    QTest::newRow("Operator") << int(HistoryViewer::Operator) << "Operator"
+                              << "";
 }
 
 // Every caption, and the band over it, shows whole at the viewer's default size.

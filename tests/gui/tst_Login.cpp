@@ -2,13 +2,13 @@
 
 #include "admin/AdminPassword.h"
 #include "admin/AdminSettings.h"
-#include "gui/admin/AdminForm.h"
-#include "gui/admin/AdminLogin.h"
-#include "gui/admin/NewPasswordDialog.h"
-#include "gui/admin/LoginForm.h"
-#include "gui/widgets/ScriptedDialogs.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
+#include "gui/admin/AdminForm.h"
+#include "gui/admin/AdminLogin.h"
+#include "gui/admin/LoginForm.h"
+#include "gui/admin/NewPasswordDialog.h"
+#include "gui/widgets/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -77,14 +77,22 @@ void TestLogin::withPassword_data()
     QTest::addColumn<QString>("close"); // Enter, Verifica, Inchide, Escape, closebox
     QTest::addColumn<bool>("granted");
     QTest::addColumn<bool>("wrongMessage");
-    QTest::newRow("right, Enter") << "Primarie#1" << "Enter" << true << false;
-    QTest::newRow("right, Verifica") << "Primarie#1" << "Verifica" << true << false;
-    QTest::newRow("other case") << "primarie#1" << "Enter" << false << true;
-    QTest::newRow("wrong") << "Primarie" << "Verifica" << false << true;
-    QTest::newRow("empty answer") << "" << "Verifica" << false << true;
-    QTest::newRow("Escape") << "Primarie#1" << "Escape" << false << false;
-    QTest::newRow("Inchide") << "Primarie#1" << "Inchide" << false << false;
-    QTest::newRow("close box") << "Primarie#1" << "closebox" << false << false;
+    QTest::newRow("right, Enter") << "Primarie#1"
+                                  << "Enter" << true << false;
+    QTest::newRow("right, Verifica") << "Primarie#1"
+                                     << "Verifica" << true << false;
+    QTest::newRow("other case") << "primarie#1"
+                                << "Enter" << false << true;
+    QTest::newRow("wrong") << "Primarie"
+                           << "Verifica" << false << true;
+    QTest::newRow("empty answer") << ""
+                                  << "Verifica" << false << true;
+    QTest::newRow("Escape") << "Primarie#1"
+                            << "Escape" << false << false;
+    QTest::newRow("Inchide") << "Primarie#1"
+                             << "Inchide" << false << false;
+    QTest::newRow("close box") << "Primarie#1"
+                               << "closebox" << false << false;
 }
 
 void TestLogin::withPassword()

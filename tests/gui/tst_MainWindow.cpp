@@ -1,16 +1,16 @@
 #include "admin/AdminPassword.h"
 #include "admin/AdminSettings.h"
-#include "gui/admin/AdminForm.h"
-#include "gui/admin/LoginForm.h"
-#include "gui/main/LawGuide.h"
-#include "gui/main/MainWindow.h"
-#include "gui/widgets/ScriptedDialogs.h"
-#include "gui/store/HistoryViewer.h"
-#include "months/MonthInWork.h"
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
+#include "gui/admin/AdminForm.h"
+#include "gui/admin/LoginForm.h"
+#include "gui/main/LawGuide.h"
+#include "gui/main/MainWindow.h"
+#include "gui/store/HistoryViewer.h"
+#include "gui/widgets/ScriptedDialogs.h"
+#include "months/MonthInWork.h"
 #include "store/Tables.h"
 #include "store/history/ChangeHistory.h"
 
@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -54,7 +54,11 @@ private Q_SLOTS:
     void recalculationUsesTheMonthInWork();
 
 private:
-    template <typename T> T* child(const char* name) { return m_window->findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T>
+    T* child(const char* name)
+    {
+        return m_window->findChild<T*>(QString::fromLatin1(name));
+    }
     void fillTownHall();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -83,8 +87,8 @@ void TestMainWindow::init()
     m_loginForm = std::make_unique<LoginForm>();
     m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 1, 15), QTime(10, 0)));
     m_monthInWork = std::make_unique<MonthInWork>(*m_settings);
-    m_window = std::make_unique<MainWindow>(*m_context, *m_settings, *m_admin, *m_dialogs, *m_adminForm,
-                                            *m_loginForm, *m_monthInWork, *m_clock);
+    m_window = std::make_unique<MainWindow>(*m_context, *m_settings, *m_admin, *m_dialogs, *m_adminForm, *m_loginForm,
+                                            *m_monthInWork, *m_clock);
 }
 
 void TestMainWindow::cleanup()
@@ -116,14 +120,24 @@ void TestMainWindow::buttons_data()
     QTest::addColumn<QString>("hint");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("shownAtStart");
-    QTest::newRow("MBut1") << "MBut1" << "Perioada" << "Evidenta cereri." << 80 << false;
-    QTest::newRow("MBut2") << "MBut2" << "Cereri" << "Gospodariile care beneficiaza de ajutor si datele lor." << 82
-                           << false;
-    QTest::newRow("MBut3") << "MBut3" << "Liste / Formulare" << "Liste si formulare." << 80 << false;
-    QTest::newRow("MBut4") << "MBut4" << "Utilitare" << "Operatii cu datele. Sugestii. Explicatii. Legislatie."
-                           << 80 << false;
-    QTest::newRow("MButAdm") << "MButAdm" << "Administrare" << "Administrare program." << 80 << true;
-    QTest::newRow("ExitB") << "ExitB" << "Iesire" << "Inchide programul." << 80 << true;
+    QTest::newRow("MBut1") << "MBut1"
+                           << "Perioada"
+                           << "Evidenta cereri." << 80 << false;
+    QTest::newRow("MBut2") << "MBut2"
+                           << "Cereri"
+                           << "Gospodariile care beneficiaza de ajutor si datele lor." << 82 << false;
+    QTest::newRow("MBut3") << "MBut3"
+                           << "Liste / Formulare"
+                           << "Liste si formulare." << 80 << false;
+    QTest::newRow("MBut4") << "MBut4"
+                           << "Utilitare"
+                           << "Operatii cu datele. Sugestii. Explicatii. Legislatie." << 80 << false;
+    QTest::newRow("MButAdm") << "MButAdm"
+                             << "Administrare"
+                             << "Administrare program." << 80 << true;
+    QTest::newRow("ExitB") << "ExitB"
+                           << "Iesire"
+                           << "Inchide programul." << 80 << true;
 }
 
 void TestMainWindow::buttons()
@@ -266,22 +280,33 @@ void TestMainWindow::escapeAndF12Close()
 void TestMainWindow::closingQuestions_data()
 {
     QTest::addColumn<bool>("loggedIn");
-    QTest::addColumn<QString>("mode"); // local, network, backup; "replaced": local, the data replaced
+    QTest::addColumn<QString>("mode");         // local, network, backup; "replaced": local, the data replaced
     QTest::addColumn<QString>("backupFolder"); // "none": no backup command installed
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("question"); // heading asked, empty: none
     QTest::addColumn<bool>("save");
-    QTest::newRow("before login") << false << "local" << "set" << 6 << "" << false;
-    QTest::newRow("local, Da") << true << "local" << "set" << 6 << "Salvare Automata" << true;
-    QTest::newRow("local, Nu") << true << "local" << "set" << 7 << "Salvare Automata" << false;
-    QTest::newRow("backup off") << true << "local" << "-" << 6 << "" << false;
-    QTest::newRow("network") << true << "network" << "set" << 6 << "" << false;
-    QTest::newRow("backup, Da") << true << "backup" << "set" << 6 << "Salvare modificari" << true;
-    QTest::newRow("backup, Nu asks nothing more") << true << "backup" << "set" << 7 << "Salvare modificari" << false;
-    QTest::newRow("backup before login") << false << "backup" << "set" << 6 << "" << false;
-    QTest::newRow("no backup command yet") << true << "local" << "none" << 6 << "" << false;
-    QTest::newRow("data replaced") << true << "replaced" << "set" << 6 << "" << false;
-    QTest::newRow("backup, data replaced") << true << "backup replaced" << "set" << 6 << "" << false;
+    QTest::newRow("before login") << false << "local"
+                                  << "set" << 6 << "" << false;
+    QTest::newRow("local, Da") << true << "local"
+                               << "set" << 6 << "Salvare Automata" << true;
+    QTest::newRow("local, Nu") << true << "local"
+                               << "set" << 7 << "Salvare Automata" << false;
+    QTest::newRow("backup off") << true << "local"
+                                << "-" << 6 << "" << false;
+    QTest::newRow("network") << true << "network"
+                             << "set" << 6 << "" << false;
+    QTest::newRow("backup, Da") << true << "backup"
+                                << "set" << 6 << "Salvare modificari" << true;
+    QTest::newRow("backup, Nu asks nothing more") << true << "backup"
+                                                  << "set" << 7 << "Salvare modificari" << false;
+    QTest::newRow("backup before login") << false << "backup"
+                                         << "set" << 6 << "" << false;
+    QTest::newRow("no backup command yet") << true << "local"
+                                           << "none" << 6 << "" << false;
+    QTest::newRow("data replaced") << true << "replaced"
+                                   << "set" << 6 << "" << false;
+    QTest::newRow("backup, data replaced") << true << "backup replaced"
+                                           << "set" << 6 << "" << false;
 }
 
 void TestMainWindow::closingQuestions()

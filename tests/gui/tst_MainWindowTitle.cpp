@@ -1,4 +1,7 @@
 #include "admin/AdminSettings.h"
+#include "core/FixedClock.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
 #include "gui/admin/AdminForm.h"
 #include "gui/admin/LoginForm.h"
 #include "gui/main/GuiApplicationSetup.h"
@@ -9,9 +12,6 @@
 #include "gui/widgets/ScriptedDialogs.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
-#include "core/FixedClock.h"
-#include "core/RuntimeContext.h"
-#include "core/Settings.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -54,8 +54,7 @@ QString TestMainWindowTitle::serverTitle(const QWidget& window)
         return QStringLiteral("<no X11 connection>");
     xcb_connection_t* c = x11->connection();
     const char name[] = "_NET_WM_NAME";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
     if (!atom)
         return QStringLiteral("<no atom>");
     // The reply comes after every request Qt made before on the same connection.
@@ -75,8 +74,10 @@ void TestMainWindowTitle::visibleTitle_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("title");
-    QTest::newRow("main window") << "main" << "Focarix  ver.1.0098";
-    QTest::newRow("months form") << "months" << "Perioada";
+    QTest::newRow("main window") << "main"
+                                 << "Focarix  ver.1.0098";
+    QTest::newRow("months form") << "months"
+                                 << "Perioada";
 }
 
 void TestMainWindowTitle::visibleTitle()

@@ -1,8 +1,8 @@
 #include "GuiAppFixture.h"
 
 #include "applications/ApplicationStore.h"
-#include "gui/applications/MemberDialog.h"
 #include "gui/applications/CnpEdit.h"
+#include "gui/applications/MemberDialog.h"
 #include "gui/applications/SupplementDialog.h"
 #include "gui/widgets/NumericEdit.h"
 
@@ -30,7 +30,8 @@ private Q_SLOTS:
     void preparingPerKind();
 
 private:
-    template <typename T> T* in(QWidget* w, const char* name)
+    template <typename T>
+    T* in(QWidget* w, const char* name)
     {
         return w->findChild<T*>(QString::fromLatin1(name));
     }
@@ -63,17 +64,21 @@ void TestMemberSupplementDialogs::cleanup()
 void TestMemberSupplementDialogs::seedMonth()
 {
     const int m = GuiAppFixture::Month;
-    QVERIFY(m_f.exec(QStringLiteral(
-        "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE, TITULAR, FURNG, CODCLG, PODG, FURNE, CODCLE, "
-        "PODE, FURNT, CODCLT) VALUES "
-        "(1, ?, 5, \"04.11.2024\", \"POP ION\", \"E-ON\", \"G100\", \"\", \"CEZ\", \"E100\", \"P100\", \"TERMO\", \"T1\"), "
-        "(2, ?, 6, \"05.11.2024\", \"ALBU ANA\", \"E-ON\", \"G200\", \"PG2\", \"\", \"\", \"\", \"\", \"\"), "
-        "(3, ?, 9, \"01.10.2024\", \"VECHI DAN\", \"ENGIE\", \"G300\", \"\", \"\", \"\", \"\", \"\", \"\")"),
+    QVERIFY(m_f.exec(
+        QStringLiteral(
+            "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE, TITULAR, FURNG, CODCLG, PODG, FURNE, "
+            "CODCLE, "
+            "PODE, FURNT, CODCLT) VALUES "
+            "(1, ?, 5, \"04.11.2024\", \"POP ION\", \"E-ON\", \"G100\", \"\", \"CEZ\", \"E100\", \"P100\", \"TERMO\", "
+            "\"T1\"), "
+            "(2, ?, 6, \"05.11.2024\", \"ALBU ANA\", \"E-ON\", \"G200\", \"PG2\", \"\", \"\", \"\", \"\", \"\"), "
+            "(3, ?, 9, \"01.10.2024\", \"VECHI DAN\", \"ENGIE\", \"G300\", \"\", \"\", \"\", \"\", \"\", \"\")"),
         {Value::number(m), Value::number(m), Value::number(m - 1)}));
-    QVERIFY(m_f.exec(QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) VALUES "
-                                    "(1, 1, \"POP ION\", ?, 100, \"beneficiar\"), (2, 3, \"VECHI DAN\", ?, 0, \"adult\")"),
-                     {Value::text(GuiAppFixture::cnp(1, QDate(1970, 1, 1))),
-                      Value::text(GuiAppFixture::cnp(1, QDate(1971, 1, 1)))}));
+    QVERIFY(
+        m_f.exec(QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) VALUES "
+                                "(1, 1, \"POP ION\", ?, 100, \"beneficiar\"), (2, 3, \"VECHI DAN\", ?, 0, \"adult\")"),
+                 {Value::text(GuiAppFixture::cnp(1, QDate(1970, 1, 1))),
+                  Value::text(GuiAppFixture::cnp(1, QDate(1971, 1, 1)))}));
 }
 
 void TestMemberSupplementDialogs::memberChecks()
@@ -175,11 +180,30 @@ void TestMemberSupplementDialogs::supplementChecks_data()
     QTest::addColumn<QString>("cnp");
     QTest::addColumn<QString>("problem"); // empty: saved
     QTest::addColumn<QString>("at");
-    QTest::newRow("no supplier") << "G" << "  " << "G12345" << "" << "Lipseste Furnizorul!" << "Furnizor";
-    QTest::newRow("electricity, 2-character code") << "E" << "CEZ" << "E1" << "" << "Lipseste Codul de Client!"
+    QTest::newRow("no supplier") << "G"
+                                 << "  "
+                                 << "G12345"
+                                 << ""
+                                 << "Lipseste Furnizorul!"
+                                 << "Furnizor";
+    QTest::newRow("electricity, 2-character code") << "E"
+                                                   << "CEZ"
+                                                   << "E1"
+                                                   << ""
+                                                   << "Lipseste Codul de Client!"
                                                    << "CodClient";
-    QTest::newRow("thermal, 2 characters") << "T" << "TERMO" << "T9" << "" << "" << "";
-    QTest::newRow("wrong holder CNP") << "G" << "E-ON" << "G123" << "1234" << "CNP incorect!" << "CNP";
+    QTest::newRow("thermal, 2 characters") << "T"
+                                           << "TERMO"
+                                           << "T9"
+                                           << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("wrong holder CNP") << "G"
+                                      << "E-ON"
+                                      << "G123"
+                                      << "1234"
+                                      << "CNP incorect!"
+                                      << "CNP";
 }
 
 void TestMemberSupplementDialogs::supplementChecks()
@@ -207,9 +231,16 @@ void TestMemberSupplementDialogs::verificareCoduri_data()
     QTest::addColumn<QString>("pod");
     QTest::addColumn<QString>("text"); // empty: no question
     const QString tail = QStringLiteral("\rla Cererea 5/04.11.2024 - POP ION!\rContinuam asa?");
-    QTest::newRow("same code, same supplier") << "E" << "CEZ" << "E100" << "P999"
+    QTest::newRow("same code, same supplier") << "E"
+                                              << "CEZ"
+                                              << "E100"
+                                              << "P999"
                                               << "Mai exista acelasi Cod de client" + tail;
-    QTest::newRow("same code, another supplier") << "E" << "ENEL" << "E100" << "P100" << "";
+    QTest::newRow("same code, another supplier") << "E"
+                                                 << "ENEL"
+                                                 << "E100"
+                                                 << "P100"
+                                                 << "";
 }
 
 void TestMemberSupplementDialogs::verificareCoduri()

@@ -1,12 +1,12 @@
 #include "ModalDialogs.h"
 
-#include "gui/widgets/ProgressCounter.h"
+#include "gui/widgets/GradientBand.h"
 #include "gui/widgets/MessageDialog.h"
 #include "gui/widgets/ProblemBalloon.h"
+#include "gui/widgets/ProgressCounter.h"
 #include "gui/widgets/QtDialogs.h"
-#include "gui/widgets/ScriptedDialogs.h"
-#include "gui/widgets/GradientBand.h"
 #include "gui/widgets/RomanianQtTranslator.h"
+#include "gui/widgets/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -185,8 +185,9 @@ void TestMessageDialog::carriageReturnBreaksLines()
 void TestMessageDialog::longTextIsNotCut()
 {
     MessageDialog d;
-    QString text = QStringLiteral("Baza de date /srv/date/primaria/foarte/lunga/cale/spre/tabele\rNU este accesibila sau "
-                                  "este incompleta!\rVerificati conexiunea si baza si reporniti programul!");
+    QString text =
+        QStringLiteral("Baza de date /srv/date/primaria/foarte/lunga/cale/spre/tabele\rNU este accesibila sau "
+                       "este incompleta!\rVerificati conexiunea si baza si reporniti programul!");
     d.prepare(QStringLiteral("Conectare server"), text + QStringLiteral("\r\r\r\r"), 4, 1);
     auto* label = d.findChild<QLabel*>(QStringLiteral("Text"));
     QVERIFY(label->height() >= label->heightForWidth(321));

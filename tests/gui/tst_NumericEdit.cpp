@@ -28,24 +28,40 @@ void TestNumericEdit::typing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("refusals");
-    QTest::newRow("first digit replaces the 0") << 4 << 0 << "5" << "5" << 5.0 << 0;
-    QTest::newRow("at most four digits") << 4 << 0 << "12345" << "1234" << 1234.0 << 1;
-    QTest::newRow("no 00") << 4 << 0 << "0" << "0" << 0.0 << 1;
-    QTest::newRow("letters refused") << 4 << 0 << "7a" << "7" << 7.0 << 1;
-    QTest::newRow("minus refused") << 4 << 0 << "-3" << "3" << 3.0 << 1;
-    QTest::newRow("decimals") << 4 << 2 << "12.34" << "12.34" << 12.34 << 0;
-    QTest::newRow("too many decimals") << 4 << 2 << "1.234" << "1.23" << 1.23 << 1;
-    QTest::newRow("one point only") << 4 << 2 << "1..5" << "1.5" << 1.5 << 1;
-    QTest::newRow("point after the 0") << 4 << 2 << ".5" << "0.5" << 0.5 << 0;
-    QTest::newRow("decimal comma") << 7 << 2 << "1250,50" << "1250.50" << 1250.5 << 0;
-    QTest::newRow("decimal point") << 7 << 2 << "1250.50" << "1250.50" << 1250.5 << 0;
-    QTest::newRow("comma after the 0") << 7 << 2 << ",75" << "0.75" << 0.75 << 0;
-    QTest::newRow("second comma refused") << 7 << 2 << "1,2,3" << "1.23" << 1.23 << 1;
-    QTest::newRow("comma, then too many decimals") << 7 << 2 << "9,999" << "9.99" << 9.99 << 1;
-    QTest::newRow("whole-number box: comma and fraction refused") << 7 << 0 << "1250,50" << "1250" << 1250.0 << 3;
-    QTest::newRow("whole-number box: point and fraction refused") << 4 << 0 << "1.5" << "1" << 1.0 << 2;
-    QTest::newRow("whole-number box: typing goes on after Backspace") << 4 << 0 << "12,5\b3" << "13" << 13.0
-                                                                      << 2;
+    QTest::newRow("first digit replaces the 0") << 4 << 0 << "5"
+                                                << "5" << 5.0 << 0;
+    QTest::newRow("at most four digits") << 4 << 0 << "12345"
+                                         << "1234" << 1234.0 << 1;
+    QTest::newRow("no 00") << 4 << 0 << "0"
+                           << "0" << 0.0 << 1;
+    QTest::newRow("letters refused") << 4 << 0 << "7a"
+                                     << "7" << 7.0 << 1;
+    QTest::newRow("minus refused") << 4 << 0 << "-3"
+                                   << "3" << 3.0 << 1;
+    QTest::newRow("decimals") << 4 << 2 << "12.34"
+                              << "12.34" << 12.34 << 0;
+    QTest::newRow("too many decimals") << 4 << 2 << "1.234"
+                                       << "1.23" << 1.23 << 1;
+    QTest::newRow("one point only") << 4 << 2 << "1..5"
+                                    << "1.5" << 1.5 << 1;
+    QTest::newRow("point after the 0") << 4 << 2 << ".5"
+                                       << "0.5" << 0.5 << 0;
+    QTest::newRow("decimal comma") << 7 << 2 << "1250,50"
+                                   << "1250.50" << 1250.5 << 0;
+    QTest::newRow("decimal point") << 7 << 2 << "1250.50"
+                                   << "1250.50" << 1250.5 << 0;
+    QTest::newRow("comma after the 0") << 7 << 2 << ",75"
+                                       << "0.75" << 0.75 << 0;
+    QTest::newRow("second comma refused") << 7 << 2 << "1,2,3"
+                                          << "1.23" << 1.23 << 1;
+    QTest::newRow("comma, then too many decimals") << 7 << 2 << "9,999"
+                                                   << "9.99" << 9.99 << 1;
+    QTest::newRow("whole-number box: comma and fraction refused") << 7 << 0 << "1250,50"
+                                                                  << "1250" << 1250.0 << 3;
+    QTest::newRow("whole-number box: point and fraction refused") << 4 << 0 << "1.5"
+                                                                  << "1" << 1.0 << 2;
+    QTest::newRow("whole-number box: typing goes on after Backspace") << 4 << 0 << "12,5\b3"
+                                                                      << "13" << 13.0 << 2;
 }
 
 void TestNumericEdit::typing()
@@ -110,11 +126,16 @@ void TestNumericEdit::pasted_data()
     QTest::addColumn<int>("maskZec");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("text");
-    QTest::newRow("digits") << 0 << "980" << "980";
-    QTest::newRow("a letter refuses all") << 0 << "12a" << "0";
-    QTest::newRow("decimal comma") << 2 << "1250,50" << "1250.50";
-    QTest::newRow("thousands and decimals refused") << 2 << "1.250,50" << "0";
-    QTest::newRow("decimal comma in a whole-number box") << 0 << "1250,50" << "0";
+    QTest::newRow("digits") << 0 << "980"
+                            << "980";
+    QTest::newRow("a letter refuses all") << 0 << "12a"
+                                          << "0";
+    QTest::newRow("decimal comma") << 2 << "1250,50"
+                                   << "1250.50";
+    QTest::newRow("thousands and decimals refused") << 2 << "1.250,50"
+                                                    << "0";
+    QTest::newRow("decimal comma in a whole-number box") << 0 << "1250,50"
+                                                         << "0";
 }
 
 void TestNumericEdit::pasted()

@@ -1,7 +1,7 @@
-#include "months/MonthInWork.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
+#include "months/MonthInWork.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -55,15 +55,24 @@ void TestMonthInWork::readsTheStoredMonth_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("index");
-    QTest::newRow("November 2024") << true << "11.2024" << "11.2024" << 24298;
-    QTest::newRow("January 2025") << true << "01.2025" << "01.2025" << 24300;
-    QTest::newRow("blanks around") << true << " 03.2025 " << "03.2025" << 24302;
-    QTest::newRow("no settings file") << false << "" << "" << 0;
-    QTest::newRow("empty") << true << "" << "" << 0;
-    QTest::newRow("month without its zero") << true << "1.2024" << "1.2024" << 0;
-    QTest::newRow("month 13") << true << "13.2024" << "13.2024" << 0;
-    QTest::newRow("month 00") << true << "00.2025" << "00.2025" << 0;
-    QTest::newRow("no month") << true << "ab.cdef" << "ab.cdef" << 0;
+    QTest::newRow("November 2024") << true << "11.2024"
+                                   << "11.2024" << 24298;
+    QTest::newRow("January 2025") << true << "01.2025"
+                                  << "01.2025" << 24300;
+    QTest::newRow("blanks around") << true << " 03.2025 "
+                                   << "03.2025" << 24302;
+    QTest::newRow("no settings file") << false << ""
+                                      << "" << 0;
+    QTest::newRow("empty") << true << ""
+                           << "" << 0;
+    QTest::newRow("month without its zero") << true << "1.2024"
+                                            << "1.2024" << 0;
+    QTest::newRow("month 13") << true << "13.2024"
+                              << "13.2024" << 0;
+    QTest::newRow("month 00") << true << "00.2025"
+                              << "00.2025" << 0;
+    QTest::newRow("no month") << true << "ab.cdef"
+                              << "ab.cdef" << 0;
 }
 
 void TestMonthInWork::readsTheStoredMonth()

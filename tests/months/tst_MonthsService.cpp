@@ -1,9 +1,9 @@
-#include "months/MonthInWork.h"
-#include "months/MonthList.h"
-#include "months/MonthsService.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
+#include "months/MonthInWork.h"
+#include "months/MonthList.h"
+#include "months/MonthsService.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 

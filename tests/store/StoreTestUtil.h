@@ -12,11 +12,16 @@ Q_DECLARE_METATYPE(Value)
 inline char* toString(const Value& v)
 {
     switch (v.type()) {
-    case Value::Type::Null: return qstrdup("NULL");
-    case Value::Type::Number: return qstrdup(QByteArray::number(v.toNumber(), 'g', 17).constData());
-    case Value::Type::Text: return qstrdup(('"' + v.toText().toUtf8() + '"').constData());
-    case Value::Type::Date: return qstrdup(v.toDate().toString(Qt::ISODate).toUtf8().constData());
-    case Value::Type::Bool: return qstrdup(v.toBool() ? "true" : "false");
+    case Value::Type::Null:
+        return qstrdup("NULL");
+    case Value::Type::Number:
+        return qstrdup(QByteArray::number(v.toNumber(), 'g', 17).constData());
+    case Value::Type::Text:
+        return qstrdup(('"' + v.toText().toUtf8() + '"').constData());
+    case Value::Type::Date:
+        return qstrdup(v.toDate().toString(Qt::ISODate).toUtf8().constData());
+    case Value::Type::Bool:
+        return qstrdup(v.toBool() ? "true" : "false");
     }
     return qstrdup("?");
 }

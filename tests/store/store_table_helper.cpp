@@ -72,8 +72,8 @@ int churn(const QString& path)
 
 int hold(const QString& path, const QString& mode)
 {
-    auto table = DbfTable::open(path, mode == QLatin1String("write") ? DbfTable::Access::Write
-                                                                    : DbfTable::Access::Read);
+    auto table =
+        DbfTable::open(path, mode == QLatin1String("write") ? DbfTable::Access::Write : DbfTable::Access::Read);
     if (!table.ok())
         return 1;
     std::printf("ready\n");

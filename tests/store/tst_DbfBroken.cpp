@@ -35,12 +35,12 @@ void TestDbfBroken::refused_data()
     QTest::addColumn<QString>("why");
     QTest::newRow("empty file") << fixture("empty.dbf") << QStringLiteral("antetul este incomplet");
     QTest::newRow("truncated header") << fixture("truncated_header.dbf") << QStringLiteral("antetul este incomplet");
-    QTest::newRow("header beyond the file") << fixture("header_beyond_file.dbf")
-                                            << QStringLiteral("antetul este incomplet");
-    QTest::newRow("descriptor without terminator") << fixture("no_terminator.dbf")
-                                                   << QStringLiteral("lista campurilor nu are sfarsit");
-    QTest::newRow("fields beyond the record") << fixture("fields_beyond_record.dbf")
-                                              << QStringLiteral("campurile nu incap in inregistrare");
+    QTest::newRow("header beyond the file")
+        << fixture("header_beyond_file.dbf") << QStringLiteral("antetul este incomplet");
+    QTest::newRow("descriptor without terminator")
+        << fixture("no_terminator.dbf") << QStringLiteral("lista campurilor nu are sfarsit");
+    QTest::newRow("fields beyond the record")
+        << fixture("fields_beyond_record.dbf") << QStringLiteral("campurile nu incap in inregistrare");
     QTest::newRow("record length zero") << fixture("zero_record_length.dbf")
                                         << QStringLiteral("lungimea inregistrarii este gresita");
 }
@@ -69,10 +69,9 @@ void TestDbfBroken::readsWhatItHolds_data()
                                         << QList<QList<Value>>{{text("Ana"), Value(), num(31)}};
     QTest::newRow("dBase IV, Windows-1252")
         << fixture("dbase4_1252.dbf")
-        << QList<QList<Value>>{
-               {text("Ionescu Zoë"), num(1234.5), Value::boolean(true), Value(), Value::date(QDate(2023, 11, 5)),
-                num(-3.25)},
-               {text(""), Value(), Value(), Value(), Value(), Value()}};
+        << QList<QList<Value>>{{text("Ionescu Zoë"), num(1234.5), Value::boolean(true), Value(),
+                                Value::date(QDate(2023, 11, 5)), num(-3.25)},
+                               {text(""), Value(), Value(), Value(), Value(), Value()}};
     QTest::newRow("Visual FoxPro") << fixture("foxpro.dbf")
                                    << QList<QList<Value>>{{num(-17), num(12.75), num(123.4567),
                                                            Value::date(QDate(2024, 1, 31)), Value(), text("Ilie")}};
@@ -94,12 +93,12 @@ void TestDbfBroken::readsWhatItHolds()
     QCOMPARE(t->recordCount(), qint64(rows.size()));
     QList<QList<Value>> read;
     QVERIFY(t->scan([&](const DbfRecord& r) {
-        QList<Value> row;
-        for (int i = 0; i < t->fields().size(); ++i)
-            row << r.value(i);
-        read << row;
-        return true;
-    }).ok());
+                 QList<Value> row;
+                 for (int i = 0; i < t->fields().size(); ++i)
+                     row << r.value(i);
+                 read << row;
+                 return true;
+             }).ok());
     QCOMPARE(read, rows);
     for (qint64 i = 0; i < rows.size(); ++i)
         QCOMPARE(t->read(i).value(), rows.at(i));
@@ -129,11 +128,14 @@ void TestDbfBroken::cutFileRefused_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("why");
     QTest::newRow("count beyond the file")
-        << fixture("count_beyond_file.dbf") << QStringLiteral("antetul anunta 10 inregistrari, dar fisierul are doar 3 intregi");
+        << fixture("count_beyond_file.dbf")
+        << QStringLiteral("antetul anunta 10 inregistrari, dar fisierul are doar 3 intregi");
     QTest::newRow("last record cut short")
-        << fixture("partial_last_record.dbf") << QStringLiteral("antetul anunta 3 inregistrari, dar fisierul are doar 2 intregi");
+        << fixture("partial_last_record.dbf")
+        << QStringLiteral("antetul anunta 3 inregistrari, dar fisierul are doar 2 intregi");
     QTest::newRow("copy stopped inside a record")
-        << fixture("cut_by_copy.dbf") << QStringLiteral("antetul anunta 5 inregistrari, dar fisierul are doar 3 intregi");
+        << fixture("cut_by_copy.dbf")
+        << QStringLiteral("antetul anunta 5 inregistrari, dar fisierul are doar 3 intregi");
 }
 
 void TestDbfBroken::cutFileRefused()
@@ -146,8 +148,9 @@ void TestDbfBroken::cutFileRefused()
     QVERIFY(QFile::copy(file, copy));
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray before = fileBytes(copy);
-    const QString expected = QStringLiteral("Tabelul %1 este deteriorat (%2).\rSe poate repara cu: focarix-cli repair --data %3 %1")
-                                 .arg(name, why, QDir::toNativeSeparators(dir.path()));
+    const QString expected =
+        QStringLiteral("Tabelul %1 este deteriorat (%2).\rSe poate repara cu: focarix-cli repair --data %3 %1")
+            .arg(name, why, QDir::toNativeSeparators(dir.path()));
 
     for (const auto access : {DbfTable::Access::Read, DbfTable::Access::Write, DbfTable::Access::Exclusive}) {
         const auto t = DbfTable::open(copy, access);
@@ -176,14 +179,14 @@ void TestDbfBroken::repairKeepsWholeRecords_data()
     QTest::addColumn<QStringList>("names");
     const QStringList three = {QStringLiteral("Ana"), QStringLiteral("Ion"), QStringLiteral("Maria")};
     QTest::newRow("count beyond the file, end mark kept")
-        << fixture("count_beyond_file.dbf") << false << QStringLiteral("count_beyond_file.dbf.deteriorat")
-        << qint64(10) << qint64(0) << three;
+        << fixture("count_beyond_file.dbf") << false << QStringLiteral("count_beyond_file.dbf.deteriorat") << qint64(10)
+        << qint64(0) << three;
     QTest::newRow("last record cut short")
         << fixture("partial_last_record.dbf") << false << QStringLiteral("partial_last_record.dbf.deteriorat")
         << qint64(3) << qint64(8) << three.mid(0, 2);
     QTest::newRow("copy stopped inside a record")
-        << fixture("cut_by_copy.dbf") << false << QStringLiteral("cut_by_copy.dbf.deteriorat") << qint64(5)
-        << qint64(5) << three;
+        << fixture("cut_by_copy.dbf") << false << QStringLiteral("cut_by_copy.dbf.deteriorat") << qint64(5) << qint64(5)
+        << three;
     QTest::newRow("an earlier copy stays")
         << fixture("cut_by_copy.dbf") << true << QStringLiteral("cut_by_copy.dbf.deteriorat-2") << qint64(5)
         << qint64(5) << three;
@@ -228,9 +231,9 @@ void TestDbfBroken::repairKeepsWholeRecords()
     QVERIFY(t);
     QStringList read;
     QVERIFY(t->scan([&](const DbfRecord& rec) {
-        read << rec.value(0).toText();
-        return true;
-    }).ok());
+                 read << rec.value(0).toText();
+                 return true;
+             }).ok());
     QCOMPARE(read, names);
     QVERIFY(t->append({Value::text(QStringLiteral("Nou")), Value::number(1)}).ok());
     QCOMPARE(t->recordCount(), qint64(names.size() + 1));

@@ -52,10 +52,10 @@ void TestDbfProcesses::fourProcessesAppendWithKeys()
     QSet<qint64> keys;
     QSet<QString> names;
     QVERIFY(t->scan([&](const DbfRecord& r) {
-        keys.insert(qint64(r.value(0).toNumber()));
-        names.insert(r.value(3).toText());
-        return true;
-    }).ok());
+                 keys.insert(qint64(r.value(0).toNumber()));
+                 names.insert(r.value(3).toText());
+                 return true;
+             }).ok());
     QCOMPARE(keys.size(), 2000);
     QCOMPARE(names.size(), 2000);
     QVERIFY(keys.contains(1) && keys.contains(2000));
@@ -67,7 +67,7 @@ void TestDbfProcesses::killedWriterLeavesCompleteRecords()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Churn.dbf"));
-    const QList<DbfField> layout = {field("KEY", 'N', 10), field("TEXT", 'C', 240), field("NUM", 'N', 12, 2),
+    const QList<DbfField> layout = {field("KEY", 'N', 10),  field("TEXT", 'C', 240), field("NUM", 'N', 12, 2),
                                     field("PAD", 'C', 254), field("PAD2", 'C', 254), field("PAD3", 'C', 192)};
     QVERIFY(DbfTable::create(path, layout).ok());
     // Several runs on the same table, each killed at another moment of its loop.

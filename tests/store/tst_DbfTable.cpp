@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QtEndian>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <thread>
 
@@ -78,8 +78,8 @@ void TestDbfTable::valuesRoundTrip_data()
     QTest::newRow("N from text") << 'N' << 8 << 2 << text(" 12.5 ") << QByteArray("   12.50") << num(12.5);
     QTest::newRow("D date") << 'D' << 8 << 0 << Value::date(QDate(2024, 1, 31)) << QByteArray("20240131")
                             << Value::date(QDate(2024, 1, 31));
-    QTest::newRow("D from short date text") << 'D' << 8 << 0 << text("05.02.2024") << QByteArray("20240205")
-                                            << Value::date(QDate(2024, 2, 5));
+    QTest::newRow("D from short date text")
+        << 'D' << 8 << 0 << text("05.02.2024") << QByteArray("20240205") << Value::date(QDate(2024, 2, 5));
     QTest::newRow("D null is blank") << 'D' << 8 << 0 << Value() << QByteArray("        ") << Value();
     QTest::newRow("L true") << 'L' << 1 << 0 << Value::boolean(true) << QByteArray("T") << Value::boolean(true);
     QTest::newRow("L false") << 'L' << 1 << 0 << Value::boolean(false) << QByteArray("F") << Value::boolean(false);
@@ -113,13 +113,13 @@ void TestDbfTable::valuesRoundTrip()
     QByteArray raw, viewed;
     int seen = 0;
     QVERIFY(t->scan([&](const DbfRecord& r) {
-        if (r.recno() == 0) {
-            raw = r.raw(1);
-            viewed = r.rawView(1).toByteArray();
-        }
-        ++seen;
-        return true;
-    }).ok());
+                 if (r.recno() == 0) {
+                     raw = r.raw(1);
+                     viewed = r.rawView(1).toByteArray();
+                 }
+                 ++seen;
+                 return true;
+             }).ok());
     QCOMPARE(raw, stored);
     QCOMPARE(viewed, stored);
     QCOMPARE(seen, 2);
@@ -188,8 +188,8 @@ void TestDbfTable::codePageFollowsMark()
 void TestDbfTable::appendUpdateDeleteScan()
 {
     const QString path = m_dir.filePath(QStringLiteral("people.dbf"));
-    QVERIFY(DbfTable::create(path, {field("ID", 'N', 6), field("NUME", 'C', 20), field("VENIT", 'N', 10, 2),
-                                    field("DATA", 'D', 8)})
+    QVERIFY(DbfTable::create(
+                path, {field("ID", 'N', 6), field("NUME", 'C', 20), field("VENIT", 'N', 10, 2), field("DATA", 'D', 8)})
                 .ok());
     {
         auto t = openTable(path, DbfTable::Access::Write);
@@ -216,15 +216,15 @@ void TestDbfTable::appendUpdateDeleteScan()
     QCOMPARE(t->fields().at(2).offset, 27);
     QStringList seen;
     QVERIFY(t->scan([&](const DbfRecord& r) {
-        double v = -1;
-        r.number(2, &v);
-        seen << QStringLiteral("%1%2:%3:%4")
-                    .arg(r.isDeleted() ? QStringLiteral("*") : QString())
-                    .arg(r.value(1).toText())
-                    .arg(v)
-                    .arg(r.value(3).toDate().toString(Qt::ISODate));
-        return r.recno() < 1; // stops after the second record
-    }).ok());
+                 double v = -1;
+                 r.number(2, &v);
+                 seen << QStringLiteral("%1%2:%3:%4")
+                             .arg(r.isDeleted() ? QStringLiteral("*") : QString())
+                             .arg(r.value(1).toText())
+                             .arg(v)
+                             .arg(r.value(3).toDate().toString(Qt::ISODate));
+                 return r.recno() < 1; // stops after the second record
+             }).ok());
     QCOMPARE(seen, QStringList({QStringLiteral("*Ana:100:"), QStringLiteral("Ion:250.5:2024-03-01")}));
     QVERIFY(!t->append({Value::number(4)}).ok()); // read access
     QVERIFY(!t->read(3).ok());
@@ -234,9 +234,9 @@ void TestDbfTable::appendUpdateDeleteScan()
 QString TestDbfTable::wideTable(const QString& name)
 {
     const QString path = m_dir.filePath(name);
-    if (!DbfTable::create(path, {field("ID", 'N', 6), field("NUME", 'C', 200), field("VENIT", 'N', 10, 2),
-                                 field("DATA", 'D', 8), field("P1", 'C', 254), field("P2", 'C', 254),
-                                 field("P3", 'C', 254)})
+    if (!DbfTable::create(path,
+                          {field("ID", 'N', 6), field("NUME", 'C', 200), field("VENIT", 'N', 10, 2),
+                           field("DATA", 'D', 8), field("P1", 'C', 254), field("P2", 'C', 254), field("P3", 'C', 254)})
              .ok())
         return QString();
     auto t = openTable(path, DbfTable::Access::Write);
@@ -404,8 +404,8 @@ void TestDbfTable::restructureKeepsData()
     QCOMPARE(t->recordCount(), qint64(3));
     QVERIFY(t->addFields({field("titg", 'C', 5), field("NR_REF", 'N', 10)}).ok());
     QVERIFY(t->update(2, {{3, Value::text(QStringLiteral("nou"))}}).ok());
-    QVERIFY(t->setFieldWidth(QStringLiteral("cod"), 4).ok());    // text keeps what fits
-    QVERIFY(t->setFieldWidth(QStringLiteral("SUMA"), 12).ok());  // numbers keep their digits
+    QVERIFY(t->setFieldWidth(QStringLiteral("cod"), 4).ok());   // text keeps what fits
+    QVERIFY(t->setFieldWidth(QStringLiteral("SUMA"), 12).ok()); // numbers keep their digits
     QVERIFY(t->dropField(QStringLiteral("ID")).ok());
     QVERIFY(!t->dropField(QStringLiteral("ID")).ok());
     t.reset();
@@ -522,12 +522,20 @@ void TestDbfTable::paymentTableBytes()
     QByteArray expected;
     expected += '\x30';
     expected += QByteArray(3, '\0'); // date, compared apart
-    expected += QByteArray::fromHex("01000000" "4802" "7500") + QByteArray(16, '\0');
+    expected += QByteArray::fromHex("01000000"
+                                    "4802"
+                                    "7500")
+                + QByteArray(16, '\0');
     expected += QByteArray::fromHex("00030000");
-    const struct { const char* name; char type; int offset, width, decimals; } fields[] = {
-        {"CODJUD", 'C', 1, 2, 0},    {"CODFISC", 'C', 3, 10, 0},  {"CNP", 'C', 13, 13, 0},
-        {"CODAJUT", 'C', 26, 3, 0},  {"NUMEPREN", 'C', 29, 60, 0}, {"NRPERS", 'N', 89, 2, 0},
-        {"SUMA", 'N', 91, 10, 2},    {"DTPLATCRT", 'D', 101, 8, 0}, {"DATA_PREL", 'D', 109, 8, 0},
+    const struct
+    {
+        const char* name;
+        char type;
+        int offset, width, decimals;
+    } fields[] = {
+        {"CODJUD", 'C', 1, 2, 0},   {"CODFISC", 'C', 3, 10, 0},    {"CNP", 'C', 13, 13, 0},
+        {"CODAJUT", 'C', 26, 3, 0}, {"NUMEPREN", 'C', 29, 60, 0},  {"NRPERS", 'N', 89, 2, 0},
+        {"SUMA", 'N', 91, 10, 2},   {"DTPLATCRT", 'D', 101, 8, 0}, {"DATA_PREL", 'D', 109, 8, 0},
     };
     for (const auto& f : fields) {
         QByteArray d(32, '\0');
@@ -597,15 +605,15 @@ void TestDbfTable::independentReaderAgrees()
         QVERIFY(t->appendMany(rows).ok());
         QVERIFY(t->setDeleted(1).ok());
     }
-    const QString script = QStringLiteral(
-        "import json, sys, datetime\n"
-        "from dbfread import DBF\n"
-        "t = DBF(sys.argv[1], encoding='cp1250', load=True)\n"
-        "def conv(v):\n"
-        "    return v.isoformat() if isinstance(v, datetime.date) else v\n"
-        "print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f in t.fields],\n"
-        "  'records': [[conv(v) for v in r.values()] for r in t.records],\n"
-        "  'deleted': [[conv(v) for v in r.values()] for r in t.deleted]}))\n");
+    const QString script =
+        QStringLiteral("import json, sys, datetime\n"
+                       "from dbfread import DBF\n"
+                       "t = DBF(sys.argv[1], encoding='cp1250', load=True)\n"
+                       "def conv(v):\n"
+                       "    return v.isoformat() if isinstance(v, datetime.date) else v\n"
+                       "print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f in t.fields],\n"
+                       "  'records': [[conv(v) for v in r.values()] for r in t.records],\n"
+                       "  'deleted': [[conv(v) for v in r.values()] for r in t.deleted]}))\n");
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
     QVERIFY(py.waitForFinished(60000));
@@ -628,12 +636,12 @@ void TestDbfTable::independentReaderAgrees()
     QCOMPARE(theirs.size(), int(t->recordCount()));
     QList<QList<Value>> ours;
     QVERIFY(t->scan([&](const DbfRecord& r) {
-        QList<Value> row;
-        for (int i = 0; i < t->fields().size(); ++i)
-            row << r.value(i);
-        ours << row;
-        return true;
-    }).ok());
+                 QList<Value> row;
+                 for (int i = 0; i < t->fields().size(); ++i)
+                     row << r.value(i);
+                 ours << row;
+                 return true;
+             }).ok());
     for (int n = 0; n < ours.size(); ++n) {
         const QJsonArray row = theirs.at(n).toArray();
         for (int i = 0; i < ours.at(n).size(); ++i) {
@@ -641,13 +649,21 @@ void TestDbfTable::independentReaderAgrees()
             const QJsonValue other = row.at(i);
             const QByteArray where = QStringLiteral("record %1 field %2").arg(n).arg(i).toUtf8();
             switch (mine.type()) {
-            case Value::Type::Null: QVERIFY2(other.isNull(), where.constData()); break;
-            case Value::Type::Number: QVERIFY2(other.toDouble() == mine.toNumber(), where.constData()); break;
-            case Value::Type::Text: QVERIFY2(other.toString() == mine.toText(), where.constData()); break;
+            case Value::Type::Null:
+                QVERIFY2(other.isNull(), where.constData());
+                break;
+            case Value::Type::Number:
+                QVERIFY2(other.toDouble() == mine.toNumber(), where.constData());
+                break;
+            case Value::Type::Text:
+                QVERIFY2(other.toString() == mine.toText(), where.constData());
+                break;
             case Value::Type::Date:
                 QVERIFY2(other.toString() == mine.toDate().toString(Qt::ISODate), where.constData());
                 break;
-            case Value::Type::Bool: QVERIFY2(other.toBool() == mine.toBool(), where.constData()); break;
+            case Value::Type::Bool:
+                QVERIFY2(other.toBool() == mine.toBool(), where.constData());
+                break;
             }
         }
     }

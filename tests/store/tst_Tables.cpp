@@ -81,7 +81,7 @@ void TestTables::maxValueAndSyncKeys()
         QVERIFY(t->setDeleted(2).ok()); // deleted rows do not count
     }
     QCOMPARE(Tables::maxValue(cereri, QStringLiteral("nrcrt")).value(), qint64(12));
-    QCOMPARE(Tables::maxValue(oameni, QStringLiteral("NROM")).value(), qint64(0)); // empty table
+    QCOMPARE(Tables::maxValue(oameni, QStringLiteral("NROM")).value(), qint64(0));    // empty table
     QCOMPARE(Tables::maxValue(cereri, QStringLiteral("TITULAR")).value(), qint64(0)); // blanks: not a number
     QVERIFY(!Tables::maxValue(cereri, QStringLiteral("LIPSA")).ok());
 
@@ -125,9 +125,9 @@ void TestTables::exclusiveOperations()
     QVERIFY(t);
     QList<double> keys;
     QVERIFY(t->scan([&](const DbfRecord& r) {
-        keys << r.value(0).toNumber() << r.value(1).toNumber();
-        return !r.isDeleted();
-    }).ok());
+                 keys << r.value(0).toNumber() << r.value(1).toNumber();
+                 return !r.isDeleted();
+             }).ok());
     QCOMPARE(keys, (QList<double>{2, 102, 4, 104, 5, 105}));
     QCOMPARE(t->fields().at(0).width, 12);
     QCOMPARE(t->recordLength(), 90 + 2);

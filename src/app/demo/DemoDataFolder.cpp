@@ -24,25 +24,31 @@ namespace SK = SettingsKeys;
 namespace {
 
 const char* const Surnames[] = {
-    "Popescu", "Ionescu", "Popa", "Pop", "Radu", "Dumitru", "Stan", "Stoica", "Gheorghe", "Matei",
-    "Ciobanu", "Rusu", "Munteanu", "Mureşan", "Bălan", "Florea", "Moldovan", "Ilie", "Toma", "Marin",
-    "Constantin", "Dinu", "Lungu", "Sârbu", "Ţurcan", "Şerban", "Nistor", "Tudor", "Dobre", "Barbu",
-    "Neagu", "Cristea", "Ene", "Oprea", "Vasile", "Zamfir", "Sima", "Lazăr", "Mihai", "Anghel",
-    "Iordache", "Voicu", "Nedelcu", "Bucur", "Câmpeanu", "Surdu", "Grigore", "Tănase", "Dragomir", "Costea",
-    "Preda", "Petcu", "Manea", "Tudose", "Roman", "Cozma", "Bogdan", "Avram", "Suciu", "Crişan"};
+    "Popescu",    "Ionescu", "Popa",     "Pop",     "Radu",     "Dumitru", "Stan",     "Stoica", "Gheorghe", "Matei",
+    "Ciobanu",    "Rusu",    "Munteanu", "Mureşan", "Bălan",    "Florea",  "Moldovan", "Ilie",   "Toma",     "Marin",
+    "Constantin", "Dinu",    "Lungu",    "Sârbu",   "Ţurcan",   "Şerban",  "Nistor",   "Tudor",  "Dobre",    "Barbu",
+    "Neagu",      "Cristea", "Ene",      "Oprea",   "Vasile",   "Zamfir",  "Sima",     "Lazăr",  "Mihai",    "Anghel",
+    "Iordache",   "Voicu",   "Nedelcu",  "Bucur",   "Câmpeanu", "Surdu",   "Grigore",  "Tănase", "Dragomir", "Costea",
+    "Preda",      "Petcu",   "Manea",    "Tudose",  "Roman",    "Cozma",   "Bogdan",   "Avram",  "Suciu",    "Crişan"};
 const char* const MaleNames[] = {
-    "Ion", "Gheorghe", "Vasile", "Constantin", "Mihai", "Nicolae", "Dumitru", "Alexandru", "Andrei", "Ştefan",
-    "Florin", "Marius", "Adrian", "Cristian", "Daniel", "Gabriel", "Ionuţ", "Valentin", "Petru", "Cornel",
-    "Viorel", "Sorin", "Dorin", "Lucian", "Bogdan", "Radu", "Emil", "Octavian", "Traian", "Aurel"};
+    "Ion",    "Gheorghe", "Vasile", "Constantin", "Mihai",  "Nicolae", "Dumitru", "Alexandru", "Andrei", "Ştefan",
+    "Florin", "Marius",   "Adrian", "Cristian",   "Daniel", "Gabriel", "Ionuţ",   "Valentin",  "Petru",  "Cornel",
+    "Viorel", "Sorin",    "Dorin",  "Lucian",     "Bogdan", "Radu",    "Emil",    "Octavian",  "Traian", "Aurel"};
 const char* const FemaleNames[] = {
-    "Maria", "Elena", "Ioana", "Ana", "Mihaela", "Andreea", "Gabriela", "Florica", "Georgeta", "Cristina",
-    "Daniela", "Viorica", "Rodica", "Mariana", "Simona", "Alina", "Larisa", "Ştefania", "Camelia", "Lenuţa",
-    "Aurelia", "Doina", "Victoria", "Ileana", "Carmen", "Iulia", "Adina", "Paula", "Raluca", "Irina"};
+    "Maria",   "Elena",   "Ioana",    "Ana",     "Mihaela", "Andreea", "Gabriela", "Florica",  "Georgeta", "Cristina",
+    "Daniela", "Viorica", "Rodica",   "Mariana", "Simona",  "Alina",   "Larisa",   "Ştefania", "Camelia",  "Lenuţa",
+    "Aurelia", "Doina",   "Victoria", "Ileana",  "Carmen",  "Iulia",   "Adina",    "Paula",    "Raluca",   "Irina"};
 const char* const Villages[] = {"Vladimirescu", "Cicir", "Glogovăţ", "Horia", "Mândruloc"};
-const char* const Streets[] = {"Principală", "Morii", "Bisericii", "Şcolii", "Viilor", "Libertăţii",
-                               "Florilor", "Câmpului", "Gării", "Muncii", "Unirii", "Teilor"};
-const char* const Professions[] = {"salariat", "pensionar", "somer", "independent", "lucrator agricol",
-                                   "lucrator ocazional", "indemnizatie handicap", "fara venituri"};
+const char* const Streets[] = {"Principală", "Morii",    "Bisericii", "Şcolii", "Viilor", "Libertăţii",
+                               "Florilor",   "Câmpului", "Gării",     "Muncii", "Unirii", "Teilor"};
+const char* const Professions[] = {"salariat",
+                                   "pensionar",
+                                   "somer",
+                                   "independent",
+                                   "lucrator agricol",
+                                   "lucrator ocazional",
+                                   "indemnizatie handicap",
+                                   "fara venituri"};
 const char* const CivilStates[] = {"C", "N", "UC", "DF", "V", "D"};
 const char* const Schooling[] = {"FS", "G", "M", "S"};
 const char* const ElectricitySuppliers[] = {"CEZ Vanzare", "Electrica Furnizare", "Enel Energie"};
@@ -83,7 +89,7 @@ struct Supply
 
 struct Household
 {
-    QList<Person> members;   // the holder first
+    QList<Person> members; // the holder first
     QString locality;
     QString address;
     QString civil;
@@ -101,9 +107,9 @@ struct Household
     bool onlyElectricity = false;
     std::optional<Supply> thermal;
     int firstMonth = 0;
-    int number = 0;          // NR_CERE, kept from month to month
+    int number = 0; // NR_CERE, kept from month to month
     QDate applied;
-    bool leaves = false;     // ceased or rejected in its last month
+    bool leaves = false; // ceased or rejected in its last month
 };
 
 class Generator
@@ -176,8 +182,8 @@ Supply Generator::makeSupply(const char* prefix)
 {
     Supply s;
     s.client = uniqueCode(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(between(m_rng, 1000000, 9999999)));
-    s.place = uniqueCode(
-        QStringLiteral("RO%1%2").arg(between(m_rng, 100000, 999999)).arg(between(m_rng, 100000, 999999)));
+    s.place =
+        uniqueCode(QStringLiteral("RO%1%2").arg(between(m_rng, 100000, 999999)).arg(between(m_rng, 100000, 999999)));
     return s;
 }
 
@@ -193,11 +199,14 @@ Household Generator::makeHousehold(int month)
     h.members.append(makePerson(surname, male, age, at, QStringLiteral("beneficiar")));
     for (int i = 1; i < size; ++i) {
         if (i == 1 && chance(m_rng, 75))
-            h.members.append(makePerson(surname, !male, qMax(19, age + between(m_rng, -5, 5)), at, QStringLiteral("partener")));
+            h.members.append(
+                makePerson(surname, !male, qMax(19, age + between(m_rng, -5, 5)), at, QStringLiteral("partener")));
         else if (age < 60)
-            h.members.append(makePerson(surname, chance(m_rng, 50), between(m_rng, 0, 16), at, QStringLiteral("copil")));
+            h.members.append(
+                makePerson(surname, chance(m_rng, 50), between(m_rng, 0, 16), at, QStringLiteral("copil")));
         else
-            h.members.append(makePerson(surname, chance(m_rng, 50), between(m_rng, 19, 40), at, QStringLiteral("adult")));
+            h.members.append(
+                makePerson(surname, chance(m_rng, 50), between(m_rng, 19, 40), at, QStringLiteral("adult")));
     }
 
     // Income per member: mostly in the table's lower rows, a few above every limit.
@@ -261,12 +270,18 @@ Household Generator::makeHousehold(int month)
 int Generator::seasonMonths(int month) const
 {
     switch (month % 12 + 1) {
-    case 11: return 5;
-    case 12: return 4;
-    case 1: return 3;
-    case 2: return 2;
-    case 3: return 1;
-    default: return 0;
+    case 11:
+        return 5;
+    case 12:
+        return 4;
+    case 1:
+        return 3;
+    case 2:
+        return 2;
+    case 3:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -417,7 +432,8 @@ Status Generator::run(const QString& folder)
                 return st;
             monthTexts.prepend(MonthCode::monthText(month));
             const QDate day(month / 12, month % 12 + 1, 1);
-            log.append({Value::number(double(log.size() + 1)), Value::date(day), Value::text(QStringLiteral("08:30:00")),
+            log.append({Value::number(double(log.size() + 1)), Value::date(day),
+                        Value::text(QStringLiteral("08:30:00")),
                         Value::text(QStringLiteral("Adaugare Cereri din luna %1 in luna %2")
                                         .arg(MonthCode::monthText(month - 1), MonthCode::monthText(month))),
                         Value::text(QStringLiteral("BIROU - asistent"))});

@@ -16,8 +16,8 @@ class DemoDataFolder
 public:
     struct Options
     {
-        int months = 5;        // ending with March 2025, the last month of a heating season
-        int perMonth = 300;    // applications per month
+        int months = 5;     // ending with March 2025, the last month of a heating season
+        int perMonth = 300; // applications per month
         quint32 seed = 1;
     };
 

@@ -7,8 +7,8 @@
 #include "applications/MonthRecalculation.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
-#include "gui/widgets/ProblemDialogs.h"
 #include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ProblemDialogs.h"
 #include "months/MonthInWork.h"
 #include "store/history/HistoryTexts.h"
 
@@ -37,10 +37,8 @@ const QString RecalcHeading = QStringLiteral("Recalculare cereri");
 } // namespace
 
 AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_admin(admin)
-    , m_settings(settings)
-    , m_dialogs(dialogs)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_admin(admin),
+      m_settings(settings), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Administrare program"));
@@ -145,16 +143,18 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     m_heatSupplement = numberField(QStringLiteral("IndT"));
     m_electricitySupplement = numberField(QStringLiteral("IndE"));
     m_onlyElectricitySupplement = numberField(QStringLiteral("IndE2"));
-    const std::pair<const char*, NumericEdit*> supplements[] = {{"Combustibili solizi / petrolieri", m_solidFuelSupplement},
-                                                                {"Gaze naturale", m_gasSupplement},
-                                                                {"Energie termica", m_heatSupplement},
-                                                                {"Energie electrica", m_electricitySupplement}};
+    const std::pair<const char*, NumericEdit*> supplements[] = {
+        {"Combustibili solizi / petrolieri", m_solidFuelSupplement},
+        {"Gaze naturale", m_gasSupplement},
+        {"Energie termica", m_heatSupplement},
+        {"Energie electrica", m_electricitySupplement}};
     r = 0;
     for (const auto& [label, field] : supplements) {
         sup->addWidget(caption(QString::fromLatin1(label), supBox), r, 0);
         sup->addWidget(field, r++, 1);
     }
-    auto* onlySource = new QLabel(QStringLiteral("(In situatia cand este singura sursa de energie utilizata)."), supBox);
+    auto* onlySource =
+        new QLabel(QStringLiteral("(In situatia cand este singura sursa de energie utilizata)."), supBox);
     onlySource->setWordWrap(true);
     onlySource->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sup->addWidget(onlySource, r, 0);
@@ -382,8 +382,8 @@ void AdminForm::recalculateApplications()
     MonthRecalculation::Progress progress;
     progress.started = [this](int steps) { m_dialogs.showCounter(QStringLiteral("Recalculez cererile..."), steps); };
     progress.step = [this] { m_dialogs.stepCounter(); };
-    const Result<qint64> done = MonthRecalculation::recalculeaza(m_recalcSources.dataFolder(), month,
-                                                                 m_admin.data().aidTable(), progress);
+    const Result<qint64> done =
+        MonthRecalculation::recalculeaza(m_recalcSources.dataFolder(), month, m_admin.data().aidTable(), progress);
     m_dialogs.hideCounter();
     if (!done) {
         m_dialogs.mesaj(RecalcHeading, QStringLiteral("\r") + done.error(), Dialogs::OK, Dialogs::Error);

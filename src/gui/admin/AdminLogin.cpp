@@ -6,8 +6,7 @@
 
 AdminLogin::AdminLogin(Settings& settings, Dialogs& dialogs, LoginForm& prompt)
     : m_settings(settings), m_dialogs(dialogs), m_prompt(prompt)
-{
-}
+{}
 
 bool AdminLogin::run()
 {

@@ -1,8 +1,8 @@
 #include "gui/admin/NewPasswordDialog.h"
 
+#include "core/TextOps.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
-#include "core/TextOps.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

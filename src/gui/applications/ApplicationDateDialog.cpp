@@ -1,10 +1,10 @@
 #include "gui/applications/ApplicationDateDialog.h"
 
 #include "applications/BulkChanges.h"
+#include "core/Clock.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
-#include "core/Clock.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,12 +14,8 @@
 
 ApplicationDateDialog::ApplicationDateDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      m_dialogs(dialogs),
-      m_clock(clock),
-      m_firstNumber(new NumericEdit(this)),
-      m_lastNumber(new NumericEdit(this)),
-      m_dateEdit(new DateEdit(this)),
-      m_setDateButton(new QPushButton(QStringLiteral("&Pune Data"), this)),
+      m_dialogs(dialogs), m_clock(clock), m_firstNumber(new NumericEdit(this)), m_lastNumber(new NumericEdit(this)),
+      m_dateEdit(new DateEdit(this)), m_setDateButton(new QPushButton(QStringLiteral("&Pune Data"), this)),
       m_cancelButton(new QPushButton(QStringLiteral("&Renunt"), this))
 {
     setObjectName(QStringLiteral("NrCereriF"));

@@ -10,20 +10,20 @@
 #include "applications/ReasonList.h"
 #include "applications/ReturningApplicant.h"
 #include "applications/SupplementRules.h"
+#include "core/Clock.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
+#include "gui/applications/CnpEdit.h"
 #include "gui/applications/LowercaseValidator.h"
 #include "gui/applications/MemberDialog.h"
-#include "gui/widgets/ProblemDialogs.h"
-#include "gui/applications/CnpEdit.h"
 #include "gui/applications/SupplementDialog.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ProblemDialogs.h"
 #include "months/MonthInWork.h"
-#include "core/Clock.h"
-#include "core/RuntimeContext.h"
-#include "core/Settings.h"
-#include "core/SettingsKeys.h"
 #include "store/KeyCounters.h"
 #include "store/MonthCode.h"
 
@@ -124,15 +124,10 @@ QLabel* valueLabel(const char* name, QWidget* parent)
 
 } // namespace
 
-ApplicationEditor::ApplicationEditor(RuntimeContext& context, Settings& settings, AdminSettings& admin, Dialogs& dialogs,
-                       const Clock& clock, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_context(context)
-    , m_settings(settings)
-    , m_admin(admin)
-    , m_dialogs(dialogs)
-    , m_clock(clock)
-    , m_store(context, clock)
+ApplicationEditor::ApplicationEditor(RuntimeContext& context, Settings& settings, AdminSettings& admin,
+                                     Dialogs& dialogs, const Clock& clock, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_context(context),
+      m_settings(settings), m_admin(admin), m_dialogs(dialogs), m_clock(clock), m_store(context, clock)
 {
     setObjectName(QStringLiteral("AddCerereF"));
     setWindowTitle(QStringLiteral("Adaugare Cerere"));
@@ -343,8 +338,10 @@ void ApplicationEditor::buildForm()
     bold.setBold(true);
     supHead->setFont(bold);
     a->addWidget(supHead, 1, 0, 1, 3);
-    const std::pair<QWidget*, QLabel*> supplements[] = {
-        {m_solidFuelBox, m_solidFuelValue}, {m_gasSupplementButton, m_gasValue}, {m_thermalSupplementButton, m_thermalValue}, {m_electricitySupplementButton, m_electricityValue}};
+    const std::pair<QWidget*, QLabel*> supplements[] = {{m_solidFuelBox, m_solidFuelValue},
+                                                        {m_gasSupplementButton, m_gasValue},
+                                                        {m_thermalSupplementButton, m_thermalValue},
+                                                        {m_electricitySupplementButton, m_electricityValue}};
     int sr = 2;
     for (const auto& [control, value] : supplements) {
         a->addWidget(control, sr, 0);
@@ -379,12 +376,43 @@ void ApplicationEditor::buildForm()
     main->addLayout(commands);
 
     // Enter goes through the fields in the order a clerk fills them.
-    const QList<QWidget*> order{m_cnp,    m_nrCere,  m_newNumberingBox,   m_dataCere, m_lunaDec, m_anulDec, m_nrLuni,
-                                m_titular, m_localit, m_adresa, m_nrMembri, m_venitTotal, m_l416, m_asf,
-                                m_modPlata, m_statut, m_cuModif, m_motivR,   m_stCiv,   m_sitScol, m_sitProf,
-                                m_nrCam,  m_asig,    m_copii14, m_copii18,  m_memberGrid,    m_totalsFromMembersBox,
-                                m_addMemberButton, m_modifyMemberButton, m_deleteMemberButton, m_cuAjut, m_solidFuelBox, m_gasSupplementButton, m_thermalSupplementButton,
-                                m_electricitySupplementButton,  m_saveButton, m_cancelButton};
+    const QList<QWidget*> order{m_cnp,
+                                m_nrCere,
+                                m_newNumberingBox,
+                                m_dataCere,
+                                m_lunaDec,
+                                m_anulDec,
+                                m_nrLuni,
+                                m_titular,
+                                m_localit,
+                                m_adresa,
+                                m_nrMembri,
+                                m_venitTotal,
+                                m_l416,
+                                m_asf,
+                                m_modPlata,
+                                m_statut,
+                                m_cuModif,
+                                m_motivR,
+                                m_stCiv,
+                                m_sitScol,
+                                m_sitProf,
+                                m_nrCam,
+                                m_asig,
+                                m_copii14,
+                                m_copii18,
+                                m_memberGrid,
+                                m_totalsFromMembersBox,
+                                m_addMemberButton,
+                                m_modifyMemberButton,
+                                m_deleteMemberButton,
+                                m_cuAjut,
+                                m_solidFuelBox,
+                                m_gasSupplementButton,
+                                m_thermalSupplementButton,
+                                m_electricitySupplementButton,
+                                m_saveButton,
+                                m_cancelButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     for (QWidget* w : order)
@@ -697,8 +725,8 @@ void ApplicationEditor::takeOverLatestApplication()
         const auto members = m_store.membersOf(latest.nrcrt);
         KeyCounters counters(m_context.dataFolder());
         if (!members.ok() || !m_members->clear(m_nrcrt) || !m_members->copyIn(counters, m_nrcrt, members.value()))
-            fail(QStringLiteral("Adaugare Cerere"), members.ok() ? QStringLiteral("Membrii nu au putut fi copiati!")
-                                                                 : members.error());
+            fail(QStringLiteral("Adaugare Cerere"),
+                 members.ok() ? QStringLiteral("Membrii nu au putut fi copiati!") : members.error());
         reloadMembers();
     }
     recalculeazaTotaluri();

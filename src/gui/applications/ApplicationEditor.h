@@ -43,7 +43,7 @@ class ApplicationEditor : public QDialog
     Q_OBJECT
 public:
     ApplicationEditor(RuntimeContext& context, Settings& settings, AdminSettings& admin, Dialogs& dialogs,
-               const Clock& clock, QWidget* parent = nullptr);
+                      const Clock& clock, QWidget* parent = nullptr);
     ~ApplicationEditor() override;
 
     // The month the applications are written into; none until it is given.

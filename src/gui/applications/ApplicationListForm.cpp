@@ -2,20 +2,20 @@
 
 #include "admin/AdminSettings.h"
 #include "applications/BulkChanges.h"
+#include "core/Clock.h"
+#include "core/RuntimeContext.h"
+#include "gui/applications/AidSwitchDialog.h"
+#include "gui/applications/ApplicationDateDialog.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListModel.h"
 #include "gui/applications/GridExportDialog.h"
 #include "gui/applications/MonthCountDialog.h"
-#include "gui/applications/ApplicationDateDialog.h"
-#include "gui/applications/AidSwitchDialog.h"
 #include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/GradientBand.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
-#include "core/Clock.h"
-#include "core/RuntimeContext.h"
 #include "store/history/ChangeHistory.h"
 #include "store/history/HistoryTexts.h"
 
@@ -37,40 +37,28 @@
 namespace {
 
 // Commands that act on the current application: disabled on an empty list.
-const QStringList NeedCurrent{QStringLiteral("EditCerereB"), QStringLiteral("DelCerereB"),
-                              QStringLiteral("ListCerere"),  QStringLiteral("AnchAdd"),
-                              QStringLiteral("AnchDel"),     QStringLiteral("AnchShow"),
+const QStringList NeedCurrent{QStringLiteral("EditCerereB"), QStringLiteral("DelCerereB"), QStringLiteral("ListCerere"),
+                              QStringLiteral("AnchAdd"),     QStringLiteral("AnchDel"),    QStringLiteral("AnchShow"),
                               QStringLiteral("FisaVB")};
 
 // Buttons and menus of this form's own commands; the others wait for theirs.
-const QStringList OwnCommands{QStringLiteral("BitBtn1"),   QStringLiteral("EditCerereB"),
-                              QStringLiteral("DelCerereB"), QStringLiteral("LbButton1"),
-                              QStringLiteral("BitBtn9"),   QStringLiteral("BitBtn12"),
+const QStringList OwnCommands{QStringLiteral("BitBtn1"),   QStringLiteral("EditCerereB"), QStringLiteral("DelCerereB"),
+                              QStringLiteral("LbButton1"), QStringLiteral("BitBtn9"),     QStringLiteral("BitBtn12"),
                               QStringLiteral("BitBtn13"),  QStringLiteral("BitBtn14")};
 
 const QString NoMonth = QStringLiteral("Alegeti mai intai o luna de la butonul Perioada!");
 
 } // namespace
 
-ApplicationListForm::ApplicationListForm(RuntimeContext& context, AdminSettings& admin, Dialogs& dialogs, const Clock& clock,
-                 ApplicationEditor& editor, QWidget* parent)
+ApplicationListForm::ApplicationListForm(RuntimeContext& context, AdminSettings& admin, Dialogs& dialogs,
+                                         const Clock& clock, ApplicationEditor& editor, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context),
-      m_admin(admin),
-      m_dialogs(dialogs),
-      m_clock(clock),
-      m_editor(editor),
-      m_list(context, clock),
-      m_order(ApplicationList::DefaultOrder),
-      m_model(new ApplicationListModel(this)),
-      m_grid(new QTableView(this)),
-      m_header(new BandedHeader(m_grid)),
-      m_searchBox(new QLineEdit(this)),
-      m_countLabel(new QLabel(this)),
+      m_context(context), m_admin(admin), m_dialogs(dialogs), m_clock(clock), m_editor(editor), m_list(context, clock),
+      m_order(ApplicationList::DefaultOrder), m_model(new ApplicationListModel(this)), m_grid(new QTableView(this)),
+      m_header(new BandedHeader(m_grid)), m_searchBox(new QLineEdit(this)), m_countLabel(new QLabel(this)),
       m_dateDialog(new ApplicationDateDialog(dialogs, clock, this)),
-      m_monthCountDialog(new MonthCountDialog(dialogs, this)),
-      m_aidSwitchDialog(new AidSwitchDialog(this)),
+      m_monthCountDialog(new MonthCountDialog(dialogs, this)), m_aidSwitchDialog(new AidSwitchDialog(this)),
       m_exportDialog(new GridExportDialog(dialogs, clock, this))
 {
     setObjectName(QStringLiteral("CereriF"));
@@ -95,7 +83,7 @@ QPushButton* ApplicationListForm::button(const char* name, const QString& captio
 }
 
 QToolButton* ApplicationListForm::menuButton(const char* name, const QString& caption,
-                                 const QList<std::pair<const char*, QString>>& items)
+                                             const QList<std::pair<const char*, QString>>& items)
 {
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(name));
@@ -196,7 +184,8 @@ void ApplicationListForm::buildForm()
         if (control(QStringLiteral("EditCerereB"))->isEnabled())
             modifyApplication();
     });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ApplicationListForm::updateEnabled);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &ApplicationListForm::updateEnabled);
 
     // Commands
     QPushButton* add = button("BitBtn1", QStringLiteral("&Adauga cerere"));
@@ -205,9 +194,9 @@ void ApplicationListForm::buildForm()
     connect(add, &QPushButton::clicked, this, &ApplicationListForm::addApplication);
     connect(edit, &QPushButton::clicked, this, &ApplicationListForm::modifyApplication);
     connect(del, &QPushButton::clicked, this, &ApplicationListForm::deleteApplication);
-    QToolButton* listCerere =
-        menuButton("ListCerere", QStringLiteral("Listeaza cerere"),
-                   {{"Anexa261", QStringLiteral("Anexa 26")}, {"Anexa2P1", QStringLiteral("Anexa 2 - Forma prescurtata")}});
+    QToolButton* listCerere = menuButton(
+        "ListCerere", QStringLiteral("Listeaza cerere"),
+        {{"Anexa261", QStringLiteral("Anexa 26")}, {"Anexa2P1", QStringLiteral("Anexa 2 - Forma prescurtata")}});
     auto* anchete = new QGroupBox(QStringLiteral("Anchete"), this);
     auto* ancheteLayout = new QHBoxLayout(anchete);
     ancheteLayout->setContentsMargins(4, 2, 4, 2);
@@ -230,9 +219,12 @@ void ApplicationListForm::buildForm()
                                    {{"ModificaData1", QStringLiteral("Modifica Data la Cereri")},
                                     {"ModificaNrLuni1", QStringLiteral("Modifica Numar luni ajutor")},
                                     {"PuneStergeAjutor1", QStringLiteral("Pune/Sterge ajutorul")}});
-    connect(m_items.value(QStringLiteral("ModificaData1")), &QAction::triggered, this, &ApplicationListForm::seteazaDataCererilor);
-    connect(m_items.value(QStringLiteral("ModificaNrLuni1")), &QAction::triggered, this, &ApplicationListForm::seteazaNumarLuni);
-    connect(m_items.value(QStringLiteral("PuneStergeAjutor1")), &QAction::triggered, this, &ApplicationListForm::puneStergeAjutor);
+    connect(m_items.value(QStringLiteral("ModificaData1")), &QAction::triggered, this,
+            &ApplicationListForm::seteazaDataCererilor);
+    connect(m_items.value(QStringLiteral("ModificaNrLuni1")), &QAction::triggered, this,
+            &ApplicationListForm::seteazaNumarLuni);
+    connect(m_items.value(QStringLiteral("PuneStergeAjutor1")), &QAction::triggered, this,
+            &ApplicationListForm::puneStergeAjutor);
     QPushButton* exportB = button("BitBtn9", QStringLiteral("Exporta Tabel"));
     QPushButton* copy = button("BitBtn12", QStringLiteral("Adau&ga cereri din alta luna"));
     QPushButton* deleteOther = button("BitBtn13", QStringLiteral("Sterge cereri din alta luna"));
@@ -488,8 +480,8 @@ void ApplicationListForm::addApplication()
 {
     if (!m_editor.adaugaCerere())
         return;
-    const Result<qint64> key = m_editor.store().writeAdded(m_editor.cerere(), m_editor.membri(),
-                                                           m_admin.data().aidTable());
+    const Result<qint64> key =
+        m_editor.store().writeAdded(m_editor.cerere(), m_editor.membri(), m_admin.data().aidTable());
     if (!key) {
         fail(QStringLiteral("Adaugare Cerere"), key.error());
         reload(currentNrcrt());
@@ -507,13 +499,12 @@ void ApplicationListForm::modifyApplication()
         reload(nrcrt); // members changed before cancelling are already stored
         return;
     }
-    const Status saved =
-        m_editor.store().writeModified(m_editor.cerere(), m_admin.data().aidTable(), [this] {
-            return m_dialogs.mesaj(QStringLiteral("Modificare Cerere"),
-                                   QStringLiteral("\rDoriti sa stergeti vechea Cerere si Ancheta?"), Dialogs::DaNu,
-                                   Dialogs::Question)
-                   == Dialogs::AnswerYes;
-        });
+    const Status saved = m_editor.store().writeModified(m_editor.cerere(), m_admin.data().aidTable(), [this] {
+        return m_dialogs.mesaj(QStringLiteral("Modificare Cerere"),
+                               QStringLiteral("\rDoriti sa stergeti vechea Cerere si Ancheta?"), Dialogs::DaNu,
+                               Dialogs::Question)
+               == Dialogs::AnswerYes;
+    });
     if (!saved)
         fail(QStringLiteral("Modificare Cerere"), saved.error());
     reload(nrcrt);
@@ -556,7 +547,8 @@ void ApplicationListForm::seteazaNumarLuni()
     const BulkChanges::Progress progress{
         [this](int steps) { m_dialogs.showCounter(QStringLiteral("Recalculez cererile..."), steps); },
         [this] { m_dialogs.stepCounter(); }};
-    const Result<qint64> done = BulkChanges::setMonths(m_context.dataFolder(), m_month, m_monthCountDialog->numarLuni(), progress);
+    const Result<qint64> done =
+        BulkChanges::setMonths(m_context.dataFolder(), m_month, m_monthCountDialog->numarLuni(), progress);
     reload(at);
     m_dialogs.hideCounter();
     if (!done) {
@@ -634,8 +626,9 @@ void ApplicationListForm::copiazaDinLuna()
     const std::optional<qint64> at = currentNrcrt();
     m_dialogs.showCounter(QStringLiteral("Copii cererile..."));
     closeRows();
-    const ApplicationList::Progress progress{[this](int maximum) { m_dialogs.showCounter(QStringLiteral("Copii cererile..."), maximum); },
-                                             [this] { m_dialogs.stepCounter(); }};
+    const ApplicationList::Progress progress{
+        [this](int maximum) { m_dialogs.showCounter(QStringLiteral("Copii cererile..."), maximum); },
+        [this] { m_dialogs.stepCounter(); }};
     const Result<ApplicationList::CopyOutcome> outcome = m_list.copiazaDinLuna(*source, m_monthText, progress);
     m_dialogs.hideCounter();
     if (!outcome) {
@@ -693,7 +686,8 @@ void ApplicationListForm::exportPersoane()
         fail(heading, s.error());
         return;
     }
-    m_dialogs.mesaj(heading, QStringLiteral("\rFisierul ") + QDir::toNativeSeparators(path) + QStringLiteral(" a fost creat!"),
+    m_dialogs.mesaj(heading,
+                    QStringLiteral("\rFisierul ") + QDir::toNativeSeparators(path) + QStringLiteral(" a fost creat!"),
                     Dialogs::OK, Dialogs::Information);
 }
 

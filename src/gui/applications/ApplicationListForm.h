@@ -39,8 +39,8 @@ class ApplicationListForm : public QDialog
 {
     Q_OBJECT
 public:
-    ApplicationListForm(RuntimeContext& context, AdminSettings& admin, Dialogs& dialogs, const Clock& clock, ApplicationEditor& editor,
-            QWidget* parent = nullptr);
+    ApplicationListForm(RuntimeContext& context, AdminSettings& admin, Dialogs& dialogs, const Clock& clock,
+                        ApplicationEditor& editor, QWidget* parent = nullptr);
     ~ApplicationListForm() override;
 
     // The month whose applications the list shows; none until it is given.
@@ -71,15 +71,15 @@ public:
     int month() const { return m_month; }
 
     // The form's own commands.
-    void addApplication();     // "&Adauga cerere"
-    void modifyApplication();  // "&Modifica cerere", Enter or a double click in the grid
-    void deleteApplication();  // "&Sterge cerere"
-    void sortBy(int column);   // a click on a column's header
+    void addApplication();                  // "&Adauga cerere"
+    void modifyApplication();               // "&Modifica cerere", Enter or a double click in the grid
+    void deleteApplication();               // "&Sterge cerere"
+    void sortBy(int column);                // a click on a column's header
     void searchHolder(const QString& text); // "Cauta Solicitant", at every change
     void seteazaDataCererilor();
     void seteazaNumarLuni();
     void puneStergeAjutor();
-    void exportGrid();         // "Exporta Tabel"
+    void exportGrid(); // "Exporta Tabel"
     void copiazaDinLuna();
     void stergeCelePrezenteIn();
     void exportPersoane();

@@ -157,7 +157,9 @@ QVariant ApplicationListModel::data(const QModelIndex& index, int role) const
         return text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
         const Kind k = columns()[index.column()].kind;
-        return int((k == Kind::Number ? Qt::AlignRight : k == Kind::Text ? Qt::AlignLeft : Qt::AlignHCenter)
+        return int((k == Kind::Number ? Qt::AlignRight
+                    : k == Kind::Text ? Qt::AlignLeft
+                                      : Qt::AlignHCenter)
                    | Qt::AlignVCenter);
     }
     return {};

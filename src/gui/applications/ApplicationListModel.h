@@ -15,11 +15,11 @@ public:
     enum class Kind { Text, Number, Date, StartMonth };
     struct Column
     {
-        QString field;   // LUNADECLS is computed from LUNADEC
+        QString field; // LUNADECLS is computed from LUNADEC
         QString header;
-        QString band;    // empty: none
+        QString band; // empty: none
         Kind kind = Kind::Text;
-        int width = 60;  // pixels at the usual font
+        int width = 60; // pixels at the usual font
     };
     // The grid's columns in their order.
     static const QList<Column>& columns();

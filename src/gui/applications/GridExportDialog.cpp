@@ -1,8 +1,8 @@
 #include "gui/applications/GridExportDialog.h"
 
-#include "gui/widgets/Dialogs.h"
 #include "core/Clock.h"
 #include "core/FileOps.h"
+#include "gui/widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,11 +23,8 @@ const QString Heading = QStringLiteral("Export Grila");
 } // namespace
 
 GridExportDialog::GridExportDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_dialogs(dialogs),
-      m_clock(clock),
-      m_lastFolder(QDir::homePath()),
-      m_toFileButton(new QRadioButton(QStringLiteral("Export &in fisier"), this)),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_dialogs(dialogs), m_clock(clock),
+      m_lastFolder(QDir::homePath()), m_toFileButton(new QRadioButton(QStringLiteral("Export &in fisier"), this)),
       m_viewOnlyButton(new QRadioButton(QStringLiteral("&Numai vizualizare"), this)),
       m_exportButton(new QPushButton(QStringLiteral("&Export"), this)),
       m_cancelButton(new QPushButton(QStringLiteral("&Renunt"), this))
@@ -119,9 +116,9 @@ void GridExportDialog::exportTable()
 
     QString path;
     if (m_toFileButton->isChecked()) {
-        const std::optional<QString> chosen =
-            m_dialogs.saveFileName(Heading, QDir(m_lastFolder).filePath(QStringLiteral("Cereri") + GridExport::extension(format)),
-                                   GridExport::filter(format));
+        const std::optional<QString> chosen = m_dialogs.saveFileName(
+            Heading, QDir(m_lastFolder).filePath(QStringLiteral("Cereri") + GridExport::extension(format)),
+            GridExport::filter(format));
         if (!chosen)
             return;
         path = *chosen;

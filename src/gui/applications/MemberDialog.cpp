@@ -5,10 +5,10 @@
 #include "applications/MemberValidation.h"
 #include "applications/NumberText.h"
 #include "gui/applications/CnpEdit.h"
-#include "gui/widgets/ProblemDialogs.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ProblemDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,9 +21,7 @@
 #include <QVBoxLayout>
 
 MemberDialog::MemberDialog(const ApplicationStore& store, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_store(store)
-    , m_dialogs(dialogs)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_store(store), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("TAddMembru"));
     setWindowTitle(QStringLiteral("Adauga membru"));
@@ -80,9 +78,8 @@ MemberDialog::MemberDialog(const ApplicationStore& store, Dialogs& dialogs, QWid
         b->setDefault(false);
     connect(m_saveButton, &QPushButton::clicked, this, &MemberDialog::save);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget* w : {static_cast<QWidget*>(m_titular), static_cast<QWidget*>(m_cnp),
-                       static_cast<QWidget*>(m_venit), static_cast<QWidget*>(m_calitate),
-                       static_cast<QWidget*>(m_clearFieldsBox)})
+    for (QWidget* w : {static_cast<QWidget*>(m_titular), static_cast<QWidget*>(m_cnp), static_cast<QWidget*>(m_venit),
+                       static_cast<QWidget*>(m_calitate), static_cast<QWidget*>(m_clearFieldsBox)})
         w->installEventFilter(this);
 }
 

@@ -11,10 +11,8 @@
 #include <QVBoxLayout>
 
 MonthCountDialog::MonthCountDialog(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_dialogs(dialogs),
-      m_monthsEdit(new NumericEdit(this)),
-      m_modifyButton(new QPushButton(QStringLiteral("&Modifica"), this)),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_dialogs(dialogs),
+      m_monthsEdit(new NumericEdit(this)), m_modifyButton(new QPushButton(QStringLiteral("&Modifica"), this)),
       m_cancelButton(new QPushButton(QStringLiteral("&Renunt"), this))
 {
     setObjectName(QStringLiteral("FNrLuni"));

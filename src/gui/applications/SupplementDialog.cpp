@@ -4,9 +4,9 @@
 #include "applications/SupplementRules.h"
 #include "applications/SupplementValidation.h"
 #include "gui/applications/CnpEdit.h"
-#include "gui/widgets/ProblemDialogs.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/ProblemDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,9 +33,7 @@ QLineEdit* capitals(const char* name, int maxLength, QWidget* parent)
 } // namespace
 
 SupplementDialog::SupplementDialog(const ApplicationStore& store, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_store(store)
-    , m_dialogs(dialogs)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_store(store), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("TSelSupliment"));
     setWindowTitle(QStringLiteral("Date Supliment"));
@@ -108,9 +106,9 @@ SupplementDialog::SupplementDialog(const ApplicationStore& store, Dialogs& dialo
     connect(m_saveButton, &QPushButton::clicked, this, &SupplementDialog::save);
     connect(m_deleteButton, &QPushButton::clicked, this, &SupplementDialog::deleteSupplement);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget* w : {static_cast<QWidget*>(m_holderName), static_cast<QWidget*>(m_holderCnp),
-                       static_cast<QWidget*>(m_furnizor), static_cast<QWidget*>(m_codClient),
-                       static_cast<QWidget*>(m_pod), static_cast<QWidget*>(m_onlySourceBox)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_holderName), static_cast<QWidget*>(m_holderCnp), static_cast<QWidget*>(m_furnizor),
+          static_cast<QWidget*>(m_codClient), static_cast<QWidget*>(m_pod), static_cast<QWidget*>(m_onlySourceBox)})
         w->installEventFilter(this);
 }
 

@@ -51,9 +51,9 @@ QString BackupTypeRegistration::quoteExec(const QString& program)
 }
 
 Result<BackupTypeRegistration::Outcome> BackupTypeRegistration::registerBackupType(const QString& extension,
-                                                                                  const QString& program,
-                                                                                  const QString& icon,
-                                                                                  const QString& dataHome)
+                                                                                   const QString& program,
+                                                                                   const QString& icon,
+                                                                                   const QString& dataHome)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(icon);
@@ -72,8 +72,8 @@ Result<BackupTypeRegistration::Outcome> BackupTypeRegistration::registerBackupTy
         return Result<Outcome>::failure(QStringLiteral("Nu pot inregistra tipul de fisier .%1.").arg(extension));
     return Outcome::Registered;
 #else
-    const QString home = dataHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                            : dataHome;
+    const QString home =
+        dataHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : dataHome;
     if (home.isEmpty())
         return Result<Outcome>::failure(QStringLiteral("Nu gasesc directorul de date al utilizatorului."));
     // A line break would end the entry's line and start another.
@@ -83,14 +83,15 @@ Result<BackupTypeRegistration::Outcome> BackupTypeRegistration::registerBackupTy
     const QString lower = extension.toLower();
     const QString mime = QString::fromLatin1(MimeType);
     // shared-mime-info matches the pattern without regard to case.
-    const QString mimeXml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                                           "  <mime-type type=\"%1\">\n"
-                                           "    <comment>Salvare Focarix</comment>\n"
-                                           "    <glob pattern=\"*.%2\"/>\n"
-                                           "  </mime-type>\n"
-                                           "</mime-info>\n")
-                                .arg(mime, lower);
+    const QString mimeXml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                       "  <mime-type type=\"%1\">\n"
+                       "    <comment>Salvare Focarix</comment>\n"
+                       "    <glob pattern=\"*.%2\"/>\n"
+                       "  </mime-type>\n"
+                       "</mime-info>\n")
+            .arg(mime, lower);
     const QString desktop = QStringLiteral("[Desktop Entry]\n"
                                            "Type=Application\n"
                                            "Name=Focarix\n"

@@ -1,7 +1,7 @@
 #include "gui/main/GuiApplicationSetup.h"
 
-#include "gui/main/GuiResources.h"
 #include "core/Version.h"
+#include "gui/main/GuiResources.h"
 
 #include <QApplication>
 #include <QIcon>

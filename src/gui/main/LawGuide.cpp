@@ -25,13 +25,14 @@ QString LawGuide::title(Act act)
         return QStringLiteral("Legea nr. 226/2021 ") + subject;
     return QStringLiteral("Hotararea Guvernului nr. 1073/2021 pentru aprobarea Normelor metodologice de aplicare a "
                           "prevederilor Legii nr. 226/2021 ")
-        + subject;
+           + subject;
 }
 
 QString LawGuide::publication(Act act)
 {
-    return act == Act::Law226 ? QStringLiteral("Monitorul Oficial al Romaniei, Partea I, nr. 873 din 13 septembrie 2021")
-                              : QStringLiteral("Monitorul Oficial al Romaniei, Partea I, nr. 965 din 11 octombrie 2021");
+    return act == Act::Law226
+               ? QStringLiteral("Monitorul Oficial al Romaniei, Partea I, nr. 873 din 13 septembrie 2021")
+               : QStringLiteral("Monitorul Oficial al Romaniei, Partea I, nr. 965 din 11 octombrie 2021");
 }
 
 QString LawGuide::html(Act act, const AdminData& d, const QDate& date)
@@ -73,7 +74,9 @@ QString LawGuide::html(Act act, const AdminData& d, const QDate& date)
         const QString range = n == 1 ? QStringLiteral("pana la %1").arg(d.lim[0])
                                      : QStringLiteral("peste %1 pana la %2").arg(d.lim[n - 2]).arg(d.lim[n - 1]);
         const QString row = n == AdminData::AidRows ? QStringLiteral("11 (persoana singura)") : QString::number(n);
-        h += QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td></tr>").arg(row, range).arg(d.cu[n - 1]);
+        h += QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">%3</td></tr>")
+                 .arg(row, range)
+                 .arg(d.cu[n - 1]);
     }
     h += QStringLiteral("</table>");
 
@@ -86,7 +89,8 @@ QString LawGuide::html(Act act, const AdminData& d, const QDate& date)
         {"Energie electrica", d.indE},
         {"Energie electrica, cand este singura sursa de energie a locuintei", d.indE2}};
     for (const auto& [name, value] : supplements)
-        h += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(QString::fromLatin1(name)).arg(value);
+        h +=
+            QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(QString::fromLatin1(name)).arg(value);
     h += QStringLiteral("</table>");
     h += QStringLiteral("<p>Suplimentul se inregistreaza cu valoarea de mai sus cand este acordat si cu 0 cand nu "
                         "este acordat. Cererile cu statutul INCETAT sau RESPINS nu primesc ajutor si nici "

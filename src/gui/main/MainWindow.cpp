@@ -1,18 +1,18 @@
 #include "gui/main/MainWindow.h"
 
 #include "admin/AdminSettings.h"
+#include "core/Clock.h"
+#include "core/FileOps.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
 #include "gui/admin/AdminForm.h"
 #include "gui/admin/AdminLogin.h"
 #include "gui/admin/LoginForm.h"
 #include "gui/main/GuiResources.h"
 #include "gui/main/LawGuide.h"
-#include "gui/widgets/Dialogs.h"
 #include "gui/store/ShowHistory.h"
+#include "gui/widgets/Dialogs.h"
 #include "months/MonthInWork.h"
-#include "core/Clock.h"
-#include "core/FileOps.h"
-#include "core/RuntimeContext.h"
-#include "core/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,15 +34,9 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
                        AdminForm& adminForm, LoginForm& loginForm, MonthInWork& monthInWork, const Clock& clock,
                        QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
-    , m_context(context)
-    , m_settings(settings)
-    , m_admin(admin)
-    , m_dialogs(dialogs)
-    , m_adminForm(adminForm)
-    , m_loginForm(loginForm)
-    , m_monthInWork(monthInWork)
-    , m_clock(clock)
+                          | Qt::WindowCloseButtonHint),
+      m_context(context), m_settings(settings), m_admin(admin), m_dialogs(dialogs), m_adminForm(adminForm),
+      m_loginForm(loginForm), m_monthInWork(monthInWork), m_clock(clock)
 {
     GuiResources::init();
     setObjectName(QStringLiteral("TForm3"));
@@ -50,19 +44,19 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     setWindowIcon(QIcon(QStringLiteral(":/icons/focarix48.png")));
 
     m_monthsButton = addButton("MBut1", QStringLiteral("Perioada"), QStringLiteral("Evidenta cereri."),
-                           QStringLiteral("perioada"), 80);
+                               QStringLiteral("perioada"), 80);
     m_applicationsButton = addButton("MBut2", QStringLiteral("Cereri"),
-                         QStringLiteral("Gospodariile care beneficiaza de ajutor si datele lor."),
-                         QStringLiteral("cereri"), 82);
+                                     QStringLiteral("Gospodariile care beneficiaza de ajutor si datele lor."),
+                                     QStringLiteral("cereri"), 82);
     m_listsButton = addButton("MBut3", QStringLiteral("Liste / Formulare"), QStringLiteral("Liste si formulare."),
-                        QStringLiteral("liste"), 80);
+                              QStringLiteral("liste"), 80);
     m_utilitiesButton = addButton("MBut4", QStringLiteral("Utilitare"),
-                            QStringLiteral("Operatii cu datele. Sugestii. Explicatii. Legislatie."),
-                            QStringLiteral("utilitare"), 80);
+                                  QStringLiteral("Operatii cu datele. Sugestii. Explicatii. Legislatie."),
+                                  QStringLiteral("utilitare"), 80);
     m_adminButton = addButton("MButAdm", QStringLiteral("Administrare"), QStringLiteral("Administrare program."),
-                               QStringLiteral("administrare"), 80);
+                              QStringLiteral("administrare"), 80);
     m_exitButton = addButton("ExitB", QStringLiteral("Iesire"), QStringLiteral("Inchide programul."),
-                         QStringLiteral("iesire"), 80);
+                             QStringLiteral("iesire"), 80);
     for (QToolButton* b : {m_monthsButton, m_applicationsButton, m_listsButton, m_utilitiesButton})
         b->hide();
 
@@ -92,7 +86,7 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     m_utilitiesMenu = new QMenu(this);
     m_utilitiesMenu->setObjectName(QStringLiteral("PopupMenu2"));
     QAction* history = m_utilitiesMenu->addAction(QStringLiteral("Istoricul modificarii datelor"), this,
-                                          &MainWindow::showChangeHistory);
+                                                  &MainWindow::showChangeHistory);
     history->setObjectName(QStringLiteral("Istoricmodificaridate1"));
 
     connect(m_monthsButton, &QToolButton::clicked, this, &MainWindow::openMonths);
@@ -130,7 +124,8 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(2, 1, 8, 0);
     bar->setSpacing(2);
-    for (QToolButton* b : {m_monthsButton, m_applicationsButton, m_listsButton, m_utilitiesButton, m_adminButton, m_exitButton})
+    for (QToolButton* b :
+         {m_monthsButton, m_applicationsButton, m_listsButton, m_utilitiesButton, m_adminButton, m_exitButton})
         bar->addWidget(b);
     bar->addStretch(1);
     bar->addLayout(month);
@@ -147,12 +142,12 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     showMonthInWork();
 
     // The administration form recalculates the month in work, in the data folder of the run.
-    m_adminForm.setRecalcSources({&m_monthInWork, [this] { return m_context.dataFolder(); },
-                                  [this](const QString& text) { log(text); }});
+    m_adminForm.setRecalcSources(
+        {&m_monthInWork, [this] { return m_context.dataFolder(); }, [this](const QString& text) { log(text); }});
 }
 
-QToolButton* MainWindow::addButton(const char* name, const QString& caption, const QString& hint,
-                                   const QString& icon, int width)
+QToolButton* MainWindow::addButton(const char* name, const QString& caption, const QString& hint, const QString& icon,
+                                   int width)
 {
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(name));
@@ -317,16 +312,17 @@ void MainWindow::prepareClosing()
         // Working in a backup, the only copy offered is saving it back into its
         // archive; a refusal must not lead to writing that archive after all.
         if (mayAsk && m_automaticBackup)
-            m_saveAtClose = m_dialogs.mesaj(QStringLiteral("Salvare modificari"),
-                                            QStringLiteral("\rDoriti sa salvati modificarile ?"), Dialogs::DaNu,
-                                            Dialogs::Question)
+            m_saveAtClose =
+                m_dialogs.mesaj(QStringLiteral("Salvare modificari"),
+                                QStringLiteral("\rDoriti sa salvati modificarile ?"), Dialogs::DaNu, Dialogs::Question)
                 == Dialogs::AnswerYes;
-    } else if (mayAsk && m_automaticBackup && !m_context.isNetworkMode() && m_admin.data().caleSalvari.trimmed() != QLatin1String("-")
+    } else if (mayAsk && m_automaticBackup && !m_context.isNetworkMode()
+               && m_admin.data().caleSalvari.trimmed() != QLatin1String("-")
                && !m_admin.data().caleSalvari.trimmed().isEmpty()) {
         m_saveAtClose = m_dialogs.mesaj(QStringLiteral("Salvare Automata"),
                                         QStringLiteral("\rDoriti sa facem o copie la datele de azi?"), Dialogs::DaNu,
                                         Dialogs::Question)
-            == Dialogs::AnswerYes;
+                        == Dialogs::AnswerYes;
     }
     deleteHelpFiles();
 }

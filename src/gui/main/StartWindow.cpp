@@ -1,7 +1,7 @@
 #include "gui/main/StartWindow.h"
 
-#include "gui/main/GuiResources.h"
 #include "core/Version.h"
+#include "gui/main/GuiResources.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,10 +1,6 @@
 #include "gui/main/StartupSequence.h"
 
 #include "admin/AdminSettings.h"
-#include "gui/main/GuiResources.h"
-#include "gui/main/StartWindow.h"
-#include "gui/widgets/Dialogs.h"
-#include "gui/main/BackupTypeRegistration.h"
 #include "core/Clock.h"
 #include "core/FileLock.h"
 #include "core/FileNames.h"
@@ -14,6 +10,10 @@
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 #include "core/Version.h"
+#include "gui/main/BackupTypeRegistration.h"
+#include "gui/main/GuiResources.h"
+#include "gui/main/StartWindow.h"
+#include "gui/widgets/Dialogs.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
 #include "store/history/ChangeHistory.h"
@@ -43,11 +43,11 @@ struct Template
     const char* resource;
 };
 constexpr Template Templates[] = {
-    {"ModelAncheta2.rtf", "Ancheta"}, {"ModCerere.rtf", "Cerere"},       {"ModCerere10c.rtf", "Cerere10c"},
-    {"ModCerereS.rtf", "CerereS"},    {"Referat.rtf", "Referat"},        {"Stat.xls", "Stat"},
-    {"Respingere.rtf", "Respingere"}, {"Stabilire.rtf", "Stabilire"},    {"StabilireU.xls", "StabilireU"},
-    {"Modificare.rtf", "Modificare"}, {"Incetare.rtf", "Incetare"},      {"Anexa14.xls", "Anexa14"},
-    {"Anexa15.xls", "Anexa15"},       {"Anexa16.xls", "Anexa16"},        {"Anexa17.xls", "Anexa17"},
+    {"ModelAncheta2.rtf", "Ancheta"}, {"ModCerere.rtf", "Cerere"},    {"ModCerere10c.rtf", "Cerere10c"},
+    {"ModCerereS.rtf", "CerereS"},    {"Referat.rtf", "Referat"},     {"Stat.xls", "Stat"},
+    {"Respingere.rtf", "Respingere"}, {"Stabilire.rtf", "Stabilire"}, {"StabilireU.xls", "StabilireU"},
+    {"Modificare.rtf", "Modificare"}, {"Incetare.rtf", "Incetare"},   {"Anexa14.xls", "Anexa14"},
+    {"Anexa15.xls", "Anexa15"},       {"Anexa16.xls", "Anexa16"},     {"Anexa17.xls", "Anexa17"},
     {"FisaV.rtf", "FisaV"},
 };
 
@@ -74,8 +74,8 @@ bool heldElsewhere(const QString& path)
 
 } // namespace
 
-StartupSequence::StartupSequence(RuntimeContext& context, Settings& settings, AdminSettings& admin,
-                                 Dialogs& dialogs, const Clock& clock)
+StartupSequence::StartupSequence(RuntimeContext& context, Settings& settings, AdminSettings& admin, Dialogs& dialogs,
+                                 const Clock& clock)
     : m_context(context), m_settings(settings), m_admin(admin), m_dialogs(dialogs), m_clock(clock)
 {
     GuiResources::init();
@@ -177,9 +177,9 @@ Status StartupSequence::prepare()
         return s;
 
     m_statusText = m_context.isBackupMode()
-        ? QStringLiteral("Lucru in salvarea: ") + QFileInfo(m_context.openedBackup()).fileName().toUpper()
-            + QLatin1Char('.')
-        : QStringLiteral("Lucru local.");
+                       ? QStringLiteral("Lucru in salvarea: ")
+                             + QFileInfo(m_context.openedBackup()).fileName().toUpper() + QLatin1Char('.')
+                       : QStringLiteral("Lucru local.");
     if (Status s = syncKeys(); !s)
         return s;
     if (m_context.isNetworkMode()) {
@@ -228,7 +228,8 @@ Status StartupSequence::chooseWorkingMode()
         archive = QFileInfo(m_arguments.constFirst()).absoluteFilePath();
     else if (m_registerFileType) // the desktop integration is optional: no message when it cannot be written
         (void)BackupTypeRegistration::registerBackupType(
-            Version::backupExtension(), m_programPath, QDir(m_context.programFolder()).filePath(QStringLiteral("ico1.png")));
+            Version::backupExtension(), m_programPath,
+            QDir(m_context.programFolder()).filePath(QStringLiteral("ico1.png")));
 
     const bool isBackup =
         !archive.isEmpty() && archive.endsWith(QStringLiteral(".") + Version::backupExtension(), Qt::CaseInsensitive);
@@ -261,8 +262,8 @@ Status StartupSequence::checkTables()
     if (Status s = ChangeHistory::trimLog(m_context); !s)
         return s;
     const QString dataFolder = m_context.dataFolder();
-    SchemaUpgrade upgrade(m_context,
-                          SchemaUpgrade::replaceCarried(dataFolder, carriedTemplates(), [this] { return writeOutResources(); }));
+    SchemaUpgrade upgrade(m_context, SchemaUpgrade::replaceCarried(dataFolder, carriedTemplates(),
+                                                                   [this] { return writeOutResources(); }));
     return upgrade.upgradeTables();
 }
 
@@ -294,7 +295,8 @@ Status StartupSequence::weeklyPack()
         }
         held.clear();
         if (heldElsewhere(path)) {
-            addNotice(QStringLiteral("Compactarea saptamanala a fost amanata: o tabela este deschisa pe alt calculator."));
+            addNotice(
+                QStringLiteral("Compactarea saptamanala a fost amanata: o tabela este deschisa pe alt calculator."));
             return Status::success();
         }
         if (Status s = writeWeek(); !s)

@@ -22,13 +22,9 @@ const QString StergereLuna = QStringLiteral("Stergere luna");
 } // namespace
 
 MonthsForm::MonthsForm(MonthsService& months, Dialogs& dialogs, NewMonthDialog& newMonth, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_service(months),
-      m_dialogs(dialogs),
-      m_newMonth(newMonth),
-      m_monthInWorkLabel(new QLabel(this)),
-      m_monthList(new QListWidget(this)),
-      m_addButton(new QPushButton(QStringLiteral("&Adauga luna"), this)),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_service(months),
+      m_dialogs(dialogs), m_newMonth(newMonth), m_monthInWorkLabel(new QLabel(this)),
+      m_monthList(new QListWidget(this)), m_addButton(new QPushButton(QStringLiteral("&Adauga luna"), this)),
       m_deleteButton(new QPushButton(QStringLiteral("&Sterge luna"), this)),
       m_cancelButton(new QPushButton(QStringLiteral("&Renunta si inchide"), this)),
       m_saveButton(new QPushButton(QStringLiteral("&Memoreaza si inchide"), this)),
@@ -196,13 +192,15 @@ void MonthsForm::deleteMonth()
         return;
     }
     if (m_dialogs.mesaj(StergereLuna,
-                        QStringLiteral("Doriti sa sterg luna ") + month + QStringLiteral("\rcu toate cererile aferente?"),
+                        QStringLiteral("Doriti sa sterg luna ") + month
+                            + QStringLiteral("\rcu toate cererile aferente?"),
                         Dialogs::DaNu, Dialogs::Warning)
         != Dialogs::AnswerYes)
         return;
-    if (m_dialogs.mesaj(StergereLuna,
-                        QStringLiteral("Daca aveti cereri pe luna aceasta,\rLE STERG DE TOT DE TOT !!!\rStergem totusi ?"),
-                        Dialogs::DaNu, Dialogs::Warning)
+    if (m_dialogs.mesaj(
+            StergereLuna,
+            QStringLiteral("Daca aveti cereri pe luna aceasta,\rLE STERG DE TOT DE TOT !!!\rStergem totusi ?"),
+            Dialogs::DaNu, Dialogs::Warning)
         != Dialogs::AnswerYes)
         return;
     QStringList list = m_months;

@@ -1,9 +1,9 @@
 #include "gui/months/NewMonthDialog.h"
 
+#include "core/Clock.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
 #include "months/MonthsService.h"
-#include "core/Clock.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,11 +12,8 @@
 #include <QVBoxLayout>
 
 NewMonthDialog::NewMonthDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_dialogs(dialogs),
-      m_clock(clock),
-      m_monthCombo(new QComboBox(this)),
-      m_yearEdit(new NumericEdit(this)),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_dialogs(dialogs), m_clock(clock),
+      m_monthCombo(new QComboBox(this)), m_yearEdit(new NumericEdit(this)),
       m_addButton(new QPushButton(QStringLiteral("&Adauga"), this)),
       m_cancelButton(new QPushButton(QStringLiteral("&Renunta"), this))
 {

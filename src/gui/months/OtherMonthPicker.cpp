@@ -12,10 +12,8 @@
 #include <QVBoxLayout>
 
 OtherMonthPicker::OtherMonthPicker(MonthsService& months, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_service(months),
-      m_dialogs(dialogs),
-      m_monthList(new QListWidget(this)),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_service(months),
+      m_dialogs(dialogs), m_monthList(new QListWidget(this)),
       m_chooseButton(new QPushButton(QStringLiteral("&Am ales luna"), this)),
       m_cancelButton(new QPushButton(QStringLiteral("Renunt"), this))
 {

@@ -1,9 +1,9 @@
 #include "gui/months/PaymentMonthPicker.h"
 
+#include "core/Clock.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
 #include "months/MonthsService.h"
-#include "core/Clock.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,13 +13,9 @@
 #include <QVBoxLayout>
 
 PaymentMonthPicker::PaymentMonthPicker(Dialogs& dialogs, const Clock& clock, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_dialogs(dialogs),
-      m_clock(clock),
-      m_seasonCombo(new QComboBox(this)),
-      m_twelveMonthsCombo(new QComboBox(this)),
-      m_yearLabel(new QLabel(QStringLiteral("Anul"), this)),
-      m_yearEdit(new NumericEdit(this)),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_dialogs(dialogs), m_clock(clock),
+      m_seasonCombo(new QComboBox(this)), m_twelveMonthsCombo(new QComboBox(this)),
+      m_yearLabel(new QLabel(QStringLiteral("Anul"), this)), m_yearEdit(new NumericEdit(this)),
       m_chooseButton(new QPushButton(QStringLiteral("Am ales"), this)),
       m_cancelButton(new QPushButton(QStringLiteral("Renunt"), this))
 {
@@ -87,8 +83,7 @@ QString PaymentMonthPicker::anText() const
 
 void PaymentMonthPicker::confirmChoice()
 {
-    if (m_yearShown
-        && !MonthsService::paymentYearAccepted(int(m_yearEdit->wholeValue()), m_clock.today().year())) {
+    if (m_yearShown && !MonthsService::paymentYearAccepted(int(m_yearEdit->wholeValue()), m_clock.today().year())) {
         m_dialogs.showProblem(QStringLiteral("An incorect!"), m_yearEdit);
         return;
     }

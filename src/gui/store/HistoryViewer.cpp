@@ -21,9 +21,7 @@ constexpr int OperatorWidth = 77;
 HistoryViewer::HistoryViewer(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
-      m_grid(new QTableView(this)),
-      m_header(new BandedHeader(m_grid)),
-      m_model(new QStandardItemModel(0, 4, this)),
+      m_grid(new QTableView(this)), m_header(new BandedHeader(m_grid)), m_model(new QStandardItemModel(0, 4, this)),
       m_closeButton(new QPushButton(QStringLiteral("&Inchide"), this))
 {
     setObjectName(QStringLiteral("LogView"));
@@ -89,8 +87,8 @@ Status HistoryViewer::load(const QString& dataFolder)
     int row = 0;
     for (ds.first(); !ds.eof(); ds.next(), ++row) {
         const QDate date = ds.value(datal).toDate();
-        m_model->setItem(row, Data, new QStandardItem(date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy"))
-                                                                      : QString()));
+        m_model->setItem(row, Data,
+                         new QStandardItem(date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString()));
         m_model->setItem(row, Ora, new QStandardItem(ds.value(ora).toText()));
         // An action longer than its column shows whole under the mouse.
         for (const auto& [column, field] : {std::pair{Actiunea, actiune}, std::pair{Operator, utilizator}}) {

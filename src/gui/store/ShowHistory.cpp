@@ -1,7 +1,7 @@
 #include "gui/store/ShowHistory.h"
 
-#include "gui/widgets/Dialogs.h"
 #include "gui/store/HistoryViewer.h"
+#include "gui/widgets/Dialogs.h"
 
 Status showHistory(const QString& dataFolder, Dialogs& dialogs, QWidget* parent)
 {

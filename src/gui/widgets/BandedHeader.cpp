@@ -205,8 +205,8 @@ void BandedHeader::paintCell(QPainter* painter, const QRect& rect, int logicalIn
     opt.position = QStyleOptionHeader::Middle;
     opt.state |= QStyle::State_Enabled;
     if (logicalIndex >= 0 && isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
-        opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                                       : QStyleOptionHeader::SortUp;
+        opt.sortIndicator =
+            sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
     painter->save();
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
     painter->restore();

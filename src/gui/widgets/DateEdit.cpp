@@ -33,7 +33,7 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
     const bool digit = typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9'
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+                       && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (digit) {
         // Qt takes a digit only into a selected part, or into one being typed.
         const QLineEdit* edit = lineEdit();

@@ -30,10 +30,8 @@ public:
 
     // Pickers: the chosen path, or nothing when cancelled.
     virtual std::optional<QString> browseFolder(const QString& title, const QString& folder) = 0;
-    virtual std::optional<QString> openFileName(const QString& title, const QString& folder,
-                                                const QString& filter) = 0;
-    virtual std::optional<QString> saveFileName(const QString& title, const QString& path,
-                                                const QString& filter) = 0;
+    virtual std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual std::optional<QString> saveFileName(const QString& title, const QString& path, const QString& filter) = 0;
     // Opens a document with the desktop's program for its type. When no program
     // takes it, says so ("Deschidere document", naming the file and its folder)
     // and returns false: no caller has to.

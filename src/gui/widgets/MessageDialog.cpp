@@ -43,8 +43,8 @@ constexpr int ButtonHeight = 25;
 } // namespace
 
 MessageDialog::MessageDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TErori"));
     setModal(true);
@@ -126,8 +126,8 @@ void MessageDialog::prepare(const QString& heading, const QString& text, int but
     m_text->setText(shown);
 
     // The text keeps its width; a long one makes the dialog taller rather than being cut.
-    const QRect needed = m_text->fontMetrics().boundingRect(QRect(0, 0, TextWidth, 10000),
-                                                            Qt::AlignCenter | Qt::TextWordWrap, shown);
+    const QRect needed =
+        m_text->fontMetrics().boundingRect(QRect(0, 0, TextWidth, 10000), Qt::AlignCenter | Qt::TextWordWrap, shown);
     const int middle = std::max(ClientHeight - TopBand - BottomBand, needed.height() + 12);
     const int height = TopBand + middle + BottomBand;
     setFixedSize(ClientWidth, height);

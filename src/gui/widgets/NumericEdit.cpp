@@ -115,8 +115,8 @@ void NumericEdit::keyPressEvent(QKeyEvent* event)
     }
     if (separator) {
         const QString before = text();
-        QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."),
-                        event->isAutoRepeat(), ushort(event->count()));
+        QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."), event->isAutoRepeat(),
+                        ushort(event->count()));
         QLineEdit::keyPressEvent(&point);
         event->setAccepted(point.isAccepted());
         if (m_maskZec == 0 && text() == before) {

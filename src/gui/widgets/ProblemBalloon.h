@@ -15,10 +15,10 @@ class ProblemBalloon : public QWidget
     Q_OBJECT
 public:
     static constexpr int Width = 300;
-    static constexpr int Offset = 10;       // the point, right of and below the control's corner
+    static constexpr int Offset = 10; // the point, right of and below the control's corner
     static constexpr int LifetimeMs = 5000;
     static constexpr int TailHeight = 12;
-    static constexpr int TailInset = 18;    // from the balloon's left edge to the point
+    static constexpr int TailInset = 18; // from the balloon's left edge to the point
 
     ProblemBalloon(const QString& title, const QString& text, QWidget* control);
 

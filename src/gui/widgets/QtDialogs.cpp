@@ -1,8 +1,8 @@
 #include "gui/widgets/QtDialogs.h"
 
-#include "gui/widgets/ProgressCounter.h"
 #include "gui/widgets/MessageDialog.h"
 #include "gui/widgets/ProblemBalloon.h"
+#include "gui/widgets/ProgressCounter.h"
 
 #include <QApplication>
 #include <QDesktopServices>

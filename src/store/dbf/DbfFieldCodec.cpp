@@ -27,8 +27,14 @@ QDate parseDate8(const char* p)
     return QDate(c * 100 + y, m, d); // invalid (00000000, 20240231) stays invalid
 }
 
-qint32 le32(const char* p) { return qFromLittleEndian<qint32>(p); }
-qint64 le64(const char* p) { return qFromLittleEndian<qint64>(p); }
+qint32 le32(const char* p)
+{
+    return qFromLittleEndian<qint32>(p);
+}
+qint64 le64(const char* p)
+{
+    return qFromLittleEndian<qint64>(p);
+}
 
 double leDouble(const char* p)
 {
@@ -60,11 +66,16 @@ QString numberText(double v)
 QString valueText(const Value& v)
 {
     switch (v.type()) {
-    case Value::Type::Text: return v.toText();
-    case Value::Type::Number: return numberText(v.toNumber());
-    case Value::Type::Date: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case Value::Type::Bool: return v.toBool() ? QStringLiteral("T") : QStringLiteral("F");
-    case Value::Type::Null: break;
+    case Value::Type::Text:
+        return v.toText();
+    case Value::Type::Number:
+        return numberText(v.toNumber());
+    case Value::Type::Date:
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case Value::Type::Bool:
+        return v.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    case Value::Type::Null:
+        break;
     }
     return QString();
 }
@@ -72,8 +83,8 @@ QString valueText(const Value& v)
 QDate parseDateText(const QString& text)
 {
     const QString t = text.trimmed();
-    for (const QString& format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy"),
-                                  QStringLiteral("yyyyMMdd"), QStringLiteral("yyyy-MM-dd")}) {
+    for (const QString& format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy"), QStringLiteral("yyyyMMdd"),
+                                  QStringLiteral("yyyy-MM-dd")}) {
         const QDate d = QDate::fromString(t, format);
         if (d.isValid())
             return d;
@@ -103,8 +114,8 @@ bool DbfFieldCodec::parseDecimal(const char* bytes, int size, double* out)
         return false;
     // Nearly every stored number has at most 15 digits: exact in an integer, and one
     // division by an exact power of ten rounds as a full parse would.
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     {
         const char* p = b;
         const bool negative = *p == '-';
@@ -149,11 +160,19 @@ bool DbfFieldCodec::parseDecimal(const char* bytes, int size, double* out)
 bool DbfFieldCodec::isBinaryType(const DbfField& f)
 {
     switch (f.type) {
-    case 'I': case 'Y': case 'T': case 'O': case '+': case '@': case '0':
+    case 'I':
+    case 'Y':
+    case 'T':
+    case 'O':
+    case '+':
+    case '@':
+    case '0':
         return true;
     case 'B':
         return f.width == 8;
-    case 'M': case 'G': case 'P':
+    case 'M':
+    case 'G':
+    case 'P':
         return f.width == 4;
     default:
         return false;
@@ -213,9 +232,18 @@ Value DbfFieldCodec::decode(const DbfField& f, const char* p, TextCodec::CodePag
         if (f.width < 1)
             return Value();
         switch (p[0]) {
-        case 'T': case 't': case 'Y': case 'y': return Value::boolean(true);
-        case 'F': case 'f': case 'N': case 'n': return Value::boolean(false);
-        default: return Value();
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
+            return Value::boolean(true);
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+            return Value::boolean(false);
+        default:
+            return Value();
         }
     case 'T': {
         if (f.width != 8)
@@ -380,7 +408,7 @@ Status DbfFieldCodec::encode(const DbfField& f, const Value& value, char* out, T
         return Status::success();
     }
     default:
-        return Status::failure(QStringLiteral("Campul %1 din tabelul %2 are un tip care nu poate fi scris.")
-                                   .arg(f.name, table));
+        return Status::failure(
+            QStringLiteral("Campul %1 din tabelul %2 are un tip care nu poate fi scris.").arg(f.name, table));
     }
 }

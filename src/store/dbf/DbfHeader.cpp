@@ -100,8 +100,8 @@ Status DbfHeader::layout(QList<DbfField>& fields, int existing, int* recordLengt
     for (int i = 0; i < fields.size(); ++i) {
         DbfField& f = fields[i];
         const auto bad = [&](const QString& why) {
-            return Status::failure(QStringLiteral("Campul %1 al tabelului %2 nu poate fi creat: %3.")
-                                       .arg(f.name, table, why));
+            return Status::failure(
+                QStringLiteral("Campul %1 al tabelului %2 nu poate fi creat: %3.").arg(f.name, table, why));
         };
         if (i >= existing) {
             f.name = f.name.trimmed().toUpper();

@@ -55,7 +55,9 @@ QString busyMessage(const QString& path)
 bool stillNamesFile(const QFile& file, const QString& path)
 {
 #ifdef Q_OS_UNIX
-    struct stat open {}, named {};
+    struct stat open
+    {
+    }, named{};
     if (::fstat(file.handle(), &open) != 0)
         return false;
     if (::stat(QFile::encodeName(path).constData(), &named) != 0)
@@ -191,11 +193,20 @@ bool writeAll(QFile& f, const char* data, qint64 size)
 
 // ---- DbfRecord ------------------------------------------------------------
 
-qint64 DbfRecord::recno() const { return m_recno; }
+qint64 DbfRecord::recno() const
+{
+    return m_recno;
+}
 
-bool DbfRecord::isDeleted() const { return m_data[0] == '*'; }
+bool DbfRecord::isDeleted() const
+{
+    return m_data[0] == '*';
+}
 
-const char* DbfRecord::data() const { return m_data; }
+const char* DbfRecord::data() const
+{
+    return m_data;
+}
 
 Value DbfRecord::value(int field) const
 {
@@ -263,8 +274,8 @@ Result<std::unique_ptr<DbfTable>> DbfTable::lockFile(const QString& resolved, Ac
         if (!QFileInfo::exists(resolved))
             return R::failure(QStringLiteral("Tabelul %1 nu exista.").arg(nameOf(resolved)));
         auto file = std::make_unique<QFile>(resolved);
-        const QIODevice::OpenMode how = (access == Access::Read ? QIODevice::ReadOnly : QIODevice::ReadWrite)
-                                        | QIODevice::Unbuffered;
+        const QIODevice::OpenMode how =
+            (access == Access::Read ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered;
         if (!file->open(how))
             return R::failure(QStringLiteral("Nu pot deschide tabelul %1.").arg(nameOf(resolved)));
         FileLock lock;
@@ -343,7 +354,7 @@ QString DbfTable::cutShortMessage(qint64 wholeRecords) const
                                     QStringLiteral("antetul anunta %1 inregistrari, dar fisierul are doar %2 intregi")
                                         .arg(m_count)
                                         .arg(wholeRecords))
-        + QStringLiteral("\rSe poate repara cu: focarix-cli repair --data %1 %2").arg(folder, displayName());
+           + QStringLiteral("\rSe poate repara cu: focarix-cli repair --data %1 %2").arg(folder, displayName());
 }
 
 Status DbfTable::create(const QString& path, const QList<DbfField>& fields, const DbfCreateOptions& options)
@@ -388,11 +399,20 @@ Status DbfTable::create(const QString& path, const QList<DbfField>& fields, cons
 
 // ---- DbfTable: reading ------------------------------------------------------
 
-const QString& DbfTable::path() const { return m_path; }
+const QString& DbfTable::path() const
+{
+    return m_path;
+}
 
-const QList<DbfField>& DbfTable::fields() const { return m_fields; }
+const QList<DbfField>& DbfTable::fields() const
+{
+    return m_fields;
+}
 
-QString DbfTable::displayName() const { return nameOf(m_path); }
+QString DbfTable::displayName() const
+{
+    return nameOf(m_path);
+}
 
 int DbfTable::fieldIndex(const QString& name) const
 {
@@ -403,7 +423,10 @@ int DbfTable::fieldIndex(const QString& name) const
     return -1;
 }
 
-qint64 DbfTable::recordCount() const { return m_count; }
+qint64 DbfTable::recordCount() const
+{
+    return m_count;
+}
 
 Status DbfTable::readAt(qint64 offset, char* out, qint64 size) const
 {
@@ -440,9 +463,8 @@ Status DbfTable::scan(const std::function<bool(const DbfRecord&)>& visit) const
 Status DbfTable::checkRecno(qint64 recno) const
 {
     if (recno < 0 || recno >= m_count)
-        return Status::failure(QStringLiteral("Inregistrarea %1 nu exista in tabelul %2.")
-                                   .arg(recno + 1)
-                                   .arg(displayName()));
+        return Status::failure(
+            QStringLiteral("Inregistrarea %1 nu exista in tabelul %2.").arg(recno + 1).arg(displayName()));
     return Status::success();
 }
 
@@ -603,9 +625,8 @@ Status DbfTable::updateMany(const QList<DbfRecordUpdate>& records)
             return st;
         for (const auto& change : r.changes) {
             if (change.first < 0 || change.first >= m_fields.size())
-                return Status::failure(QStringLiteral("Campul %1 nu exista in tabelul %2.")
-                                           .arg(change.first)
-                                           .arg(displayName()));
+                return Status::failure(
+                    QStringLiteral("Campul %1 nu exista in tabelul %2.").arg(change.first).arg(displayName()));
             const DbfField& f = m_fields.at(change.first);
             const size_t at = encoded.size();
             encoded.resize(at + size_t(f.width));
@@ -650,8 +671,7 @@ Status DbfTable::updateMany(const QList<DbfRecordUpdate>& records)
             return st;
         for (size_t k = i; k < end; ++k) {
             const Patch& p = patches[k];
-            std::memcpy(span.data() + (p.recno - first) * rl + p.offset - low, encoded.data() + p.at,
-                        size_t(p.width));
+            std::memcpy(span.data() + (p.recno - first) * rl + p.offset - low, encoded.data() + p.at, size_t(p.width));
         }
         st = writeAt(begin, span.data(), size);
         if (!st.ok())
@@ -675,8 +695,7 @@ Status DbfTable::setDeleted(qint64 recno, bool deleted)
 
 // ---- DbfTable: rebuilding ---------------------------------------------------
 
-Status DbfTable::rebuild(const QList<DbfField>& fields,
-                         const std::function<Result<bool>(const char*, char*)>& convert)
+Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Result<bool>(const char*, char*)>& convert)
 {
     const QString table = displayName();
     Status st = requireWrite();
@@ -692,8 +711,8 @@ Status DbfTable::rebuild(const QList<DbfField>& fields,
     h.flags = m_flags;
     h.fields = fields;
     h.recordLength = fields.isEmpty() ? 1 : fields.last().offset + fields.last().width;
-    const int padding = qMax(0, m_headerLength - (DbfHeader::FixedLength
-                                                  + DbfHeader::DescriptorLength * int(m_fields.size()) + 1));
+    const int padding =
+        qMax(0, m_headerLength - (DbfHeader::FixedLength + DbfHeader::DescriptorLength * int(m_fields.size()) + 1));
 
     std::unique_ptr<QFile> tmp = newTempFile(m_path);
     if (!tmp)
@@ -840,8 +859,8 @@ Status DbfTable::setFieldWidth(const QString& name, int width)
     const bool isText = field.type == 'C';
     const bool isNumber = field.type == 'N' || field.type == 'F';
     if (!isText && !isNumber)
-        return Status::failure(QStringLiteral("Latimea campului %1 din tabelul %2 nu se poate schimba.")
-                                   .arg(field.name, displayName()));
+        return Status::failure(
+            QStringLiteral("Latimea campului %1 din tabelul %2 nu se poate schimba.").arg(field.name, displayName()));
     if ((isText && (width < 1 || width > 254))
         || (isNumber && (width < 1 || width > 20 || (field.decimals > 0 && field.decimals > width - 2))))
         return Status::failure(QStringLiteral("Latimea %1 nu este potrivita pentru campul %2 din tabelul %3.")
@@ -879,11 +898,10 @@ Status DbfTable::setFieldWidth(const QString& name, int width)
             while (e > b && src[e - 1] == ' ')
                 --e;
             if (e - b > to.width)
-                return Result<bool>::failure(
-                    QStringLiteral("Valoarea %1 nu incape in campul %2 (%3) din tabelul %4.")
-                        .arg(QString::fromLatin1(src + b, e - b), to.name)
-                        .arg(to.width)
-                        .arg(table));
+                return Result<bool>::failure(QStringLiteral("Valoarea %1 nu incape in campul %2 (%3) din tabelul %4.")
+                                                 .arg(QString::fromLatin1(src + b, e - b), to.name)
+                                                 .arg(to.width)
+                                                 .arg(table));
             std::memcpy(dst + to.width - (e - b), src + b, size_t(e - b));
         }
         return true;
@@ -923,8 +941,8 @@ Result<DbfRepairOutcome> DbfTable::repair(const QString& path)
     const QFileInfo fi(t.m_path);
     std::unique_ptr<QFile> copy;
     for (int n = 1; n < 1000 && !copy; ++n) {
-        const QString name = fi.fileName() + QStringLiteral(".deteriorat")
-                             + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QString name =
+            fi.fileName() + QStringLiteral(".deteriorat") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
         if (QFileInfo::exists(FileNames::resolve(fi.path(), name)))
             continue;
         auto f = std::make_unique<QFile>(fi.dir().filePath(name));
@@ -966,8 +984,9 @@ Result<DbfRepairOutcome> DbfTable::repair(const QString& path)
     if (st.ok() && !t.m_file->resize(end + 1))
         st = Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(table));
     if (!st.ok())
-        return R::failure(st.error() + QStringLiteral("\rCopia tabelului de dinainte este %1.")
-                                           .arg(QDir::toNativeSeparators(outcome.copyPath)));
+        return R::failure(
+            st.error()
+            + QStringLiteral("\rCopia tabelului de dinainte este %1.").arg(QDir::toNativeSeparators(outcome.copyPath)));
     syncFile(*t.m_file);
     return outcome;
 }

@@ -21,18 +21,18 @@ class QFile;
 
 struct DbfField
 {
-    QString name;      // upper case as stored, at most 10 characters
-    char type = 'C';   // 'C', 'N', 'F', 'D', 'L', and from other programs 'I', 'B', 'M', …
-    int width = 0;     // bytes in the record
+    QString name;    // upper case as stored, at most 10 characters
+    char type = 'C'; // 'C', 'N', 'F', 'D', 'L', and from other programs 'I', 'B', 'M', …
+    int width = 0;   // bytes in the record
     int decimals = 0;
-    int offset = 0;    // offset in the record (the deletion flag is byte 0)
+    int offset = 0; // offset in the record (the deletion flag is byte 0)
 };
 
 struct DbfCreateOptions
 {
-    unsigned char version = 0x03;       // 0x30 for the treasury payment table
-    unsigned char codePageMark = 0xC8;  // Windows-1250; 0x03 = Windows-1252
-    int headerPadding = 0;              // zero bytes after the 0x0D terminator
+    unsigned char version = 0x03;      // 0x30 for the treasury payment table
+    unsigned char codePageMark = 0xC8; // Windows-1250; 0x03 = Windows-1252
+    int headerPadding = 0;             // zero bytes after the 0x0D terminator
 };
 
 // A view of one record during a scan; valid only inside the callback.
@@ -43,14 +43,13 @@ public:
     // The file layer makes these; `fields` must outlive the record.
     DbfRecord(const char* data, qint64 recno, const QList<DbfField>* fields, TextCodec::CodePage codePage)
         : m_data(data), m_recno(recno), m_fields(fields), m_codePage(codePage)
-    {
-    }
+    {}
 
-    qint64 recno() const;                    // 0-based
+    qint64 recno() const; // 0-based
     bool isDeleted() const;
-    Value value(int field) const;            // decoded by the field's type; unreadable → NULL
-    QByteArray raw(int field) const;         // the field's bytes as stored
-    const char* data() const;                // the whole record (flag byte first)
+    Value value(int field) const;    // decoded by the field's type; unreadable → NULL
+    QByteArray raw(int field) const; // the field's bytes as stored
+    const char* data() const;        // the whole record (flag byte first)
 
     // Cheaper reads for hot loops: no copy, no Value.
     QByteArrayView rawView(int field) const; // valid only inside the callback
@@ -100,17 +99,16 @@ class DbfTable
 {
 public:
     enum class Access {
-        Read,       // shared lock for the object's lifetime
-        Write,      // exclusive lock for the object's lifetime
-        Exclusive,  // exclusive, and fails at once (no waiting) when another process has it open
+        Read,      // shared lock for the object's lifetime
+        Write,     // exclusive lock for the object's lifetime
+        Exclusive, // exclusive, and fails at once (no waiting) when another process has it open
     };
 
     // Opens `path` (the file name is matched without regard to case). The lock is
     // held until the object is destroyed: one object per table per statement.
     static Result<std::unique_ptr<DbfTable>> open(const QString& path, Access access);
     // Creates a new file; fails when it exists. Field types 'C', 'N', 'D', 'L'.
-    static Status create(const QString& path, const QList<DbfField>& fields,
-                         const DbfCreateOptions& options = {});
+    static Status create(const QString& path, const QList<DbfField>& fields, const DbfCreateOptions& options = {});
 
     // Mends a table that open() refuses as cut short: copies the file aside first
     // (beside it, "<name>.deteriorat", never over an earlier copy), then counts the
@@ -122,8 +120,8 @@ public:
 
     const QString& path() const;
     const QList<DbfField>& fields() const;
-    int fieldIndex(const QString& name) const;   // without regard to case; -1 when absent
-    qint64 recordCount() const;                  // deleted records included
+    int fieldIndex(const QString& name) const; // without regard to case; -1 when absent
+    qint64 recordCount() const;                // deleted records included
 
     // Visits the records in order (deleted ones included, flagged); the callback
     // returns false to stop. Only the fields the caller reads are decoded.
@@ -199,7 +197,7 @@ private:
     TextCodec::CodePage m_codePage = TextCodec::CodePage::Windows1250;
     int m_headerLength = 0;
     int m_recordLength = 0;
-    bool m_level7 = false;      // dBase 7 header (48-byte field descriptors)
+    bool m_level7 = false; // dBase 7 header (48-byte field descriptors)
     bool m_dateTouched = false;
     qint64 m_count = 0;
 };

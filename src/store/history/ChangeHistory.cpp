@@ -10,17 +10,14 @@ namespace {
 
 // Statements name the table relative to the engine's folder, so the folder's
 // path (which may hold any character) never becomes statement text.
-const QString InsertRow = QStringLiteral(
-    "INSERT INTO \"Log.dbf\" (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) VALUES (?, ?, ?, ?, ?)");
+const QString InsertRow =
+    QStringLiteral("INSERT INTO \"Log.dbf\" (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) VALUES (?, ?, ?, ?, ?)");
 const QString SelectKeys = QStringLiteral("SELECT IDLOG FROM \"Log.dbf\"");
 const QString DeleteOld = QStringLiteral("DELETE FROM \"Log.dbf\" WHERE IDLOG < ?");
 
 } // namespace
 
-ChangeHistory::ChangeHistory(const RuntimeContext& context, const Clock& clock)
-    : m_context(context), m_clock(clock)
-{
-}
+ChangeHistory::ChangeHistory(const RuntimeContext& context, const Clock& clock) : m_context(context), m_clock(clock) {}
 
 Status ChangeHistory::logChange(const QString& text) const
 {

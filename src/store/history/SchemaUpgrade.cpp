@@ -21,8 +21,8 @@ enum class Only { AnyWidth, Wider };
 // The one place that changes a width. Errors of the exclusive open and a missing
 // field are failures; a restructure that fails leaves the table as it was and is
 // reported as skipped.
-Result<SchemaUpgrade::WidthChange> changeWidth(const QString& tablePath, const QString& field, int width,
-                                               Only only, bool missingIsError)
+Result<SchemaUpgrade::WidthChange> changeWidth(const QString& tablePath, const QString& field, int width, Only only,
+                                               bool missingIsError)
 {
     using R = Result<SchemaUpgrade::WidthChange>;
     auto opened = DbfTable::open(tablePath, DbfTable::Access::Exclusive);
@@ -83,13 +83,11 @@ const QStringList CodeFields{QStringLiteral("CODCLE"), QStringLiteral("PODE"), Q
 
 SchemaUpgrade::SchemaUpgrade(QString dataFolder, TemplateRefresh refreshTemplates)
     : m_dataFolder(std::move(dataFolder)), m_refreshTemplates(std::move(refreshTemplates))
-{
-}
+{}
 
 SchemaUpgrade::SchemaUpgrade(const RuntimeContext& context, TemplateRefresh refreshTemplates)
     : SchemaUpgrade(context.dataFolder(), std::move(refreshTemplates))
-{
-}
+{}
 
 Status SchemaUpgrade::upgradeTables()
 {
@@ -144,8 +142,7 @@ Status SchemaUpgrade::upgradeTables()
                                            20);
         if (!widened.ok())
             return Status::failure(widened.error());
-        st = execute(QStringLiteral(
-            "UPDATE \"Cereri.dbf\" SET SUMAE=30 WHERE SUMAE=70 AND SUMAL+SUMAG+SUMAT>0"));
+        st = execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET SUMAE=30 WHERE SUMAE=70 AND SUMAL+SUMAG+SUMAT>0"));
         if (!st.ok())
             return st;
     }

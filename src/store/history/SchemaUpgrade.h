@@ -36,8 +36,8 @@ public:
     // Changes the declared width of one field, keeping every row (the table is
     // rebuilt into a new file that replaces it). Fails when the table cannot be
     // opened exclusively or lacks the field. By table name in a data folder, or by path.
-    static Result<WidthChange> setFieldWidth(const QString& dataFolder, const QString& tableName,
-                                             const QString& field, int width);
+    static Result<WidthChange> setFieldWidth(const QString& dataFolder, const QString& tableName, const QString& field,
+                                             int width);
     static Result<WidthChange> setFieldWidth(const QString& tablePath, const QString& field, int width);
 
     // A refresh for the start-up: deletes those of the named files that are in

@@ -12,6 +12,6 @@ class CsvWriter
 {
 public:
     static void write(const ResultSet& rows, QTextStream& out);
-    static QString field(const QString& text);   // quoted when it must be
+    static QString field(const QString& text); // quoted when it must be
     static QString format(const Value& v);
 };

@@ -21,16 +21,16 @@ public:
     const QList<ResultSet::Column>& fields() const { return m_rows->columns(); }
     int fieldIndex(const QString& name) const { return m_rows->columnIndex(name); }
 
-    qint64 recordCount() const;   // visible records
+    qint64 recordCount() const; // visible records
     bool isEmpty() const { return recordCount() == 0; }
 
     bool first();
     bool last();
-    bool next();    // false (and eof) past the last record
-    bool prior();   // false (and bof) before the first record
+    bool next();  // false (and eof) past the last record
+    bool prior(); // false (and bof) before the first record
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    qint64 position() const { return m_position; }   // among the visible records; -1 when none
+    qint64 position() const { return m_position; } // among the visible records; -1 when none
     bool moveTo(qint64 position);
 
     // Fields of the current record; NULL when there is none or the name is unknown.

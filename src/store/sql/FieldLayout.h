@@ -6,7 +6,7 @@
 struct FieldLayout
 {
     char type = 'C';
-    int offset = 0;     // from the record's start (the deletion flag is byte 0)
+    int offset = 0; // from the record's start (the deletion flag is byte 0)
     int width = 0;
     int decimals = 0;
     TextCodec::CodePage codePage = TextCodec::CodePage::Windows1250;

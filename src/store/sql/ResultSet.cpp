@@ -2,13 +2,11 @@
 
 #include "store/sql/FieldCodec.h"
 
-
 ResultSet::ResultSet(QList<Column> columns, std::vector<Source> sources, std::vector<int> recordSizes,
                      int computedCount)
     : m_columns(std::move(columns)), m_sources(std::move(sources)), m_recordSizes(std::move(recordSizes)),
       m_computedCount(computedCount)
-{
-}
+{}
 
 int ResultSet::columnIndex(const QString& name) const
 {

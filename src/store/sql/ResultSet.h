@@ -18,16 +18,16 @@ public:
     struct Column
     {
         QString name;
-        char type = 'C';    // 'C', 'N', 'D', 'L' as a dBase field would declare it
+        char type = 'C'; // 'C', 'N', 'D', 'L' as a dBase field would declare it
         int width = 0;
         int decimals = 0;
     };
     // Where a column's values come from: a stored record, or the computed values.
     struct Source
     {
-        int record = -1;    // index among the stored records of a row
+        int record = -1; // index among the stored records of a row
         FieldLayout layout;
-        int computed = -1;  // index among the computed values of a row
+        int computed = -1; // index among the computed values of a row
     };
 
     ResultSet() = default;
@@ -35,7 +35,7 @@ public:
 
     const QList<Column>& columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }
-    int columnIndex(const QString& name) const;   // without regard to case; -1 when absent
+    int columnIndex(const QString& name) const; // without regard to case; -1 when absent
     qint64 rowCount() const { return m_rows; }
 
     Value value(qint64 row, int column) const;
@@ -55,7 +55,7 @@ private:
     std::vector<int> m_recordSizes;
     int m_computedCount = 0;
     qint64 m_rows = 0;
-    std::vector<const char*> m_records;   // rows × records; null for none
+    std::vector<const char*> m_records; // rows × records; null for none
     std::shared_ptr<RecordArena> m_arena = std::make_shared<RecordArena>();
-    std::vector<Value> m_computed;         // rows × computed
+    std::vector<Value> m_computed; // rows × computed
 };

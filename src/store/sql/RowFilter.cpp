@@ -68,12 +68,18 @@ bool RowFilter::test(const Condition& c, const Value& v)
     if (!r)
         return false;
     switch (c.op) {
-    case Op::Equals: return *r == 0;
-    case Op::Greater: return *r > 0;
-    case Op::AtLeast: return *r >= 0;
-    case Op::Less: return *r < 0;
-    case Op::AtMost: return *r <= 0;
-    case Op::BeginsWith: break;
+    case Op::Equals:
+        return *r == 0;
+    case Op::Greater:
+        return *r > 0;
+    case Op::AtLeast:
+        return *r >= 0;
+    case Op::Less:
+        return *r < 0;
+    case Op::AtMost:
+        return *r <= 0;
+    case Op::BeginsWith:
+        break;
     }
     return false;
 }

@@ -19,7 +19,7 @@ public:
         Value value;
     };
 
-    RowFilter() = default;   // keeps every row
+    RowFilter() = default; // keeps every row
 
     static RowFilter equals(const QString& field, const Value& value);
     static RowFilter beginsWith(const QString& field, const QString& prefix);

@@ -32,8 +32,9 @@ Result<SqlEngine::Outcome> SqlEngine::run(const QString& statement, const QList<
         const Statement parsed = Parser::parse(statement);
         if (parsed.parameterCount != parameters.size()) {
             // At the first ? without a value, or at the end when values are left over.
-            const int at = parameters.size() < parsed.parameterCount ? parsed.parameterOffsets[size_t(parameters.size())]
-                                                                     : parsed.length;
+            const int at = parameters.size() < parsed.parameterCount
+                               ? parsed.parameterOffsets[size_t(parameters.size())]
+                               : parsed.length;
             throw SqlError(QStringLiteral("Comanda are %1 parametri, s-au dat %2")
                                .arg(parsed.parameterCount)
                                .arg(parameters.size()),

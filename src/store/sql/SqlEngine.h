@@ -28,8 +28,8 @@ public:
 
     struct Outcome
     {
-        std::shared_ptr<const ResultSet> rows;   // set for SELECT
-        qint64 changed = 0;                      // rows added, changed or deleted
+        std::shared_ptr<const ResultSet> rows; // set for SELECT
+        qint64 changed = 0;                    // rows added, changed or deleted
     };
 
     // Any statement.

@@ -12,7 +12,7 @@ public:
     SqlError(QString message, int offset) : m_message(std::move(message)), m_offset(offset) {}
 
     const QString& message() const { return m_message; }
-    int offset() const { return m_offset; }   // character offset in the statement; -1 when none
+    int offset() const { return m_offset; } // character offset in the statement; -1 when none
     const char* what() const noexcept override { return "SqlError"; }
 
     // "<message> (linia L, coloana C)": line and column counted from 1.

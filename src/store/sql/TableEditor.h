@@ -26,7 +26,7 @@ public:
     static Result<std::unique_ptr<TableEditor>> open(const QString& path, const RowFilter& filter = {});
 
     qint64 count() const { return qint64(m_recnos.size()); }
-    bool next();   // to the next record (the first at the start); false past the last
+    bool next(); // to the next record (the first at the start); false past the last
     qint64 recno() const;
 
     const QList<DbfField>& fields() const { return m_table->fields(); }
@@ -49,5 +49,5 @@ private:
     std::vector<char> m_records;
     qint64 m_position = -1;
     QList<QPair<int, Value>> m_pending;
-    QHash<int, Value> m_posted;   // what post() wrote to the current record
+    QHash<int, Value> m_posted; // what post() wrote to the current record
 };

@@ -14,12 +14,18 @@ namespace {
 char16_t baseLetter(char16_t ch)
 {
     switch (ch) {
-    case 0x0141: return u'L';   // Ł
-    case 0x0142: return u'l';   // ł
-    case 0x0110: return u'D';   // Đ
-    case 0x0111: return u'd';   // đ
-    case 0x00DF: return u's';   // ß
-    default: break;
+    case 0x0141:
+        return u'L'; // Ł
+    case 0x0142:
+        return u'l'; // ł
+    case 0x0110:
+        return u'D'; // Đ
+    case 0x0111:
+        return u'd'; // đ
+    case 0x00DF:
+        return u's'; // ß
+    default:
+        break;
     }
     const QChar c(ch);
     if (!c.isLetter() || c.decompositionTag() != QChar::Canonical)
@@ -34,12 +40,18 @@ char16_t baseLetter(char16_t ch)
 int romanianPlace(char16_t ch)
 {
     switch (QChar::toUpper(ch)) {
-    case 0x0102: return 0;   // Ă
-    case 0x00C2: return 1;   // Â
-    case 0x00CE: return 0;   // Î
-    case 0x015E: return 0;   // Ş
-    case 0x0162: return 0;   // Ţ
-    default: return 2;
+    case 0x0102:
+        return 0; // Ă
+    case 0x00C2:
+        return 1; // Â
+    case 0x00CE:
+        return 0; // Î
+    case 0x015E:
+        return 0; // Ş
+    case 0x0162:
+        return 0; // Ţ
+    default:
+        return 2;
     }
 }
 

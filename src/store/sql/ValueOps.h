@@ -19,13 +19,13 @@ class ValueOps
 {
 public:
     static QStringView trimRight(QStringView text);
-    static bool isBlank(const Value& v);   // NULL, or a text of blanks only
+    static bool isBlank(const Value& v); // NULL, or a text of blanks only
 
-    static std::optional<double> parseNumber(QStringView text);   // blanks around allowed
-    static QDate parseDate(QStringView text);                      // "dd.MM.yyyy" (also d.M.yyyy); invalid otherwise
-    static QString formatNumber(double v);                         // shortest form with "."
+    static std::optional<double> parseNumber(QStringView text); // blanks around allowed
+    static QDate parseDate(QStringView text);                   // "dd.MM.yyyy" (also d.M.yyyy); invalid otherwise
+    static QString formatNumber(double v);                      // shortest form with "."
     static QString formatDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
-    static QString toText(const Value& v);                         // NULL → ""
+    static QString toText(const Value& v); // NULL → ""
 
     static int compareText(QStringView a, QStringView b);
 

@@ -33,7 +33,13 @@ private:
     SettingsFile settings() const { return SettingsFile(QDir(folder()).filePath(SettingsKeys::DataSettingsFile)); }
     void storeVersion(const QString& version);
     // Records each template step's file names.
-    SchemaUpgrade::TemplateRefresh recorder() { return [this](const QStringList& names) { m_refreshed.append(names); return Status::success(); }; }
+    SchemaUpgrade::TemplateRefresh recorder()
+    {
+        return [this](const QStringList& names) {
+            m_refreshed.append(names);
+            return Status::success();
+        };
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<QStringList> m_refreshed;
@@ -54,13 +60,27 @@ QList<QStringList> steps(const QString& letters)
     QList<QStringList> out;
     for (const QChar c : letters) {
         switch (c.toLatin1()) {
-        case 'a': out << StepA; break;
-        case 'b': out << StepB; break;
-        case 'c': out << StepC; break;
-        case 'd': out << StepD; break;
-        case 'e': out << StepE; break;
-        case 'h': out << StepH; break;
-        case 'i': out << StepI; break;
+        case 'a':
+            out << StepA;
+            break;
+        case 'b':
+            out << StepB;
+            break;
+        case 'c':
+            out << StepC;
+            break;
+        case 'd':
+            out << StepD;
+            break;
+        case 'e':
+            out << StepE;
+            break;
+        case 'h':
+            out << StepH;
+            break;
+        case 'i':
+            out << StepI;
+            break;
         }
     }
     return out;
@@ -197,16 +217,26 @@ void TestSchemaUpgrade::templateStepsByStoredVersion_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("expected");
     QTest::newRow("none stored") << QString() << "abcdeh";
-    QTest::newRow("not a number") << "x" << "abcdeh";
-    QTest::newRow("1.0020") << "1.0020" << "abcdeh";
-    QTest::newRow("1.0021") << "1.0021" << "abcde";
-    QTest::newRow("1.0031") << "1.0031" << "abcde";
-    QTest::newRow("1.0032") << "1.0032" << "bcde";
-    QTest::newRow("1.0062") << "1.0062" << "cde";
-    QTest::newRow("1.0067") << "1.0067" << "de";
-    QTest::newRow("1.0068") << "1.0068" << "e";
-    QTest::newRow("1.0098") << "1.0098" << "";
-    QTest::newRow("a newer version") << "1.0105" << "";
+    QTest::newRow("not a number") << "x"
+                                  << "abcdeh";
+    QTest::newRow("1.0020") << "1.0020"
+                            << "abcdeh";
+    QTest::newRow("1.0021") << "1.0021"
+                            << "abcde";
+    QTest::newRow("1.0031") << "1.0031"
+                            << "abcde";
+    QTest::newRow("1.0032") << "1.0032"
+                            << "bcde";
+    QTest::newRow("1.0062") << "1.0062"
+                            << "cde";
+    QTest::newRow("1.0067") << "1.0067"
+                            << "de";
+    QTest::newRow("1.0068") << "1.0068"
+                            << "e";
+    QTest::newRow("1.0098") << "1.0098"
+                            << "";
+    QTest::newRow("a newer version") << "1.0105"
+                                     << "";
 }
 
 void TestSchemaUpgrade::templateStepsByStoredVersion()
@@ -295,7 +325,8 @@ void TestSchemaUpgrade::oldLayoutUpgraded()
         holder("SUMAE", "TITE", "CNPE");
         holder("SUMAT", "TITT", "CNPT");
         QCOMPARE(now["NR_REF"], Value::number(0));
-        const bool modified = old["STATUT"].toText() == QLatin1String("APROBAT") && old["CUMODIF"].toText() == QLatin1String("X");
+        const bool modified =
+            old["STATUT"].toText() == QLatin1String("APROBAT") && old["CUMODIF"].toText() == QLatin1String("X");
         QCOMPARE(now["STATUT"].toText(), modified ? QStringLiteral("MODIFICAT") : old["STATUT"].toText());
     }
     // From 1.0050: steps b c d e; then the new templates of the status change.
@@ -330,10 +361,10 @@ void TestSchemaUpgrade::widerCodesAreNotCut()
 void TestSchemaUpgrade::statusKeptWhileWidthCannotChange()
 {
     // Every other step has nothing to do; STATUT is 8 wide in a table that cannot be restructured.
-    const QList<DbfField> fields{field("TITULAR", 'C', 10), field("TITG", 'C', 10), field("STATUT", 'C', 8),
-                                 field("CUMODIF", 'C', 1), field("CODCLE", 'C', 40), field("NR_REF", 'N', 10)};
-    const QByteArray record = QByteArray(" ") + "POPESCU   " + "          " + "APROBAT " + "X"
-                              + QByteArray(40, ' ') + "         0";
+    const QList<DbfField> fields{field("TITULAR", 'C', 10), field("TITG", 'C', 10),   field("STATUT", 'C', 8),
+                                 field("CUMODIF", 'C', 1),  field("CODCLE", 'C', 40), field("NR_REF", 'N', 10)};
+    const QByteArray record =
+        QByteArray(" ") + "POPESCU   " + "          " + "APROBAT " + "X" + QByteArray(40, ' ') + "         0";
     writeLevel7(cereri(), fields, {record});
     QCOMPARE(fieldsOf(cereri()).size(), fields.size());
     storeVersion("1.0098");
@@ -408,8 +439,8 @@ void TestSchemaUpgrade::replaceCarriedKeepsOthers()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     };
-    write("modcerere.RTF", "customised");   // carried, another case
-    write("Stat.xls", "customised");        // not carried: nothing could write it back
+    write("modcerere.RTF", "customised"); // carried, another case
+    write("Stat.xls", "customised");      // not carried: nothing could write it back
     int writeOuts = 0;
     const auto refresh = SchemaUpgrade::replaceCarried(folder(), {"ModCerere.rtf", "FisaV.rtf"}, [&]() -> Status {
         ++writeOuts;

@@ -21,12 +21,12 @@ struct SqlScriptBlock
     enum class Kind { Tables, Statement, Query };
     Kind kind = Kind::Statement;
     int line = 0;
-    qint64 count = -1;        // expected changed rows; -1 when not checked
-    QString error;            // expected error text; empty when success is expected
+    qint64 count = -1; // expected changed rows; -1 when not checked
+    QString error;     // expected error text; empty when success is expected
     bool expectError = false;
     QList<Value> parameters;
     QString sql;
-    QStringList expected;     // CSV lines of a query
+    QStringList expected; // CSV lines of a query
 };
 
 class SqlScript

@@ -38,13 +38,14 @@ void TestDataset::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(Tables::createTables(m_dir->path()).ok());
     m_engine = std::make_unique<SqlEngine>(m_dir->path());
-    const auto r = m_engine->execute(QStringLiteral(
-        "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR, NR_MEMBRI, TVENIT, CUANTUM, NR_LUNI, TOTAL, STATUT, DATACERE, CUAJUT) VALUES "
-        "(1, 24288, \"POP ION\", 2, 500, 288, 5, 1440, \"APROBAT\", \"05.01.2024\", \"X\"), "
-        "(2, 24288, \"POPA ANA\", 1, 1500, 32, 3, 96, \"MODIFICAT\", \"06.01.2024\", \"X\"), "
-        "(3, 24288, \"ALBU DAN\", 3, 3000, 0, 5, 0, \"RESPINS\", \"07.01.2024\", \"\"), "
-        "(4, 24287, \"POP ION\", 2, 500, 288, 5, 1440, \"APROBAT\", \"04.12.2023\", \"X\"), "
-        "(5, 24288, \"P%OP\", 4, 800, 320, 5, 1600, \"APROBAT\", NULL, \"X\")"));
+    const auto r = m_engine->execute(
+        QStringLiteral("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR, NR_MEMBRI, TVENIT, CUANTUM, NR_LUNI, "
+                       "TOTAL, STATUT, DATACERE, CUAJUT) VALUES "
+                       "(1, 24288, \"POP ION\", 2, 500, 288, 5, 1440, \"APROBAT\", \"05.01.2024\", \"X\"), "
+                       "(2, 24288, \"POPA ANA\", 1, 1500, 32, 3, 96, \"MODIFICAT\", \"06.01.2024\", \"X\"), "
+                       "(3, 24288, \"ALBU DAN\", 3, 3000, 0, 5, 0, \"RESPINS\", \"07.01.2024\", \"\"), "
+                       "(4, 24287, \"POP ION\", 2, 500, 288, 5, 1440, \"APROBAT\", \"04.12.2023\", \"X\"), "
+                       "(5, 24288, \"P%OP\", 4, 800, 320, 5, 1600, \"APROBAT\", NULL, \"X\")"));
     QVERIFY2(r.ok(), qPrintable(r.error()));
 }
 
@@ -107,7 +108,7 @@ void TestDataset::locate()
     auto r = m_engine->query(QStringLiteral("SELECT NRCRT, TITULAR, LUNACRT FROM \"Cereri.dbf\" ORDER BY NRCRT"));
     QVERIFY(r.ok());
     Dataset& ds = r.value();
-    QVERIFY(ds.locate(QStringLiteral("NRCRT"), Value::text(QStringLiteral("4"))));   // a number met by a text
+    QVERIFY(ds.locate(QStringLiteral("NRCRT"), Value::text(QStringLiteral("4")))); // a number met by a text
     QCOMPARE(ds.value(QStringLiteral("LUNACRT")).toNumber(), 24287.0);
     QVERIFY(ds.locate(QStringLiteral("TITULAR"), Value::text(QStringLiteral("ALBU DAN   "))));
     QCOMPARE(ds.position(), qint64(2));
@@ -128,21 +129,21 @@ void TestDataset::filters_data()
         << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("P%")) << QList<double>{5};
     QTest::newRow("no wildcard") << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("POP*"))
                                  << QList<double>{};
-    QTest::newRow("empty text keeps all") << RowFilter::beginsWith(QStringLiteral("TITULAR"), QString())
-                                          << QList<double>{1, 2, 3, 4, 5};
-    QTest::newRow("numeric range") << RowFilter::between(QStringLiteral("TVENIT"), Value::number(500), Value::number(1500))
+    QTest::newRow("empty text keeps all")
+        << RowFilter::beginsWith(QStringLiteral("TITULAR"), QString()) << QList<double>{1, 2, 3, 4, 5};
+    QTest::newRow("numeric range") << RowFilter::between(QStringLiteral("TVENIT"), Value::number(500),
+                                                         Value::number(1500))
                                    << QList<double>{1, 2, 4, 5};
     QTest::newRow("open range") << RowFilter::greaterThan(QStringLiteral("TVENIT"), Value::number(800))
                                 << QList<double>{2, 3};
-    QTest::newRow("combined with AND")
-        << (RowFilter::equals(QStringLiteral("LUNACRT"), Value::number(24288))
-            && RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("POP"))
-            && RowFilter::atMost(QStringLiteral("NR_MEMBRI"), Value::number(1)))
-        << QList<double>{2};
+    QTest::newRow("combined with AND") << (RowFilter::equals(QStringLiteral("LUNACRT"), Value::number(24288))
+                                           && RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("POP"))
+                                           && RowFilter::atMost(QStringLiteral("NR_MEMBRI"), Value::number(1)))
+                                       << QList<double>{2};
     QTest::newRow("dates") << RowFilter::atLeast(QStringLiteral("DATACERE"), Value::text(QStringLiteral("06.01.2024")))
                            << QList<double>{2, 3};
-    QTest::newRow("NULL matches nothing") << RowFilter::lessThan(QStringLiteral("DATACERE"), Value::date(QDate(2030, 1, 1)))
-                                          << QList<double>{1, 2, 3, 4};
+    QTest::newRow("NULL matches nothing")
+        << RowFilter::lessThan(QStringLiteral("DATACERE"), Value::date(QDate(2030, 1, 1))) << QList<double>{1, 2, 3, 4};
     QTest::newRow("unknown field") << RowFilter::equals(QStringLiteral("NOPE"), Value::number(1)) << QList<double>{};
 }
 
@@ -175,28 +176,28 @@ void TestDataset::filtersReadRomanianLetters_data()
         << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("ŞTEF")) << QList<double>{11};
     QTest::newRow("begins with, inside the name")
         << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("ȚUȚU I")) << QList<double>{12};
-    QTest::newRow("equals, comma below")
-        << RowFilter::equals(QStringLiteral("TITULAR"), Value::text(QStringLiteral("ȚUȚU ION"))) << QList<double>{12};
+    QTest::newRow("equals, comma below") << RowFilter::equals(QStringLiteral("TITULAR"),
+                                                              Value::text(QStringLiteral("ȚUȚU ION")))
+                                         << QList<double>{12};
     QTest::newRow("A to B holds Ă and Â")
         << (RowFilter::atLeast(QStringLiteral("TITULAR"), Value::text(QStringLiteral("A")))
             && RowFilter::lessThan(QStringLiteral("TITULAR"), Value::text(QStringLiteral("B"))))
         << QList<double>{13, 14};
-    QTest::newRow("S to T holds Ş")
-        << RowFilter::between(QStringLiteral("TITULAR"), Value::text(QStringLiteral("S")),
-                              Value::text(QStringLiteral("T")))
-        << QList<double>{11};
-    QTest::newRow("small letters are others") << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("ștef"))
-                                              << QList<double>{};
+    QTest::newRow("S to T holds Ş") << RowFilter::between(QStringLiteral("TITULAR"), Value::text(QStringLiteral("S")),
+                                                          Value::text(QStringLiteral("T")))
+                                    << QList<double>{11};
+    QTest::newRow("small letters are others")
+        << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("ștef")) << QList<double>{};
 }
 
 void TestDataset::filtersReadRomanianLetters()
 {
     QFETCH(RowFilter, filter);
     QFETCH(QList<double>, keys);
-    const auto added = m_engine->execute(QStringLiteral(
-        "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR) VALUES "
-        "(11, 24300, \"ŞTEFAN ANA\"), (12, 24300, \"ȚUȚU ION\"), (13, 24300, \"ĂLBU DAN\"), "
-        "(14, 24300, \"ÂRDELEAN ION\"), (15, 24300, \"ZAMFIR ION\")"));
+    const auto added = m_engine->execute(
+        QStringLiteral("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR) VALUES "
+                       "(11, 24300, \"ŞTEFAN ANA\"), (12, 24300, \"ȚUȚU ION\"), (13, 24300, \"ĂLBU DAN\"), "
+                       "(14, 24300, \"ÂRDELEAN ION\"), (15, 24300, \"ZAMFIR ION\")"));
     QVERIFY2(added.ok(), qPrintable(added.error()));
     auto r = m_engine->query(QStringLiteral("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=24300 ORDER BY NRCRT"));
     QVERIFY(r.ok());
@@ -216,8 +217,8 @@ void TestDataset::distinctValuesForACombo()
     auto all = m_engine->distinctValues(table, QStringLiteral("LOCALIT"));
     QVERIFY2(all.ok(), qPrintable(all.error()));
     QCOMPARE(all.value(), (QStringList{QStringLiteral("Arad"), QStringLiteral("Brad")})); // blanks left out
-    auto some = m_engine->distinctValues(table, QStringLiteral("LOCALIT"), QStringLiteral("LUNACRT=?"),
-                                         {Value::number(24288)});
+    auto some =
+        m_engine->distinctValues(table, QStringLiteral("LOCALIT"), QStringLiteral("LUNACRT=?"), {Value::number(24288)});
     QVERIFY(some.ok());
     QCOMPARE(some.value(), QStringList{QStringLiteral("Arad")});
     QVERIFY(!m_engine->distinctValues(table, QStringLiteral("LOCALIT FROM x --")).ok());

@@ -39,15 +39,14 @@ QStringList corpus()
 
 QString mutate(const QString& s, QRandomGenerator& rng, const QStringList& pieces)
 {
-    static const QStringList tokens = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","),
-                                       QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("SELECT"),
-                                       QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("AND"),
-                                       QStringLiteral("NOT"), QStringLiteral("IN"), QStringLiteral("?"),
-                                       QStringLiteral("*"), QStringLiteral("."), QStringLiteral("JOIN"),
-                                       QStringLiteral("ON"), QStringLiteral("CAST("), QStringLiteral("TRIM("),
-                                       QStringLiteral("NULL"), QStringLiteral("1e400"), QStringLiteral("--"),
-                                       QStringLiteral(";"), QStringLiteral("\t"), QStringLiteral("\n"),
-                                       QStringLiteral("Ș"), QStringLiteral("ORDER BY"), QStringLiteral("GROUP BY")};
+    static const QStringList tokens = {
+        QStringLiteral("("),     QStringLiteral(")"),        QStringLiteral(","),       QStringLiteral("\""),
+        QStringLiteral("'"),     QStringLiteral("SELECT"),   QStringLiteral("FROM"),    QStringLiteral("WHERE"),
+        QStringLiteral("AND"),   QStringLiteral("NOT"),      QStringLiteral("IN"),      QStringLiteral("?"),
+        QStringLiteral("*"),     QStringLiteral("."),        QStringLiteral("JOIN"),    QStringLiteral("ON"),
+        QStringLiteral("CAST("), QStringLiteral("TRIM("),    QStringLiteral("NULL"),    QStringLiteral("1e400"),
+        QStringLiteral("--"),    QStringLiteral(";"),        QStringLiteral("\t"),      QStringLiteral("\n"),
+        QStringLiteral("Ș"),     QStringLiteral("ORDER BY"), QStringLiteral("GROUP BY")};
     QString t = s;
     const int n = int(t.size());
     switch (rng.bounded(6)) {
@@ -92,12 +91,14 @@ void TestSqlParserFuzz::mutatedStatements()
     QVERIFY(folder.isValid());
     const SqlEngine engine(folder.path());
     QVERIFY(engine.execute(QStringLiteral("CREATE TABLE \"e.dbf\" (ID DECIMAL(5,0), NAME CHAR(10), D DATE)")).ok());
-    QVERIFY(engine.execute(QStringLiteral("INSERT INTO \"e.dbf\" VALUES (1, \"a\", \"01.01.2024\"), (2, \"b\", NULL)")).ok());
+    QVERIFY(engine.execute(QStringLiteral("INSERT INTO \"e.dbf\" VALUES (1, \"a\", \"01.01.2024\"), (2, \"b\", NULL)"))
+                .ok());
 
     QRandomGenerator rng(20240117);
     static const QRegularExpression position(QStringLiteral("\\(linia \\d+, coloana \\d+\\)$"));
     static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tableName(QStringLiteral("\"[^\"]*\\.dbf\""), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tableName(QStringLiteral("\"[^\"]*\\.dbf\""),
+                                              QRegularExpression::CaseInsensitiveOption);
     int failures = 0;
     for (int i = 0; i < 6000; ++i) {
         QString s = statements[rng.bounded(int(statements.size()))];
@@ -107,7 +108,8 @@ void TestSqlParserFuzz::mutatedStatements()
         const Status parsed = SqlEngine::check(s);
         if (!parsed.ok()) {
             ++failures;
-            QVERIFY2(position.match(parsed.error()).hasMatch(), qPrintable(s + QStringLiteral("\n→ ") + parsed.error()));
+            QVERIFY2(position.match(parsed.error()).hasMatch(),
+                     qPrintable(s + QStringLiteral("\n→ ") + parsed.error()));
             continue;
         }
         // Reading only, and only the folder's own table.
@@ -121,8 +123,8 @@ void TestSqlParserFuzz::mutatedStatements()
     QVERIFY(failures > 1000);
 
     // Nesting deeper than any statement needs is refused before it exhausts the stack.
-    for (const QString& piece : {QStringLiteral("("), QStringLiteral("NOT "), QStringLiteral("- "),
-                                 QStringLiteral("(SELECT ")}) {
+    for (const QString& piece :
+         {QStringLiteral("("), QStringLiteral("NOT "), QStringLiteral("- "), QStringLiteral("(SELECT ")}) {
         const QString deep = QStringLiteral("SELECT ") + piece.repeated(100000) + QStringLiteral("1");
         const Status st = SqlEngine::check(deep);
         QVERIFY(!st.ok());
@@ -135,28 +137,39 @@ void TestSqlParserFuzz::mutatedStatements()
 // one within the limit computes.
 void TestSqlParserFuzz::operatorChains_data()
 {
-    QTest::addColumn<QString>("statement");   // %1: the chain
+    QTest::addColumn<QString>("statement"); // %1: the chain
     QTest::addColumn<QString>("term");
     QTest::addColumn<QString>("op");
     QTest::addColumn<int>("terms");
-    QTest::addColumn<QString>("expected");    // the value of X, or the error's start
+    QTest::addColumn<QString>("expected"); // the value of X, or the error's start
 
     const QString value = QStringLiteral("SELECT %1 AS X FROM \"e.dbf\" WHERE ID = 1");
     const QString where = QStringLiteral("SELECT ID AS X FROM \"e.dbf\" WHERE %1");
     const QString tooDeep = QStringLiteral("Expresie prea adanc imbricata (linia 1, coloana ");
-    QTest::newRow("+ of 20000") << value << "ID" << " + " << 20000 << tooDeep;
-    QTest::newRow("- of 20000") << value << "ID" << " - " << 20000 << tooDeep;
-    QTest::newRow("* of 20000") << value << "ID" << " * " << 20000 << tooDeep;
-    QTest::newRow("/ of 20000") << value << "ID" << " / " << 20000 << tooDeep;
-    QTest::newRow("|| of 20000") << value << "NAME" << " || " << 20000 << tooDeep;
-    QTest::newRow("text + of 20000") << value << "NAME" << " + " << 20000 << tooDeep;
-    QTest::newRow("AND of 20000") << where << "ID > 0" << " AND " << 20000 << tooDeep;
-    QTest::newRow("OR of 20000") << where << "ID < 0" << " OR " << 20000 << tooDeep;
-    QTest::newRow("- in a sub-query") << QStringLiteral("SELECT (SELECT %1 FROM \"e.dbf\" WHERE ID = 2) AS X")
-                                      << "ID" << " - " << 20000 << tooDeep;
-    QTest::newRow("+ of 150") << value << "ID" << " + " << 150 << "150";
-    QTest::newRow("|| of 150") << value << "NAME" << " || " << 150 << QString(150, u'a');
-    QTest::newRow("OR of 150") << where << "ID = 2" << " OR " << 150 << "2";
+    QTest::newRow("+ of 20000") << value << "ID"
+                                << " + " << 20000 << tooDeep;
+    QTest::newRow("- of 20000") << value << "ID"
+                                << " - " << 20000 << tooDeep;
+    QTest::newRow("* of 20000") << value << "ID"
+                                << " * " << 20000 << tooDeep;
+    QTest::newRow("/ of 20000") << value << "ID"
+                                << " / " << 20000 << tooDeep;
+    QTest::newRow("|| of 20000") << value << "NAME"
+                                 << " || " << 20000 << tooDeep;
+    QTest::newRow("text + of 20000") << value << "NAME"
+                                     << " + " << 20000 << tooDeep;
+    QTest::newRow("AND of 20000") << where << "ID > 0"
+                                  << " AND " << 20000 << tooDeep;
+    QTest::newRow("OR of 20000") << where << "ID < 0"
+                                 << " OR " << 20000 << tooDeep;
+    QTest::newRow("- in a sub-query") << QStringLiteral("SELECT (SELECT %1 FROM \"e.dbf\" WHERE ID = 2) AS X") << "ID"
+                                      << " - " << 20000 << tooDeep;
+    QTest::newRow("+ of 150") << value << "ID"
+                              << " + " << 150 << "150";
+    QTest::newRow("|| of 150") << value << "NAME"
+                               << " || " << 150 << QString(150, u'a');
+    QTest::newRow("OR of 150") << where << "ID = 2"
+                               << " OR " << 150 << "2";
 }
 
 void TestSqlParserFuzz::operatorChains()

@@ -76,7 +76,8 @@ void TestSqlScripts::scripts()
         if (!got.isEmpty() && got.last().isEmpty())
             got.removeLast();
         check(got == b.expected, where + QStringLiteral("\n  got:\n    ") + got.join(QStringLiteral("\n    "))
-                                     + QStringLiteral("\n  expected:\n    ") + b.expected.join(QStringLiteral("\n    ")));
+                                     + QStringLiteral("\n  expected:\n    ")
+                                     + b.expected.join(QStringLiteral("\n    ")));
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n\n"))));
 }

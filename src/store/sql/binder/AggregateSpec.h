@@ -11,7 +11,7 @@ struct AggregateSpec
 {
     enum class Function { CountStar, Count, Sum, Min, Max, Avg };
     Function function = Function::CountStar;
-    BoundPtr argument;   // null for COUNT(*)
+    BoundPtr argument; // null for COUNT(*)
     bool distinct = false;
 };
 

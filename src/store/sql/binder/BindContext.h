@@ -23,7 +23,7 @@ public:
     {
         Value value;
         ResultSet::Column column;
-        std::shared_ptr<const CorrelatedValues> values;   // set when correlated
+        std::shared_ptr<const CorrelatedValues> values; // set when correlated
         std::vector<const ParsedExpression*> outerKeys;
         std::vector<bool> outerKeyToNumber;
     };

@@ -72,12 +72,18 @@ QString trimmed(const QString& text, const QString& chars, char where)
 bool BoundExpression::compareResult(CompareOp op, int c)
 {
     switch (op) {
-    case CompareOp::Eq: return c == 0;
-    case CompareOp::Ne: return c != 0;
-    case CompareOp::Lt: return c < 0;
-    case CompareOp::Gt: return c > 0;
-    case CompareOp::Le: return c <= 0;
-    case CompareOp::Ge: return c >= 0;
+    case CompareOp::Eq:
+        return c == 0;
+    case CompareOp::Ne:
+        return c != 0;
+    case CompareOp::Lt:
+        return c < 0;
+    case CompareOp::Gt:
+        return c > 0;
+    case CompareOp::Le:
+        return c <= 0;
+    case CompareOp::Ge:
+        return c >= 0;
     }
     return false;
 }
@@ -166,9 +172,12 @@ Value BoundExpression::evaluate(const Row& row) const
             const double x = a.toNumber();
             const double y = b.toNumber();
             switch (op) {
-            case '+': return Value::number(x + y);
-            case '-': return Value::number(x - y);
-            case '*': return Value::number(x * y);
+            case '+':
+                return Value::number(x + y);
+            case '-':
+                return Value::number(x - y);
+            case '*':
+                return Value::number(x * y);
             case '/':
                 if (y == 0)
                     fail(QStringLiteral("Impartire la zero"), offset);

@@ -26,8 +26,8 @@ struct KeySet
 struct CorrelatedValues
 {
     std::unordered_map<std::string, Value> values;
-    std::unordered_set<std::string> repeated;   // keys with more than one row
-    Value missing;                              // the result over no rows (COUNT: 0)
+    std::unordered_set<std::string> repeated; // keys with more than one row
+    Value missing;                            // the result over no rows (COUNT: 0)
 };
 
 // An expression with its names resolved, ready to evaluate over a Row. One node type
@@ -36,16 +36,16 @@ struct BoundExpression
 {
     enum class Kind {
         Constant,
-        Field,            // slot, layout
-        OuterField,       // the same on row.outer
-        RowValue,         // row.values[index] (group keys and aggregates)
+        Field,      // slot, layout
+        OuterField, // the same on row.outer
+        RowValue,   // row.values[index] (group keys and aggregates)
         Negate,
         Not,
         And,
         Or,
-        Arithmetic,       // op '+', '-', '*', '/' over numbers (and dates)
-        Concat,           // texts joined; NULL when either side is NULL
-        Compare,          // compareOp
+        Arithmetic, // op '+', '-', '*', '/' over numbers (and dates)
+        Concat,     // texts joined; NULL when either side is NULL
+        Compare,    // compareOp
         FieldCompareNumber,
         FieldCompareText, // bytes: the constant in Windows-1250, trailing blanks cut
         FieldCompareDate, // bytes: "yyyyMMdd"
@@ -54,20 +54,20 @@ struct BoundExpression
         Like,
         InList,
         InSet,
-        Correlated,       // children: the outer key expressions
+        Correlated, // children: the outer key expressions
         CastNumber,
         CastInteger,
-        CastText,         // width 0: no limit
+        CastText, // width 0: no limit
         CastDate,
-        Extract,          // op 'Y', 'M', 'D'
-        Trim,             // op 'B', 'L', 'T'; children[1]: the characters, when given
+        Extract, // op 'Y', 'M', 'D'
+        Trim,    // op 'B', 'L', 'T'; children[1]: the characters, when given
         Upper,
         Lower,
     };
     enum class CompareOp { Eq, Ne, Lt, Gt, Le, Ge };
 
     Kind kind = Kind::Constant;
-    int offset = 0;                 // position in the statement, for runtime errors
+    int offset = 0; // position in the statement, for runtime errors
     StaticType type = StaticType::Unknown;
     // What a result column made of this expression declares.
     char fieldType = 'C';
@@ -87,7 +87,7 @@ struct BoundExpression
     std::shared_ptr<const KeySet> keySet;
     std::shared_ptr<const CorrelatedValues> correlated;
 
-    quint32 slotMask = 0;            // the slots whose fields it reads
+    quint32 slotMask = 0; // the slots whose fields it reads
     bool readsOuter = false;
 
     Value evaluate(const Row& row) const;

@@ -44,11 +44,16 @@ BoundExpression::CompareOp mirror(BoundExpression::CompareOp op)
 {
     using Op = BoundExpression::CompareOp;
     switch (op) {
-    case Op::Lt: return Op::Gt;
-    case Op::Gt: return Op::Lt;
-    case Op::Le: return Op::Ge;
-    case Op::Ge: return Op::Le;
-    default: return op;
+    case Op::Lt:
+        return Op::Gt;
+    case Op::Gt:
+        return Op::Lt;
+    case Op::Le:
+        return Op::Ge;
+    case Op::Ge:
+        return Op::Le;
+    default:
+        return op;
     }
 }
 
@@ -86,13 +91,12 @@ bool isLiteralPattern(const QString& pattern, QByteArray& bytes)
 
 ExpressionBinder::ExpressionBinder(BindContext& context, const Scope& scope, AggregateContext* aggregates)
     : m_context(context), m_scope(scope), m_aggregates(aggregates)
-{
-}
+{}
 
 bool ExpressionBinder::isAggregateName(const QString& n)
 {
     return n == QLatin1String("COUNT") || n == QLatin1String("SUM") || n == QLatin1String("MIN")
-        || n == QLatin1String("MAX") || n == QLatin1String("AVG");
+           || n == QLatin1String("MAX") || n == QLatin1String("AVG");
 }
 
 bool ExpressionBinder::containsAggregate(const ParsedExpression& e)
@@ -170,9 +174,9 @@ BoundPtr ExpressionBinder::bind(const ParsedExpression& e)
         if (b->slotMask == 0 && !b->readsOuter && e.kind != PKind::Column)
             return b;
         if (e.kind == PKind::Column)
-            throw SqlError(QStringLiteral("Campul %1 trebuie sa apara in GROUP BY sau intr-o functie de agregare")
-                               .arg(e.name),
-                           e.offset);
+            throw SqlError(
+                QStringLiteral("Campul %1 trebuie sa apara in GROUP BY sau intr-o functie de agregare").arg(e.name),
+                e.offset);
     }
     return bindPlain(e);
 }
@@ -360,7 +364,7 @@ BoundPtr ExpressionBinder::bindBinary(const ParsedExpression& e)
         return foldConstant(std::move(n));
     }
     static const std::pair<const char*, Op> comparisons[] = {{"=", Op::Eq}, {"<>", Op::Ne}, {"<", Op::Lt},
-                                                              {">", Op::Gt}, {"<=", Op::Le}, {">=", Op::Ge}};
+                                                             {">", Op::Gt}, {"<=", Op::Le}, {">=", Op::Ge}};
     for (const auto& [name, cop] : comparisons)
         if (op == QLatin1String(name))
             return bindComparison(cop, bind(*e.children[0]), bind(*e.children[1]), e.offset);

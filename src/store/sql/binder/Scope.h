@@ -13,8 +13,8 @@ struct OpenTable;
 struct TableBinding
 {
     int slot = 0;
-    QString alias;      // as written; empty when none
-    QString baseName;   // the file name without ".dbf"
+    QString alias;    // as written; empty when none
+    QString baseName; // the file name without ".dbf"
     const OpenTable* table = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "store/sql/execution/BuildSide.h"
 
-
 void BuildSide::push(const Row& row)
 {
     m_records.push_back(m_arena.add(row.record[m_slot], size_t(m_recordSize)));

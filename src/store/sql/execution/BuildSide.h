@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/sql/execution/Row.h"
 #include "store/sql/RecordArena.h"
+#include "store/sql/execution/Row.h"
 #include "store/sql/execution/RowSink.h"
 
 #include <QtGlobal>

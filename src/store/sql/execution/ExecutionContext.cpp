@@ -12,9 +12,12 @@ namespace {
 int strength(DbfTable::Access a)
 {
     switch (a) {
-    case DbfTable::Access::Read: return 0;
-    case DbfTable::Access::Write: return 1;
-    case DbfTable::Access::Exclusive: return 2;
+    case DbfTable::Access::Read:
+        return 0;
+    case DbfTable::Access::Write:
+        return 1;
+    case DbfTable::Access::Exclusive:
+        return 2;
     }
     return 0;
 }
@@ -23,8 +26,7 @@ int strength(DbfTable::Access a)
 
 ExecutionContext::ExecutionContext(QString baseFolder, const QList<Value>& parameters)
     : m_baseFolder(std::move(baseFolder)), m_parameters(parameters)
-{
-}
+{}
 
 ExecutionContext::~ExecutionContext() = default;
 
@@ -136,7 +138,8 @@ void ExecutionContext::openTables(const Statement& statement)
     // std::map keeps the keys sorted: every statement locks in the same order.
     for (auto& [k, t] : m_tables) {
         if (!QFileInfo::exists(t.path))
-            throw SqlError(QStringLiteral("Tabela nu exista: %1").arg(QDir::toNativeSeparators(t.path)), m_firstOffset[k]);
+            throw SqlError(QStringLiteral("Tabela nu exista: %1").arg(QDir::toNativeSeparators(t.path)),
+                           m_firstOffset[k]);
         auto opened = DbfTable::open(t.path, t.access);
         if (!opened)
             throw SqlError(opened.error(), m_firstOffset[k]);

@@ -4,7 +4,6 @@
 #include "store/sql/SqlError.h"
 #include "store/sql/ValueOps.h"
 
-
 Value FieldAssignment::convert(const Value& v, const DbfField& f, int offset)
 {
     if (v.isNull())
@@ -48,8 +47,9 @@ Value FieldAssignment::convert(const Value& v, const DbfField& f, int offset)
                 return Value::null();
             const QDate d = ValueOps::parseDate(v.toText());
             if (!d.isValid())
-                throw SqlError(QStringLiteral("Data \"%1\" nu este scrisa zz.ll.aaaa (campul %2)").arg(v.toText(), f.name),
-                               offset);
+                throw SqlError(
+                    QStringLiteral("Data \"%1\" nu este scrisa zz.ll.aaaa (campul %2)").arg(v.toText(), f.name),
+                    offset);
             return Value::date(d);
         }
         throw SqlError(QStringLiteral("Campul %1 primeste doar date calendaristice").arg(f.name), offset);

@@ -12,8 +12,7 @@ class FilterOperator : public RowSink
 public:
     FilterOperator(std::vector<const BoundExpression*> conditions, RowSink& next)
         : m_conditions(std::move(conditions)), m_next(next)
-    {
-    }
+    {}
 
     void push(const Row& row) override;
     void finish() override { m_next.finish(); }

@@ -180,8 +180,7 @@ void HashAggregateOperator::finish()
                     FieldLayout at = m_aggregates.aggregates[a].argument->layout;
                     at.offset = 0;
                     out = FieldCodec::decode(s.date, at);
-                }
-                else
+                } else
                     out = s.best;
                 break;
             }

@@ -27,9 +27,9 @@ private:
     struct State
     {
         Value best;
-        double sum = 0;       // SUM, AVG; the best number of a fast MIN/MAX
+        double sum = 0; // SUM, AVG; the best number of a fast MIN/MAX
         qint64 count = 0;
-        char date[8] = {};    // the best date of a fast MIN/MAX
+        char date[8] = {}; // the best date of a fast MIN/MAX
     };
 
     size_t addGroup(const Row& row);
@@ -42,9 +42,9 @@ private:
     size_t m_aggregateCount;
     std::vector<Fast> m_fast;
     std::unordered_map<std::string, size_t> m_index;
-    std::vector<Value> m_keys;      // groups × keys
-    std::vector<State> m_states;    // groups × aggregates
-    std::vector<std::unordered_set<std::string>> m_seen;   // DISTINCT: groups × aggregates
+    std::vector<Value> m_keys;                           // groups × keys
+    std::vector<State> m_states;                         // groups × aggregates
+    std::vector<std::unordered_set<std::string>> m_seen; // DISTINCT: groups × aggregates
     bool m_anyDistinct = false;
     size_t m_groups = 0;
     std::string m_key;

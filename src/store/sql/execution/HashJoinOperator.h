@@ -18,6 +18,6 @@ public:
 
 private:
     std::unordered_map<std::string, qsizetype> m_heads;
-    std::vector<qsizetype> m_chain;   // next build row with the same key, -1 at the end
+    std::vector<qsizetype> m_chain; // next build row with the same key, -1 at the end
     std::string m_key;
 };

@@ -46,8 +46,9 @@ qint64 InsertExecutor::run(ExecutionContext& context, const InsertStatement& s)
         const Row empty;
         for (const auto& values : s.values) {
             if (values.size() != targets.size())
-                throw SqlError(QStringLiteral("Sunt %1 valori pentru %2 campuri").arg(values.size()).arg(targets.size()),
-                               values.empty() ? s.table.offset : values.front()->offset);
+                throw SqlError(
+                    QStringLiteral("Sunt %1 valori pentru %2 campuri").arg(values.size()).arg(targets.size()),
+                    values.empty() ? s.table.offset : values.front()->offset);
             QList<Value> r = blankRow();
             for (size_t i = 0; i < values.size(); ++i) {
                 const BoundPtr e = binder.bind(*values[i]);
@@ -59,13 +60,15 @@ qint64 InsertExecutor::run(ExecutionContext& context, const InsertStatement& s)
         SelectExecutor select(context, *s.select);
         const std::unique_ptr<ResultSet> result = select.execute();
         if (size_t(result->columnCount()) != targets.size())
-            throw SqlError(QStringLiteral("SELECT da %1 coloane pentru %2 campuri").arg(result->columnCount()).arg(targets.size()),
-                           s.select->offset);
+            throw SqlError(
+                QStringLiteral("SELECT da %1 coloane pentru %2 campuri").arg(result->columnCount()).arg(targets.size()),
+                s.select->offset);
         rows.reserve(result->rowCount());
         for (qint64 row = 0; row < result->rowCount(); ++row) {
             QList<Value> r = blankRow();
             for (size_t i = 0; i < targets.size(); ++i)
-                r[targets[i]] = FieldAssignment::convert(result->value(row, int(i)), fields[targets[i]], s.select->offset);
+                r[targets[i]] =
+                    FieldAssignment::convert(result->value(row, int(i)), fields[targets[i]], s.select->offset);
             rows.append(std::move(r));
         }
     }

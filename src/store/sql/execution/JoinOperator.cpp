@@ -5,8 +5,7 @@
 
 JoinOperator::JoinOperator(JoinSpec joinSpec, RowSink& next)
     : m_spec(std::move(joinSpec)), m_next(next), m_side(m_spec.slot, m_spec.recordSize)
-{
-}
+{}
 
 void JoinOperator::build(const TableScan& scan)
 {

@@ -35,5 +35,5 @@ protected:
     BuildSide m_side;
 
 private:
-    std::vector<char> m_matched;   // per build record, kept for RIGHT and FULL only
+    std::vector<char> m_matched; // per build record, kept for RIGHT and FULL only
 };

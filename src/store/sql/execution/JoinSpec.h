@@ -9,10 +9,10 @@
 // the new table is kept in memory).
 struct JoinSpec
 {
-    int slot = 0;                 // the new table's slot
+    int slot = 0; // the new table's slot
     int recordSize = 0;
     JoinType type = JoinType::Inner;
-    std::vector<const BoundExpression*> probeKeys;   // over the rows so far
-    std::vector<const BoundExpression*> buildKeys;   // over the new table
-    std::vector<const BoundExpression*> conditions;  // over the joined row
+    std::vector<const BoundExpression*> probeKeys;  // over the rows so far
+    std::vector<const BoundExpression*> buildKeys;  // over the new table
+    std::vector<const BoundExpression*> conditions; // over the joined row
 };

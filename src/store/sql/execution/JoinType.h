@@ -20,8 +20,11 @@ inline bool keepsUnmatchedBuild(JoinType t)
 inline JoinType mirrored(JoinType t)
 {
     switch (t) {
-    case JoinType::Left: return JoinType::Right;
-    case JoinType::Right: return JoinType::Left;
-    default: return t;
+    case JoinType::Left:
+        return JoinType::Right;
+    case JoinType::Right:
+        return JoinType::Left;
+    default:
+        return t;
     }
 }

@@ -74,7 +74,8 @@ void MaterializeOperator::finish()
     if (!sorted) {
         std::vector<qint64> order(n);
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&key](qint64 a, qint64 b) { return key(size_t(a)) < key(size_t(b)); });
+        std::stable_sort(order.begin(), order.end(),
+                         [&key](qint64 a, qint64 b) { return key(size_t(a)) < key(size_t(b)); });
         m_result->reorder(order);
     }
     m_keyBytes.clear();

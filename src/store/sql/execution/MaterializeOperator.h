@@ -39,11 +39,11 @@ private:
     std::vector<Output> m_outputs;
     std::vector<SortKey> m_sortKeys;
     bool m_distinct;
-    std::vector<int> m_storedSlots;             // slot of every stored record
+    std::vector<int> m_storedSlots; // slot of every stored record
     std::vector<const BoundExpression*> m_computed;
     std::unique_ptr<ResultSet> m_result;
     std::unordered_set<std::string> m_seen;
-    std::string m_keyBytes;               // every row's sort key, one after another
-    std::vector<size_t> m_keyEnds;        // where each row's key ends in m_keyBytes
+    std::string m_keyBytes;        // every row's sort key, one after another
+    std::vector<size_t> m_keyEnds; // where each row's key ends in m_keyBytes
     std::string m_scratch;
 };

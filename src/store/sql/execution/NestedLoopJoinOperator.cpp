@@ -2,8 +2,7 @@
 
 NestedLoopJoinOperator::NestedLoopJoinOperator(JoinSpec joinSpec, RowSink& next)
     : JoinOperator(std::move(joinSpec), next)
-{
-}
+{}
 
 void NestedLoopJoinOperator::push(const Row& row)
 {

@@ -66,8 +66,7 @@ bool splitEquality(BoundExpression& c, int slot, BoundPtr& probe, BoundPtr& buil
 
 SelectExecutor::SelectExecutor(ExecutionContext& context, const SelectStatement& statement, const Scope* outer)
     : m_context(context), m_statement(statement), m_scope(outer)
-{
-}
+{}
 
 SelectExecutor::~SelectExecutor() = default;
 
@@ -297,10 +296,18 @@ void SelectExecutor::planJoins()
     for (int i = 1; i < n; ++i) {
         const FromItem& f = m_statement.from[size_t(i)];
         switch (f.join) {
-        case FromItem::Join::Left: m_joins[size_t(i)].type = JoinType::Left; break;
-        case FromItem::Join::Right: m_joins[size_t(i)].type = JoinType::Right; break;
-        case FromItem::Join::Full: m_joins[size_t(i)].type = JoinType::Full; break;
-        default: m_joins[size_t(i)].type = JoinType::Inner; break;
+        case FromItem::Join::Left:
+            m_joins[size_t(i)].type = JoinType::Left;
+            break;
+        case FromItem::Join::Right:
+            m_joins[size_t(i)].type = JoinType::Right;
+            break;
+        case FromItem::Join::Full:
+            m_joins[size_t(i)].type = JoinType::Full;
+            break;
+        default:
+            m_joins[size_t(i)].type = JoinType::Inner;
+            break;
         }
         if (f.on) {
             BoundPtr c = binder.bind(*f.on);
@@ -395,8 +402,8 @@ std::unique_ptr<ResultSet> SelectExecutor::run()
     std::vector<MaterializeOperator::SortKey> keys;
     for (const auto& [e, desc] : m_orderKeys)
         keys.push_back({e, desc});
-    auto materialize = std::make_unique<MaterializeOperator>(std::move(outputs), std::move(keys),
-                                                             m_statement.distinct, recordSizes);
+    auto materialize =
+        std::make_unique<MaterializeOperator>(std::move(outputs), std::move(keys), m_statement.distinct, recordSizes);
 
     std::vector<std::unique_ptr<RowSink>> operators;
     RowSink* head = materialize.get();
@@ -493,8 +500,9 @@ double SelectExecutor::estimate(int slot) const
         using K = BoundExpression::Kind;
         const bool equal = f->compareOp == BoundExpression::CompareOp::Eq;
         if (f->kind == K::FieldCompareText && equal && f->layout.width >= 8)
-            rows *= 0.001;   // a code or a name
-        else if ((f->kind == K::FieldCompareNumber || f->kind == K::FieldCompareText || f->kind == K::FieldCompareDate) && equal)
+            rows *= 0.001; // a code or a name
+        else if ((f->kind == K::FieldCompareNumber || f->kind == K::FieldCompareText || f->kind == K::FieldCompareDate)
+                 && equal)
             rows *= 0.05;
         else if (f->kind == K::InSet)
             rows *= 0.1;

@@ -61,7 +61,7 @@ private:
     bool m_aggregate = false;
     AggregateContext m_aggregates;
     std::vector<Output> m_outputs;
-    size_t m_leadingOutputs = 0;   // the correlation keys before the SELECT list
+    size_t m_leadingOutputs = 0; // the correlation keys before the SELECT list
     std::vector<std::pair<const BoundExpression*, bool>> m_orderKeys;
     const BoundExpression* m_having = nullptr;
 
@@ -72,7 +72,7 @@ private:
         std::vector<const BoundExpression*> probeKeys;
         std::vector<const BoundExpression*> buildKeys;
         std::vector<const BoundExpression*> conditions;
-        std::vector<const BoundExpression*> after;   // WHERE parts applied right after this join
+        std::vector<const BoundExpression*> after; // WHERE parts applied right after this join
     };
     std::vector<std::vector<const BoundExpression*>> m_scanFilters;
     std::vector<JoinPlan> m_joins;

@@ -10,8 +10,8 @@
 struct AlterAction
 {
     bool add = true;
-    ColumnDefinition column;   // ADD
-    QString dropName;          // DROP
+    ColumnDefinition column; // ADD
+    QString dropName;        // DROP
     int offset = 0;
 };
 

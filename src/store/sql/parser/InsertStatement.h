@@ -19,7 +19,7 @@ struct InsertColumn
 struct InsertStatement
 {
     TableRef table;
-    std::vector<InsertColumn> columns;                 // empty: every field in table order
-    std::vector<std::vector<ExpressionPtr>> values;    // rows of VALUES
+    std::vector<InsertColumn> columns;              // empty: every field in table order
+    std::vector<std::vector<ExpressionPtr>> values; // rows of VALUES
     std::unique_ptr<SelectStatement> select;
 };

@@ -10,7 +10,7 @@ std::unique_ptr<SelectStatement> Parser::parseSelect()
     else
         acceptKeyword("ALL");
 
-    int implicitAlias = -1;   // the token taken as an alias without AS
+    int implicitAlias = -1; // the token taken as an alias without AS
     do {
         SelectItem item;
         item.offset = peek().offset;

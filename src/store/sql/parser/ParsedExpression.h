@@ -13,27 +13,27 @@ struct SelectStatement;
 struct ParsedExpression
 {
     enum class Kind {
-        Constant,        // value
-        Parameter,       // ?; parameterIndex counts from 0 in the order of the text
-        Column,          // [qualifier.]name
-        Unary,           // op "-", "NOT"; children[0]
-        Binary,          // op "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">=", "AND", "OR"
-        Function,        // name in op (upper case): COUNT, SUM, MAX, MIN, AVG, UPPER, LOWER, …; countStar for COUNT(*)
-        Cast,            // CAST(children[0] AS castType(castWidth, castDecimals))
-        Extract,         // EXTRACT(op FROM children[0]); op YEAR, MONTH or DAY
-        Trim,            // TRIM(op [children[1]] FROM children[0]); op BOTH, LEADING, TRAILING
-        Like,            // children[0] [NOT] LIKE children[1]
-        IsNull,          // children[0] IS [NOT] NULL
-        InList,          // children[0] [NOT] IN (children[1…])
-        InSubquery,      // children[0] [NOT] IN (subquery)
-        ScalarSubquery,  // (subquery) yielding one value
-        Between,         // children[0] [NOT] BETWEEN children[1] AND children[2]
+        Constant,       // value
+        Parameter,      // ?; parameterIndex counts from 0 in the order of the text
+        Column,         // [qualifier.]name
+        Unary,          // op "-", "NOT"; children[0]
+        Binary,         // op "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">=", "AND", "OR"
+        Function,       // name in op (upper case): COUNT, SUM, MAX, MIN, AVG, UPPER, LOWER, …; countStar for COUNT(*)
+        Cast,           // CAST(children[0] AS castType(castWidth, castDecimals))
+        Extract,        // EXTRACT(op FROM children[0]); op YEAR, MONTH or DAY
+        Trim,           // TRIM(op [children[1]] FROM children[0]); op BOTH, LEADING, TRAILING
+        Like,           // children[0] [NOT] LIKE children[1]
+        IsNull,         // children[0] IS [NOT] NULL
+        InList,         // children[0] [NOT] IN (children[1…])
+        InSubquery,     // children[0] [NOT] IN (subquery)
+        ScalarSubquery, // (subquery) yielding one value
+        Between,        // children[0] [NOT] BETWEEN children[1] AND children[2]
     };
 
     Kind kind = Kind::Constant;
-    int offset = 0;      // where the expression starts in the statement
-    int endOffset = 0;   // one past its last character
-    int depth = 1;       // levels of the tree from this node down, sub-queries included
+    int offset = 0;    // where the expression starts in the statement
+    int endOffset = 0; // one past its last character
+    int depth = 1;     // levels of the tree from this node down, sub-queries included
     QString op;
     Value constant;
     QString qualifier;

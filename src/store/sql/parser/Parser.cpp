@@ -116,11 +116,10 @@ int Parser::previousEnd() const
 bool Parser::isReserved(const Token& t)
 {
     static const char* const words[] = {
-        "SELECT", "FROM",   "WHERE",  "GROUP",  "ORDER",   "BY",     "HAVING", "AS",     "AND",
-        "OR",     "NOT",    "IN",     "IS",     "NULL",    "LIKE",   "DISTINCT", "ALL",  "INNER",
-        "LEFT",   "RIGHT",  "FULL",   "OUTER",  "CROSS",   "JOIN",   "ON",     "INSERT", "INTO",
-        "VALUES", "UPDATE", "SET",    "DELETE", "CREATE",  "TABLE",  "ALTER",  "ADD",    "DROP",
-        "ASC",    "DESC",   "BETWEEN", "UNION", "ESCAPE",
+        "SELECT", "FROM", "WHERE", "GROUP",  "ORDER",    "BY",      "HAVING", "AS",     "AND",    "OR",     "NOT",
+        "IN",     "IS",   "NULL",  "LIKE",   "DISTINCT", "ALL",     "INNER",  "LEFT",   "RIGHT",  "FULL",   "OUTER",
+        "CROSS",  "JOIN", "ON",    "INSERT", "INTO",     "VALUES",  "UPDATE", "SET",    "DELETE", "CREATE", "TABLE",
+        "ALTER",  "ADD",  "DROP",  "ASC",    "DESC",     "BETWEEN", "UNION",  "ESCAPE",
     };
     if (t.kind != Token::Kind::Identifier)
         return false;
@@ -323,7 +322,8 @@ ExpressionPtr Parser::parsePredicate()
         return e;
     }
     bool negated = false;
-    if (peek().isKeyword("NOT") && (peek(1).isKeyword("LIKE") || peek(1).isKeyword("IN") || peek(1).isKeyword("BETWEEN"))) {
+    if (peek().isKeyword("NOT")
+        && (peek(1).isKeyword("LIKE") || peek(1).isKeyword("IN") || peek(1).isKeyword("BETWEEN"))) {
         advance();
         negated = true;
     }

@@ -71,5 +71,5 @@ private:
     // per level, so no tree may grow deeper than this: not by nesting, nor by a long
     // chain of operators, which is parsed in a loop but builds one level per operator.
     static constexpr int MaxDepth = 200;
-    int m_depth = 0;   // nesting of the parser's own calls: parentheses, NOT, signs, sub-queries
+    int m_depth = 0; // nesting of the parser's own calls: parentheses, NOT, signs, sub-queries
 };

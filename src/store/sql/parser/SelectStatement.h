@@ -9,11 +9,11 @@
 
 struct SelectItem
 {
-    ExpressionPtr expression;   // null for * and A.*
+    ExpressionPtr expression; // null for * and A.*
     bool star = false;
-    QString starQualifier;      // A of A.*
+    QString starQualifier; // A of A.*
     QString alias;
-    QString text;               // the item as written, the column's name when it has no alias
+    QString text; // the item as written, the column's name when it has no alias
     int offset = 0;
 };
 
@@ -34,7 +34,7 @@ struct OrderItem
 struct SelectStatement
 {
     int offset = 0;
-    int depth = 0;      // of its deepest expression
+    int depth = 0; // of its deepest expression
     bool distinct = false;
     std::vector<SelectItem> items;
     std::vector<FromItem> from;

@@ -14,13 +14,13 @@
 // One parsed statement and the number of ? placeholders in it.
 struct Statement
 {
-    std::variant<std::unique_ptr<SelectStatement>, std::unique_ptr<InsertStatement>,
-                 std::unique_ptr<UpdateStatement>, std::unique_ptr<DeleteStatement>,
-                 std::unique_ptr<CreateTableStatement>, std::unique_ptr<AlterTableStatement>>
+    std::variant<std::unique_ptr<SelectStatement>, std::unique_ptr<InsertStatement>, std::unique_ptr<UpdateStatement>,
+                 std::unique_ptr<DeleteStatement>, std::unique_ptr<CreateTableStatement>,
+                 std::unique_ptr<AlterTableStatement>>
         node;
     int parameterCount = 0;
-    std::vector<int> parameterOffsets;   // where each ? stands
-    int length = 0;                      // of the statement text
+    std::vector<int> parameterOffsets; // where each ? stands
+    int length = 0;                    // of the statement text
 
     bool isSelect() const { return node.index() == 0; }
 };

@@ -9,7 +9,7 @@
 
 struct Assignment
 {
-    QString qualifier;    // F of SET F.X=…
+    QString qualifier; // F of SET F.X=…
     QString name;
     int offset = 0;
     ExpressionPtr value;
