@@ -2,7 +2,6 @@
 
 #include "applications/AidCalculation.h"
 #include "applications/ApplicationStatus.h"
-#include "store/MonthCode.h"
 #include "store/Tables.h"
 #include "store/sql/TableEditor.h"
 
@@ -20,13 +19,6 @@ Status setNumber(TableEditor& ed, const QString& field, double v)
 }
 
 } // namespace
-
-int MonthRecalculation::monthOf(const QString& lunaLucru)
-{
-    if (lunaLucru.trimmed().size() <= 6)
-        return 0;
-    return MonthCode::monthIndex(lunaLucru.trimmed());
-}
 
 Result<qint64> MonthRecalculation::recalculeaza(const QString& dataFolder, int month, const AidTable& table,
                                                 const Progress& progress)

@@ -22,10 +22,6 @@ public:
         std::function<void()> step;             // after every RowsPerStep rows
     };
 
-    // The month index of the month in work as the main window shows it ("MM.YYYY");
-    // 0 when no month is chosen (a text of 6 characters or fewer, or not a month).
-    static int monthOf(const QString& lunaLucru);
-
     // Recomputes CUANTUM and TOTAL of every row of Cereri.dbf in `dataFolder` whose
     // LUNACRT is `month`, whatever its status, and sets each granted supplement
     // (a value above 0) to the table's current value; electricity becomes IndE even

@@ -13,8 +13,6 @@ class TestMonthRecalculation : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init();
-    void monthInWork_data();
-    void monthInWork();
     void recalculatesTheMonth_data();
     void recalculatesTheMonth();
     void changesNothingElse();
@@ -89,23 +87,6 @@ Row TestMonthRecalculation::rowNumbered(int nrcrt) const
         if (r.value(QStringLiteral("NRCRT")).toNumber() == nrcrt)
             return r;
     return {};
-}
-
-void TestMonthRecalculation::monthInWork_data()
-{
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("month");
-    QTest::newRow("none") << "" << 0;
-    QTest::newRow("six characters") << "1.2024" << 0;
-    QTest::newRow("MM.YYYY") << "01.2024" << Month;
-    QTest::newRow("not a month") << "ab.cdef" << 0;
-}
-
-void TestMonthRecalculation::monthInWork()
-{
-    QFETCH(QString, shown);
-    QFETCH(int, month);
-    QCOMPARE(MonthRecalculation::monthOf(shown), month);
 }
 
 // Each row alone in the month, as stored before (stale amounts), and what it holds after.

@@ -445,7 +445,7 @@ void ApplicationListForm::logChange(const QString& text)
 
 bool ApplicationListForm::noMonth(const QString& heading, const QString& text)
 {
-    if (m_monthInWork && m_monthInWork->text().size() >= 7)
+    if (m_monthInWork && m_monthInWork->index() > 0)
         return false;
     m_dialogs.mesaj(heading, text, Dialogs::OK, Dialogs::Error);
     return true;
