@@ -1,0 +1,108 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// focarix-cli archive: pack, list and unpack, and what it says about a bad archive.
+class TestArchiveCli : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void packListUnpack();
+    void damagedArchiveFails();
+    void wrongUsage_data();
+    void wrongUsage();
+
+private:
+    struct Run
+    {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    static Run cli(const QStringList& args);
+};
+
+TestArchiveCli::Run TestArchiveCli::cli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+void TestArchiveCli::packListUnpack()
+{
+    QTemporaryDir temp;
+    const QString data = temp.filePath(QStringLiteral("Data"));
+    QVERIFY(QDir().mkpath(data));
+    writeFile(data + QStringLiteral("/Focarix.set"), "[INDEX]\r\nCERERI=5\r\n");
+    writeFile(data + QStringLiteral("/Luni.lst"), "03.2025\r\n");
+    const QString archive = temp.filePath(QStringLiteral("s.FCX"));
+    Run r = cli({QStringLiteral("archive"), QStringLiteral("pack"), data, archive});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+
+    r = cli({QStringLiteral("archive"), QStringLiteral("list"), archive});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("Focarix.set\t19\nLuni.lst\t9\n"));
+
+    const QString out = temp.filePath(QStringLiteral("out"));
+    r = cli({QStringLiteral("archive"), QStringLiteral("unpack"), archive, out});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QFile set(out + QStringLiteral("/Focarix.set"));
+    QVERIFY(set.open(QIODevice::ReadOnly));
+    QCOMPARE(set.readAll(), QByteArray("[INDEX]\r\nCERERI=5\r\n"));
+}
+
+void TestArchiveCli::damagedArchiveFails()
+{
+    QTemporaryDir temp;
+    const QString archive = temp.filePath(QStringLiteral("rupt.FCX"));
+    writeFile(archive, QByteArray("\x01\x00\x00\x00\x05\x00\x00", 7));
+    const QString out = temp.filePath(QStringLiteral("out"));
+    for (const QString& action : {QStringLiteral("list"), QStringLiteral("unpack")}) {
+        QStringList args = {QStringLiteral("archive"), action, archive};
+        if (action == QLatin1String("unpack"))
+            args.append(out);
+        const Run r = cli(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("rupt.FCX")), qPrintable(r.err));
+    }
+    QVERIFY(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+void TestArchiveCli::wrongUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("nothing") << QStringList{QStringLiteral("archive")};
+    QTest::newRow("unknown action") << QStringList{QStringLiteral("archive"), QStringLiteral("zip"),
+                                                   QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("pack without target") << QStringList{QStringLiteral("archive"), QStringLiteral("pack"),
+                                                        QStringLiteral("a")};
+    QTest::newRow("list with extra") << QStringList{QStringLiteral("archive"), QStringLiteral("list"),
+                                                    QStringLiteral("a"), QStringLiteral("b")};
+}
+
+void TestArchiveCli::wrongUsage()
+{
+    QFETCH(QStringList, args);
+    QCOMPARE(cli(args).code, 2);
+}
+
+QTEST_GUILESS_MAIN(TestArchiveCli)
+#include "tst_ArchiveCli.moc"
