@@ -5,7 +5,8 @@
 #include <functional>
 
 // How a long archive operation tells its progress: the counter of the forms, or
-// nothing headless. Any member may be left empty.
+// nothing headless. Any member may be left empty. An empty text keeps the one
+// shown; a maximum of 0 leaves the count as it is.
 struct BackupProgress
 {
     std::function<void(const QString& text, int maximum)> show;

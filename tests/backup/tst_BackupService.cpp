@@ -1,0 +1,221 @@
+#include "backup/ArchiveWriter.h"
+#include "backup/BackupService.h"
+#include "core/RuntimeContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    const QFileInfoList list =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& fi : list)
+        files.insert(fi.fileName(), fi.isDir() ? QByteArray("<dir>") : readAll(fi.absoluteFilePath()));
+    return files;
+}
+
+} // namespace
+
+// Restoring an archive over the data folder, the backup targets, and working in an archive.
+class TestBackupService : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void restoreReplacesDataFolder();
+    void failedRestoreKeepsData_data();
+    void failedRestoreKeepsData();
+    void manualTarget_data();
+    void manualTarget();
+    void automaticTargetTakesNextNumber();
+    void backupAtClosingSavesOpenedArchive();
+    void openArchiveLeavesLiveDataAlone();
+
+private:
+    // An archive of Cereri.dbf, Oameni.dbf and Focarix.set as they were on another day.
+    QString makeArchive();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RuntimeContext> m_context;
+};
+
+void TestBackupService::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_context = std::make_unique<RuntimeContext>(m_dir->filePath("prog"), m_dir->filePath("machine"));
+    QVERIFY(m_context->prepareFolders());
+    const QString data = m_context->dataFolder();
+    writeFile(data + "/Cereri.dbf", "live applications");
+    writeFile(data + "/Oameni.dbf", "live members");
+    writeFile(data + "/Log.dbf", "live history");
+    writeFile(data + "/Focarix.set", "[INDEX]\r\nCERERI=9\r\n");
+}
+
+QString TestBackupService::makeArchive()
+{
+    const QString older = m_dir->filePath("older");
+    QDir().mkpath(older);
+    writeFile(older + "/Cereri.dbf", "old applications");
+    writeFile(older + "/Oameni.dbf", "old members");
+    writeFile(older + "/Focarix.set", "[INDEX]\r\nCERERI=3\r\n");
+    const QString archive = m_dir->filePath("older.FCX");
+    if (!ArchiveWriter::archiveFolder(older, archive))
+        return QString();
+    return archive;
+}
+
+void TestBackupService::restoreReplacesDataFolder()
+{
+    const QString archive = makeArchive();
+    const QMap<QString, QByteArray> live = snapshot(m_context->dataFolder());
+    const Status s = BackupService::restoreArchive(*m_context, archive);
+    QVERIFY2(s, qPrintable(s.error()));
+    QMap<QString, QByteArray> expected;
+    expected.insert("Cereri.dbf", "old applications");
+    expected.insert("Oameni.dbf", "old members");
+    expected.insert("Focarix.set", "[INDEX]\r\nCERERI=3\r\n");
+    QCOMPARE(snapshot(m_context->dataFolder()), expected); // Log.dbf was not in the archive
+    QCOMPARE(snapshot(BackupService::previousDataFolder(*m_context)), live);
+    QVERIFY(QDir(m_context->tempFolder()).entryList({"GMT*"}, QDir::Dirs).isEmpty());
+}
+
+void TestBackupService::failedRestoreKeepsData_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("message");
+
+    // A folder where the archive's last file must go stops the restore after the
+    // others have been placed: everything is undone.
+    QTest::newRow("file of the archive cannot be placed") << "data/Oameni.dbf"
+                                                          << "Nu pot scrie Oameni.dbf";
+    QTest::newRow("previous data cannot be kept") << "prog/DataBAK"
+                                                  << "DataBAK";
+    QTest::newRow("damaged archive") << "damaged"
+                                     << "older.FCX";
+}
+
+void TestBackupService::failedRestoreKeepsData()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, message);
+    const QString archive = makeArchive();
+    const QString data = m_context->dataFolder();
+    if (obstacle == "damaged") {
+        QFile f(archive);
+        QVERIFY(f.resize(f.size() - 3));
+    } else if (obstacle == "data/Oameni.dbf") {
+        QFile::remove(data + "/Oameni.dbf");
+        QVERIFY(QDir().mkpath(data + "/Oameni.dbf/inside")); // not empty: nothing replaces it
+    } else {
+        writeFile(m_dir->filePath(obstacle), "a file where the folder should be");
+    }
+    const QMap<QString, QByteArray> before = snapshot(data);
+
+    const Status s = BackupService::restoreArchive(*m_context, archive);
+    QVERIFY(!s);
+    QVERIFY2(s.error().startsWith("Restaurare esuata!"), qPrintable(s.error()));
+    QVERIFY2(s.error().contains(message), qPrintable(s.error()));
+    QCOMPARE(snapshot(data), before);
+}
+
+void TestBackupService::manualTarget_data()
+{
+    QTest::addColumn<bool>("network");
+    QTest::addColumn<QString>("target"); // under the test folder
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("data folder") << false << "prog/Data/s.FCX" << false;
+    QTest::newRow("data folder by a detour") << false << "prog/Temp/../Data/s.FCX" << false;
+    QTest::newRow("local data folder in network mode") << true << "prog/Data/s.FCX" << false;
+    QTest::newRow("network data folder") << true << "server/s.FCX" << false;
+    QTest::newRow("program folder") << false << "prog/s.FCX" << true;
+    QTest::newRow("elsewhere") << false << "stick/s.FCX" << true;
+}
+
+void TestBackupService::manualTarget()
+{
+    QFETCH(bool, network);
+    QFETCH(QString, target);
+    QFETCH(bool, allowed);
+    QDir().mkpath(m_dir->filePath("server"));
+    QDir().mkpath(m_dir->filePath("stick"));
+    if (network)
+        m_context->useNetworkFolder(m_dir->filePath("server"));
+    const Status s = BackupService::checkManualTarget(*m_context, m_dir->filePath(target));
+    QCOMPARE(bool(s), allowed);
+    if (!allowed)
+        QCOMPARE(s.error(), QStringLiteral("\rNu puteti salva aici!"));
+}
+
+void TestBackupService::automaticTargetTakesNextNumber()
+{
+    const QString folder = m_dir->filePath("Salvari_Date");
+    QDir().mkpath(folder);
+    const QDate day(2025, 3, 7);
+    QCOMPARE(BackupService::automaticTarget(folder, day), folder + "/07032025_0.FCX");
+    writeFile(folder + "/07032025_0.FCX", "first");
+    QCOMPARE(BackupService::automaticTarget(folder, day), folder + "/07032025_1.FCX");
+}
+
+void TestBackupService::backupAtClosingSavesOpenedArchive()
+{
+    const QString archive = makeArchive();
+    QVERIFY(BackupService::openArchive(*m_context, archive));
+    writeFile(m_context->dataFolder() + "/Cereri.dbf", "changed in the backup");
+    const Result<QString> saved =
+        BackupService::backupAtClosing(*m_context, m_dir->filePath("unused"), QDate(2025, 3, 7));
+    QVERIFY2(saved, qPrintable(saved.error()));
+    QCOMPARE(saved.value(), archive);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("unused")));
+
+    RuntimeContext reopened(m_dir->filePath("prog2"), m_dir->filePath("machine"));
+    QVERIFY(reopened.prepareFolders());
+    QVERIFY(BackupService::openArchive(reopened, archive));
+    QCOMPARE(readAll(reopened.dataFolder() + "/Cereri.dbf"), QByteArray("changed in the backup"));
+}
+
+void TestBackupService::openArchiveLeavesLiveDataAlone()
+{
+    const QString archive = makeArchive();
+    const QString live = m_context->dataFolder();
+    const QMap<QString, QByteArray> before = snapshot(live);
+    QVERIFY(BackupService::openArchive(*m_context, archive));
+    QVERIFY(m_context->isBackupMode());
+    QCOMPARE(m_context->openedBackup(), archive);
+    QVERIFY(m_context->dataFolder().startsWith(m_context->tempFolder() + "/SAV"));
+    QCOMPARE(readAll(m_context->dataFolder() + "/Cereri.dbf"), QByteArray("old applications"));
+    QCOMPARE(snapshot(live), before);
+
+    // A damaged archive leaves the context as it was.
+    RuntimeContext other(m_dir->filePath("prog"), m_dir->filePath("machine"));
+    QFile f(archive);
+    QVERIFY(f.resize(f.size() - 1));
+    const Status s = BackupService::openArchive(other, archive);
+    QVERIFY(!s);
+    QVERIFY(!other.isBackupMode());
+    QCOMPARE(other.dataFolder(), live);
+}
+
+QTEST_GUILESS_MAIN(TestBackupService)
+#include "tst_BackupService.moc"
