@@ -9,6 +9,8 @@
 #include "gui/admin/LoginForm.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
+#include "gui/backup/BackupForm.h"
+#include "gui/backup/BackupHooks.h"
 #include "gui/main/DemoHome.h"
 #include "gui/main/GuiApplicationSetup.h"
 #include "gui/main/MainWindow.h"
@@ -116,6 +118,11 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&] { bringForward(&mainWindow, &startWindow); });
 
+    // The backups: the form, the one at closing, and the start in an archive.
+    BackupForm backupForm(*context, dialogs);
+    mainWindow.setBackupCommand([&] { return backupForm.arataSalvarile(); });
+    mainWindow.setAutomaticBackup([&] { BackupHooks::automaticBackup(*context, admin, dialogs, clock); });
+
     mainWindow.setLogChange([&](const QString& text) {
         if (Status s = ChangeHistory(*context, clock).logChange(text); !s)
             dialogs.mesaj(QStringLiteral("Istoricul modificarii datelor"), QStringLiteral("\r") + s.error(),
@@ -126,6 +133,7 @@ int main(int argc, char** argv)
     sequence.setArguments(arguments);
     sequence.setStartWindow(&startWindow);
     sequence.setRegisterFileType(!demo);
+    sequence.setBackupOpener(BackupHooks::backupOpener(dialogs));
     if (demo)
         sequence.addNotice(demoHome->notice());
     sequence.setMainWindowRunner([&](const QString& caption, const QString& status) {

@@ -211,6 +211,18 @@ void MainWindow::setMonthsCommand(std::function<void()> command)
     updateMenus();
 }
 
+void MainWindow::setBackupCommand(std::function<bool()> command)
+{
+    QAction* backup = new QAction(QStringLiteral("Salvare / Incarcare baza de date"), m_utilitiesMenu);
+    backup->setObjectName(QStringLiteral("SaveB"));
+    m_utilitiesMenu->insertAction(m_utilitiesMenu->actions().value(0), backup);
+    connect(backup, &QAction::triggered, this, [this, command = std::move(command)] {
+        if (command())
+            closeAfterDataReplaced();
+    });
+    updateMenus();
+}
+
 void MainWindow::setApplicationsCommand(std::function<void()> command)
 {
     m_applicationsCommand = std::move(command);

@@ -58,6 +58,8 @@ public:
     // Runs after the window closed when the user asked for a copy of the data.
     // Without it nobody is asked at closing: there would be nothing to do with a yes.
     void setAutomaticBackup(std::function<void()> backup) { m_automaticBackup = std::move(backup); }
+    // "Salvare / Incarcare baza de date": true when the data were replaced, which ends the program.
+    void setBackupCommand(std::function<bool()> command);
 
     // A command replaced the data: close without asking anything; the program ends.
     void closeAfterDataReplaced();

@@ -161,12 +161,14 @@ Status StartupSequence::prepare()
     // already settled that the machine folder can be written.
     (void)m_settings.writeMachineSetting(SK::Cale, QDir::toNativeSeparators(m_context.programFolder()));
     (void)m_settings.writeMachineSetting(SK::Ver, Version::text());
-    if (Status s = m_settings.writeSetting(SK::Product, SK::Ver, Version::text()); !s)
-        return s;
 
     // A pending update installer is handed over here once the updater exists.
 
     if (Status s = chooseWorkingMode(); !s)
+        return s;
+    // Only now is it known which data folder is in use: started in an archive, the
+    // live one is never written.
+    if (Status s = m_settings.writeSetting(SK::Product, SK::Ver, Version::text()); !s)
         return s;
 
     m_admin.loadAdminSettings();

@@ -1,0 +1,108 @@
+#include "gui/backup/BackupForm.h"
+
+#include "backup/BackupService.h"
+#include "core/RuntimeContext.h"
+#include "gui/backup/BackupHooks.h"
+#include "gui/widgets/Dialogs.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BackupForm::BackupForm(const RuntimeContext& context, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_context(context),
+      m_dialogs(dialogs), m_saveButton(new QPushButton(QStringLiteral("Salveaza o copie a datelor"), this)),
+      m_loadButton(new QPushButton(QStringLiteral("Incarca o salvare anterioara"), this)),
+      m_remoteButton(new QPushButton(QStringLiteral("Copie / Recupereaza date la Distanta"), this))
+{
+    setObjectName(QStringLiteral("TForm21"));
+    setWindowTitle(QStringLiteral("Copie - inlocuieste baza de date"));
+    m_saveButton->setObjectName(QStringLiteral("SaveBut"));
+    m_loadButton->setObjectName(QStringLiteral("LoadBut"));
+    m_remoteButton->setObjectName(QStringLiteral("ServBut"));
+    auto* layout = new QVBoxLayout(this);
+    for (QPushButton* b : {m_saveButton, m_loadButton, m_remoteButton}) {
+        b->setAutoDefault(false);
+        b->setMinimumHeight(40);
+        layout->addWidget(b);
+    }
+    m_remoteButton->setEnabled(false);
+    connect(m_saveButton, &QPushButton::clicked, this, &BackupForm::saveCopy);
+    connect(m_loadButton, &QPushButton::clicked, this, &BackupForm::loadBackup);
+    connect(m_remoteButton, &QPushButton::clicked, this, [this] {
+        hide();
+        m_remoteCommand();
+        reject();
+    });
+}
+
+void BackupForm::setRemoteCommand(std::function<void()> command)
+{
+    m_remoteCommand = std::move(command);
+    m_remoteButton->setEnabled(bool(m_remoteCommand));
+}
+
+bool BackupForm::arataSalvarile()
+{
+    m_restored = false;
+    // A working copy of an archive is never restored over.
+    m_loadButton->setEnabled(!m_context.isBackupMode());
+    exec();
+    return m_restored;
+}
+
+void BackupForm::saveCopy()
+{
+    const std::optional<QString> chosen = m_dialogs.saveFileName(QStringLiteral("Unde salvam datele ?"), QString(),
+                                                                 QStringLiteral("Salvare Focarix (*.FCX *.fcx)"));
+    if (!chosen)
+        return;
+    QString target = *chosen;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".FCX");
+    if (Status s = BackupService::checkManualTarget(m_context, target); !s) {
+        m_dialogs.mesaj(QStringLiteral("Salvare date"), s.error(), Dialogs::OK, Dialogs::Error);
+        return;
+    }
+    if (QFileInfo::exists(target)
+        && m_dialogs.mesaj(QStringLiteral("Atentionare"),
+                           QStringLiteral("\rVreti sa inlocuiti salvarea ") + target + QStringLiteral("?"),
+                           Dialogs::DaNu, Dialogs::Warning)
+               != Dialogs::AnswerYes)
+        return;
+    hide();
+    // Written beside the target and renamed only when complete: a failure keeps the old archive.
+    if (Status s = BackupService::archiveFolder(m_context, target, BackupHooks::counter(m_dialogs)); !s) {
+        m_dialogs.mesaj(QStringLiteral("Salvare"), QStringLiteral("\r") + s.error(), Dialogs::OK, Dialogs::Error);
+        reject();
+        return;
+    }
+    reject();
+    m_dialogs.mesaj(QStringLiteral("Informatie"), QStringLiteral("\rSalvare incheiata cu succes !"), Dialogs::OK,
+                    Dialogs::Information);
+}
+
+void BackupForm::loadBackup()
+{
+    if (m_dialogs.mesaj(QStringLiteral("Incarcare date"),
+                        QStringLiteral("Prin preluarea datelor dintr-o salvare anterioara,\rse sterg datele curente "
+                                       "si sunt inlocuite cu cele din salvare!\rContinuam operatiunea?"),
+                        Dialogs::DaNu, Dialogs::Warning)
+        != Dialogs::AnswerYes)
+        return;
+    const std::optional<QString> archive = m_dialogs.openFileName(
+        QStringLiteral("Indicati o salvare Focarix"), QString(), QStringLiteral("Salvare Focarix (*.FCX *.fcx)"));
+    if (!archive)
+        return;
+    hide();
+    if (Status s = BackupService::restoreArchive(m_context, *archive, BackupHooks::counter(m_dialogs)); !s) {
+        m_dialogs.mesaj(QStringLiteral("Restaurare date"), s.error(), Dialogs::OK, Dialogs::Error);
+        reject();
+        return;
+    }
+    m_restored = true;
+    m_dialogs.mesaj(QStringLiteral("Informatie"),
+                    QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !"),
+                    Dialogs::OK, Dialogs::Information);
+    accept();
+}

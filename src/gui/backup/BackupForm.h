@@ -1,0 +1,42 @@
+#pragma once
+
+// The backup form (form "TForm21").
+
+#include <QDialog>
+
+#include <functional>
+
+class Dialogs;
+class RuntimeContext;
+class QPushButton;
+
+// Saving the data folder into an archive and restoring one over it.
+class BackupForm : public QDialog
+{
+    Q_OBJECT
+public:
+    BackupForm(const RuntimeContext& context, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // The remote backup form, when the program has one; the button is disabled otherwise.
+    void setRemoteCommand(std::function<void()> command);
+
+    // Opens the form modally; true when a restore replaced the data (the program must end).
+    bool arataSalvarile();
+
+    // "Salveaza o copie a datelor", "Incarca o salvare anterioara".
+    void saveCopy();
+    void loadBackup();
+
+    QPushButton* saveButton() const { return m_saveButton; }
+    QPushButton* loadButton() const { return m_loadButton; }
+    QPushButton* remoteButton() const { return m_remoteButton; }
+
+private:
+    const RuntimeContext& m_context;
+    Dialogs& m_dialogs;
+    QPushButton* m_saveButton;
+    QPushButton* m_loadButton;
+    QPushButton* m_remoteButton;
+    std::function<void()> m_remoteCommand;
+    bool m_restored = false;
+};

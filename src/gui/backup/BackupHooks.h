@@ -1,0 +1,30 @@
+#pragma once
+
+#include "backup/BackupProgress.h"
+#include "core/Result.h"
+
+#include <QString>
+
+#include <functional>
+
+class AdminSettings;
+class Clock;
+class Dialogs;
+class RuntimeContext;
+
+// The backup work of the start and of the closing, with their counter and messages.
+namespace BackupHooks {
+
+// The progress counter of the forms for an archive operation.
+BackupProgress counter(Dialogs& dialogs);
+
+// Started with an archive: its working copy becomes the data folder, with the
+// counter showing "Deschid baza de date...". A damaged archive is named in an
+// error and ends the start; the live data folder is never opened instead.
+std::function<Status(RuntimeContext&, const QString& archive)> backupOpener(Dialogs& dialogs);
+
+// The backup at closing, once the user agreed: back into the opened archive, or a
+// new archive of the day in the backup folder. A failure shows "\rEroare la salvare!".
+void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, Dialogs& dialogs, const Clock& clock);
+
+} // namespace BackupHooks

@@ -1,0 +1,219 @@
+#include "admin/AdminSettings.h"
+#include "backup/ArchiveReader.h"
+#include "backup/ArchiveWriter.h"
+#include "backup/BackupService.h"
+#include "core/FixedClock.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "gui/backup/BackupForm.h"
+#include "gui/backup/BackupHooks.h"
+#include "gui/main/StartupSequence.h"
+#include "gui/widgets/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Every file under a folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDir dir(folder);
+    const QFileInfoList list = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& fi : list)
+        files.insert(fi.fileName(), readAll(fi.absoluteFilePath()));
+    return files;
+}
+
+} // namespace
+
+// Starting in an archive, and the backup form's save and restore.
+class TestBackupForms : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void startInArchive();
+    void startInDamagedArchive();
+    void saveCopy_data();
+    void saveCopy();
+    void restoreFromForm();
+
+private:
+    QString makeArchive(const QString& name);
+    int start(const QStringList& arguments);
+
+    QTemporaryDir m_desktop;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RuntimeContext> m_context;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<AdminSettings> m_admin;
+    ScriptedDialogs m_dialogs;
+    FixedClock m_clock{QDateTime(QDate(2025, 3, 7), QTime(9, 0))};
+    QString m_status;
+};
+
+void TestBackupForms::initTestCase()
+{
+    qputenv("XDG_DATA_HOME", m_desktop.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_desktop.filePath("config").toUtf8());
+}
+
+void TestBackupForms::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_context = std::make_unique<RuntimeContext>(m_dir->filePath("home"), m_dir->filePath("machine"));
+    m_settings = std::make_unique<Settings>(*m_context);
+    m_admin = std::make_unique<AdminSettings>(*m_settings);
+    m_admin->setBackupFolderCandidates({m_dir->filePath("Salvari_Date")});
+    m_dialogs.clear();
+    m_status.clear();
+    QVERIFY(m_context->prepareFolders());
+    writeFile(m_context->dataFolder() + "/Focarix.set", "[SETARI]\r\nUAT=Comuna\r\n");
+    writeFile(m_context->dataFolder() + "/Nota.txt", "live");
+}
+
+QString TestBackupForms::makeArchive(const QString& name)
+{
+    const QString older = m_dir->filePath("older");
+    QDir().mkpath(older);
+    writeFile(older + "/Focarix.set", "[SETARI]\r\nUAT=Oras\r\n");
+    writeFile(older + "/Nota.txt", "from the archive");
+    const QString archive = m_dir->filePath(name);
+    if (!ArchiveWriter::archiveFolder(older, archive))
+        return QString();
+    return archive;
+}
+
+int TestBackupForms::start(const QStringList& arguments)
+{
+    StartupSequence sequence(*m_context, *m_settings, *m_admin, m_dialogs, m_clock);
+    sequence.setArguments(arguments);
+    sequence.setRegisterFileType(false);
+    sequence.setBackupOpener(BackupHooks::backupOpener(m_dialogs));
+    sequence.setMainWindowRunner([this](const QString&, const QString& status) {
+        m_status = status;
+        // What the forms see while the main window is up.
+        QCOMPARE(readAll(m_context->dataFolder() + "/Nota.txt"), QByteArray("from the archive"));
+    });
+    return sequence.run();
+}
+
+void TestBackupForms::startInArchive()
+{
+    const QString live = m_context->dataFolder();
+    const QMap<QString, QByteArray> before = snapshot(live);
+    const QString archive = makeArchive("salvare.fcx");
+    const QByteArray archiveBytes = readAll(archive);
+
+    QCOMPARE(start({archive}), StartupSequence::ExitOk);
+    QVERIFY(m_context->isBackupMode());
+    QCOMPARE(m_status, QStringLiteral("Lucru in salvarea: SALVARE.FCX."));
+    QVERIFY(m_context->dataFolder() != live);
+    QCOMPARE(snapshot(live), before);         // the live data were never opened
+    QCOMPARE(readAll(archive), archiveBytes); // nor the archive worked on in place
+}
+
+void TestBackupForms::startInDamagedArchive()
+{
+    const QString live = m_context->dataFolder();
+    const QMap<QString, QByteArray> before = snapshot(live);
+    const QString archive = makeArchive("rupt.FCX");
+    QFile f(archive);
+    QVERIFY(f.resize(f.size() - 5));
+
+    QCOMPARE(start({archive}), StartupSequence::ExitFailed);
+    QVERIFY(m_status.isEmpty()); // no main window on the live data instead
+    QVERIFY(!m_dialogs.messages().isEmpty());
+    QVERIFY2(m_dialogs.messages().constLast().text.contains("rupt.FCX"),
+             qPrintable(m_dialogs.messages().constLast().text));
+    QCOMPARE(snapshot(live), before);
+}
+
+void TestBackupForms::saveCopy_data()
+{
+    QTest::addColumn<QString>("target");  // under the test folder
+    QTest::addColumn<QString>("written"); // the archive expected, empty for none
+    QTest::addColumn<QString>("lastHeading");
+    QTest::addColumn<QString>("lastText");
+
+    QTest::newRow("into the data folder") << "home/Data/s.FCX" << QString() << "Salvare date"
+                                          << "\rNu puteti salva aici!";
+    QTest::newRow("elsewhere, extension added") << "stick/s"
+                                                << "stick/s.FCX"
+                                                << "Informatie"
+                                                << "\rSalvare incheiata cu succes !";
+}
+
+void TestBackupForms::saveCopy()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, written);
+    QFETCH(QString, lastHeading);
+    QFETCH(QString, lastText);
+    QDir().mkpath(m_dir->filePath("stick"));
+    BackupForm form(*m_context, m_dialogs);
+    QCOMPARE(form.objectName(), QStringLiteral("TForm21"));
+    m_dialogs.setNextFileName(m_dir->filePath(target));
+    form.saveCopy();
+    QCOMPARE(m_dialogs.messages().constLast().heading, lastHeading);
+    QCOMPARE(m_dialogs.messages().constLast().text, lastText);
+    if (written.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(target)));
+        return;
+    }
+    QVERIFY(!m_dialogs.counterVisible());
+    const Result<QList<ArchiveReader::Entry>> entries = ArchiveReader::list(m_dir->filePath(written));
+    QVERIFY2(entries, qPrintable(entries.error()));
+    QCOMPARE(entries.value().size(), 2);
+    QCOMPARE(entries.value()[1].name, QStringLiteral("Nota.txt"));
+}
+
+void TestBackupForms::restoreFromForm()
+{
+    const QString archive = makeArchive("older.FCX");
+    BackupForm form(*m_context, m_dialogs);
+    m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_dialogs.setNextFileName(archive);
+    QTimer::singleShot(0, &form, [&form] { form.loadButton()->click(); });
+    QVERIFY(form.arataSalvarile());
+    QCOMPARE(m_dialogs.messages().constLast().text,
+             QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !"));
+    QCOMPARE(readAll(m_context->dataFolder() + "/Nota.txt"), QByteArray("from the archive"));
+    QCOMPARE(readAll(m_dir->filePath("home/DataBAK/Nota.txt")), QByteArray("live"));
+
+    // Working in an archive, nothing is restored over the copy.
+    QVERIFY(BackupService::openArchive(*m_context, archive));
+    QTimer::singleShot(0, &form, [&form] {
+        QVERIFY(!form.loadButton()->isEnabled());
+        form.reject();
+    });
+    QVERIFY(!form.arataSalvarile());
+}
+
+QTEST_MAIN(TestBackupForms)
+#include "tst_BackupForms.moc"
