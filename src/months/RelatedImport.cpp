@@ -1,0 +1,396 @@
+#include "months/RelatedImport.h"
+
+#include "backup/ArchiveReader.h"
+#include "core/FileOps.h"
+#include "core/RuntimeContext.h"
+#include "core/SettingsKeys.h"
+#include "core/TextOps.h"
+#include "store/KeyCounters.h"
+#include "store/Tables.h"
+#include "store/dbf/DbfTable.h"
+#include "store/history/ChangeHistory.h"
+#include "store/sql/SqlEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+using Row = QHash<QString, Value>;
+
+QString textOf(const Value& v)
+{
+    if (v.isNumber())
+        return QString::number(v.toNumber(), 'f', 0);
+    if (v.isDate())
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return v.toText().trimmed();
+}
+
+double numberOf(const Value& v)
+{
+    if (v.isNumber())
+        return v.toNumber();
+    bool ok = false;
+    const double d = v.toText().trimmed().toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+QDate dateOf(const Value& v)
+{
+    if (v.isDate())
+        return v.toDate();
+    const QString t = v.toText().trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    return d.isValid() ? d : QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+}
+
+// Free text from another program's file, as our fields take it.
+QString cleaned(const Value& v, int width)
+{
+    return TextOps::cleanText(textOf(v)).left(width);
+}
+
+// The listed columns of every record that is not deleted; a column the table lacks reads as NULL.
+Result<QList<Row>> readTable(const QString& path, const QStringList& columns)
+{
+    using R = Result<QList<Row>>;
+    auto opened = DbfTable::open(path, DbfTable::Access::Read);
+    if (!opened)
+        return R::failure(opened.error());
+    const DbfTable& table = *opened.value();
+    QList<QPair<QString, int>> wanted;
+    for (const QString& c : columns)
+        for (int i = 0; i < table.fields().size(); ++i)
+            if (table.fields()[i].name.compare(c, Qt::CaseInsensitive) == 0)
+                wanted.append({c, i});
+    QList<Row> rows;
+    const Status scanned = table.scan([&](const DbfRecord& r) {
+        if (r.isDeleted())
+            return true;
+        Row row;
+        for (const auto& [name, index] : wanted)
+            row.insert(name, r.value(index));
+        rows.append(row);
+        return true;
+    });
+    if (!scanned)
+        return R::failure(scanned.error());
+    return rows;
+}
+
+QString flagField(RelatedImport::Source source)
+{
+    return source == RelatedImport::Source::Vmg ? QStringLiteral("L416") : QStringLiteral("ASF");
+}
+
+QString marks(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m.append(QStringLiteral("?"));
+    return m.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString RelatedImport::title(Source source)
+{
+    return source == Source::Vmg ? QStringLiteral("Preluare L416") : QStringLiteral("Preluare ASF");
+}
+
+QString RelatedImport::roleOf(int kinship)
+{
+    switch (kinship) {
+    case 1:
+        return QStringLiteral("beneficiar");
+    case 2:
+    case 3:
+        return QStringLiteral("partener");
+    case 4:
+        return QStringLiteral("copil");
+    default:
+        return QStringLiteral("adult");
+    }
+}
+
+QString RelatedImport::addressOf(const QString& street, const QString& number, const QString& block,
+                                 const QString& staircase, const QString& floor, const QString& apartment)
+{
+    QString a;
+    const std::pair<const char*, const QString*> parts[] = {{"str.", &street}, {" nr.", &number},
+                                                            {" bl.", &block},  {" sc.", &staircase},
+                                                            {" et.", &floor},  {" ap.", &apartment}};
+    for (const auto& [prefix, value] : parts)
+        if (!value->trimmed().isEmpty())
+            a += QLatin1String(prefix) + value->trimmed();
+    return TextOps::cleanText(a).trimmed().toUpper();
+}
+
+Result<QList<RelatedImport::Household>> RelatedImport::readHouseholds(Source source, const QString& folder)
+{
+    using R = Result<QList<Household>>;
+    const bool vmg = source == Source::Vmg;
+    const QString incomplete =
+        vmg ? QStringLiteral("\rBaza de date L416 incompleta!") : QStringLiteral("\rBaza de date ASF incompleta!");
+    // The investigations are checked with the other tables: without them no member could be found.
+    QStringList needed{QStringLiteral("Cereri.dbf"), QStringLiteral("Oameni.dbf")};
+    if (!vmg)
+        needed.append(QStringLiteral("Anchete.dbf"));
+    for (const QString& t : needed)
+        if (!QFileInfo(Tables::tablePath(folder, t)).isFile())
+            return R::failure(incomplete);
+
+    const QStringList cereriColumns =
+        vmg ? QStringList{"IDCERERE", "STARE",  "CALDURA", "CERENR", "CEREDATA", "NUME",  "CNP",
+                          "LOCALIT",  "STR",    "STRNR",   "BLOC",   "SCARA",    "ETAJ",  "APART",
+                          "NRMEMBRI", "VENITP", "VENITV",  "VENITA", "ASF",      "STCIV", "SITSCOL"}
+            : QStringList{"IDCERERE", "STARE",  "CALDURA", "CERENR",   "CEREDATA", "NUME", "CNP",
+                          "LOCALIT",  "STRADA", "STRNR",   "BLOC",     "SCARA",    "ETAJ", "APT",
+                          "L416",     "STCIV",  "SITSCOL", "NRCAMERE", "ASIG"};
+    const QStringList oameniColumns =
+        vmg ? QStringList{"IDCERERE", "NUME", "CNPDATA", "CUANTUMV", "CUANTUMP", "CUANTUMA", "RUDACOD"}
+            : QStringList{"IDANCHET", "NUME", "CNPDATA", "CUANTUMV", "CUANTUMA", "RUDACOD"};
+    const auto cereri = readTable(Tables::tablePath(folder, QStringLiteral("Cereri.dbf")), cereriColumns);
+    if (!cereri)
+        return R::failure(incomplete + QStringLiteral("\r") + cereri.error());
+    const auto oameni = readTable(Tables::tablePath(folder, QStringLiteral("Oameni.dbf")), oameniColumns);
+    if (!oameni)
+        return R::failure(incomplete + QStringLiteral("\r") + oameni.error());
+
+    // Members by the key they hang on: the file (VMG) or its latest investigation (ASF).
+    QHash<double, double> investigationOf; // file → investigation
+    if (!vmg) {
+        const auto anchete =
+            readTable(Tables::tablePath(folder, QStringLiteral("Anchete.dbf")),
+                      {QStringLiteral("IDANCHET"), QStringLiteral("IDCERERE"), QStringLiteral("LADATA")});
+        if (!anchete)
+            return R::failure(incomplete + QStringLiteral("\r") + anchete.error());
+        // The latest date of each file, and of that date the highest investigation.
+        QHash<double, QPair<QDate, double>> latest;
+        for (const Row& a : anchete.value()) {
+            const double file = numberOf(a.value("IDCERERE"));
+            const QDate date = dateOf(a.value("LADATA"));
+            const double id = numberOf(a.value("IDANCHET"));
+            auto it = latest.find(file);
+            if (it == latest.end() || date > it->first || (date == it->first && id > it->second))
+                latest.insert(file, {date, id});
+        }
+        for (auto it = latest.cbegin(); it != latest.cend(); ++it)
+            investigationOf.insert(it.key(), it.value().second);
+    }
+    struct Person
+    {
+        Member member;
+        int kinship = 0;
+    };
+    QHash<double, QList<Person>> peopleOf;
+    for (const Row& o : oameni.value()) {
+        Person p;
+        p.kinship = int(numberOf(o.value("RUDACOD")));
+        p.member.name = cleaned(o.value("NUME"), 32);
+        p.member.cnp = cleaned(o.value("CNPDATA"), 13);
+        p.member.income =
+            numberOf(o.value("CUANTUMV")) + numberOf(o.value("CUANTUMA")) + (vmg ? numberOf(o.value("CUANTUMP")) : 0.0);
+        p.member.role = roleOf(p.kinship);
+        peopleOf[numberOf(o.value(vmg ? "IDCERERE" : "IDANCHET"))].append(p);
+    }
+
+    struct Taken
+    {
+        double id;
+        Household h;
+    };
+    QList<Taken> taken;
+    const QString state = vmg ? QStringLiteral("APROBATA") : QStringLiteral("ACTIVA");
+    for (const Row& c : cereri.value()) {
+        if (textOf(c.value("STARE")) != state || textOf(c.value("CALDURA")) != QLatin1String("L"))
+            continue;
+        const double id = numberOf(c.value("IDCERERE"));
+        QList<Person> people;
+        if (vmg)
+            people = peopleOf.value(id);
+        else if (investigationOf.contains(id))
+            people = peopleOf.value(investigationOf.value(id));
+        if (people.isEmpty())
+            continue; // a file without members gives no application
+        std::stable_sort(people.begin(), people.end(),
+                         [](const Person& a, const Person& b) { return a.kinship < b.kinship; });
+        Household h;
+        h.titular = cleaned(c.value("NUME"), 32);
+        h.cnp = cleaned(c.value("CNP"), 13);
+        h.localit = cleaned(c.value("LOCALIT"), 60);
+        h.address =
+            addressOf(textOf(c.value(vmg ? "STR" : "STRADA")), textOf(c.value("STRNR")), textOf(c.value("BLOC")),
+                      textOf(c.value("SCARA")), textOf(c.value("ETAJ")), textOf(c.value(vmg ? "APART" : "APT")))
+                .left(60);
+        h.fileNumber = numberOf(c.value("CERENR"));
+        h.fileDate = dateOf(c.value("CEREDATA"));
+        h.stciv = cleaned(c.value("STCIV"), 2);
+        h.sitscol = cleaned(c.value("SITSCOL"), 2);
+        for (const Person& p : people) {
+            h.people.append(p.member);
+            h.income += p.member.income;
+        }
+        if (vmg) {
+            h.members = int(numberOf(c.value("NRMEMBRI")));
+            h.income = numberOf(c.value("VENITP")) + numberOf(c.value("VENITV")) + numberOf(c.value("VENITA"));
+            h.l416 = QStringLiteral("X");
+            h.asf = cleaned(c.value("ASF"), 1);
+        } else {
+            h.members = int(h.people.size()); // counted from the members, as is the income
+            h.l416 = cleaned(c.value("L416"), 1);
+            h.asf = QStringLiteral("X");
+            h.rooms = int(numberOf(c.value("NRCAMERE")));
+            h.asig = cleaned(c.value("ASIG"), 1);
+        }
+        taken.append({id, h});
+    }
+    // By file number and date; files of the same number and date stay whole, each
+    // one household (ordered by their key), never mixed.
+    std::stable_sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) {
+        if (a.h.fileNumber != b.h.fileNumber)
+            return a.h.fileNumber < b.h.fileNumber;
+        if (a.h.fileDate != b.h.fileDate)
+            return a.h.fileDate < b.h.fileDate;
+        return a.id < b.id;
+    });
+    if (taken.isEmpty())
+        return R::failure(QStringLiteral("\rBaza de date nu contine nicio cerere activa!"));
+    QList<Household> households;
+    for (const Taken& t : taken)
+        households.append(t.h);
+    return households;
+}
+
+Status RelatedImport::replaceImported(const QString& dataFolder, Source source, int monthIndex,
+                                      const QList<Household>& households)
+{
+    const SqlEngine sql(dataFolder);
+    const QString flag = flagField(source);
+    const Value month = Value::number(monthIndex);
+
+    // The earlier rows of the same origin, kept in memory so that they can be put back.
+    const auto oldApplications =
+        sql.query(QStringLiteral("SELECT NRCRT FROM \"Cereri.dbf\" WHERE LUNACRT=? AND %1=?").arg(flag),
+                  {month, Value::text("X")});
+    if (!oldApplications)
+        return Status::failure(oldApplications.error());
+    QList<Value> oldKeys;
+    {
+        Dataset d = oldApplications.value();
+        for (d.first(); !d.eof(); d.next())
+            oldKeys.append(d.value(0));
+    }
+
+    // New keys for every row first: nothing is written before all are had.
+    KeyCounters counters(dataFolder);
+    QList<Value> appValues, memberValues, newKeys;
+    QStringList appTuples, memberTuples;
+    const QString appColumns = QStringLiteral(
+        "NRCRT, LUNACRT, LUNADEC, TITULAR, CNP, LOCALIT, ADRESA, NR_MEMBRI, TVENIT, L416, ASF, STCIV, SITSCOL, NRCAM, "
+        "ASIG, CUANTUM, NR_LUNI, TOTAL, NR_DISP, NR_CERE, DATACERE, STATUT, CUAJUT, SUMAL, SUMAG, SUMAE, SUMAT, "
+        "CUMODIF, COPII14, COPII18, SITPROF, MODPLATA, MOTIVR");
+    const int appColumnCount = int(appColumns.count(u',')) + 1;
+    for (const Household& h : households) {
+        const Result<qint64> key = counters.nextKey(SettingsKeys::NrCrt);
+        if (!key)
+            return Status::failure(key.error());
+        const Value nrcrt = Value::number(double(key.value()));
+        newKeys.append(nrcrt);
+        appTuples.append(QLatin1Char('(') + marks(appColumnCount) + QLatin1Char(')'));
+        appValues << nrcrt << month << Value::number(monthIndex + 1) << Value::text(h.titular) << Value::text(h.cnp)
+                  << Value::text(h.localit) << Value::text(h.address) << Value::number(h.members)
+                  << Value::number(h.income) << Value::text(h.l416) << Value::text(h.asf) << Value::text(h.stciv)
+                  << Value::text(h.sitscol) << Value::number(h.rooms) << Value::text(h.asig) << Value::number(0)
+                  << Value::number(5) << Value::number(0) << Value::text("0") << Value::number(h.fileNumber)
+                  << (h.fileDate.isValid() ? Value::date(h.fileDate) : Value::null()) << Value::text("APROBAT")
+                  << Value::text("X") << Value::number(0) << Value::number(0) << Value::number(0) << Value::number(0)
+                  << Value::text(QString()) << Value::number(0) << Value::number(0) << Value::text(QString())
+                  << Value::text("CEC") << Value::text(QString());
+        for (const Member& m : h.people) {
+            const Result<qint64> nrom = counters.nextKey(SettingsKeys::NrOm);
+            if (!nrom)
+                return Status::failure(nrom.error());
+            memberTuples.append(QStringLiteral("(?, ?, ?, ?, ?, ?)"));
+            memberValues << Value::number(double(nrom.value())) << nrcrt << Value::text(m.name) << Value::text(m.cnp)
+                         << Value::number(m.income) << Value::text(m.role);
+        }
+    }
+
+    const QString oldOnes = QStringLiteral("NRCRT IN (%1)").arg(marks(oldKeys.size()));
+    const QString newOnes = QStringLiteral("NRCRT IN (%1)").arg(marks(newKeys.size()));
+    // The new rows go in beside the old ones and the old ones go last: until then a
+    // failure is undone by deleting what was added.
+    auto undoNew = [&](const QString& error) {
+        QString message = error;
+        if (auto s = sql.execute(QStringLiteral("DELETE FROM \"Oameni.dbf\" WHERE %1").arg(newOnes), newKeys); !s)
+            message += QStringLiteral("\r") + s.error();
+        if (auto s = sql.execute(QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE %1").arg(newOnes), newKeys); !s)
+            message += QStringLiteral("\r") + s.error();
+        return Status::failure(message);
+    };
+    if (!households.isEmpty()) {
+        if (auto s = sql.execute(
+                QStringLiteral("INSERT INTO \"Cereri.dbf\" (%1) VALUES %2").arg(appColumns, appTuples.join(", ")),
+                appValues);
+            !s)
+            return undoNew(s.error());
+        if (!memberTuples.isEmpty())
+            if (auto s = sql.execute(
+                    QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) VALUES %1")
+                        .arg(memberTuples.join(", ")),
+                    memberValues);
+                !s)
+                return undoNew(s.error());
+    }
+    if (oldKeys.isEmpty())
+        return Status::success();
+    // The old applications go before their members: should that fail, nothing is lost.
+    if (auto s = sql.execute(QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE %1").arg(oldOnes), oldKeys); !s)
+        return undoNew(s.error());
+    if (auto s = sql.execute(QStringLiteral("DELETE FROM \"Oameni.dbf\" WHERE %1").arg(oldOnes), oldKeys); !s)
+        return Status::failure(s.error()); // only members without an application are left
+    return Status::success();
+}
+
+Result<int> RelatedImport::importBackup(const RuntimeContext& context, const Clock& clock, Source source,
+                                        const QString& backup, int monthIndex, const BackupProgress& progress)
+{
+    using R = Result<int>;
+    const bool vmg = source == Source::Vmg;
+    const QString folder =
+        FileOps::tempSubfolder(context.tempFolder(), vmg ? QStringLiteral("VMG") : QStringLiteral("ASF"));
+    if (folder.isEmpty())
+        return R::failure(QStringLiteral("\rNu pot scrie pe harddisk!"));
+    struct Cleanup
+    {
+        QString folder;
+        const BackupProgress& progress;
+        ~Cleanup()
+        {
+            progress.finished();
+            (void)FileOps::deleteFolder(folder);
+        }
+    } cleanup{folder, progress};
+
+    progress.started(QStringLiteral("Desfac baza de date..."), 0);
+    if (const auto unpacked = ArchiveReader::extract(backup, folder, progress); !unpacked)
+        return R::failure(QStringLiteral("\rArhiva este defecta!\r") + unpacked.error());
+    const Result<QList<Household>> households = readHouseholds(source, folder);
+    if (!households)
+        return R::failure(households.error());
+    progress.started(QStringLiteral("Preluare date..."), 0);
+    if (Status s = replaceImported(context.dataFolder(), source, monthIndex, households.value()); !s)
+        return R::failure(QStringLiteral("\r") + s.error());
+    if (Status s =
+            ChangeHistory(context, clock)
+                .logChange(vmg ? QStringLiteral("Import date din L416.") : QStringLiteral("Import date din ASF."));
+        !s)
+        return R::failure(QStringLiteral("\r") + s.error());
+    return int(households.value().size());
+}
