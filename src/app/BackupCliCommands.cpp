@@ -3,9 +3,14 @@
 #include "app/CliRegistry.h"
 #include "backup/ArchiveReader.h"
 #include "backup/ArchiveWriter.h"
+#include "core/RuntimeContext.h"
+#include "core/SystemClock.h"
+#include "months/MonthsService.h"
+#include "months/RelatedImport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -42,6 +47,50 @@ int archive(const QStringList& args, CliRegistry::Io& io)
     return CliRegistry::Done;
 }
 
+// import vmg|asf --data DIR --month MM.YYYY FILE
+int importBackup(const QStringList& args, CliRegistry::Io& io)
+{
+    QString kind, folder, month, file;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == QLatin1String("--data") || a == QLatin1String("--month")) && i + 1 < args.size())
+            (a == QLatin1String("--data") ? folder : month) = args[++i];
+        else if (a.startsWith(QLatin1String("--")))
+            kind = QStringLiteral("?");
+        else if (kind.isEmpty())
+            kind = a;
+        else if (file.isEmpty())
+            file = a;
+        else
+            kind = QStringLiteral("?");
+    }
+    const int code = MonthsService::code(month);
+    if ((kind != QLatin1String("vmg") && kind != QLatin1String("asf")) || folder.isEmpty() || file.isEmpty()
+        || code == 0) {
+        io.err << "focarix-cli import: vmg|asf --data DIR --month MM.YYYY FILE\n";
+        return CliRegistry::WrongUsage;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        io.err << "Directorul " << QDir::toNativeSeparators(folder) << " nu exista.\n";
+        return CliRegistry::Failed;
+    }
+    // The data folder stands as the program's own; the backup unpacks under a temporary folder of its own.
+    QTemporaryDir temp;
+    RuntimeContext context(temp.path(), temp.path());
+    context.useNetworkFolder(QFileInfo(folder).absoluteFilePath());
+    context.setOperatorLabel(RuntimeContext::computeOperatorLabel()); // who imported, in the history
+    SystemClock clock;
+    const Result<int> r = RelatedImport::importBackup(
+        context, clock, kind == QLatin1String("vmg") ? RelatedImport::Source::Vmg : RelatedImport::Source::Asf, file,
+        code);
+    if (!r) {
+        io.err << r.error().trimmed().replace(u'\r', u'\n') << '\n';
+        return CliRegistry::Failed;
+    }
+    io.out << "Cereri importate: " << r.value() << '\n';
+    return CliRegistry::Done;
+}
+
 } // namespace
 
 void registerBackupCliCommands(CliRegistry& registry)
@@ -49,4 +98,7 @@ void registerBackupCliCommands(CliRegistry& registry)
     registry.add({QStringLiteral("archive"),
                   QStringLiteral("pack DATA_DIR FILE.FCX | unpack FILE.FCX DIR | list FILE.FCX"),
                   QStringLiteral("write, unpack or list a backup archive of a data folder"), archive});
+    registry.add({QStringLiteral("import"), QStringLiteral("vmg|asf --data DIR --month MM.YYYY FILE"),
+                  QStringLiteral("replace the month's households imported from a related program's backup"),
+                  importBackup});
 }

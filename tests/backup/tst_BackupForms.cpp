@@ -1,3 +1,5 @@
+#include "RelatedBackups.h"
+
 #include "admin/AdminSettings.h"
 #include "backup/ArchiveReader.h"
 #include "backup/ArchiveWriter.h"
@@ -9,6 +11,8 @@
 #include "gui/backup/BackupHooks.h"
 #include "gui/main/StartupSequence.h"
 #include "gui/widgets/ScriptedDialogs.h"
+#include "months/MonthInWork.h"
+#include "store/Tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +66,8 @@ private Q_SLOTS:
     void saveCopy_data();
     void saveCopy();
     void restoreFromForm();
+    void importFromMonthsForm_data();
+    void importFromMonthsForm();
 
 private:
     QString makeArchive(const QString& name);
@@ -213,6 +219,52 @@ void TestBackupForms::restoreFromForm()
         form.reject();
     });
     QVERIFY(!form.arataSalvarile());
+}
+
+void TestBackupForms::importFromMonthsForm_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("imported") << "03.2025" << false << "Import din Legea 416"
+                              << "\rCererile au fost importate cu succes!";
+    QTest::newRow("damaged backup") << "03.2025" << true << "Preluare L416"
+                                    << "\rArhiva este defecta!";
+    QTest::newRow("no month in work") << "" << false << "Preluare L416"
+                                      << "\rAlegeti mai intai luna de la butonul Perioada!";
+}
+
+void TestBackupForms::importFromMonthsForm()
+{
+    QFETCH(QString, month);
+    QFETCH(bool, damaged);
+    QFETCH(QString, heading);
+    QFETCH(QString, text);
+    const QString data = m_context->dataFolder();
+    QVERIFY(Tables::createCereri(Tables::tablePath(data, "Cereri.dbf")));
+    QVERIFY(Tables::createOameni(Tables::tablePath(data, "Oameni.dbf")));
+    QVERIFY(Tables::createLog(Tables::tablePath(data, "Log.dbf")));
+    MonthInWork monthInWork(*m_settings);
+    if (!month.isEmpty())
+        QVERIFY(monthInWork.set(month));
+    RelatedBackups::File f;
+    f.id = 1;
+    f.number = 1;
+    f.date = QDate(2024, 10, 1);
+    f.name = "POP ION";
+    f.people = {{"POP ION", "", 10, 0, 0, 1}};
+    const QString backup = m_dir->filePath("vmg.416");
+    QVERIFY(RelatedBackups::writeVmg(backup, {f}));
+    if (damaged) {
+        QFile b(backup);
+        QVERIFY(b.resize(b.size() - 4));
+    }
+    m_dialogs.setNextFileName(backup);
+    BackupHooks::importFromRelated(true, *m_context, monthInWork, m_dialogs, m_clock);
+    QCOMPARE(m_dialogs.messages().constLast().heading, heading);
+    QVERIFY2(m_dialogs.messages().constLast().text.startsWith(text), qPrintable(m_dialogs.messages().constLast().text));
+    QVERIFY(!m_dialogs.counterVisible());
 }
 
 QTEST_MAIN(TestBackupForms)

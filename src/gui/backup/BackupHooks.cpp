@@ -5,6 +5,8 @@
 #include "core/Clock.h"
 #include "core/RuntimeContext.h"
 #include "gui/widgets/Dialogs.h"
+#include "months/MonthInWork.h"
+#include "months/RelatedImport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +48,31 @@ void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, 
         return;
     }
     // The remote backup service is not offered yet: the question leads nowhere.
+}
+
+void importFromRelated(bool vmg, const RuntimeContext& context, const MonthInWork& month, Dialogs& dialogs,
+                       const Clock& clock)
+{
+    const RelatedImport::Source source = vmg ? RelatedImport::Source::Vmg : RelatedImport::Source::Asf;
+    const QString title = RelatedImport::title(source);
+    if (month.index() == 0) {
+        dialogs.mesaj(title, QStringLiteral("\rAlegeti mai intai luna de la butonul Perioada!"), Dialogs::OK,
+                      Dialogs::Error);
+        return;
+    }
+    const std::optional<QString> file = vmg ? dialogs.openFileName(QStringLiteral("Alegeti o Salvare L416"), QString(),
+                                                                   QStringLiteral("Salvare L416 (*.416)"))
+                                            : dialogs.openFileName(QStringLiteral("Alegeti o Salvare ASF"), QString(),
+                                                                   QStringLiteral("Salvare ASF (*.as2 *.AS2)"));
+    if (!file)
+        return;
+    const Result<int> r = RelatedImport::importBackup(context, clock, source, *file, month.index(), counter(dialogs));
+    if (!r) {
+        dialogs.mesaj(title, r.error(), Dialogs::OK, Dialogs::Error);
+        return;
+    }
+    dialogs.mesaj(vmg ? QStringLiteral("Import din Legea 416") : QStringLiteral("Import din ASF"),
+                  QStringLiteral("\rCererile au fost importate cu succes!"), Dialogs::OK, Dialogs::Information);
 }
 
 } // namespace BackupHooks

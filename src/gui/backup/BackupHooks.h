@@ -10,6 +10,7 @@
 class AdminSettings;
 class Clock;
 class Dialogs;
+class MonthInWork;
 class RuntimeContext;
 
 // The backup work of the start and of the closing, with their counter and messages.
@@ -26,5 +27,10 @@ std::function<Status(RuntimeContext&, const QString& archive)> backupOpener(Dial
 // The backup at closing, once the user agreed: back into the opened archive, or a
 // new archive of the day in the backup folder. A failure shows "\rEroare la salvare!".
 void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, Dialogs& dialogs, const Clock& clock);
+
+// "Import din VMG" / "Import din ASF" of the months form: the backup chosen, its
+// households imported into the month in work, the result told.
+void importFromRelated(bool vmg, const RuntimeContext& context, const MonthInWork& month, Dialogs& dialogs,
+                       const Clock& clock);
 
 } // namespace BackupHooks

@@ -1,0 +1,91 @@
+#include "RelatedBackups.h"
+
+#include "store/Tables.h"
+#include "store/sql/SqlEngine.h"
+
+#include <QProcess>
+#include <QTest>
+
+// focarix-cli import: the households of a related program's backup into a month.
+class TestImportCli : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void importsIntoMonth();
+    void wrongUsage_data();
+    void wrongUsage();
+
+private:
+    struct Run
+    {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    static Run cli(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
+        Run r;
+        if (!p.waitForFinished(60000))
+            return r;
+        r.code = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+};
+
+void TestImportCli::importsIntoMonth()
+{
+    QTemporaryDir temp;
+    const QString data = temp.filePath("Data");
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(Tables::createCereri(Tables::tablePath(data, "Cereri.dbf")));
+    QVERIFY(Tables::createOameni(Tables::tablePath(data, "Oameni.dbf")));
+    QVERIFY(Tables::createLog(Tables::tablePath(data, "Log.dbf")));
+    RelatedBackups::File f;
+    f.id = 1;
+    f.state = "ACTIVA";
+    f.number = 8;
+    f.date = QDate(2024, 11, 3);
+    f.name = "VASILE ANA";
+    f.people = {{"VASILE ANA", "", 200, 0, 0, 1, 30}};
+    const QString backup = temp.filePath("asf.as2");
+    QVERIFY(RelatedBackups::writeAsf(backup, {f}, {{30, 1, QDate(2024, 11, 4)}}));
+
+    Run r = cli({"import", "asf", "--data", data, "--month", "11.2024", backup});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("Cereri importate: 1\n"));
+    const auto rows = SqlEngine(data).query("SELECT LUNACRT, TITULAR, ASF FROM \"Cereri.dbf\"");
+    QVERIFY(rows);
+    Dataset d = rows.value();
+    d.first();
+    QCOMPARE(d.value(0).toNumber(), double(2024 * 12 + 11 - 1));
+    QCOMPARE(d.value(1).toText(), QStringLiteral("VASILE ANA"));
+    QCOMPARE(d.value(2).toText(), QStringLiteral("X"));
+
+    // The same backup taken as a minimum-income one lacks its tables' columns: refused.
+    r = cli({"import", "vmg", "--data", data, "--month", "11.2024", backup});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith("Baza de date nu contine nicio cerere activa!"), qPrintable(r.err));
+}
+
+void TestImportCli::wrongUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("unknown program") << QStringList{"import", "xyz", "--data", ".", "--month", "11.2024", "f"};
+    QTest::newRow("no month") << QStringList{"import", "vmg", "--data", ".", "f"};
+    QTest::newRow("month not MM.YYYY") << QStringList{"import", "vmg", "--data", ".", "--month", "2024-11", "f"};
+    QTest::newRow("no file") << QStringList{"import", "asf", "--data", ".", "--month", "11.2024"};
+    QTest::newRow("unknown option") << QStringList{"import", "asf", "--x", "--data", ".", "--month", "11.2024", "f"};
+}
+
+void TestImportCli::wrongUsage()
+{
+    QFETCH(QStringList, args);
+    QCOMPARE(cli(args).code, 2);
+}
+
+QTEST_GUILESS_MAIN(TestImportCli)
+#include "tst_ImportCli.moc"
