@@ -1,6 +1,7 @@
 #include "admin/AdminSettings.h"
 
 #include "admin/Counties.h"
+#include "admin/DataLocations.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
@@ -41,14 +42,8 @@ AdminSettings::AdminSettings(Settings& settings, QObject* parent)
 
 QStringList AdminSettings::defaultBackupFolderCandidates()
 {
-    QStringList folders;
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-    if (!docs.isEmpty())
-        folders << docs + QStringLiteral("/Salvari_Date");
-    if (!home.isEmpty())
-        folders << home + QStringLiteral("/Salvari_Date");
-    return folders;
+    const QString folder = DataLocations::defaultBackupFolder();
+    return folder.isEmpty() ? QStringList() : QStringList{folder};
 }
 
 void AdminSettings::setData(const AdminData& data)

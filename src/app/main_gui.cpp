@@ -122,9 +122,9 @@ int main(int argc, char** argv)
     BackupForm backupForm(*context, dialogs);
     mainWindow.setBackupCommand([&] { return backupForm.arataSalvarile(); });
     mainWindow.setAutomaticBackup([&] { BackupHooks::automaticBackup(*context, admin, dialogs, clock); });
-    monthsForm.setImportCommands(
-        [&] { BackupHooks::importFromRelated(true, *context, monthInWork, dialogs, clock); },
-        [&] { BackupHooks::importFromRelated(false, *context, monthInWork, dialogs, clock); });
+    adminForm.setLocationSources(&*context, [&] { mainWindow.closeAfterDataReplaced(); });
+    monthsForm.setImportCommands([&] { BackupHooks::importFromRelated(true, *context, monthInWork, dialogs, clock); },
+                                 [&] { BackupHooks::importFromRelated(false, *context, monthInWork, dialogs, clock); });
 
     mainWindow.setLogChange([&](const QString& text) {
         if (Status s = ChangeHistory(*context, clock).logChange(text); !s)

@@ -7,6 +7,8 @@
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
+#include "core/SettingsKeys.h"
+#include "gui/admin/AdminForm.h"
 #include "gui/backup/BackupForm.h"
 #include "gui/backup/BackupHooks.h"
 #include "gui/main/StartupSequence.h"
@@ -23,6 +25,8 @@
 #include <QTimer>
 
 #include <memory>
+
+namespace SK = SettingsKeys;
 
 namespace {
 
@@ -68,6 +72,8 @@ private Q_SLOTS:
     void restoreFromForm();
     void importFromMonthsForm_data();
     void importFromMonthsForm();
+    void locationButtons_data();
+    void locationButtons();
 
 private:
     QString makeArchive(const QString& name);
@@ -265,6 +271,64 @@ void TestBackupForms::importFromMonthsForm()
     QCOMPARE(m_dialogs.messages().constLast().heading, heading);
     QVERIFY2(m_dialogs.messages().constLast().text.startsWith(text), qPrintable(m_dialogs.messages().constLast().text));
     QVERIFY(!m_dialogs.counterVisible());
+}
+
+void TestBackupForms::locationButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("folder"); // picked, under the test folder; empty: none asked
+    QTest::addColumn<QString>("said");   // the last message or balloon
+    QTest::addColumn<QString>("server"); // SERVER afterwards
+    QTest::addColumn<bool>("ended");
+
+    QTest::newRow("server: the local data folder") << "ModiCaleB"
+                                                   << "home/Data"
+                                                   << "Nu puteti salva aici!"
+                                                   << "" << false;
+    QTest::newRow("server: no tables") << "ModiCaleB"
+                                       << "stick"
+                                       << "NU este corecta!"
+                                       << "" << false;
+    QTest::newRow("server: complete") << "ModiCaleB"
+                                      << "server"
+                                      << "Porniti programul din nou !"
+                                      << "server" << true;
+    QTest::newRow("disconnect without a server") << "DelCaleB"
+                                                 << ""
+                                                 << "Nu aveti ce sterge."
+                                                 << "" << false;
+    QTest::newRow("backup folder chosen") << "ModiSaveB"
+                                          << "stick"
+                                          << "Calea pentru Salvari Automate este acum"
+                                          << "" << false;
+}
+
+void TestBackupForms::locationButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, folder);
+    QFETCH(QString, said);
+    QFETCH(QString, server);
+    QFETCH(bool, ended);
+    QDir().mkpath(m_dir->filePath("stick"));
+    QDir().mkpath(m_dir->filePath("server"));
+    for (const char* t : {"Cereri.dbf", "Oameni.dbf", "Log.dbf"})
+        writeFile(m_dir->filePath("server/") + t, "table");
+    m_admin->loadAdminSettings();
+    AdminForm form(*m_admin, *m_settings, m_dialogs);
+    form.loadFields();
+    bool endedProgram = false;
+    form.setLocationSources(m_context.get(), [&] { endedProgram = true; });
+    if (!folder.isEmpty())
+        m_dialogs.setNextFolder(m_dir->filePath(folder));
+    form.findChild<QPushButton*>(button)->click();
+    const QString last =
+        m_dialogs.problems().isEmpty() ? m_dialogs.messages().constLast().text : m_dialogs.problems().constLast().text;
+    QVERIFY2(last.contains(said), qPrintable(last));
+    QCOMPARE(m_settings->readMachineSetting(SK::Server), server.isEmpty() ? QString() : m_dir->filePath(server));
+    QCOMPARE(endedProgram, ended);
+    if (button == "ModiSaveB")
+        QCOMPARE(m_settings->readMachineSetting(SK::CaleSalvari), m_dir->filePath(folder));
 }
 
 QTEST_MAIN(TestBackupForms)

@@ -4,7 +4,11 @@
 #include "admin/AdminSettings.h"
 #include "admin/AdminValidation.h"
 #include "admin/Counties.h"
+#include "admin/DataLocations.h"
 #include "applications/MonthRecalculation.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
@@ -195,6 +199,24 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     paths->addWidget(caption(QStringLiteral("Cale Server :"), pathBox), 1, 0);
     paths->addWidget(m_serverFolder, 1, 1);
     paths->setColumnStretch(1, 1);
+    auto locationButton = [&](QPushButton*& button, const char* name, const QString& text, const QString& hint,
+                              void (AdminForm::*handler)(), int row, int column) {
+        button = new QPushButton(text, pathBox);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(hint);
+        button->setEnabled(false);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, handler);
+        paths->addWidget(button, row, column);
+    };
+    locationButton(m_chooseBackupButton, "ModiSaveB", QStringLiteral("Modifica"),
+                   QStringLiteral("Modificare cale salvari automate."), &AdminForm::chooseBackupFolder, 0, 2);
+    locationButton(m_disableBackupButton, "DelSaveB", QStringLiteral("Sterge"),
+                   QStringLiteral("Stergere cale salvari automate."), &AdminForm::disableAutomaticBackup, 0, 3);
+    locationButton(m_chooseServerButton, "ModiCaleB", QStringLiteral("Modifica"),
+                   QStringLiteral("Modificare cale server."), &AdminForm::chooseServer, 1, 2);
+    locationButton(m_disconnectServerButton, "DelCaleB", QStringLiteral("Sterge"),
+                   QStringLiteral("Stergere cale server. Lucru local."), &AdminForm::disconnectServer, 1, 3);
 
     // Commands
     m_recalculateButton = new QPushButton(QStringLiteral("&Recalculeaza cererile"), this);
@@ -441,4 +463,113 @@ bool AdminForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void AdminForm::setLocationSources(const RuntimeContext* context, std::function<void()> endProgram)
+{
+    m_locationContext = context;
+    m_endProgram = std::move(endProgram);
+    for (QPushButton* b : {m_chooseServerButton, m_disconnectServerButton, m_chooseBackupButton, m_disableBackupButton})
+        b->setEnabled(m_locationContext != nullptr);
+}
+
+void AdminForm::chooseServer()
+{
+    const std::optional<QString> picked =
+        m_dialogs.browseFolder(QStringLiteral("Indicati baza de date din retea"), QString());
+    if (!picked || !m_locationContext)
+        return;
+    const QString folder = DataLocations::chosen(*picked);
+    if (!ProblemDialogs::present(DataLocations::checkServerFolder(*m_locationContext, folder), m_dialogs, this))
+        return;
+    if (Status s = m_settings.writeMachineSetting(SettingsKeys::Server, folder); !s) {
+        m_dialogs.mesaj(QStringLiteral("Conectare server"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+                        Dialogs::Error);
+        return;
+    }
+    m_admin.setServerPath(folder);
+    m_serverFolder->setText(folder);
+    m_dialogs.mesaj(QStringLiteral("Conectat la server"),
+                    QStringLiteral("Conectarea la server a reusit!\rPorniti programul din nou !"), Dialogs::OK,
+                    Dialogs::Information);
+    reject();
+    if (m_endProgram)
+        m_endProgram();
+}
+
+void AdminForm::disconnectServer()
+{
+    if (m_serverFolder->text().trimmed().size() < 2) {
+        m_dialogs.showProblem(QStringLiteral("Nu aveti ce sterge."), m_serverFolder);
+        return;
+    }
+    if (m_dialogs.mesaj(QStringLiteral("Stergere cale server"),
+                        QStringLiteral("Doriti sa va deconectati de la server?"), Dialogs::DaNu, Dialogs::Question)
+        != Dialogs::AnswerYes)
+        return;
+    if (Status s = m_settings.writeMachineSetting(SettingsKeys::Server, QString()); !s) {
+        m_dialogs.mesaj(QStringLiteral("Stergere cale server"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+                        Dialogs::Error);
+        return;
+    }
+    m_admin.setServerPath(QStringLiteral("-"));
+    m_serverFolder->setText(QStringLiteral("  -"));
+    m_dialogs.mesaj(QStringLiteral("Deconectat de la server"),
+                    QStringLiteral("Sunteti deconectat de la server!\rPorniti programul din nou !"), Dialogs::OK,
+                    Dialogs::Information);
+    reject();
+    if (m_endProgram)
+        m_endProgram();
+}
+
+void AdminForm::chooseBackupFolder()
+{
+    if (!m_locationContext)
+        return;
+    if (m_locationContext->isNetworkMode()) {
+        (void)ProblemDialogs::present(DataLocations::checkBackupFolder(*m_locationContext, QString()), m_dialogs, this);
+        return;
+    }
+    const std::optional<QString> picked =
+        m_dialogs.browseFolder(QStringLiteral("Indicati calea salvarilor automate"), QString());
+    if (!picked)
+        return;
+    const QString folder = DataLocations::chosen(*picked);
+    if (!ProblemDialogs::present(DataLocations::checkBackupFolder(*m_locationContext, folder), m_dialogs, this))
+        return;
+    if (Status s = m_settings.writeMachineSetting(SettingsKeys::CaleSalvari, folder); !s) {
+        m_dialogs.mesaj(QStringLiteral("Salvari automate"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+                        Dialogs::Error);
+        return;
+    }
+    AdminData d = m_admin.data();
+    d.caleSalvari = folder;
+    m_admin.setData(d);
+    m_backupFolder->setText(folder);
+    m_dialogs.mesaj(QStringLiteral("Salvari automate"),
+                    QStringLiteral("Calea pentru Salvari Automate este acum \r") + folder + QStringLiteral("."),
+                    Dialogs::OK, Dialogs::Information);
+}
+
+void AdminForm::disableAutomaticBackup()
+{
+    if (m_backupFolder->text().trimmed().size() < 2) {
+        m_dialogs.showProblem(QStringLiteral("Salvarea automata este deja dezactivata."), m_backupFolder);
+        return;
+    }
+    if (m_dialogs.mesaj(QStringLiteral("Stergere cale salvari"),
+                        QStringLiteral("Doriti sa dezactivati salvarea automata?"), Dialogs::DaNu, Dialogs::Question)
+        != Dialogs::AnswerYes)
+        return;
+    if (Status s = m_settings.writeMachineSetting(SettingsKeys::CaleSalvari, QStringLiteral("-")); !s) {
+        m_dialogs.mesaj(QStringLiteral("Stergere cale salvari"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+                        Dialogs::Error);
+        return;
+    }
+    AdminData d = m_admin.data();
+    d.caleSalvari = QStringLiteral("-");
+    m_admin.setData(d);
+    m_backupFolder->setText(QStringLiteral("-"));
+    m_dialogs.mesaj(QStringLiteral("Salvare Automata"), QStringLiteral("Salvarea automata a fost dezactivata!"),
+                    Dialogs::OK, Dialogs::Information);
 }

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RuntimeContext;
 class Settings;
 
 // "Administrare program": the town hall's data, the aid table and the supplement
@@ -52,6 +53,16 @@ public:
     // "&recalculeaza cererile": stores the settings as they are on the form, then
     // recomputes the aid of every application of the month in work.
     void recalculateApplications();
+
+    // The panel "Copie de siguranta automata / Lucru in retea": where the data are in
+    // this run, and how the program ends once the data folder changed. Until they are
+    // given its buttons stay disabled.
+    void setLocationSources(const RuntimeContext* context, std::function<void()> endProgram);
+    // ModiCaleB, DelCaleB, ModiSaveB, DelSaveB.
+    void chooseServer();
+    void disconnectServer();
+    void chooseBackupFolder();
+    void disableAutomaticBackup();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,4 +109,10 @@ private:
     QPushButton* m_changePasswordButton;
     QPushButton* m_recalculateButton;
     QPushButton* m_saveButton;
+    const RuntimeContext* m_locationContext = nullptr;
+    std::function<void()> m_endProgram;
+    QPushButton* m_chooseServerButton = nullptr;
+    QPushButton* m_disconnectServerButton = nullptr;
+    QPushButton* m_chooseBackupButton = nullptr;
+    QPushButton* m_disableBackupButton = nullptr;
 };
