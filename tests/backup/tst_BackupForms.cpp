@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void importFromMonthsForm();
     void locationButtons_data();
     void locationButtons();
+    void templateMenu();
 
 private:
     QString makeArchive(const QString& name);
@@ -329,6 +331,26 @@ void TestBackupForms::locationButtons()
     QCOMPARE(endedProgram, ended);
     if (button == "ModiSaveB")
         QCOMPARE(m_settings->readMachineSetting(SK::CaleSalvari), m_dir->filePath(folder));
+}
+
+void TestBackupForms::templateMenu()
+{
+    AdminForm form(*m_admin, *m_settings, m_dialogs);
+    form.setLocationSources(m_context.get(), [] {});
+    QMenu* menu = form.templatesMenu();
+    QCOMPARE(menu->objectName(), QStringLiteral("Pop1"));
+    auto* restore = menu->findChild<QAction*>("RefaAnx15");
+    QVERIFY(restore);
+    QVERIFY(menu->findChild<QAction*>("EditCerereS"));
+    // This program carries no annex yet: the town hall's file is kept.
+    writeFile(m_context->dataFolder() + "/Anexa15.xls", "own");
+    m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+    restore->trigger();
+    QCOMPARE(m_dialogs.messages().first().text,
+             QStringLiteral("\rDoriti readucerea modelului de AJPIS - Anexa 15 la forma initiala?\r( Acesta trebuie sa "
+                            "fie inchis! )"));
+    QCOMPARE(m_dialogs.messages().constLast().heading, QStringLiteral("Initializare model"));
+    QCOMPARE(readAll(m_context->dataFolder() + "/Anexa15.xls"), QByteArray("own"));
 }
 
 QTEST_MAIN(TestBackupForms)

@@ -5,6 +5,8 @@
 #include "admin/AdminValidation.h"
 #include "admin/Counties.h"
 #include "admin/DataLocations.h"
+#include "admin/TemplateCatalog.h"
+#include "admin/TemplateCustomization.h"
 #include "applications/MonthRecalculation.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -242,8 +245,38 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     columns->addLayout(left, 3);
     columns->addWidget(aidBox, 0);
     columns->addLayout(right, 3);
+    // "Modifica modele de listare": each template of the catalog offered for editing and restoring.
+    m_templatesButton = new QPushButton(QStringLiteral("Modifica modele de listare"), this);
+    m_templatesButton->setObjectName(QStringLiteral("ModeleB"));
+    m_templatesButton->setAutoDefault(false);
+    m_templatesButton->setEnabled(false);
+    m_templatesMenu = new QMenu(m_templatesButton);
+    m_templatesMenu->setObjectName(QStringLiteral("Pop1"));
+    for (const CarriedTemplate& t : TemplateCatalog::all()) {
+        if (t.menu.isEmpty())
+            continue;
+        QMenu* menu = m_templatesMenu;
+        for (const QString& level : t.menu) {
+            QMenu* next = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->menu() && a->text() == level)
+                    next = a->menu();
+            if (!next)
+                next = menu->addMenu(level);
+            menu = next;
+        }
+        const QString file = t.file;
+        menu->addAction(QStringLiteral("Modifica modelul"), this, [this, file] { editTemplate(file); })
+            ->setObjectName(t.editItem);
+        menu->addAction(QStringLiteral("Refa modelul initial"), this, [this, file] { restoreTemplate(file); })
+            ->setObjectName(t.restoreItem);
+    }
+    connect(m_templatesButton, &QPushButton::clicked, this,
+            [this] { m_templatesMenu->popup(m_templatesButton->mapToGlobal(QPoint(0, m_templatesButton->height()))); });
+
     auto* commands = new QHBoxLayout;
     commands->addWidget(m_recalculateButton);
+    commands->addWidget(m_templatesButton);
     commands->addStretch(1);
     commands->addWidget(m_saveButton);
     auto* main = new QVBoxLayout(this);
@@ -469,7 +502,8 @@ void AdminForm::setLocationSources(const RuntimeContext* context, std::function<
 {
     m_locationContext = context;
     m_endProgram = std::move(endProgram);
-    for (QPushButton* b : {m_chooseServerButton, m_disconnectServerButton, m_chooseBackupButton, m_disableBackupButton})
+    for (QPushButton* b : {m_chooseServerButton, m_disconnectServerButton, m_chooseBackupButton, m_disableBackupButton,
+                           m_templatesButton})
         b->setEnabled(m_locationContext != nullptr);
 }
 
@@ -571,5 +605,43 @@ void AdminForm::disableAutomaticBackup()
     m_admin.setData(d);
     m_backupFolder->setText(QStringLiteral("-"));
     m_dialogs.mesaj(QStringLiteral("Salvare Automata"), QStringLiteral("Salvarea automata a fost dezactivata!"),
+                    Dialogs::OK, Dialogs::Information);
+}
+
+void AdminForm::editTemplate(const QString& file)
+{
+    const CarriedTemplate* entry = TemplateCatalog::find(file);
+    if (!entry || !m_locationContext)
+        return;
+    m_dialogs.mesaj(QStringLiteral("Modificare formulare"),
+                    QStringLiteral("Dupa modificare, apasati SAVE!\rNu modificati textul dintre parantezele "
+                                   "patrate!\rParantezele patrate vor fi inlocuite cu valori la listare!"),
+                    Dialogs::OK, Dialogs::Warning);
+    const Result<QString> path = TemplateCustomization::fileToEdit(m_locationContext->dataFolder(), *entry);
+    if (!path) {
+        m_dialogs.mesaj(QStringLiteral("Modificare formulare"), path.error(), Dialogs::OK, Dialogs::Error);
+        return;
+    }
+    (void)m_dialogs.openDocument(path.value()); // a desktop without a program for it is told there
+}
+
+void AdminForm::restoreTemplate(const QString& file)
+{
+    const CarriedTemplate* entry = TemplateCatalog::find(file);
+    if (!entry || !m_locationContext)
+        return;
+    if (m_dialogs.mesaj(QStringLiteral("Refacere model"),
+                        QStringLiteral("\rDoriti readucerea modelului de ") + entry->messageName
+                            + QStringLiteral(" la forma initiala?") + QStringLiteral("\r")
+                            + QStringLiteral("( Acesta trebuie sa fie inchis! )"),
+                        Dialogs::DaNu, Dialogs::Question)
+        != Dialogs::AnswerYes)
+        return;
+    if (Status s = TemplateCustomization::restore(m_locationContext->dataFolder(), *entry); !s) {
+        m_dialogs.mesaj(QStringLiteral("Initializare model"), s.error(), Dialogs::OK, Dialogs::Error);
+        return;
+    }
+    m_dialogs.mesaj(QStringLiteral("Refacere Model"),
+                    QStringLiteral("\rModelul de ") + entry->messageName + QStringLiteral(" a fost refacut!"),
                     Dialogs::OK, Dialogs::Information);
 }

@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class RuntimeContext;
 class Settings;
@@ -63,6 +64,10 @@ public:
     void disconnectServer();
     void chooseBackupFolder();
     void disableAutomaticBackup();
+    // "Modifica modelul" / "Refa modelul initial" of a template of the catalog, by its file.
+    void editTemplate(const QString& file);
+    void restoreTemplate(const QString& file);
+    QMenu* templatesMenu() const { return m_templatesMenu; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,4 +120,6 @@ private:
     QPushButton* m_disconnectServerButton = nullptr;
     QPushButton* m_chooseBackupButton = nullptr;
     QPushButton* m_disableBackupButton = nullptr;
+    QPushButton* m_templatesButton = nullptr;
+    QMenu* m_templatesMenu = nullptr;
 };

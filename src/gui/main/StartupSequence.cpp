@@ -1,6 +1,7 @@
 #include "gui/main/StartupSequence.h"
 
 #include "admin/AdminSettings.h"
+#include "admin/TemplateCatalog.h"
 #include "core/Clock.h"
 #include "core/FileLock.h"
 #include "core/FileNames.h"
@@ -35,26 +36,6 @@
 namespace SK = SettingsKeys;
 
 namespace {
-
-// The templates the program writes into the data folder, by file and resource name.
-struct Template
-{
-    const char* file;
-    const char* resource;
-};
-constexpr Template Templates[] = {
-    {"ModelAncheta2.rtf", "Ancheta"}, {"ModCerere.rtf", "Cerere"},    {"ModCerere10c.rtf", "Cerere10c"},
-    {"ModCerereS.rtf", "CerereS"},    {"Referat.rtf", "Referat"},     {"Stat.xls", "Stat"},
-    {"Respingere.rtf", "Respingere"}, {"Stabilire.rtf", "Stabilire"}, {"StabilireU.xls", "StabilireU"},
-    {"Modificare.rtf", "Modificare"}, {"Incetare.rtf", "Incetare"},   {"Anexa14.xls", "Anexa14"},
-    {"Anexa15.xls", "Anexa15"},       {"Anexa16.xls", "Anexa16"},     {"Anexa17.xls", "Anexa17"},
-    {"FisaV.rtf", "FisaV"},
-};
-
-QString templateResource(const Template& t)
-{
-    return QStringLiteral(":/Model/") + QLatin1String(t.resource);
-}
 
 const QLatin1String TableList[] = {Tables::CereriFile, Tables::OameniFile, Tables::LogFile};
 
@@ -95,9 +76,9 @@ QString StartupSequence::mainCaption()
 QStringList StartupSequence::carriedTemplates()
 {
     QStringList files;
-    for (const Template& t : Templates)
-        if (QFileInfo::exists(templateResource(t)))
-            files << QString::fromLatin1(t.file);
+    for (const CarriedTemplate& t : TemplateCatalog::all())
+        if (t.isCarried())
+            files << t.file;
     return files;
 }
 
@@ -354,10 +335,10 @@ Status StartupSequence::writeOutResources()
     const QString icon = QDir(m_context.programFolder()).filePath(QStringLiteral("ico1.png"));
     if (!QFileInfo::exists(icon))
         complete &= FileOps::saveResource(QStringLiteral("ICO"), QStringLiteral("POZA"), icon);
-    for (const Template& t : Templates) {
-        const QString target = FileNames::resolve(m_context.dataFolder(), QString::fromLatin1(t.file));
-        if (QFileInfo::exists(templateResource(t)) && !QFileInfo::exists(target))
-            complete &= FileOps::saveResource(QString::fromLatin1(t.resource), QStringLiteral("Model"), target);
+    for (const CarriedTemplate& t : TemplateCatalog::all()) {
+        const QString target = FileNames::resolve(m_context.dataFolder(), t.file);
+        if (t.isCarried() && !QFileInfo::exists(target))
+            complete &= FileOps::saveResource(t.resource, QStringLiteral("Model"), target);
     }
     if (!complete)
         return Status::failure(QStringLiteral("Unele fisiere ale programului nu au putut fi scrise."));
