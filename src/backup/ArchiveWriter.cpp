@@ -8,14 +8,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
+#include <algorithm>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include <zlib.h>
 
 namespace {
 
-constexpr qint64 BufferSize = 256 * 1024;
+// Blocks large enough that their joins cost nothing worth counting, small enough
+// that a few of them in memory at once stay small.
+constexpr qint64 BlockSize = 1024 * 1024;
+constexpr qint64 DictionarySize = 32 * 1024;
 // The header byte that says a production index file exists.
 constexpr qint64 IndexFlagOffset = 28;
 
@@ -26,22 +33,44 @@ QByteArray littleEndian(qint32 v)
     return QByteArray(b, 4);
 }
 
-struct Deflater
+// A part of a file deflated on its own, primed with what precedes it.
+struct Block
+{
+    QByteArray input;
+    QByteArray dictionary; // the 32 KiB before it, empty for the first
+    bool last = false;
+    QByteArray output;
+    bool ok = false;
+};
+
+void deflateBlock(Block& b)
 {
     z_stream z{};
-    bool ready = false;
-    Deflater() { ready = deflateInit(&z, Z_BEST_COMPRESSION) == Z_OK; }
-    ~Deflater()
-    {
-        if (ready)
-            deflateEnd(&z);
+    // Raw deflate: the stream's header and checksum are written once around all blocks.
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    if (!b.dictionary.isEmpty()
+        && deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(b.dictionary.constData()), uInt(b.dictionary.size()))
+               != Z_OK) {
+        deflateEnd(&z);
+        return;
     }
-};
+    b.output = QByteArray(qsizetype(deflateBound(&z, uLong(b.input.size())) + 16), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(b.input.data());
+    z.avail_in = uInt(b.input.size());
+    z.next_out = reinterpret_cast<Bytef*>(b.output.data());
+    z.avail_out = uInt(b.output.size());
+    const int rc = deflate(&z, b.last ? Z_FINISH : Z_SYNC_FLUSH);
+    b.ok = (b.last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
+    b.output.truncate(b.output.size() - z.avail_out);
+    b.input = QByteArray(); // its memory goes as soon as it is done
+    deflateEnd(&z);
+}
 
 class Writing
 {
 public:
-    explicit Writing(QSaveFile& out) : m_out(out) {}
+    explicit Writing(QSaveFile& out) : m_out(out), m_workers(std::clamp(QThread::idealThreadCount(), 1, 4)) {}
     Status file(const ArchiveWriter::Source& source);
 
 private:
@@ -55,8 +84,7 @@ private:
     }
 
     QSaveFile& m_out;
-    QByteArray m_input = QByteArray(BufferSize, Qt::Uninitialized);
-    QByteArray m_output = QByteArray(BufferSize, Qt::Uninitialized);
+    int m_workers; // blocks deflated at the same time, one per processor
 };
 
 Status Writing::file(const ArchiveWriter::Source& source)
@@ -87,37 +115,56 @@ Status Writing::file(const ArchiveWriter::Source& source)
     if (Status s = put(littleEndian(qint32(size))); !s)
         return s;
 
-    Deflater deflater;
-    if (!deflater.ready)
-        return Status::failure(QStringLiteral("Nu pot porni compresia."));
-    z_stream& z = deflater.z;
+    // One zlib stream at level 9, made of blocks deflated side by side: each block
+    // starts from the last 32 KiB of the one before as its dictionary and ends on a
+    // byte boundary (a sync flush), so the blocks join into one deflate stream that
+    // any inflater reads as usual. The checksum runs over the whole file.
+    if (Status s = put(QByteArray("\x78\xDA", 2)); !s)
+        return s;
+    uLong adler = adler32(0, nullptr, 0);
+    QByteArray dictionary;
     qint64 read = 0;
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        int flush = Z_FINISH;
-        if (read < size) {
-            const qint64 n = in.read(m_input.data(), std::min<qint64>(m_input.size(), size - read));
-            if (n <= 0)
+    bool last = false;
+    while (!last) {
+        QList<Block> batch;
+        while (batch.size() < m_workers && !last) {
+            const qint64 want = std::min<qint64>(BlockSize, size - read);
+            Block b;
+            b.input = QByteArray(want, Qt::Uninitialized);
+            if (want > 0 && in.read(b.input.data(), want) != want)
                 return Status::failure(QStringLiteral("Fisierul %1 s-a schimbat in timpul salvarii.")
                                            .arg(QDir::toNativeSeparators(source.path)));
-            if (source.clearIndexFlag && read <= IndexFlagOffset && read + n > IndexFlagOffset)
-                m_input[IndexFlagOffset - read] = 0;
-            read += n;
-            z.next_in = reinterpret_cast<unsigned char*>(m_input.data());
-            z.avail_in = uInt(n);
-            flush = read < size ? Z_NO_FLUSH : Z_FINISH;
+            if (source.clearIndexFlag && read <= IndexFlagOffset && read + want > IndexFlagOffset)
+                b.input[IndexFlagOffset - read] = 0;
+            read += want;
+            last = read >= size;
+            b.last = last;
+            b.dictionary = dictionary;
+            dictionary = (b.input.size() >= DictionarySize ? b.input.right(DictionarySize)
+                                                           : (dictionary + b.input).right(DictionarySize));
+            adler = adler32_z(adler, reinterpret_cast<const Bytef*>(b.input.constData()), size_t(b.input.size()));
+            batch.append(std::move(b));
         }
-        do {
-            z.next_out = reinterpret_cast<unsigned char*>(m_output.data());
-            z.avail_out = uInt(m_output.size());
-            rc = deflate(&z, flush);
-            if (rc == Z_STREAM_ERROR)
+        if (batch.size() == 1) {
+            deflateBlock(batch[0]);
+        } else {
+            std::vector<std::thread> threads;
+            for (qsizetype i = 1; i < batch.size(); ++i)
+                threads.emplace_back(deflateBlock, std::ref(batch[i]));
+            deflateBlock(batch[0]);
+            for (std::thread& t : threads)
+                t.join();
+        }
+        for (const Block& b : batch) {
+            if (!b.ok)
                 return Status::failure(QStringLiteral("Compresia fisierului %1 a esuat.").arg(source.name));
-            if (Status s = put(m_output.constData(), m_output.size() - z.avail_out); !s)
+            if (Status s = put(b.output); !s)
                 return s;
-        } while (z.avail_out == 0 && rc != Z_STREAM_END);
+        }
     }
-    return Status::success();
+    const char trailer[4] = {char((adler >> 24) & 0xFF), char((adler >> 16) & 0xFF), char((adler >> 8) & 0xFF),
+                             char(adler & 0xFF)};
+    return put(trailer, 4);
 }
 
 } // namespace
