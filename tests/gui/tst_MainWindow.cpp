@@ -51,6 +51,8 @@ private Q_SLOTS:
     void bacauItemFollowsCounty();
     void lawGuide();
     void historyItemOpensTheViewer();
+    void backupItemEndsAfterRestore_data();
+    void backupItemEndsAfterRestore();
     void recalculationUsesTheMonthInWork();
 
 private:
@@ -516,3 +518,39 @@ void TestMainWindow::recalculationUsesTheMonthInWork()
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_MainWindow.moc"
+
+void TestMainWindow::backupItemEndsAfterRestore_data()
+{
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("data replaced: closes, nothing asked") << true;
+    QTest::newRow("nothing replaced: stays open") << false;
+}
+
+void TestMainWindow::backupItemEndsAfterRestore()
+{
+    QFETCH(bool, restored);
+    m_window->grantAdmin();
+    int opened = 0;
+    m_window->setAutomaticBackup([] {});
+    m_window->setBackupCommand([&] {
+        ++opened;
+        return restored;
+    });
+    auto* item = m_window->findChild<QAction*>(QStringLiteral("SaveB"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Salvare / Incarcare baza de date"));
+    QCOMPARE(m_window->utilitiesMenu()->actions().constFirst(), item);
+    bool stillOpen = false;
+    QTimer::singleShot(0, m_window.get(), [&] {
+        item->trigger();
+        stillOpen = m_window->isVisible();
+        if (stillOpen)
+            m_window->reject(); // the closing question follows, answered by Escape
+    });
+    m_window->runMainWindow();
+    QCOMPARE(opened, 1);
+    QCOMPARE(stillOpen, !restored);
+    if (restored)
+        QVERIFY(m_dialogs->messages().isEmpty());
+    QVERIFY(!m_window->saveAtClose());
+}
