@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,6 +110,10 @@ void TestBackupService::failedRestoreKeepsData_data()
     // others have been placed: everything is undone.
     QTest::newRow("file of the archive cannot be placed") << "data/Oameni.dbf"
                                                           << "Nu pot scrie Oameni.dbf";
+    // A file that cannot be moved (immutable: "read-only" even for root) stops the
+    // restore while the data folder's files step aside: those moved come back.
+    QTest::newRow("file of the data folder cannot be moved") << "immutable"
+                                                             << "Nu pot muta Oameni.dbf";
     QTest::newRow("previous data cannot be kept") << "prog/DataBAK"
                                                   << "DataBAK";
     QTest::newRow("damaged archive") << "damaged"
@@ -124,6 +129,9 @@ void TestBackupService::failedRestoreKeepsData()
     if (obstacle == "damaged") {
         QFile f(archive);
         QVERIFY(f.resize(f.size() - 3));
+    } else if (obstacle == "immutable") {
+        if (QProcess::execute("chattr", {"+i", data + "/Oameni.dbf"}) != 0)
+            QSKIP("this file system cannot make a file immutable");
     } else if (obstacle == "data/Oameni.dbf") {
         QFile::remove(data + "/Oameni.dbf");
         QVERIFY(QDir().mkpath(data + "/Oameni.dbf/inside")); // not empty: nothing replaces it
@@ -133,6 +141,8 @@ void TestBackupService::failedRestoreKeepsData()
     const QMap<QString, QByteArray> before = snapshot(data);
 
     const Status s = BackupService::restoreArchive(*m_context, archive);
+    if (obstacle == "immutable")
+        QProcess::execute("chattr", {"-i", data + "/Oameni.dbf"}); // or the test folder stays behind
     QVERIFY(!s);
     QVERIFY2(s.error().startsWith("Restaurare esuata!"), qPrintable(s.error()));
     QVERIFY2(s.error().contains(message), qPrintable(s.error()));
