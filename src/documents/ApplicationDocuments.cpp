@@ -140,3 +140,27 @@ Result<ApplicationDocuments::Outcome> ApplicationDocuments::produce(Kind kind, q
     out.warnings = DocumentFields::householdWarnings(members.value());
     return out;
 }
+
+Result<QString> ApplicationDocuments::blankForm() const
+{
+    Result<QString> source = DocumentTemplates::pathIn(m_dataFolder, QStringLiteral("Cerere"));
+    if (!source)
+        return source;
+    const QString dest = FileOps::tempFileName(m_tempFolder, QStringLiteral("Cerere"), QStringLiteral(".rtf"));
+    if (dest.isEmpty())
+        return Result<QString>::failure(QStringLiteral("Nu pot scrie pe harddisk!"));
+    RtfReplace rtf;
+    rtf.setSource(source.value());
+    rtf.setDest(dest);
+    if (Status st = rtf.writeHeader(); !st)
+        return Result<QString>::failure(st.error());
+    // The keys of a filled form, all empty; the household rows too.
+    for (const auto& [key, value] :
+         DocumentFields::applicationForm(DocumentFields::Row(), DocumentFields::Household(), AdminData(), QDate()))
+        rtf.addField(key, QString());
+    if (Status st = rtf.writeBodyUntil(QStringLiteral("terminoiu")); !st)
+        return Result<QString>::failure(st.error());
+    if (Status st = rtf.closeDoc(); !st)
+        return Result<QString>::failure(st.error());
+    return dest;
+}

@@ -33,6 +33,10 @@ public:
     // an application of another month is unknown too.
     Result<Outcome> produce(Kind kind, qint64 nrcrt, std::optional<int> lunaCrt = std::nullopt) const;
 
+    // The application form with nothing filled (every placeholder as ten dots), for
+    // the clerk to hand out: a new file of the temporary folder.
+    Result<QString> blankForm() const;
+
     // The kept document's path (C, CS or A); empty for the sheet.
     static QString keptPath(const QString& dataFolder, Kind kind, qint64 nrcrt);
     // Members of the application by role, as the forms list them.
