@@ -2,6 +2,7 @@
 #include "core/RuntimeContext.h"
 #include "documents/ApplicationDocuments.h"
 #include "documents/DispositionDocuments.h"
+#include "documents/DocumentTemplates.h"
 #include "documents/Numbering.h"
 #include "store/Tables.h"
 #include "store/sql/CsvWriter.h"
@@ -35,6 +36,7 @@ private slots:
     void numberingValidation();
     void numberReferrals_data();
     void numberReferrals();
+    void templatesWrittenOutOnlyWhenMissing();
 
 private:
     static constexpr int Mar = 2025 * 12 + 2;
@@ -287,6 +289,22 @@ void TestDocumentServices::numberReferrals()
     const Result<qint64> done = Numbering(data()).numberReferrals(Mar, r);
     QVERIFY2(done.ok(), qPrintable(done.error()));
     QTEST(rows("SELECT NRCRT, NR_REF FROM \"Cereri.dbf\" ORDER BY NRCRT"), "expected");
+}
+
+void TestDocumentServices::templatesWrittenOutOnlyWhenMissing()
+{
+    customTemplate("Referat.rtf", "customised");
+    QVERIFY(DocumentTemplates::writeOutMissing(data()));
+    QFile custom(data() + QStringLiteral("/Referat.rtf"));
+    QVERIFY(custom.open(QIODevice::ReadOnly));
+    QCOMPARE(custom.readAll(), QByteArray("customised"));
+    for (const DocumentTemplate& t : DocumentTemplates::all()) {
+        if (t.file.isEmpty())
+            continue;
+        QFile written(data() + u'/' + t.file);
+        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(t.file));
+        QVERIFY(written.read(6) == "{\\rtf1" || t.file == QLatin1String("Referat.rtf"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDocumentServices)

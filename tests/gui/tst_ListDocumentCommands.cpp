@@ -28,6 +28,7 @@ private Q_SLOTS:
     void investigationShowAndDelete();
     void numberingDialogChecksAndLogs();
     void sameNumberFollowsApprovedChoice();
+    void otherFilesGoToTheDesktop();
 
 private:
     void setUseOffice(bool on);
@@ -166,6 +167,20 @@ void TestListDocumentCommands::sameNumberFollowsApprovedChoice()
         d->chooseOnly(i);
         QCOMPARE(same->isChecked(), only->itemText(i) == QLatin1String("Aprobate"));
     }
+}
+
+void TestListDocumentCommands::otherFilesGoToTheDesktop()
+{
+    // With the office setting on, a text list still opens with the desktop's program;
+    // a path without a file shows nothing.
+    const QString list = QDir(m_f.context->tempFolder()).filePath("Dubluri.txt");
+    QFile f(list);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    DocumentViewer::showDoc(m_f.dialogs, list, true);
+    DocumentViewer::showDoc(m_f.dialogs, QDir(m_f.context->tempFolder()).filePath("nosuch.rtf"), true);
+    QCOMPARE(m_f.dialogs.openedDocuments(), QStringList{list});
+    QVERIFY(m_f.dialogs.launchedPrograms().isEmpty());
 }
 
 QTEST_MAIN(TestListDocumentCommands)
