@@ -80,10 +80,10 @@ class Doc:
                 self.lines.append(r"\pard\plain\intbl%s\f0\fs%d %s\cell" % (al, size, t))
             self.lines.append(r"\row")
 
-    def signatures(self, left, right):
-        # Two signature blocks side by side, without borders.
+    def signatures(self, titles, names):
+        # Two signature blocks side by side, without borders: titles over names over a line.
         self.p("", after=240)
-        self.table([[left[0], right[0]], [left[1], right[1]], ["", ""], ["..................................", ".................................."]],
+        self.table([list(titles), list(names), ["", ""], ["..................................", ".................................."]],
                    [PAGE // 2, PAGE // 2], size=22, borders=False)
 
     def marker(self):
@@ -211,7 +211,7 @@ def investigation():
     for _ in range(3):
         d.p("..........................................................................................................................................")
     d.marker()
-    d.signatures(("Am luat la cunoștință,", "Întocmit,"), ("Solicitantul", "Asistent social"))
+    d.signatures(("Am luat la cunoștință, solicitantul", "Întocmit, asistent social"), ("", ""))
     d.write("ModelAncheta2.rtf")
 
 
@@ -268,7 +268,7 @@ def disposition(name, title, decides, articles, with_amounts, with_reason):
     d.heading("DISPOZIȚIA", size=28, before=240, after=0)
     d.p("nr. [NR] din [DATA]", "c", 24, True)
     d.p(title, "c", 22, True, after=240)
-    d.p("Primarul [LOCART][LOC], județul [Judet];", "j")
+    d.p("Primarul [Locart][Loc], județul [Judet];", "j")
     d.p("Având în vedere cererea nr. [NRCERERE] din [DATACERERE] a [Dlui] [Nume], CNP [CNP], cu domiciliul în "
         "[Domiciliu], și referatul compartimentului de asistență socială;", "j")
     d.p("În temeiul Legii nr. 226/2021 privind stabilirea măsurilor de protecție socială pentru consumatorul "
@@ -282,7 +282,7 @@ def disposition(name, title, decides, articles, with_amounts, with_reason):
                  ["Ajutor pentru încălzirea locuinței", "[CUAJUT]", "[SUMA]"],
                  ["Supliment pentru combustibili solizi/petrolieri", "[SL]", "[SUMAL]"],
                  ["Supliment pentru gaze naturale", "[SG]", "[SUMAG]"],
-                 ["Supliment pentru energie electrică", "X", "[SUMAE]"],
+                 ["Supliment pentru energie electrică", "[SE]", "[SUMAE]"],
                  ["Supliment pentru energie termică", "[ST]", "[SUMAT]"]], [5600, 1300, 2851], header=True)
         d.p("Ajutorul se acordă începând cu [DATA01], pentru o perioadă de [PERIOADA] luni.", "j", before=120)
     if with_reason:
@@ -291,7 +291,7 @@ def disposition(name, title, decides, articles, with_amounts, with_reason):
     for a in articles:
         d.p("Art. %d. %s" % (n, a), "j")
         n += 1
-    d.signatures(("PRIMAR,", "Contrasemnează pentru legalitate, SECRETAR GENERAL,"), ("[PRIMAR]", "[SECRETAR]"))
+    d.signatures(("PRIMAR,", "Contrasemnează pentru legalitate, SECRETAR GENERAL,"), ("[Primar]", "[Secretar]"))
     d.write(name)
 
 
