@@ -37,6 +37,7 @@ private slots:
     void numberReferrals_data();
     void numberReferrals();
     void templatesWrittenOutOnlyWhenMissing();
+    void blankFormHasDotsForEveryPlaceholder();
 
 private:
     static constexpr int Mar = 2025 * 12 + 2;
@@ -305,6 +306,18 @@ void TestDocumentServices::templatesWrittenOutOnlyWhenMissing()
         QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(t.file));
         QVERIFY(written.read(6) == "{\\rtf1" || t.file == QLatin1String("Referat.rtf"));
     }
+}
+
+void TestDocumentServices::blankFormHasDotsForEveryPlaceholder()
+{
+    customTemplate("ModCerere.rtf", "{\\rtf1\r\n\\pard [NUME] [Prenume] [[C1]] [NUMEC4] [X]\\par\r\n}\r\n");
+    const Result<QString> blank =
+        ApplicationDocuments(data(), m_context->tempFolder(), AdminData(), m_clock).blankForm();
+    QVERIFY2(blank.ok(), qPrintable(blank.error()));
+    QFile f(blank.value());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(),
+             QByteArray("{\\rtf1\r\n\\pard .......... .......... [..........] .......... [X]\\par\r\n}\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentServices)

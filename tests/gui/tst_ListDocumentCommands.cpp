@@ -29,6 +29,8 @@ private Q_SLOTS:
     void numberingDialogChecksAndLogs();
     void sameNumberFollowsApprovedChoice();
     void otherFilesGoToTheDesktop();
+    void listsDispositionsOfAnInterval();
+    void numbersReferralsAsApplications();
 
 private:
     void setUseOffice(bool on);
@@ -181,6 +183,48 @@ void TestListDocumentCommands::otherFilesGoToTheDesktop()
     DocumentViewer::showDoc(m_f.dialogs, QDir(m_f.context->tempFolder()).filePath("nosuch.rtf"), true);
     QCOMPARE(m_f.dialogs.openedDocuments(), QStringList{list});
     QVERIFY(m_f.dialogs.launchedPrograms().isEmpty());
+}
+
+void TestListDocumentCommands::listsDispositionsOfAnInterval()
+{
+    QVERIFY(m_f.exec("UPDATE \"Cereri.dbf\" SET NR_DISP=\"7\""));
+    auto listing = [this](const QString& first, const QString& last, bool wrongFirst) {
+        onModal(QStringLiteral("ListDispF"), [=, this](QDialog* d) {
+            d->findChild<NumericEdit*>("Disp0")->setText(first);
+            d->findChild<NumericEdit*>("Disp1")->setText(last);
+            d->findChild<QAbstractButton*>("BitBtn1")->click();
+            if (wrongFirst) {
+                QCOMPARE(m_f.dialogs.problems().value(0).text, QStringLiteral("Intervalul ales este incorect!"));
+                QCOMPARE(m_f.dialogs.problems().value(0).controlName, QStringLiteral("Disp0"));
+                d->reject();
+            }
+        });
+        m_form->menuItem("DispSeparata1")->trigger();
+    };
+    listing("5", "3", true);
+    QVERIFY(m_f.dialogs.openedDocuments().isEmpty());
+    listing("8", "9", false);
+    QCOMPARE(m_f.dialogs.messages().value(0).heading, QStringLiteral("Listare dispozitii"));
+    QCOMPARE(m_f.dialogs.messages().value(0).text,
+             QStringLiteral("\rNu exista nici un numar de dipozitie in intervalul 8 - 9 !"));
+    m_f.dialogs.clear();
+    listing("7", "7", false);
+    QVERIFY(m_f.dialogs.messages().isEmpty());
+    QCOMPARE(m_f.dialogs.openedDocuments(), QStringList{QDir(m_f.context->tempFolder()).filePath("Dispozitie0.rtf")});
+}
+
+void TestListDocumentCommands::numbersReferralsAsApplications()
+{
+    onModal(QStringLiteral("RefNum"), [](QDialog* d) {
+        d->findChild<QAbstractButton*>("NumCerere")->click();
+        d->findChild<QAbstractButton*>("MemoBut")->click();
+    });
+    m_form->control("BitBtn2")->click();
+    QCOMPARE(m_f.dialogs.messages().value(0).text, QStringLiteral("\rAm terminat!"));
+    Dataset ds = m_f.query("SELECT NR_REF FROM \"Cereri.dbf\"");
+    ds.first();
+    QCOMPARE(ds.value(0).toNumber(), 4.0);
+    QCOMPARE(history(), QStringList{"Numerotare Referate."});
 }
 
 QTEST_MAIN(TestListDocumentCommands)
