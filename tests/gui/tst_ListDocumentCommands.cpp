@@ -26,6 +26,7 @@ private Q_SLOTS:
     void showsDocumentsByTheSetting_data();
     void showsDocumentsByTheSetting();
     void investigationShowAndDelete();
+    void brokenTemplateStopsTheForm();
     void numberingDialogChecksAndLogs();
     void sameNumberFollowsApprovedChoice();
     void otherFilesGoToTheDesktop();
@@ -139,6 +140,22 @@ void TestListDocumentCommands::investigationShowAndDelete()
     m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
     m_form->control("AnchDel")->click();
     QVERIFY(!QFile::exists(kept));
+}
+
+void TestListDocumentCommands::brokenTemplateStopsTheForm()
+{
+    // A customised template saved without its end: refused, nothing kept, nothing shown.
+    QFile broken(QDir(m_f.dataFolder()).filePath("ModCerere.rtf"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("{\\rtf1\r\n\\pard {\\b [NUME]\\par\r\n");
+    broken.close();
+    m_form->menuItem("Anexa261")->trigger();
+    QCOMPARE(m_f.dialogs.messages().size(), 1);
+    QCOMPARE(m_f.dialogs.messages().first().heading, QStringLiteral("Cerere/Ancheta"));
+    QVERIFY(m_f.dialogs.messages().first().text.contains("ModCerere.rtf"));
+    QCOMPARE(m_f.dialogs.messages().first().kind, int(Dialogs::Error));
+    QVERIFY(!QFile::exists(QDir(m_f.dataFolder()).filePath("C1.rtf")));
+    QVERIFY(m_f.dialogs.openedDocuments().isEmpty());
 }
 
 void TestListDocumentCommands::numberingDialogChecksAndLogs()
