@@ -34,6 +34,7 @@ private slots:
     void writesRecordsWithPageBreaks();
     void stopsReplacingAtMarker();
     void escapedBraceIsText();
+    void copiesLargeTailAfterMarker();
     void refusesBadTemplate_data();
     void refusesBadTemplate();
     void headerFailureWritesNothing();
@@ -170,6 +171,31 @@ void TestRtfReplace::escapedBraceIsText()
     QCOMPARE(readAll(rtf.dest()), QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\r\n"
                                              "\\pard Acolada \\{ scrisa POP\\par\r\n"
                                              "}\r\n"));
+}
+
+void TestRtfReplace::copiesLargeTailAfterMarker()
+{
+    // A form's pictures after the marker: two megabytes of lines copied as they are,
+    // a placeholder among them included.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("ModCerere.rtf"));
+    QByteArray tail;
+    const QByteArray hex(120, 'a');
+    for (int i = 0; i < 17000; ++i)
+        tail += hex + "\r\n";
+    QFile t(source);
+    QVERIFY(t.open(QIODevice::WriteOnly));
+    t.write("{\\rtf1\r\n\\pard [NUME]\\par\r\n{\\v terminoiu}\\par\r\n{\\pict\r\n" + tail + "[NUME]}\r\n}\r\n");
+    t.close();
+    RtfReplace rtf;
+    rtf.setSource(source);
+    rtf.setDest(dir.filePath(QStringLiteral("C1.rtf")));
+    QVERIFY(rtf.writeHeader().ok());
+    rtf.addField(QStringLiteral("[NUME]"), QStringLiteral("Pop"));
+    QVERIFY(rtf.writeBodyUntil(QStringLiteral("terminoiu")).ok());
+    QVERIFY(rtf.closeDoc().ok());
+    QCOMPARE(readAll(rtf.dest()),
+             "{\\rtf1\r\n\\pard POP\\par\r\n{\\v }\\par\r\n{\\pict\r\n" + tail + "[NUME]}\r\n}\r\n");
 }
 
 void TestRtfReplace::refusesBadTemplate_data()
