@@ -2,6 +2,7 @@
 
 #include "app/BackupCliCommands.h"
 #include "app/CliRegistry.h"
+#include "app/DocumentCommands.h"
 #include "app/demo/DemoDataFolder.h"
 #include "core/FileNames.h"
 #include "core/Version.h"
@@ -183,4 +184,5 @@ void registerCliCommands(CliRegistry& registry)
     registry.add({QStringLiteral("repair"), QStringLiteral("[--data DIR] TABLE"),
                   QStringLiteral("keep the whole records of a table cut short, after copying it aside"), repair});
     registerBackupCliCommands(registry);
+    registerDocumentCommands(registry);
 }

@@ -11,6 +11,8 @@
 #include "gui/applications/ApplicationListForm.h"
 #include "gui/backup/BackupForm.h"
 #include "gui/backup/BackupHooks.h"
+#include "gui/documents/DocumentViewer.h"
+#include "gui/documents/ListDocumentCommands.h"
 #include "gui/main/DemoHome.h"
 #include "gui/main/GuiApplicationSetup.h"
 #include "gui/main/MainWindow.h"
@@ -115,6 +117,10 @@ int main(int argc, char** argv)
     });
     mainWindow.setMonthsCommand([&] { monthsForm.arataLunile(); });
     mainWindow.setApplicationsCommand([&] { listForm.arataCererile(); });
+    ListDocumentCommands documentCommands(*context, admin, dialogs, clock, listForm);
+    documentCommands.install();
+    mainWindow.setBlankFormCommand(
+        [&] { DocumentViewer::showBlankForm(dialogs, context->dataFolder(), context->tempFolder()); });
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&] { bringForward(&mainWindow, &startWindow); });
 

@@ -86,7 +86,7 @@ QString GridExport::caption(Format format)
 
 bool GridExport::available(Format format)
 {
-    return format != Format::Excel && format != Format::Word;
+    return format != Format::Excel;
 }
 
 QString GridExport::extension(Format format)
@@ -97,7 +97,8 @@ QString GridExport::extension(Format format)
     case Format::Excel:
         return QStringLiteral(".xlsx");
     case Format::Word:
-        return QStringLiteral(".docx");
+        // A word-processor document as RTF, which every word processor opens.
+        return QStringLiteral(".rtf");
     case Format::Text:
     case Format::Tab:
         return QStringLiteral(".txt");
@@ -133,13 +134,13 @@ QByteArray GridExport::write(Format format, const Table& table)
     case Format::Tab:
         return delimited(table, u'\t');
     case Format::Rtf:
+    case Format::Word:
         return rtf(table);
     case Format::Dif:
         return dif(table);
     case Format::Sylk:
         return sylk(table);
     case Format::Excel:
-    case Format::Word:
     case Format::Clipboard:
         return {};
     }

@@ -71,7 +71,10 @@ void TestGridExport::formats()
 void TestGridExport::availability()
 {
     QVERIFY(!GridExport::available(GridExport::Format::Excel));
-    QVERIFY(!GridExport::available(GridExport::Format::Word));
+    QVERIFY(GridExport::available(GridExport::Format::Word));
+    QCOMPARE(GridExport::write(GridExport::Format::Word, sample()),
+             GridExport::write(GridExport::Format::Rtf, sample()));
+    QCOMPARE(GridExport::extension(GridExport::Format::Word), QStringLiteral(".rtf"));
     QVERIFY(GridExport::write(GridExport::Format::Excel, sample()).isEmpty());
     QCOMPARE(GridExport::formats().size(), 10);
     QCOMPARE(GridExport::caption(GridExport::Format::Csv), QStringLiteral("CSV (Comma delimited)"));

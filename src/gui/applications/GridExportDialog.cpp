@@ -38,7 +38,7 @@ GridExportDialog::GridExportDialog(Dialogs& dialogs, const Clock& clock, QWidget
     for (int i = 0; i < all.size(); ++i) {
         auto* b = new QRadioButton(GridExport::caption(all[i]), formats);
         b->setObjectName(QStringLiteral("Format") + QString::number(i));
-        // Excel and Word come with the spreadsheet and document engines.
+        // Excel comes with the spreadsheet engine.
         b->setEnabled(GridExport::available(all[i]));
         m_formatButtons.insert(int(all[i]), b);
         grid->addWidget(b, i % 5, i / 5);

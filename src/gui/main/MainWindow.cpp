@@ -83,6 +83,11 @@ MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSetting
     law->setObjectName(QStringLiteral("SM1"));
     QAction* norms = m_listsMenu->addAction(QStringLiteral("H.G.1073/2021 - Norme"), this, [this] { showPDF(1); });
     norms->setObjectName(QStringLiteral("SM2"));
+    QAction* form = m_listsMenu->addAction(QStringLiteral("Anexa 26 - Cerere"), this, [this] {
+        if (m_blankFormCommand)
+            m_blankFormCommand();
+    });
+    form->setObjectName(QStringLiteral("SM3"));
     m_utilitiesMenu = new QMenu(this);
     m_utilitiesMenu->setObjectName(QStringLiteral("PopupMenu2"));
     QAction* history = m_utilitiesMenu->addAction(QStringLiteral("Istoricul modificarii datelor"), this,

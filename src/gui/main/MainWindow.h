@@ -54,6 +54,8 @@ public:
     // A button whose command is not installed stays disabled.
     void setMonthsCommand(std::function<void()> command);
     void setApplicationsCommand(std::function<void()> command);
+    // "Anexa 26 - Cerere" of the lists menu: the blank application form.
+    void setBlankFormCommand(std::function<void()> command) { m_blankFormCommand = std::move(command); }
     void setLogChange(std::function<void(const QString&)> log) { m_logChange = std::move(log); }
     // Runs after the window closed when the user asked for a copy of the data.
     // Without it nobody is asked at closing: there would be nothing to do with a yes.
@@ -117,6 +119,7 @@ private:
 
     std::function<void()> m_monthsCommand;
     std::function<void()> m_applicationsCommand;
+    std::function<void()> m_blankFormCommand;
     std::function<void(const QString&)> m_logChange;
     std::function<void()> m_automaticBackup;
     bool m_saveAtClose = false;

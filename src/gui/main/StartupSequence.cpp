@@ -11,6 +11,7 @@
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 #include "core/Version.h"
+#include "documents/DocumentTemplates.h"
 #include "gui/main/BackupTypeRegistration.h"
 #include "gui/main/GuiResources.h"
 #include "gui/main/StartWindow.h"
@@ -60,6 +61,7 @@ StartupSequence::StartupSequence(RuntimeContext& context, Settings& settings, Ad
     : m_context(context), m_settings(settings), m_admin(admin), m_dialogs(dialogs), m_clock(clock)
 {
     GuiResources::init();
+    DocumentTemplates::initResources(); // the RTF templates written out below
     m_programPath = QCoreApplication::applicationFilePath();
 }
 

@@ -3,6 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+bool Dialogs::openDocumentWith(const QStringList& command, const QString& path)
+{
+    if (!command.isEmpty() && launchProgram(command))
+        return true;
+    return openDocument(path);
+}
+
 bool Dialogs::openDocument(const QString& path)
 {
     if (launchDocument(path))

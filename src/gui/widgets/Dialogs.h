@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     // takes it, says so ("Deschidere document", naming the file and its folder)
     // and returns false: no caller has to.
     bool openDocument(const QString& path);
+    // Opens a document in the given program (its path, then its arguments, the
+    // document among them); when that program does not start, as openDocument.
+    bool openDocumentWith(const QStringList& command, const QString& path);
 
     // The progress counter of long loops: shown over the active form, which is
     // disabled meanwhile; each step lets the windows repaint.
@@ -46,4 +50,6 @@ public:
 protected:
     // The desktop's opening itself: true when a program took the document.
     virtual bool launchDocument(const QString& path) = 0;
+    // Starts a program without waiting for it: true when it started.
+    virtual bool launchProgram(const QStringList& command) = 0;
 };

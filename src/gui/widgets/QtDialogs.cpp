@@ -134,3 +134,8 @@ void QtDialogs::hideCounter()
 {
     counter()->hideCounter();
 }
+
+bool QtDialogs::launchProgram(const QStringList& command)
+{
+    return !command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1));
+}

@@ -40,6 +40,7 @@ public:
 
 protected:
     bool launchDocument(const QString& path) override;
+    bool launchProgram(const QStringList& command) override;
 
 private:
     QWidget* owner() const;

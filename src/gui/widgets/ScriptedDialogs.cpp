@@ -8,6 +8,7 @@ void ScriptedDialogs::clear()
     m_messages.clear();
     m_problems.clear();
     m_opened.clear();
+    m_launched.clear();
     m_pickerTitles.clear();
     m_beeps = 0;
     m_counterShows = 0;
@@ -53,6 +54,12 @@ bool ScriptedDialogs::launchDocument(const QString& path)
 {
     m_opened.append(path);
     return m_openResult;
+}
+
+bool ScriptedDialogs::launchProgram(const QStringList& command)
+{
+    m_launched.append(command);
+    return m_launchResult;
 }
 
 void ScriptedDialogs::showCounter(const QString& description, int maximum)

@@ -53,6 +53,10 @@ public:
     const QList<Problem>& problems() const { return m_problems; }
     // Every document the program tried to open, taken or not.
     const QStringList& openedDocuments() const { return m_opened; }
+    // Every program started for a document, as its command line.
+    const QList<QStringList>& launchedPrograms() const { return m_launched; }
+    // Whether those programs start; false simulates a suite that is missing or broken.
+    void setLaunchProgramResult(bool result) { m_launchResult = result; }
     const QStringList& pickerTitles() const { return m_pickerTitles; }
     int beeps() const { return m_beeps; }
     int pendingAnswers() const { return int(m_answers.size()); }
@@ -66,8 +70,11 @@ public:
 
 protected:
     bool launchDocument(const QString& path) override;
+    bool launchProgram(const QStringList& command) override;
 
 private:
+    QList<QStringList> m_launched;
+    bool m_launchResult = true;
     QQueue<int> m_answers;
     QQueue<std::optional<QString>> m_folders;
     QQueue<std::optional<QString>> m_files;

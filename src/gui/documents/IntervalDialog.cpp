@@ -1,0 +1,122 @@
+#include "gui/documents/IntervalDialog.h"
+
+#include "gui/widgets/DateEdit.h"
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/NumericEdit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+IntervalDialog::IntervalDialog(Kind kind, Dialogs& dialogs, const QDate& today, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_kind(kind), m_dialogs(dialogs),
+      m_first(new NumericEdit(this)), m_last(new NumericEdit(this)), m_date(new DateEdit(this)),
+      m_listButton(new QPushButton(QStringLiteral("&Listeaza"), this)),
+      m_cancelButton(new QPushButton(QStringLiteral("&Renunt"), this))
+{
+    const bool dispositions = kind == Kind::Dispositions;
+    setObjectName(dispositions ? QStringLiteral("ListDispF") : QStringLiteral("AlegeCere"));
+    setWindowTitle(dispositions ? QStringLiteral("Listare Dispozitii") : QStringLiteral("Referate"));
+    m_first->setObjectName(dispositions ? QStringLiteral("Disp0") : QStringLiteral("Ref0"));
+    m_last->setObjectName(dispositions ? QStringLiteral("Disp1") : QStringLiteral("Ref1"));
+    m_date->setObjectName(dispositions ? QStringLiteral("DataA") : QStringLiteral("DataR"));
+    for (NumericEdit* e : {m_first, m_last}) {
+        e->setMaskInt(6);
+        e->setMaskZec(0);
+        e->installEventFilter(this);
+    }
+    m_date->installEventFilter(this);
+    // Dispositions: the first day of the next month; afterwards the date is kept.
+    m_date->setDate(dispositions ? QDate(today.year(), today.month(), 1).addMonths(1) : today);
+    m_listButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_listButton->setAutoDefault(false);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_cancelButton->setAutoDefault(false);
+    connect(m_listButton, &QPushButton::clicked, this, &IntervalDialog::list);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* heading = new QLabel(
+        dispositions ? QStringLiteral("Listeaza Dispozitiile") : QStringLiteral("Listeaza Referatele"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    heading->setFont(bold);
+    auto* form = new QFormLayout;
+    form->addRow(dispositions ? QStringLiteral("incepand cu Dispozitia nr.")
+                              : QStringLiteral("incepand cu Referatul numarul"),
+                 m_first);
+    form->addRow(dispositions ? QStringLiteral("terminand cu Dispozitia nr.")
+                              : QStringLiteral("terminand cu Referatul numarul"),
+                 m_last);
+    form->addRow(dispositions ? QStringLiteral("Ajutorul se acorda incepand cu") : QStringLiteral("Data referatelor"),
+                 m_date);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_listButton);
+    buttons->addWidget(m_cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(form);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+}
+
+bool IntervalDialog::alegeInterval()
+{
+    if (m_kind == Kind::Dispositions) {
+        m_first->setValue(1);
+        m_last->setValue(1);
+    }
+    m_first->setFocus();
+    const bool chosen = exec() == QDialog::Accepted;
+    // Kept for the next time in their plain form.
+    m_first->setValue(first());
+    m_last->setValue(last());
+    return chosen;
+}
+
+qint64 IntervalDialog::first() const
+{
+    return m_first->wholeValue();
+}
+
+qint64 IntervalDialog::last() const
+{
+    return m_last->wholeValue();
+}
+
+QDate IntervalDialog::date() const
+{
+    return m_date->date();
+}
+
+void IntervalDialog::list()
+{
+    m_first->setValue(first());
+    m_last->setValue(last());
+    if (last() < first()) {
+        m_dialogs.showProblem(m_kind == Kind::Dispositions ? QStringLiteral("Intervalul ales este incorect!")
+                                                           : QStringLiteral("Interval incorect!"),
+                              m_first);
+        return;
+    }
+    accept();
+}
+
+bool IntervalDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_date && m_kind == Kind::Dispositions)
+                list();
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

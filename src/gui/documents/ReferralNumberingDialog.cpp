@@ -1,0 +1,97 @@
+#include "gui/documents/ReferralNumberingDialog.h"
+
+#include "gui/widgets/Dialogs.h"
+#include "gui/widgets/NumericEdit.h"
+#include "gui/widgets/ProblemDialogs.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+ReferralNumberingDialog::ReferralNumberingDialog(Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_dialogs(dialogs),
+      m_firstApplication(new NumericEdit(this)), m_lastApplication(new NumericEdit(this)),
+      m_sameAsApplication(new QRadioButton(QStringLiteral("Acelasi numar cu cererea"), this)),
+      m_consecutive(new QRadioButton(QStringLiteral("Numere incepand cu"), this)), m_firstNumber(new NumericEdit(this)),
+      m_numberButton(new QPushButton(QStringLiteral("&Numeroteaza"), this)),
+      m_closeButton(new QPushButton(QStringLiteral("&Renunt"), this))
+{
+    setObjectName(QStringLiteral("RefNum"));
+    setWindowTitle(QStringLiteral("Referate"));
+    m_firstApplication->setObjectName(QStringLiteral("Cere0"));
+    m_lastApplication->setObjectName(QStringLiteral("Cere1"));
+    m_firstNumber->setObjectName(QStringLiteral("Nr0"));
+    for (NumericEdit* e : {m_firstApplication, m_lastApplication, m_firstNumber}) {
+        e->setMaskInt(7);
+        e->setMaskZec(0);
+        e->installEventFilter(this);
+    }
+    m_sameAsApplication->setObjectName(QStringLiteral("NumCerere"));
+    m_consecutive->setObjectName(QStringLiteral("NumNoua"));
+    m_consecutive->setChecked(true);
+    m_numberButton->setObjectName(QStringLiteral("MemoBut"));
+    m_closeButton->setObjectName(QStringLiteral("CloseBut"));
+    for (QPushButton* b : {m_numberButton, m_closeButton})
+        b->setAutoDefault(false);
+    connect(m_numberButton, &QPushButton::clicked, this, &ReferralNumberingDialog::confirm);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* heading = new QLabel(QStringLiteral("Numeroteaza Referatele"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    heading->setFont(bold);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("incepand cu cererea nr."), m_firstApplication);
+    form->addRow(QStringLiteral("terminand cu cererea nr."), m_lastApplication);
+    form->addRow(m_sameAsApplication);
+    form->addRow(m_consecutive, m_firstNumber);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_numberButton);
+    buttons->addWidget(m_closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(form);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+}
+
+bool ReferralNumberingDialog::numeroteazaReferate()
+{
+    m_firstApplication->setFocus();
+    return exec() == QDialog::Accepted;
+}
+
+Numbering::ReferralRequest ReferralNumberingDialog::request() const
+{
+    Numbering::ReferralRequest r;
+    r.firstApplication = m_firstApplication->value();
+    r.lastApplication = m_lastApplication->value();
+    r.sameAsApplication = m_sameAsApplication->isChecked();
+    r.firstNumber = m_firstNumber->value();
+    return r;
+}
+
+void ReferralNumberingDialog::confirm()
+{
+    if (!ProblemDialogs::present(Numbering::validateReferrals(request()), m_dialogs, this))
+        return;
+    accept();
+}
+
+bool ReferralNumberingDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
