@@ -10,6 +10,7 @@
 #include "core/TextCodec.h"
 #include "store/MonthCode.h"
 #include "store/Tables.h"
+#include "store/Transaction.h"
 #include "store/history/ChangeHistory.h"
 #include "store/history/HistoryTexts.h"
 #include "store/sql/SqlEngine.h"
@@ -42,8 +43,10 @@ class WorkFiles
 public:
     ~WorkFiles()
     {
-        for (const QString& path : m_paths)
+        for (const QString& path : m_paths) {
             QFile::remove(path);
+            Transaction::removeWorkFolderLock(QFileInfo(path).path());
+        }
     }
     void add(const QString& path) { m_paths.append(path); }
 
