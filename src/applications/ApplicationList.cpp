@@ -95,7 +95,7 @@ Status renumber(const QString& dataFolder, const QString& table, const QString& 
         if (++done % 100 == 0 && progress.step)
             progress.step();
     }
-    return Status::success();
+    return ed.finish();
 }
 
 } // namespace
@@ -280,6 +280,10 @@ Result<ApplicationList::CopyOutcome> ApplicationList::copiazaDinLuna(const QStri
                      {number(monthsForCopy(monthInWork))});
         !r)
         return R::failure(r.error());
+    // The applications, their members and the history row go in together or not at all.
+    auto transaction = Transaction::begin(dataFolder());
+    if (!transaction)
+        return R::failure(transaction.error());
     auto added = run(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Cereri, c));
     if (!added)
         return R::failure(added.error());
@@ -287,6 +291,8 @@ Result<ApplicationList::CopyOutcome> ApplicationList::copiazaDinLuna(const QStri
     if (auto r = run(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Oameni, m)); !r)
         return R::failure(r.error());
     if (Status s = log(HistoryTexts::adaugareCereriDinLuna(source, monthInWork)); !s)
+        return R::failure(s.error());
+    if (Status s = transaction.value().commit(); !s)
         return R::failure(s.error());
     return outcome;
 }

@@ -24,13 +24,12 @@ Result<std::unique_ptr<TableEditor>> openMonth(const QString& dataFolder, int mo
                              RowFilter::equals(QStringLiteral("LUNACRT"), Value::number(month)));
 }
 
-Result<qint64> stoppedAt(const TableEditor& ed, qint64 done, const QString& error)
+Result<qint64> stoppedAt(const TableEditor& ed, const QString& error)
 {
     const QString number = QString::number(ed.value(NrCere).toNumber(), 'f', 0);
-    return Result<qint64>::failure(QStringLiteral("Modificarea s-a oprit la cererea nr. %1 - %2 (%3 cereri modificate "
-                                                  "inainte):\r%4")
+    return Result<qint64>::failure(QStringLiteral("Modificarea s-a oprit la cererea nr. %1 - %2; nicio cerere nu s-a "
+                                                  "schimbat:\r%3")
                                        .arg(number, ed.value(Titular).toText())
-                                       .arg(done)
                                        .arg(error));
 }
 
@@ -88,9 +87,11 @@ Result<qint64> BulkChanges::setMonths(const QString& dataFolder, int month, int 
         if (st)
             st = ed.post();
         if (!st)
-            return stoppedAt(ed, visited, st.error());
+            return stoppedAt(ed, st.error());
         stepped(progress, ++visited);
     }
+    if (Status st = ed.finish(); !st)
+        return Result<qint64>::failure(st.error());
     return visited;
 }
 
@@ -118,10 +119,12 @@ Result<qint64> BulkChanges::setAid(const QString& dataFolder, int month, bool wi
             if (st)
                 st = ed.post();
             if (!st)
-                return stoppedAt(ed, changed, st.error());
+                return stoppedAt(ed, st.error());
             ++changed;
         }
         stepped(progress, ++visited);
     }
+    if (Status st = ed.finish(); !st)
+        return Result<qint64>::failure(st.error());
     return changed;
 }

@@ -11,7 +11,7 @@
 // Changes to many applications of one month at once: the application date of a
 // range of numbers, the number of months of aid, and the heating aid granted or
 // withdrawn for every active application. Rows are changed one by one as the walk
-// goes; on a failure the rows before stay changed and the error names where it stopped.
+// goes; all or nothing: on a failure no row changes and the error names where it stopped.
 class BulkChanges
 {
 public:

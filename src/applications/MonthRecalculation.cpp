@@ -57,15 +57,17 @@ Result<qint64> MonthRecalculation::recalculeaza(const QString& dataFolder, int m
             st = ed.post();
         if (!st) {
             const QString number = QString::number(ed.value(QStringLiteral("NR_CERE")).toNumber(), 'f', 0);
-            return R::failure(QStringLiteral("Recalcularea s-a oprit la cererea nr. %1 - %2 (%3 cereri recalculate "
-                                             "inainte):\r%4")
+            return R::failure(QStringLiteral("Recalcularea s-a oprit la cererea nr. %1 - %2; nicio cerere nu s-a "
+                                             "schimbat:\r%3")
                                   .arg(number, ed.value(QStringLiteral("TITULAR")).toText())
-                                  .arg(done)
                                   .arg(st.error()));
         }
         ++done;
         if (done % RowsPerStep == 0 && progress.step)
             progress.step();
     }
+    // The rows are written here, all of them or (on a failure) none.
+    if (Status st = ed.finish(); !st)
+        return R::failure(st.error());
     return done;
 }

@@ -162,7 +162,8 @@ Status TableEditor::finish()
 
 TableEditor::~TableEditor()
 {
-    if (m_transaction && !m_finished)
-        if (const Status st = finish(); !st)
-            qWarning("%s", qPrintable(st.error()));
+    // Not finished: nothing of it stands. The table ends first, then the transaction
+    // (a member declared before it) rolls back.
+    m_finished = true;
+    m_batch.clear();
 }

@@ -27,8 +27,8 @@
 // The editor is one transaction over the table's folder (or part of the one this
 // thread has open there): posted rows are written together, in batches, and stand
 // once finish() returns success; a crash before leaves the table as it was.
-// Ending the editor without finish() writes and commits what was posted, as
-// finish() would, but nobody hears of a failure then.
+// Ending the editor without finish() (a failure returned early) leaves the table
+// as it was, like a transaction that is not committed.
 class TableEditor
 {
 public:
