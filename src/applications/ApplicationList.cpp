@@ -161,15 +161,24 @@ Status ApplicationList::deleteApplication(qint64 nrcrt) const
         HistoryTexts::stergereCerere(QString::number(ds.value(0).toNumber(), 'f', 0),
                                      ds.value(1).toDate().toString(QStringLiteral("dd.MM.yyyy")), ds.value(2).toText());
 
-    for (const QString& path : ApplicationStore(m_context, m_clock).oldDocuments(nrcrt))
-        QFile::remove(path);
+    // The application, its members and the history row go together or stay together.
+    auto transaction = Transaction::begin(dataFolder());
+    if (!transaction)
+        return Status::failure(transaction.error());
     if (const auto r = sql.execute(QStringLiteral("DELETE FROM %1 WHERE NRCRT=?").arg(Cereri), {number(double(nrcrt))});
         !r)
         return Status::failure(r.error());
     if (const auto r = sql.execute(QStringLiteral("DELETE FROM %1 WHERE NRCRT=?").arg(Oameni), {number(double(nrcrt))});
         !r)
         return Status::failure(r.error());
-    return log(text);
+    if (Status s = log(text); !s)
+        return s;
+    if (Status s = transaction.value().commit(); !s)
+        return s;
+    // Its documents only once it is gone for good.
+    for (const QString& path : ApplicationStore(m_context, m_clock).oldDocuments(nrcrt))
+        QFile::remove(path);
+    return Status::success();
 }
 
 int ApplicationList::monthsForCopy(const QString& monthInWork)
@@ -339,6 +348,9 @@ Result<qint64> ApplicationList::stergeCelePrezenteIn(const QString& other, const
                              {number(chosen)});
         !r)
         return R::failure(r.error());
+    auto transaction = Transaction::begin(dataFolder());
+    if (!transaction)
+        return R::failure(transaction.error());
     auto deleted =
         sql.execute(QStringLiteral("DELETE FROM %1 WHERE LUNACRT=? AND CNP IN (SELECT CNP FROM %2)").arg(Cereri, t),
                     {number(inWork)});
@@ -349,6 +361,8 @@ Result<qint64> ApplicationList::stergeCelePrezenteIn(const QString& other, const
         !r)
         return R::failure(r.error());
     if (Status s = log(HistoryTexts::stergereCereriDinLuna(other)); !s)
+        return R::failure(s.error());
+    if (Status s = transaction.value().commit(); !s)
         return R::failure(s.error());
     return deleted;
 }

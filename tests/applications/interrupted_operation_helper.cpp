@@ -5,6 +5,10 @@
 //   update <root>           UPDATE "Cereri.dbf" SET NR_LUNI=NR_LUNI+1
 //   copy <root>             copies 10.2024 into 11.2024, members and history row included
 //   recalculate <root>      recalculates 10.2024 with a changed aid table
+//   save <root>             adds an application with three members
+//   delete <root>           deletes application 5 with its members
+//   setAid <root>           grants the heating aid to every active application of 10.2024
+//   deleteMonth <root>      deletes the month 10.2024 with its applications
 //   read <root>             opens the three tables, prints "sum <checksum of their files>"
 //   hold <root>             opens Cereri.dbf for writing, prints the sum and "ready",
 //                           waits for a line on stdin
@@ -13,10 +17,17 @@
 // "ok <operations>" or "failed <operations>" when the operation returns.
 #include "applications/AidTable.h"
 #include "applications/ApplicationList.h"
+#include "applications/ApplicationRecord.h"
+#include "applications/ApplicationStore.h"
+#include "applications/BulkChanges.h"
+#include "applications/MembersTable.h"
 #include "applications/MonthRecalculation.h"
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
+#include "core/Settings.h"
 #include "core/SettingsKeys.h"
+#include "months/MonthInWork.h"
+#include "months/MonthsService.h"
 #include "store/KeyCounters.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfIo.h"
@@ -152,6 +163,45 @@ Status run(const QString& operation, const RuntimeContext& context)
         table.cu[0] = 330;
         table.indL = 25;
         const auto r = MonthRecalculation::recalculeaza(context.dataFolder(), 24297, table);
+        return r ? Status::success() : Status::failure(r.error());
+    }
+    static const FixedClock clock{QDateTime(QDate(2024, 11, 20), QTime(9, 0))};
+    if (operation == QLatin1String("save")) {
+        auto members = MembersTable::createTemporary(context.tempFolder());
+        if (!members)
+            return Status::failure(members.error());
+        KeyCounters counters(context.dataFolder());
+        for (int i = 0; i < 3; ++i) {
+            MemberRow m;
+            m.titular = QStringLiteral("NOU %1").arg(i);
+            m.cnp = QStringLiteral("2900101%1").arg(i, 6, 10, QLatin1Char('0'));
+            m.venit = 100.5 * i;
+            m.calitate = i ? QStringLiteral("copil") : QStringLiteral("beneficiar");
+            if (const auto added = members.value().add(counters, ApplicationRecord::NewKey, m); !added)
+                return Status::failure(added.error());
+        }
+        ApplicationRecord r;
+        r.lunaCrt = 24297;
+        r.titular = QStringLiteral("NOU 0");
+        r.cnp = QStringLiteral("2900101000000");
+        r.nrMembri = 3;
+        r.tvenit = 201.5;
+        r.nrLuni = 5;
+        r.nrCere = 9001;
+        const auto saved = ApplicationStore(context, clock).writeAdded(r, members.value(), AidTable());
+        return saved ? Status::success() : Status::failure(saved.error());
+    }
+    if (operation == QLatin1String("delete"))
+        return ApplicationList(context, clock).deleteApplication(5);
+    if (operation == QLatin1String("setAid")) {
+        const auto r = BulkChanges::setAid(context.dataFolder(), 24297, true, AidTable());
+        return r ? Status::success() : Status::failure(r.error());
+    }
+    if (operation == QLatin1String("deleteMonth")) {
+        Settings settings(context);
+        MonthInWork monthInWork(settings);
+        QStringList months{QStringLiteral("11.2024"), QStringLiteral("10.2024")};
+        const auto r = MonthsService(context, monthInWork).deleteMonth(months, QStringLiteral("10.2024"));
         return r ? Status::success() : Status::failure(r.error());
     }
     return Status::failure(QStringLiteral("unknown operation"));
