@@ -12,8 +12,9 @@
 //   read <root>             opens the three tables, prints "sum <checksum of their files>"
 //   hold <root>             opens Cereri.dbf for writing, prints the sum and "ready",
 //                           waits for a line on stdin
-// FOCARIX_FAULT="<kind> <n>" (kind crash, torn or fail) makes the n-th file operation
-// (counted from 0) end the process, end it after half a write, or fail. Prints
+// FOCARIX_FAULT="<kind> <n>" (kind crash, torn, fail or hang) makes the n-th file
+// operation (counted from 0) end the process, end it after half a write, fail, or
+// wait for the test to kill the process. Prints
 // "ok <operations>" or "failed <operations>" when the operation returns.
 #include "applications/AidTable.h"
 #include "applications/ApplicationList.h"
@@ -37,6 +38,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -48,9 +50,19 @@ qint64 g_operations = 0;
 qint64 g_faultAt = -1;
 DbfIo::Fault g_fault = DbfIo::Fault::None;
 
+bool g_hang = false;
+
 DbfIo::Fault countAndFault(DbfIo::Op)
 {
-    return g_operations++ == g_faultAt ? g_fault : DbfIo::Fault::None;
+    if (g_operations++ != g_faultAt)
+        return DbfIo::Fault::None;
+    if (g_hang) { // stopped mid-way, its locks held, until the test kills it
+        std::printf("hanging\n");
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    }
+    return g_fault;
 }
 
 QList<Value> row(const DbfTable& table, const QList<QPair<const char*, Value>>& values)
@@ -226,6 +238,7 @@ int main(int argc, char** argv)
     const QStringList fault = qEnvironmentVariable("FOCARIX_FAULT").split(u' ', Qt::SkipEmptyParts);
     if (fault.size() == 2) {
         g_faultAt = fault[1].toLongLong();
+        g_hang = fault[0] == QLatin1String("hang");
         g_fault = fault[0] == QLatin1String("crash")  ? DbfIo::Fault::Crash
                   : fault[0] == QLatin1String("torn") ? DbfIo::Fault::TornCrash
                                                       : DbfIo::Fault::Fail;

@@ -24,7 +24,7 @@ private Q_SLOTS:
     void killedAnywhere();
     void failingAnywhere_data();
     void failingAnywhere();
-    void nextProcessRollsBackWhileAnotherWaits();
+    void nextProcessRollsBackWhileOthersWait();
 
 private:
     struct Fixture
@@ -152,12 +152,13 @@ void TestInterruptedOperations::killedAnywhere()
     QRandomGenerator random(seed);
     int rolledBack = 0;
     for (int point = 0; point < 200; ++point) {
-        const qint64 at = random.bounded(f.operations);
+        // A point past the last operation lets the operation end.
+        const qint64 at = random.bounded(f.operations + 1);
         const QString fault = QStringLiteral("%1 %2").arg(random.bounded(2) ? "crash" : "torn").arg(at);
         const QString root = copyOf(f, operation);
         bool crashed = false;
         runHelper({operation, root}, fault, &crashed);
-        QVERIFY2(crashed, qPrintable(fault));
+        QVERIFY2(crashed == (at < f.operations), qPrintable(fault));
         const QString data = root + "/Data";
         QVERIFY2(openTables(data), qPrintable(fault));
         QVERIFY2(!QFile::exists(QDir(data).filePath(DbfJournal::JournalFile)), qPrintable(fault));
@@ -201,44 +202,57 @@ void TestInterruptedOperations::failingAnywhere()
     }
 }
 
-// A writer killed mid-way leaves its journal; the next process to open a table rolls
-// the folder back before it reads, and one that waits for its lock meanwhile finds
-// the tables rolled back too, never the half-done state.
-void TestInterruptedOperations::nextProcessRollsBackWhileAnotherWaits()
+// A writer killed mid-way leaves its journal. Processes already waiting for its lock
+// when it dies, and one that comes later, all find the tables rolled back (one of them
+// does it, the others wait for that), never the half-done state.
+void TestInterruptedOperations::nextProcessRollsBackWhileOthersWait()
 {
     const Fixture& f = fixture("update");
     // The last point where the table is half written and the journal is there.
-    QString root, data;
-    for (qint64 at = f.operations - 1; at > 0; --at) {
-        root = copyOf(f, "hot");
-        data = root + "/Data";
+    qint64 point = -1;
+    for (qint64 at = f.operations - 1; at > 0 && point < 0; --at) {
+        const QString root = copyOf(f, "hot");
+        const QString data = root + "/Data";
         bool crashed = false;
         runHelper({"update", root}, QStringLiteral("crash %1").arg(at), &crashed);
         QVERIFY(crashed);
-        if (QFile::exists(QDir(data).filePath(DbfJournal::JournalFile)) && checksum(data) != f.before
-            && checksum(data) != f.after)
-            break;
-        root.clear();
+        const QByteArray state = checksum(data);
+        if (QFile::exists(QDir(data).filePath(DbfJournal::JournalFile)) && state != f.before && state != f.after)
+            point = at;
+        QDir(root).removeRecursively();
     }
-    QVERIFY(!root.isEmpty());
+    QVERIFY(point > 0);
 
-    QProcess second;
-    second.start(helper(), {"hold", root});
-    QVERIFY(second.waitForReadyRead(10000));
-    QByteArray said = second.readLine();
-    QCOMPARE(said.trimmed(), "sum " + f.before);
+    const QString root = copyOf(f, "hot");
+    const QString data = root + "/Data";
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FOCARIX_FAULT"), QStringLiteral("hang %1").arg(point));
+    writer.setProcessEnvironment(env);
+    writer.start(helper(), {"update", root});
+    QVERIFY(writer.waitForReadyRead(30000));
+    QCOMPARE(writer.readLine().trimmed(), QByteArray("hanging"));
 
-    QProcess third;
-    third.start(helper(), {"read", root});
-    QVERIFY(third.waitForStarted());
-    QTest::qWait(300); // the third waits for the second's lock
-    QCOMPARE(third.state(), QProcess::Running);
-    second.write("\n");
-    QVERIFY(second.waitForFinished(10000));
-    QCOMPARE(second.exitCode(), 0);
-    QVERIFY(third.waitForFinished(10000));
-    QCOMPARE(third.exitCode(), 0);
-    QCOMPARE(third.readAllStandardOutput().trimmed(), "sum " + f.before);
+    // Two readers wait for the writer's lock.
+    std::vector<std::unique_ptr<QProcess>> readers;
+    for (int i = 0; i < 2; ++i) {
+        readers.push_back(std::make_unique<QProcess>());
+        readers.back()->start(helper(), {"read", root});
+        QVERIFY(readers.back()->waitForStarted());
+    }
+    QTest::qWait(500);
+    for (const auto& r : readers)
+        QCOMPARE(r->state(), QProcess::Running);
+    writer.kill();
+    QVERIFY(writer.waitForFinished(10000));
+    // And one that comes after.
+    readers.push_back(std::make_unique<QProcess>());
+    readers.back()->start(helper(), {"read", root});
+    for (const auto& r : readers) {
+        QVERIFY(r->waitForFinished(30000));
+        QCOMPARE(r->exitCode(), 0);
+        QCOMPARE(r->readAllStandardOutput().trimmed(), "sum " + f.before);
+    }
     QVERIFY(!QFile::exists(QDir(data).filePath(DbfJournal::JournalFile)));
 }
 
