@@ -19,8 +19,8 @@
 #include "core/RuntimeContext.h"
 #include "core/SystemClock.h"
 #include "store/MonthCode.h"
-#include "store/dbf/DbfJournal.h"
 #include "store/Tables.h"
+#include "store/dbf/DbfJournal.h"
 #include "store/sql/Dataset.h"
 #include "store/sql/SqlEngine.h"
 #include "store/sql/ValueOps.h"
@@ -327,6 +327,10 @@ int main(int argc, char** argv)
                         "(STATUT=\"MODIFICAT\"))"),
          QStringLiteral(
              "UPDATE Cereri SET CUAJUT='X' WHERE LUNACRT=? AND ((STATUT='APROBAT') OR (STATUT='MODIFICAT'))"),
+         {Value::number(month)}},
+        {"UPDATE of one month, all",
+         QStringLiteral("UPDATE \"Cereri.dbf\" SET NR_LUNI=NR_LUNI+1 WHERE LUNACRT=?"),
+         QStringLiteral("UPDATE Cereri SET NR_LUNI=NR_LUNI+1 WHERE LUNACRT=?"),
          {Value::number(month)}},
         {"UPDATE of every month",
          QStringLiteral("UPDATE \"Cereri.dbf\" SET NR_LUNI=NR_LUNI+1"),

@@ -136,7 +136,10 @@ bool sync(QFile& f)
     if (fault(Op::Sync) == Fault::Fail)
         return false;
     f.flush();
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_LINUX)
+    // The data and what reading it back needs (the length), not the times.
+    return ::fdatasync(f.handle()) == 0;
+#elif defined(Q_OS_UNIX)
     return ::fsync(f.handle()) == 0;
 #else
     return true;

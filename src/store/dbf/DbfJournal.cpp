@@ -618,10 +618,6 @@ Status DbfJournal::commit()
         if (st && !DbfIo::remove(journalPath()))
             st = Status::failure(
                 QStringLiteral("Nu pot sterge jurnalul %1 din dosarul %2.").arg(JournalFile, folderName(m_folder)));
-        // The deletion reaches the disk: after a power cut the journal must not come
-        // back and undo what was committed. Its failure changes nothing any more.
-        if (st)
-            (void)DbfIo::syncFolder(m_folder);
         if (!st) {
             const Status back = rollback();
             return Status::failure(st.error()

@@ -32,6 +32,8 @@ namespace {
 
 // Records are read in blocks of about this many bytes.
 constexpr qint64 kBlockBytes = qint64(1) << 20;
+// Changed records are read and written in groups of spans of about this size.
+constexpr qint64 kGroupBytes = qint64(32) << 20;
 
 QString nameOf(const QString& path)
 {
@@ -687,35 +689,61 @@ Status DbfTable::writePatches(std::vector<Patch>& patches, const char* encoded)
     std::vector<char> span;
     Status st = Status::success();
     const auto at = [&](const Span& s, const Patch& p) { return size_t((p.recno - s.first) * rl + p.offset - s.low); };
-    if (inTransaction()) {
-        // The journal gets every byte the changes replace (only those: the bytes between
-        // are written back as they are), then one flush, then the table is written.
-        if (!m_dateTouched)
-            st = preserve(1, nullptr, 3);
-        for (const Span& s : spans) {
-            span.resize(size_t(s.size));
+    // Spans go in groups of about kGroupBytes, each read once. A change that would write
+    // the bytes already there is no change: it is neither journaled nor written, and a
+    // span without changes is not written. In a transaction the bytes the changes replace
+    // go to the journal (only those: the bytes between are written back as they are),
+    // one flush of the journal, then the group is written.
+    const bool journaled = inTransaction();
+    bool written = false;
+    std::vector<char> changed(patches.size());
+    for (size_t g = 0; g < spans.size();) {
+        size_t e = g;
+        qint64 bytes = 0;
+        while (e < spans.size() && (e == g || bytes + spans[e].size <= kGroupBytes))
+            bytes += spans[e++].size;
+        span.resize(size_t(bytes));
+        bool any = false;
+        for (size_t i = g, off = 0; i < e; off += size_t(spans[i].size), ++i) {
+            if (st = readAt(spans[i].begin, span.data() + off, spans[i].size); !st.ok())
+                return st;
+            for (size_t k = spans[i].from; k < spans[i].to; ++k) {
+                const Patch& p = patches[k];
+                changed[k] = std::memcmp(span.data() + off + at(spans[i], p), encoded + p.at, size_t(p.width)) != 0;
+                any = any || changed[k];
+            }
+        }
+        if (any && journaled) {
+            if (!written && !m_dateTouched)
+                st = preserve(1, nullptr, 3);
+            for (size_t i = g, off = 0; i < e; off += size_t(spans[i].size), ++i)
+                for (size_t k = spans[i].from; st.ok() && k < spans[i].to; ++k)
+                    if (changed[k])
+                        st = preserve(spans[i].begin + qint64(at(spans[i], patches[k])),
+                                      span.data() + off + at(spans[i], patches[k]), patches[k].width);
             if (st.ok())
-                st = readAt(s.begin, span.data(), s.size);
-            for (size_t k = s.from; st.ok() && k < s.to; ++k)
-                st = preserve(s.begin + qint64(at(s, patches[k])), span.data() + at(s, patches[k]), patches[k].width);
+                st = flushJournal();
             if (!st.ok())
                 return st;
         }
-        st = flushJournal();
-        if (!st.ok())
-            return st;
+        for (size_t i = g, off = 0; any && i < e; off += size_t(spans[i].size), ++i) {
+            bool spanChanged = false;
+            for (size_t k = spans[i].from; k < spans[i].to; ++k) {
+                // In order: a record named twice ends with its later value.
+                std::memcpy(span.data() + off + at(spans[i], patches[k]), encoded + patches[k].at,
+                            size_t(patches[k].width));
+                spanChanged = spanChanged || changed[k];
+            }
+            if (!spanChanged)
+                continue;
+            if (st = writeSaved(spans[i].begin, span.data() + off, spans[i].size); !st.ok())
+                return st;
+            written = true;
+        }
+        g = e;
     }
-    for (const Span& s : spans) {
-        span.resize(size_t(s.size));
-        st = readAt(s.begin, span.data(), s.size);
-        if (!st.ok())
-            return st;
-        for (size_t k = s.from; k < s.to; ++k)
-            std::memcpy(span.data() + at(s, patches[k]), encoded + patches[k].at, size_t(patches[k].width));
-        st = writeSaved(s.begin, span.data(), s.size);
-        if (!st.ok())
-            return st;
-    }
+    if (!written)
+        return Status::success();
     return touchDate();
 }
 
