@@ -24,6 +24,15 @@ Result<std::unique_ptr<TableEditor>> openMonth(const QString& dataFolder, int mo
                              RowFilter::equals(QStringLiteral("LUNACRT"), Value::number(month)));
 }
 
+// The history row, then the rows written: all of it or nothing.
+Status finished(TableEditor& ed, const std::function<Status()>& logChange)
+{
+    if (logChange)
+        if (Status st = logChange(); !st)
+            return st;
+    return ed.finish();
+}
+
 Result<qint64> stoppedAt(const TableEditor& ed, const QString& error)
 {
     const QString number = QString::number(ed.value(NrCere).toNumber(), 'f', 0);
@@ -70,7 +79,8 @@ bool BulkChanges::monthsAccepted(qint64 months)
     return months >= 1 && months <= MaxMonths;
 }
 
-Result<qint64> BulkChanges::setMonths(const QString& dataFolder, int month, int months, const Progress& progress)
+Result<qint64> BulkChanges::setMonths(const QString& dataFolder, int month, int months, const Progress& progress,
+                                      const std::function<Status()>& logChange)
 {
     auto opened = openMonth(dataFolder, month);
     if (!opened)
@@ -90,13 +100,13 @@ Result<qint64> BulkChanges::setMonths(const QString& dataFolder, int month, int 
             return stoppedAt(ed, st.error());
         stepped(progress, ++visited);
     }
-    if (Status st = ed.finish(); !st)
+    if (Status st = finished(ed, logChange); !st)
         return Result<qint64>::failure(st.error());
     return visited;
 }
 
 Result<qint64> BulkChanges::setAid(const QString& dataFolder, int month, bool withAid, const AidTable& table,
-                                   const Progress& progress)
+                                   const Progress& progress, const std::function<Status()>& logChange)
 {
     auto opened = openMonth(dataFolder, month);
     if (!opened)
@@ -124,7 +134,7 @@ Result<qint64> BulkChanges::setAid(const QString& dataFolder, int month, bool wi
         }
         stepped(progress, ++visited);
     }
-    if (Status st = ed.finish(); !st)
+    if (Status st = finished(ed, logChange); !st)
         return Result<qint64>::failure(st.error());
     return changed;
 }

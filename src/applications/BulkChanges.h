@@ -37,11 +37,13 @@ public:
     // NR_LUNI of every application of the month; TOTAL = months × the stored CUANTUM
     // where the heating aid is granted ("X") to an active application, else kept.
     // Returns the rows visited.
-    static Result<qint64> setMonths(const QString& dataFolder, int month, int months, const Progress& progress = {});
+    // `logChange` writes the history row, in the same transaction as the rows.
+    static Result<qint64> setMonths(const QString& dataFolder, int month, int months, const Progress& progress = {},
+                                    const std::function<Status()>& logChange = {});
 
     // Every active application ("APROBAT", "MODIFICAT") of the month gets CUAJUT "X"
     // (withAid) or blank, CUANTUM from the current aid table (0 without aid) and
     // TOTAL = NR_LUNI × CUANTUM. Other statuses are not touched. Returns the rows changed.
     static Result<qint64> setAid(const QString& dataFolder, int month, bool withAid, const AidTable& table,
-                                 const Progress& progress = {});
+                                 const Progress& progress = {}, const std::function<Status()>& logChange = {});
 };

@@ -21,7 +21,7 @@ Status setNumber(TableEditor& ed, const QString& field, double v)
 } // namespace
 
 Result<qint64> MonthRecalculation::recalculeaza(const QString& dataFolder, int month, const AidTable& table,
-                                                const Progress& progress)
+                                                const Progress& progress, const std::function<Status()>& logChange)
 {
     using R = Result<qint64>;
     auto opened = TableEditor::open(Tables::tablePath(dataFolder, Tables::CereriFile),
@@ -66,7 +66,10 @@ Result<qint64> MonthRecalculation::recalculeaza(const QString& dataFolder, int m
         if (done % RowsPerStep == 0 && progress.step)
             progress.step();
     }
-    // The rows are written here, all of them or (on a failure) none.
+    if (logChange)
+        if (Status st = logChange(); !st)
+            return R::failure(st.error());
+    // The rows are written here with the history row, all of them or (on a failure) none.
     if (Status st = ed.finish(); !st)
         return R::failure(st.error());
     return done;

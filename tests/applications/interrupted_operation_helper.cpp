@@ -4,10 +4,11 @@
 //                           members each, under <root>/Data
 //   update <root>           UPDATE "Cereri.dbf" SET NR_LUNI=NR_LUNI+1
 //   copy <root>             copies 10.2024 into 11.2024, members and history row included
-//   recalculate <root>      recalculates 10.2024 with a changed aid table
+//   recalculate <root>      recalculates 10.2024 with a changed aid table, history row included
 //   save <root>             adds an application with three members
 //   delete <root>           deletes application 5 with its members
-//   setAid <root>           grants the heating aid to every active application of 10.2024
+//   setAid <root>           grants the heating aid to every active application of 10.2024,
+//                           history row included
 //   deleteMonth <root>      deletes the month 10.2024 with its applications
 //   read <root>             opens the three tables, prints "sum <checksum of their files>"
 //   hold <root>             opens Cereri.dbf for writing, prints the sum and "ready",
@@ -33,6 +34,8 @@
 #include "store/Tables.h"
 #include "store/dbf/DbfIo.h"
 #include "store/dbf/DbfTable.h"
+#include "store/history/ChangeHistory.h"
+#include "store/history/HistoryTexts.h"
 #include "store/sql/SqlEngine.h"
 
 #include <QCoreApplication>
@@ -157,13 +160,13 @@ int make(const RuntimeContext& context, int rows)
 
 Status run(const QString& operation, const RuntimeContext& context)
 {
+    static const FixedClock clock{QDateTime(QDate(2024, 11, 20), QTime(9, 0))};
     if (operation == QLatin1String("update")) {
         const auto r =
             SqlEngine(context.dataFolder()).execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET NR_LUNI=NR_LUNI+1"));
         return r ? Status::success() : Status::failure(r.error());
     }
     if (operation == QLatin1String("copy")) {
-        static const FixedClock clock{QDateTime(QDate(2024, 11, 20), QTime(9, 0))};
         const auto r =
             ApplicationList(context, clock).copiazaDinLuna(QStringLiteral("10.2024"), QStringLiteral("11.2024"));
         if (!r)
@@ -174,10 +177,11 @@ Status run(const QString& operation, const RuntimeContext& context)
         AidTable table;
         table.cu[0] = 330;
         table.indL = 25;
-        const auto r = MonthRecalculation::recalculeaza(context.dataFolder(), 24297, table);
+        const auto r = MonthRecalculation::recalculeaza(context.dataFolder(), 24297, table, {}, [&] {
+            return ChangeHistory(context, clock).logChange(HistoryTexts::RecalculareCereri);
+        });
         return r ? Status::success() : Status::failure(r.error());
     }
-    static const FixedClock clock{QDateTime(QDate(2024, 11, 20), QTime(9, 0))};
     if (operation == QLatin1String("save")) {
         auto members = MembersTable::createTemporary(context.tempFolder());
         if (!members)
@@ -206,7 +210,9 @@ Status run(const QString& operation, const RuntimeContext& context)
     if (operation == QLatin1String("delete"))
         return ApplicationList(context, clock).deleteApplication(5);
     if (operation == QLatin1String("setAid")) {
-        const auto r = BulkChanges::setAid(context.dataFolder(), 24297, true, AidTable());
+        const auto r = BulkChanges::setAid(context.dataFolder(), 24297, true, AidTable(), {}, [&] {
+            return ChangeHistory(context, clock).logChange(HistoryTexts::AdaugareStergereAjutor);
+        });
         return r ? Status::success() : Status::failure(r.error());
     }
     if (operation == QLatin1String("deleteMonth")) {
