@@ -3,16 +3,24 @@
 // folder of 12 months × 20,000 applications (made here unless --data names one).
 //
 //   bench_Sql [--data DIR] [--months M] [--per-month N] [--runs R] [--only TEXT] [--ours-only]
+//             [--no-journal]
 //
 // Each statement runs once to warm the caches, then R times; the median is printed.
 // Both sides deliver every value of every row to the caller. SQLite runs with
-// synchronous=OFF, as our file layer does not sync a record change to disk either.
+// synchronous=OFF. Our statements that change several records are transactions with a
+// rollback journal synced to disk; --no-journal switches it off, to measure its cost
+// (the UPDATEs and the month copy, printed last).
 // The annex-13 join is FULL JOIN for us and LEFT JOIN for SQLite: the WHERE on the
 // applications' fields makes them the same, and SQLite builds no automatic index for
 // a FULL JOIN, so it would compare every pair of rows.
 
 #include "app/demo/DemoDataFolder.h"
+#include "applications/ApplicationList.h"
+#include "core/RuntimeContext.h"
+#include "core/SystemClock.h"
+#include "store/MonthCode.h"
 #include "store/Tables.h"
+#include "store/dbf/DbfJournal.h"
 #include "store/sql/Dataset.h"
 #include "store/sql/SqlEngine.h"
 #include "store/sql/ValueOps.h"
@@ -207,6 +215,7 @@ int main(int argc, char** argv)
     int runs = 5;
     QString only;
     const bool oursOnly = args.removeAll(QStringLiteral("--ours-only")) > 0;
+    DbfJournal::enabled = args.removeAll(QStringLiteral("--no-journal")) == 0;
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--data"))
             data = args[i + 1];
@@ -319,6 +328,14 @@ int main(int argc, char** argv)
          QStringLiteral(
              "UPDATE Cereri SET CUAJUT='X' WHERE LUNACRT=? AND ((STATUT='APROBAT') OR (STATUT='MODIFICAT'))"),
          {Value::number(month)}},
+        {"UPDATE of one month, all",
+         QStringLiteral("UPDATE \"Cereri.dbf\" SET NR_LUNI=NR_LUNI+1 WHERE LUNACRT=?"),
+         QStringLiteral("UPDATE Cereri SET NR_LUNI=NR_LUNI+1 WHERE LUNACRT=?"),
+         {Value::number(month)}},
+        {"UPDATE of every month",
+         QStringLiteral("UPDATE \"Cereri.dbf\" SET NR_LUNI=NR_LUNI+1"),
+         QStringLiteral("UPDATE Cereri SET NR_LUNI=NR_LUNI+1"),
+         {}},
     };
 
     // "to dataset": our statement alone, the values left in the records until a form reads them.
@@ -334,6 +351,39 @@ int main(int argc, char** argv)
         const double d = median([&] { ours(engine, c.ours, c.parameters, false); }, runs);
         std::printf("%-28s %8lld %10.1f %10.1f %7.2f %12.1f%s\n", c.name, static_cast<long long>(ourRows), a, b, a / b,
                     d, ourRows == liteRows ? "" : "  (row counts differ!)");
+    }
+
+    // Copying a month with its members into a new month, as the list's command does;
+    // the copy is deleted again between runs, untimed.
+    if (only.isEmpty() || QStringLiteral("month copy").contains(only)) {
+        RuntimeContext context(temp.filePath(QStringLiteral("program")), temp.filePath(QStringLiteral("machine")));
+        if (!context.prepareFolders())
+            die(QStringLiteral("cannot prepare the folders"));
+        context.useNetworkFolder(data);
+        SystemClock clock;
+        const ApplicationList list(context, clock);
+        const int target = DemoDataFolder::LastMonthIndex + 1;
+        qint64 copied = 0;
+        std::vector<double> times;
+        for (int r = 0; r <= runs; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            const auto outcome = list.copiazaDinLuna(MonthCode::monthText(month), MonthCode::monthText(target));
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (!outcome)
+                die(outcome.error());
+            copied = outcome.value().copied;
+            if (r > 0)
+                times.push_back(ms);
+            for (const QString& sql :
+                 {QStringLiteral("DELETE FROM \"Oameni.dbf\" WHERE NRCRT IN (SELECT NRCRT FROM \"Cereri.dbf\" "
+                                 "WHERE LUNACRT=?)"),
+                  QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE LUNACRT=?")})
+                if (auto done = engine.run(sql, {Value::number(target)}); !done)
+                    die(done.error());
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%-28s %8lld %10.1f\n", "month copy", static_cast<long long>(copied), times[times.size() / 2]);
     }
     return 0;
 }

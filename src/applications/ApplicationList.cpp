@@ -10,6 +10,7 @@
 #include "core/TextCodec.h"
 #include "store/MonthCode.h"
 #include "store/Tables.h"
+#include "store/Transaction.h"
 #include "store/history/ChangeHistory.h"
 #include "store/history/HistoryTexts.h"
 #include "store/sql/SqlEngine.h"
@@ -42,8 +43,10 @@ class WorkFiles
 public:
     ~WorkFiles()
     {
-        for (const QString& path : m_paths)
+        for (const QString& path : m_paths) {
             QFile::remove(path);
+            Transaction::removeWorkFolderLock(QFileInfo(path).path());
+        }
     }
     void add(const QString& path) { m_paths.append(path); }
 
@@ -92,7 +95,7 @@ Status renumber(const QString& dataFolder, const QString& table, const QString& 
         if (++done % 100 == 0 && progress.step)
             progress.step();
     }
-    return Status::success();
+    return ed.finish();
 }
 
 } // namespace
@@ -158,15 +161,24 @@ Status ApplicationList::deleteApplication(qint64 nrcrt) const
         HistoryTexts::stergereCerere(QString::number(ds.value(0).toNumber(), 'f', 0),
                                      ds.value(1).toDate().toString(QStringLiteral("dd.MM.yyyy")), ds.value(2).toText());
 
-    for (const QString& path : ApplicationStore(m_context, m_clock).oldDocuments(nrcrt))
-        QFile::remove(path);
+    // The application, its members and the history row go together or stay together.
+    auto transaction = Transaction::begin(dataFolder());
+    if (!transaction)
+        return Status::failure(transaction.error());
     if (const auto r = sql.execute(QStringLiteral("DELETE FROM %1 WHERE NRCRT=?").arg(Cereri), {number(double(nrcrt))});
         !r)
         return Status::failure(r.error());
     if (const auto r = sql.execute(QStringLiteral("DELETE FROM %1 WHERE NRCRT=?").arg(Oameni), {number(double(nrcrt))});
         !r)
         return Status::failure(r.error());
-    return log(text);
+    if (Status s = log(text); !s)
+        return s;
+    if (Status s = transaction.value().commit(); !s)
+        return s;
+    // Its documents only once it is gone for good.
+    for (const QString& path : ApplicationStore(m_context, m_clock).oldDocuments(nrcrt))
+        QFile::remove(path);
+    return Status::success();
 }
 
 int ApplicationList::monthsForCopy(const QString& monthInWork)
@@ -277,6 +289,10 @@ Result<ApplicationList::CopyOutcome> ApplicationList::copiazaDinLuna(const QStri
                      {number(monthsForCopy(monthInWork))});
         !r)
         return R::failure(r.error());
+    // The applications, their members and the history row go in together or not at all.
+    auto transaction = Transaction::begin(dataFolder());
+    if (!transaction)
+        return R::failure(transaction.error());
     auto added = run(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Cereri, c));
     if (!added)
         return R::failure(added.error());
@@ -284,6 +300,8 @@ Result<ApplicationList::CopyOutcome> ApplicationList::copiazaDinLuna(const QStri
     if (auto r = run(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Oameni, m)); !r)
         return R::failure(r.error());
     if (Status s = log(HistoryTexts::adaugareCereriDinLuna(source, monthInWork)); !s)
+        return R::failure(s.error());
+    if (Status s = transaction.value().commit(); !s)
         return R::failure(s.error());
     return outcome;
 }
@@ -330,6 +348,9 @@ Result<qint64> ApplicationList::stergeCelePrezenteIn(const QString& other, const
                              {number(chosen)});
         !r)
         return R::failure(r.error());
+    auto transaction = Transaction::begin(dataFolder());
+    if (!transaction)
+        return R::failure(transaction.error());
     auto deleted =
         sql.execute(QStringLiteral("DELETE FROM %1 WHERE LUNACRT=? AND CNP IN (SELECT CNP FROM %2)").arg(Cereri, t),
                     {number(inWork)});
@@ -340,6 +361,8 @@ Result<qint64> ApplicationList::stergeCelePrezenteIn(const QString& other, const
         !r)
         return R::failure(r.error());
     if (Status s = log(HistoryTexts::stergereCereriDinLuna(other)); !s)
+        return R::failure(s.error());
+    if (Status s = transaction.value().commit(); !s)
         return R::failure(s.error());
     return deleted;
 }

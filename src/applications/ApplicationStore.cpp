@@ -8,6 +8,7 @@
 #include "core/SettingsKeys.h"
 #include "core/TextOps.h"
 #include "store/KeyCounters.h"
+#include "store/Transaction.h"
 #include "store/history/ChangeHistory.h"
 #include "store/history/HistoryTexts.h"
 #include "store/sql/SqlEngine.h"
@@ -389,6 +390,10 @@ Result<qint64> ApplicationStore::writeAdded(ApplicationRecord record, const Memb
         names.append(name);
         values.append(value);
     }
+    // The application, its members and the history row: all of them or none.
+    auto transaction = Transaction::begin(dataFolder());
+    if (!transaction)
+        return fail<qint64>(transaction.error());
     const SqlEngine sql(dataFolder());
     const auto inserted = sql.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                           .arg(Cereri, names.join(QStringLiteral(", ")), placeholders(names.size())),
@@ -409,19 +414,16 @@ Result<qint64> ApplicationStore::writeAdded(ApplicationRecord record, const Memb
             QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) VALUES %1")
                 .arg(tuples.join(QStringLiteral(", "))),
             memberValues);
-        if (!moved.ok()) {
-            // No application without its members: the row just added goes again.
-            const auto undone =
-                sql.execute(QStringLiteral("DELETE FROM %1 WHERE NRCRT=?").arg(Cereri), {number(double(record.nrcrt))});
-            return fail<qint64>(undone ? moved.error() : moved.error() + QStringLiteral("\r") + undone.error());
-        }
+        if (!moved.ok())
+            return fail<qint64>(moved.error()); // the application is not added either
     }
-    members.removeFile();
-
     const Status logged = ChangeHistory(m_context, m_clock)
                               .logChange(HistoryTexts::adaugareCerere(QString::number(record.nrCere), record.titular));
     if (!logged)
         return fail<qint64>(logged.error());
+    if (Status s = transaction.value().commit(); !s)
+        return fail<qint64>(s.error());
+    members.removeFile();
     return record.nrcrt;
 }
 
@@ -454,6 +456,10 @@ Status ApplicationStore::writeModified(ApplicationRecord record, const AidTable&
         values.append(value);
     }
     values.append(number(double(record.nrcrt)));
+    // The change and its history row together.
+    auto transaction = Transaction::begin(dataFolder());
+    if (!transaction)
+        return Status::failure(transaction.error());
     const auto updated =
         SqlEngine(dataFolder())
             .execute(
@@ -464,6 +470,9 @@ Status ApplicationStore::writeModified(ApplicationRecord record, const AidTable&
     // Another workstation may have deleted it meanwhile: nothing was saved then.
     if (updated.value() == 0)
         return Status::failure(QStringLiteral("Cererea nu mai exista in tabel! Nu s-a memorat nimic."));
-    return ChangeHistory(m_context, m_clock)
-        .logChange(HistoryTexts::modificareCerere(QString::number(record.nrCere), record.titular));
+    if (Status s = ChangeHistory(m_context, m_clock)
+                       .logChange(HistoryTexts::modificareCerere(QString::number(record.nrCere), record.titular));
+        !s)
+        return s;
+    return transaction.value().commit();
 }

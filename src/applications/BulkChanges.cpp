@@ -24,13 +24,21 @@ Result<std::unique_ptr<TableEditor>> openMonth(const QString& dataFolder, int mo
                              RowFilter::equals(QStringLiteral("LUNACRT"), Value::number(month)));
 }
 
-Result<qint64> stoppedAt(const TableEditor& ed, qint64 done, const QString& error)
+// The history row, then the rows written: all of it or nothing.
+Status finished(TableEditor& ed, const std::function<Status()>& logChange)
+{
+    if (logChange)
+        if (Status st = logChange(); !st)
+            return st;
+    return ed.finish();
+}
+
+Result<qint64> stoppedAt(const TableEditor& ed, const QString& error)
 {
     const QString number = QString::number(ed.value(NrCere).toNumber(), 'f', 0);
-    return Result<qint64>::failure(QStringLiteral("Modificarea s-a oprit la cererea nr. %1 - %2 (%3 cereri modificate "
-                                                  "inainte):\r%4")
+    return Result<qint64>::failure(QStringLiteral("Modificarea s-a oprit la cererea nr. %1 - %2; nicio cerere nu s-a "
+                                                  "schimbat:\r%3")
                                        .arg(number, ed.value(Titular).toText())
-                                       .arg(done)
                                        .arg(error));
 }
 
@@ -71,7 +79,8 @@ bool BulkChanges::monthsAccepted(qint64 months)
     return months >= 1 && months <= MaxMonths;
 }
 
-Result<qint64> BulkChanges::setMonths(const QString& dataFolder, int month, int months, const Progress& progress)
+Result<qint64> BulkChanges::setMonths(const QString& dataFolder, int month, int months, const Progress& progress,
+                                      const std::function<Status()>& logChange)
 {
     auto opened = openMonth(dataFolder, month);
     if (!opened)
@@ -88,14 +97,16 @@ Result<qint64> BulkChanges::setMonths(const QString& dataFolder, int month, int 
         if (st)
             st = ed.post();
         if (!st)
-            return stoppedAt(ed, visited, st.error());
+            return stoppedAt(ed, st.error());
         stepped(progress, ++visited);
     }
+    if (Status st = finished(ed, logChange); !st)
+        return Result<qint64>::failure(st.error());
     return visited;
 }
 
 Result<qint64> BulkChanges::setAid(const QString& dataFolder, int month, bool withAid, const AidTable& table,
-                                   const Progress& progress)
+                                   const Progress& progress, const std::function<Status()>& logChange)
 {
     auto opened = openMonth(dataFolder, month);
     if (!opened)
@@ -118,10 +129,12 @@ Result<qint64> BulkChanges::setAid(const QString& dataFolder, int month, bool wi
             if (st)
                 st = ed.post();
             if (!st)
-                return stoppedAt(ed, changed, st.error());
+                return stoppedAt(ed, st.error());
             ++changed;
         }
         stepped(progress, ++visited);
     }
+    if (Status st = finished(ed, logChange); !st)
+        return Result<qint64>::failure(st.error());
     return changed;
 }

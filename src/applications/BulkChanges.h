@@ -11,7 +11,7 @@
 // Changes to many applications of one month at once: the application date of a
 // range of numbers, the number of months of aid, and the heating aid granted or
 // withdrawn for every active application. Rows are changed one by one as the walk
-// goes; on a failure the rows before stay changed and the error names where it stopped.
+// goes; all or nothing: on a failure no row changes and the error names where it stopped.
 class BulkChanges
 {
 public:
@@ -37,11 +37,13 @@ public:
     // NR_LUNI of every application of the month; TOTAL = months × the stored CUANTUM
     // where the heating aid is granted ("X") to an active application, else kept.
     // Returns the rows visited.
-    static Result<qint64> setMonths(const QString& dataFolder, int month, int months, const Progress& progress = {});
+    // `logChange` writes the history row, in the same transaction as the rows.
+    static Result<qint64> setMonths(const QString& dataFolder, int month, int months, const Progress& progress = {},
+                                    const std::function<Status()>& logChange = {});
 
     // Every active application ("APROBAT", "MODIFICAT") of the month gets CUAJUT "X"
     // (withAid) or blank, CUANTUM from the current aid table (0 without aid) and
     // TOTAL = NR_LUNI × CUANTUM. Other statuses are not touched. Returns the rows changed.
     static Result<qint64> setAid(const QString& dataFolder, int month, bool withAid, const AidTable& table,
-                                 const Progress& progress = {});
+                                 const Progress& progress = {}, const std::function<Status()>& logChange = {});
 };

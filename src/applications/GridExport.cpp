@@ -1,5 +1,6 @@
 #include "applications/GridExport.h"
 
+#include "core/DecimalText.h"
 #include "core/TextCodec.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ QString numberOf(const QString& text)
 {
     bool ok = false;
     const double v = text.toDouble(&ok);
-    return ok ? QString::number(v, 'g', 15) : QString();
+    return ok ? DecimalText::of(v) : QString();
 }
 
 QByteArray ansi(const QString& text)

@@ -21,7 +21,7 @@ Status setNumber(TableEditor& ed, const QString& field, double v)
 } // namespace
 
 Result<qint64> MonthRecalculation::recalculeaza(const QString& dataFolder, int month, const AidTable& table,
-                                                const Progress& progress)
+                                                const Progress& progress, const std::function<Status()>& logChange)
 {
     using R = Result<qint64>;
     auto opened = TableEditor::open(Tables::tablePath(dataFolder, Tables::CereriFile),
@@ -57,15 +57,20 @@ Result<qint64> MonthRecalculation::recalculeaza(const QString& dataFolder, int m
             st = ed.post();
         if (!st) {
             const QString number = QString::number(ed.value(QStringLiteral("NR_CERE")).toNumber(), 'f', 0);
-            return R::failure(QStringLiteral("Recalcularea s-a oprit la cererea nr. %1 - %2 (%3 cereri recalculate "
-                                             "inainte):\r%4")
+            return R::failure(QStringLiteral("Recalcularea s-a oprit la cererea nr. %1 - %2; nicio cerere nu s-a "
+                                             "schimbat:\r%3")
                                   .arg(number, ed.value(QStringLiteral("TITULAR")).toText())
-                                  .arg(done)
                                   .arg(st.error()));
         }
         ++done;
         if (done % RowsPerStep == 0 && progress.step)
             progress.step();
     }
+    if (logChange)
+        if (Status st = logChange(); !st)
+            return R::failure(st.error());
+    // The rows are written here with the history row, all of them or (on a failure) none.
+    if (Status st = ed.finish(); !st)
+        return R::failure(st.error());
     return done;
 }

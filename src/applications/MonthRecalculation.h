@@ -26,8 +26,8 @@ public:
     // LUNACRT is `month`, whatever its status, and sets each granted supplement
     // (a value above 0) to the table's current value; electricity becomes IndE even
     // where it held IndE2. Returns the number of rows visited.
-    // On a failure the rows before the failing one stay recalculated and the rest
-    // unchanged; the error names the application it stopped at.
+    // All or nothing (one transaction, with the history row `logChange` writes): on a
+    // failure no row changes; the error names the application it stopped at.
     static Result<qint64> recalculeaza(const QString& dataFolder, int month, const AidTable& table,
-                                       const Progress& progress = {});
+                                       const Progress& progress = {}, const std::function<Status()>& logChange = {});
 };

@@ -3,6 +3,7 @@
 #include "core/RuntimeContext.h"
 #include "months/MonthInWork.h"
 #include "months/MonthList.h"
+#include "store/Transaction.h"
 #include "store/sql/SqlEngine.h"
 
 MonthsService::MonthsService(const RuntimeContext& context, MonthInWork& monthInWork)
@@ -31,13 +32,23 @@ Result<bool> MonthsService::addMonth(QStringList& months, const QString& month) 
 
 Result<qint64> MonthsService::deleteApplications(int code) const
 {
+    // The month's applications and their members go together.
+    auto transaction = Transaction::begin(m_context.dataFolder());
+    if (!transaction)
+        return Result<qint64>::failure(transaction.error());
     const SqlEngine sql(m_context.dataFolder());
     const auto members = sql.execute(
         QStringLiteral("DELETE FROM \"Oameni.dbf\" WHERE NRCRT IN (SELECT NRCRT FROM \"Cereri.dbf\" WHERE LUNACRT=?)"),
         {Value::number(code)});
     if (!members.ok())
         return members;
-    return sql.execute(QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE LUNACRT=?"), {Value::number(code)});
+    const auto deleted =
+        sql.execute(QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE LUNACRT=?"), {Value::number(code)});
+    if (!deleted.ok())
+        return deleted;
+    if (Status s = transaction.value().commit(); !s)
+        return Result<qint64>::failure(s.error());
+    return deleted;
 }
 
 Result<QString> MonthsService::deleteMonth(QStringList& months, const QString& month) const

@@ -230,8 +230,8 @@ void TestMonthRecalculation::progressEveryHundredRows()
 
 void TestMonthRecalculation::stopsAtARowThatCannotBeStored()
 {
-    // 99999 months of 320 lei do not fit TOTAL: the rows before stay recalculated,
-    // the ones after keep what they held.
+    // 99999 months of 320 lei do not fit TOTAL: the recalculation stops there and no
+    // row changes, the ones before it neither.
     for (int i = 1; i <= 3; ++i)
         addRow({{"NRCRT", n(i)},
                 {"LUNACRT", n(Month)},
@@ -247,7 +247,8 @@ void TestMonthRecalculation::stopsAtARowThatCannotBeStored()
     const auto r = MonthRecalculation::recalculeaza(m_dir->path(), Month, AidTable());
     QVERIFY(!r.ok());
     QVERIFY2(r.error().contains(QStringLiteral("42 - ALBU DAN")), qPrintable(r.error()));
-    QCOMPARE(rowNumbered(1).value(QStringLiteral("TOTAL")), n(1600));
+    QCOMPARE(rowNumbered(1).value(QStringLiteral("TOTAL")), n(1));
+    QCOMPARE(rowNumbered(1).value(QStringLiteral("CUANTUM")), n(1));
     QCOMPARE(rowNumbered(2).value(QStringLiteral("TOTAL")), n(1));
     QCOMPARE(rowNumbered(2).value(QStringLiteral("CUANTUM")), n(1));
     QCOMPARE(rowNumbered(3).value(QStringLiteral("TOTAL")), n(1));

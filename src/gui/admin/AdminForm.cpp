@@ -437,15 +437,18 @@ void AdminForm::recalculateApplications()
     MonthRecalculation::Progress progress;
     progress.started = [this](int steps) { m_dialogs.showCounter(QStringLiteral("Recalculez cererile..."), steps); };
     progress.step = [this] { m_dialogs.stepCounter(); };
-    const Result<qint64> done =
-        MonthRecalculation::recalculeaza(m_recalcSources.dataFolder(), month, m_admin.data().aidTable(), progress);
+    // The history row goes in with the recalculated rows.
+    const Result<qint64> done = MonthRecalculation::recalculeaza(
+        m_recalcSources.dataFolder(), month, m_admin.data().aidTable(), progress, [this] {
+            if (m_recalcSources.logChange)
+                m_recalcSources.logChange(HistoryTexts::RecalculareCereri);
+            return Status::success();
+        });
     m_dialogs.hideCounter();
     if (!done) {
         m_dialogs.mesaj(RecalcHeading, QStringLiteral("\r") + done.error(), Dialogs::OK, Dialogs::Error);
         return;
     }
-    if (m_recalcSources.logChange)
-        m_recalcSources.logChange(HistoryTexts::RecalculareCereri);
     m_dialogs.mesaj(RecalcHeading, QStringLiteral("Recalcularea s-a incheiat cu succes!"), Dialogs::OK,
                     Dialogs::Information);
 }

@@ -548,7 +548,9 @@ void ApplicationListForm::seteazaNumarLuni()
         [this](int steps) { m_dialogs.showCounter(QStringLiteral("Recalculez cererile..."), steps); },
         [this] { m_dialogs.stepCounter(); }};
     const Result<qint64> done =
-        BulkChanges::setMonths(m_context.dataFolder(), m_month, m_monthCountDialog->numarLuni(), progress);
+        BulkChanges::setMonths(m_context.dataFolder(), m_month, m_monthCountDialog->numarLuni(), progress, [this] {
+            return ChangeHistory(m_context, m_clock).logChange(HistoryTexts::ModificareNumarLuni);
+        });
     reload(at);
     m_dialogs.hideCounter();
     if (!done) {
@@ -557,7 +559,6 @@ void ApplicationListForm::seteazaNumarLuni()
     }
     m_dialogs.mesaj(QStringLiteral("Modificare Numar luni"), QStringLiteral("\rRecalcularea s-a incheiat cu succes!"),
                     Dialogs::OK, Dialogs::Information);
-    logChange(HistoryTexts::ModificareNumarLuni);
 }
 
 void ApplicationListForm::puneStergeAjutor()
@@ -570,15 +571,15 @@ void ApplicationListForm::puneStergeAjutor()
     const BulkChanges::Progress progress{
         [this](int steps) { m_dialogs.showCounter(QStringLiteral("Recalculez cererile..."), steps); },
         [this] { m_dialogs.stepCounter(); }};
-    const Result<qint64> done = BulkChanges::setAid(m_context.dataFolder(), m_month, m_aidSwitchDialog->cuAjutor(),
-                                                    m_admin.data().aidTable(), progress);
+    const Result<qint64> done = BulkChanges::setAid(
+        m_context.dataFolder(), m_month, m_aidSwitchDialog->cuAjutor(), m_admin.data().aidTable(), progress,
+        [this] { return ChangeHistory(m_context, m_clock).logChange(HistoryTexts::AdaugareStergereAjutor); });
     reload(at);
     m_dialogs.hideCounter();
     if (!done) {
         fail(QStringLiteral("Adaugare/Stergere ajutor"), done.error());
         return;
     }
-    logChange(HistoryTexts::AdaugareStergereAjutor);
     m_dialogs.mesaj(QStringLiteral("Adaugare/Stergere ajutor"), QStringLiteral("\rModificarea s-a incheiat cu succes!"),
                     Dialogs::OK, Dialogs::Information);
 }

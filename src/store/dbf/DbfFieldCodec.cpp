@@ -1,5 +1,6 @@
 #include "store/dbf/DbfFieldCodec.h"
 
+#include "core/DecimalText.h"
 #include "store/dbf/DbfTable.h"
 
 #include <QDate>
@@ -60,7 +61,7 @@ double level7Double(const char* p)
 
 QString numberText(double v)
 {
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+    return DecimalText::of(v);
 }
 
 QString valueText(const Value& v)

@@ -3,6 +3,8 @@
 #include "core/FileNames.h"
 #include "store/dbf/DbfFieldCodec.h"
 #include "store/dbf/DbfHeader.h"
+#include "store/dbf/DbfIo.h"
+#include "store/dbf/DbfJournal.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,9 +25,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 int DbfTable::lockTimeoutMs = FileLock::DefaultTimeoutMs;
 
@@ -33,6 +32,8 @@ namespace {
 
 // Records are read in blocks of about this many bytes.
 constexpr qint64 kBlockBytes = qint64(1) << 20;
+// Changed records are read and written in groups of spans of about this size.
+constexpr qint64 kGroupBytes = qint64(32) << 20;
 
 QString nameOf(const QString& path)
 {
@@ -70,39 +71,6 @@ bool stillNamesFile(const QFile& file, const QString& path)
 #endif
 }
 
-void syncFile(QFile& file)
-{
-    file.flush();
-#ifdef Q_OS_UNIX
-    ::fsync(file.handle());
-#endif
-}
-
-void syncFolder(const QString& folder)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
-}
-
-// Replaces `target` by `source` in one step: readers see the old file or the new one.
-bool replaceFile(const QString& source, const QString& target)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
-                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
-#endif
-}
-
 // A new, empty file beside `path` that nobody else can have open.
 std::unique_ptr<QFile> newTempFile(const QString& path)
 {
@@ -118,75 +86,24 @@ std::unique_ptr<QFile> newTempFile(const QString& path)
     return nullptr;
 }
 
-// Positional reads and writes: no seek between, one system call for a whole span.
 bool readAllAt(QFile& f, qint64 offset, char* out, qint64 size)
 {
-#ifdef Q_OS_UNIX
-    const int fd = f.handle();
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, out, size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        out += n;
-        offset += n;
-        size -= n;
-    }
-    return true;
-#else
-    if (!f.seek(offset))
-        return false;
-    while (size > 0) {
-        const qint64 n = f.read(out, size);
-        if (n <= 0)
-            return false;
-        out += n;
-        size -= n;
-    }
-    return true;
-#endif
-}
-
-bool writeAllAt(QFile& f, qint64 offset, const char* data, qint64 size)
-{
-#ifdef Q_OS_UNIX
-    const int fd = f.handle();
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        offset += n;
-        size -= n;
-    }
-    return true;
-#else
-    if (!f.seek(offset))
-        return false;
-    while (size > 0) {
-        const qint64 n = f.write(data, size);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-#endif
+    return DbfIo::readAt(f, offset, out, size);
 }
 
 bool writeAll(QFile& f, const char* data, qint64 size)
 {
-    while (size > 0) {
-        const qint64 n = f.write(data, size);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
+    return DbfIo::write(f, data, size);
+}
+
+void syncFile(QFile& file)
+{
+    DbfIo::sync(file);
+}
+
+void syncFolder(const QString& folder)
+{
+    DbfIo::syncFolder(folder);
 }
 
 } // namespace
@@ -244,6 +161,11 @@ bool DbfRecord::number(int field, double* out) const
 
 DbfTable::~DbfTable()
 {
+    if (m_journal && m_file) {
+        // Written in a transaction that goes on: the table stays locked until it ends.
+        m_journal->park(this, std::move(m_file), std::move(m_lock));
+        return;
+    }
     m_lock.release();
 }
 
@@ -302,16 +224,57 @@ Result<std::unique_ptr<DbfTable>> DbfTable::lockFile(const QString& resolved, Ac
 Result<std::unique_ptr<DbfTable>> DbfTable::open(const QString& path, Access access)
 {
     using R = Result<std::unique_ptr<DbfTable>>;
-    R table = lockFile(FileNames::resolvePath(path), access);
-    if (!table.ok())
-        return table;
+    const QString resolved = FileNames::resolvePath(path);
+    const QFileInfo fi(resolved);
+    const QString folder = fi.path();
+    const QString key = fi.canonicalFilePath(); // empty when missing: lockFile says so
+    const QString folderKey = DbfJournal::folderKey(folder);
+
+    std::unique_ptr<DbfTable> table;
+    // A table this thread's transaction wrote is still locked by it: take that back.
+    if (DbfJournal* journal = DbfJournal::active(folderKey); journal && !key.isEmpty()) {
+        std::unique_ptr<DbfTable> t(new DbfTable());
+        bool busy = false;
+        if (journal->adopt(key, t.get(), &t->m_file, &t->m_lock, &busy)) {
+            t->m_journal = journal;
+            table = std::move(t);
+        } else if (busy) {
+            return R::failure(
+                QStringLiteral("Tabelul %1 este deja deschis in aceasta operatie.").arg(nameOf(resolved)));
+        }
+    }
+    while (!table) {
+        R locked = lockFile(resolved, access);
+        if (!locked.ok())
+            return locked;
+        // A journal that a writer which died left here puts the tables back before
+        // anybody reads them; whoever does it needs this lock too.
+        if (DbfJournal::probe(folder) != DbfJournal::State::Hot) {
+            table = std::move(locked.value());
+            break;
+        }
+        locked = R::failure(QString());
+        if (const Status st = DbfJournal::recover(folder); !st.ok())
+            return R::failure(st.error());
+    }
+    table->m_path = resolved;
+    table->m_access = access;
+    table->m_key = key;
+    table->m_folderKey = folderKey;
     qint64 whole = 0;
-    const Status loaded = table.value()->loadHeader(&whole);
+    const Status loaded = table->loadHeader(&whole);
     if (!loaded.ok())
         return R::failure(loaded.error());
-    if (table.value()->m_count > whole)
-        return R::failure(table.value()->cutShortMessage(whole));
-    return table;
+    if (table->m_count > whole)
+        return R::failure(table->cutShortMessage(whole));
+    return R(std::move(table));
+}
+
+void DbfTable::reload()
+{
+    qint64 whole = 0;
+    (void)loadHeader(&whole);
+    m_dateTouched = false;
 }
 
 Status DbfTable::loadHeader(qint64* wholeRecords)
@@ -387,7 +350,7 @@ Status DbfTable::create(const QString& path, const QList<DbfField>& fields, cons
     }
     syncFile(*tmp);
     tmp->close();
-    if (!QFile::rename(tmp->fileName(), target)) {
+    if (!DbfIo::renameNew(tmp->fileName(), target)) {
         tmp->remove();
         if (QFileInfo::exists(target))
             return Status::failure(QStringLiteral("Tabelul %1 exista deja.").arg(table));
@@ -495,9 +458,48 @@ Status DbfTable::requireWrite() const
     return Status::success();
 }
 
+Status DbfTable::preserve(qint64 offset, const char* current, qint64 size)
+{
+    if (!m_journal) {
+        DbfJournal* journal = m_folderKey.isEmpty() ? nullptr : DbfJournal::active(m_folderKey);
+        if (!journal || !journal->recording())
+            return Status::success(); // no transaction: the write stands alone
+        if (const Status st = journal->enlist(this); !st.ok())
+            return st;
+    }
+    return m_journal->save(this, offset, current, size);
+}
+
+Status DbfTable::flushJournal()
+{
+    return m_journal ? m_journal->flush() : Status::success();
+}
+
+Status DbfTable::writeSaved(qint64 offset, const char* data, qint64 size)
+{
+    if (const Status st = flushJournal(); !st.ok())
+        return st;
+    if (!DbfIo::writeAt(*m_file, offset, data, size))
+        return Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(displayName()));
+    return Status::success();
+}
+
 Status DbfTable::writeAt(qint64 offset, const char* data, qint64 size)
 {
-    if (!writeAllAt(*m_file, offset, data, size))
+    if (const Status st = preserve(offset, nullptr, size); !st.ok())
+        return st;
+    return writeSaved(offset, data, size);
+}
+
+Status DbfTable::truncateTo(qint64 size)
+{
+    const qint64 length = m_file->size();
+    if (size < length)
+        if (const Status st = preserve(size, nullptr, length - size); !st.ok())
+            return st;
+    if (const Status st = flushJournal(); !st.ok())
+        return st;
+    if (!DbfIo::truncate(*m_file, size))
         return Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(displayName()));
     return Status::success();
 }
@@ -564,9 +566,13 @@ Status DbfTable::appendMany(const QList<QList<Value>>& rows)
     // leaves the table as it was.
     auto fail = [&](const Status& st) {
         (void)writeAt(start, &DbfHeader::EndOfFile, 1); // best effort: the first error is the one reported
-        m_file->resize(start + 1);
+        (void)truncateTo(start + 1);
         return st;
     };
+    // In a transaction the header's count and date are saved with the end mark the
+    // first block overwrites, so that one flush of the journal serves the whole append.
+    if (const Status st = preserve(1, nullptr, 7); !st.ok())
+        return st;
     std::unique_ptr<char[]> buffer(new char[size_t(qMin<qint64>(perBlock, rows.size()) * rl + 1)]);
     qint64 written = 0;
     while (written < rows.size()) {
@@ -593,7 +599,7 @@ Status DbfTable::appendMany(const QList<QList<Value>>& rows)
     // Records a crash left beyond the count are gone now; other readers trust the length.
     const qint64 end = m_headerLength + m_count * rl + 1;
     if (m_file->size() > end)
-        m_file->resize(end);
+        return truncateTo(end);
     return Status::success();
 }
 
@@ -610,13 +616,6 @@ Status DbfTable::updateMany(const QList<DbfRecordUpdate>& records)
 
     // Every value becomes its field's bytes before anything is written, so a value
     // that does not fit leaves the table untouched.
-    struct Patch
-    {
-        qint64 recno;
-        int offset;
-        int width;
-        size_t at; // in `encoded`
-    };
     std::vector<Patch> patches;
     std::vector<char> encoded;
     for (const DbfRecordUpdate& r : records) {
@@ -636,6 +635,19 @@ Status DbfTable::updateMany(const QList<DbfRecordUpdate>& records)
             patches.push_back({r.recno, f.offset, f.width, at});
         }
     }
+    return writePatches(patches, encoded.data());
+}
+
+bool DbfTable::inTransaction() const
+{
+    if (m_journal)
+        return true;
+    const DbfJournal* journal = m_folderKey.isEmpty() ? nullptr : DbfJournal::active(m_folderKey);
+    return journal && journal->recording();
+}
+
+Status DbfTable::writePatches(std::vector<Patch>& patches, const char* encoded)
+{
     if (patches.empty())
         return Status::success();
     // Stable: the changes of a record named twice keep their order, the later last.
@@ -647,9 +659,16 @@ Status DbfTable::updateMany(const QList<DbfRecordUpdate>& records)
     // as one span, from the first changed byte of its first record to the last changed
     // byte of its last. With the exclusive lock no reader sees it half done; the bytes
     // between the changes are written back as they were read.
+    struct Span
+    {
+        size_t from, to; // patches
+        qint64 first;    // record
+        qint64 low;      // offset in the first record
+        qint64 begin, size;
+    };
     const qint64 rl = m_recordLength;
     const qint64 perBlock = qMax<qint64>(1, kBlockBytes / rl);
-    std::vector<char> span;
+    std::vector<Span> spans;
     for (size_t i = 0; i < patches.size();) {
         const qint64 first = patches[i].recno;
         qint64 last = first;
@@ -663,34 +682,91 @@ Status DbfTable::updateMany(const QList<DbfRecordUpdate>& records)
             if (patches[k].recno == last)
                 high = qMax<qint64>(high, patches[k].offset + patches[k].width);
         }
-        const qint64 begin = m_headerLength + first * rl + low;
-        const qint64 size = (last - first) * rl + high - low;
-        span.resize(size_t(size));
-        st = readAt(begin, span.data(), size);
-        if (!st.ok())
-            return st;
-        for (size_t k = i; k < end; ++k) {
-            const Patch& p = patches[k];
-            std::memcpy(span.data() + (p.recno - first) * rl + p.offset - low, encoded.data() + p.at, size_t(p.width));
-        }
-        st = writeAt(begin, span.data(), size);
-        if (!st.ok())
-            return st;
+        spans.push_back({i, end, first, low, m_headerLength + first * rl + low, (last - first) * rl + high - low});
         i = end;
     }
+
+    std::vector<char> span;
+    Status st = Status::success();
+    const auto at = [&](const Span& s, const Patch& p) { return size_t((p.recno - s.first) * rl + p.offset - s.low); };
+    // Spans go in groups of about kGroupBytes, each read once. A change that would write
+    // the bytes already there is no change: it is neither journaled nor written, and a
+    // span without changes is not written. In a transaction the bytes the changes replace
+    // go to the journal (only those: the bytes between are written back as they are),
+    // one flush of the journal, then the group is written.
+    const bool journaled = inTransaction();
+    bool written = false;
+    std::vector<char> changed(patches.size());
+    for (size_t g = 0; g < spans.size();) {
+        size_t e = g;
+        qint64 bytes = 0;
+        while (e < spans.size() && (e == g || bytes + spans[e].size <= kGroupBytes))
+            bytes += spans[e++].size;
+        span.resize(size_t(bytes));
+        bool any = false;
+        for (size_t i = g, off = 0; i < e; off += size_t(spans[i].size), ++i) {
+            if (st = readAt(spans[i].begin, span.data() + off, spans[i].size); !st.ok())
+                return st;
+            for (size_t k = spans[i].from; k < spans[i].to; ++k) {
+                const Patch& p = patches[k];
+                changed[k] = std::memcmp(span.data() + off + at(spans[i], p), encoded + p.at, size_t(p.width)) != 0;
+                any = any || changed[k];
+            }
+        }
+        if (any && journaled) {
+            if (!written && !m_dateTouched)
+                st = preserve(1, nullptr, 3);
+            for (size_t i = g, off = 0; i < e; off += size_t(spans[i].size), ++i)
+                for (size_t k = spans[i].from; st.ok() && k < spans[i].to; ++k)
+                    if (changed[k])
+                        st = preserve(spans[i].begin + qint64(at(spans[i], patches[k])),
+                                      span.data() + off + at(spans[i], patches[k]), patches[k].width);
+            if (st.ok())
+                st = flushJournal();
+            if (!st.ok())
+                return st;
+        }
+        for (size_t i = g, off = 0; any && i < e; off += size_t(spans[i].size), ++i) {
+            bool spanChanged = false;
+            for (size_t k = spans[i].from; k < spans[i].to; ++k) {
+                // In order: a record named twice ends with its later value.
+                std::memcpy(span.data() + off + at(spans[i], patches[k]), encoded + patches[k].at,
+                            size_t(patches[k].width));
+                spanChanged = spanChanged || changed[k];
+            }
+            if (!spanChanged)
+                continue;
+            if (st = writeSaved(spans[i].begin, span.data() + off, spans[i].size); !st.ok())
+                return st;
+            written = true;
+        }
+        g = e;
+    }
+    if (!written)
+        return Status::success();
     return touchDate();
 }
 
 Status DbfTable::setDeleted(qint64 recno, bool deleted)
 {
+    return setDeletedMany({recno}, deleted);
+}
+
+Status DbfTable::setDeletedMany(const std::vector<qint64>& recnos, bool deleted)
+{
     Status st = requireWrite();
-    if (st.ok())
-        st = checkRecno(recno);
     if (!st.ok())
         return st;
+    std::vector<Patch> patches;
+    patches.reserve(recnos.size());
+    for (const qint64 recno : recnos) {
+        st = checkRecno(recno);
+        if (!st.ok())
+            return st;
+        patches.push_back({recno, 0, 1, 0});
+    }
     const char flag = deleted ? '*' : ' ';
-    st = writeAt(m_headerLength + recno * m_recordLength, &flag, 1);
-    return st.ok() ? touchDate() : st;
+    return writePatches(patches, &flag);
 }
 
 // ---- DbfTable: rebuilding ---------------------------------------------------
@@ -768,11 +844,19 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
         return abandon(writeError);
     syncFile(*tmp);
 
+    // In a transaction the whole table goes to the journal: the new file takes its name.
+    if (inTransaction()) {
+        st = preserve(0, nullptr, m_file->size());
+        if (st.ok())
+            st = flushJournal();
+        if (!st.ok())
+            return abandon(st.error());
+    }
     // Lock the new file before it takes the table's name, so nobody slips in between.
     FileLock newLock;
     if (!newLock.tryAcquireOn(tmp->handle(), FileLock::Mode::Exclusive))
         return abandon(writeError);
-    if (!replaceFile(tmp->fileName(), m_path)) {
+    if (!DbfIo::replace(tmp->fileName(), m_path)) {
         newLock.release();
         return abandon(QStringLiteral("Nu pot inlocui tabelul %1 cu copia restructurata.").arg(table));
     }
@@ -981,8 +1065,8 @@ Result<DbfRepairOutcome> DbfTable::repair(const QString& path)
     Status st = t.writeCount();
     if (st.ok())
         st = t.writeAt(end, &DbfHeader::EndOfFile, 1);
-    if (st.ok() && !t.m_file->resize(end + 1))
-        st = Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(table));
+    if (st.ok())
+        st = t.truncateTo(end + 1);
     if (!st.ok())
         return R::failure(
             st.error()

@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class DbfJournal;
 class QFile;
 
 struct DbfField
@@ -95,6 +97,12 @@ struct DbfRecordUpdate
 // it is damaged, and open() refuses it for every access until repair() mends it.
 // Pack and restructuring write a new file beside the table and rename it over the
 // table in one step; a waiting opener notices the new file and locks that one.
+//
+// Inside a transaction over the table's folder (store/Transaction.h, on this thread)
+// every write first saves in the folder's journal what it overwrites (DbfJournal), and
+// the table stays locked until the transaction ends, also after this object ends: an
+// open() of it in the same transaction takes the kept file and lock back. Opening a
+// table rolls back first a journal that a writer which died left in its folder.
 class DbfTable
 {
 public:
@@ -142,6 +150,8 @@ public:
     // written; runs of consecutive records are then written with one write each.
     Status updateMany(const QList<DbfRecordUpdate>& records);
     Status setDeleted(qint64 recno, bool deleted = true);
+    // The deletion flag of many records, written after every number is checked.
+    Status setDeletedMany(const std::vector<qint64>& recnos, bool deleted = true);
 
     // Exclusive access needed (Write or Exclusive: both hold the exclusive lock);
     // each builds a new file and replaces the old one atomically.
@@ -169,6 +179,8 @@ protected:
     DbfTable() = default;
 
 private:
+    friend class DbfJournal;
+
     // Opens and locks the file; the header is not read yet.
     static Result<std::unique_ptr<DbfTable>> lockFile(const QString& resolved, Access access);
     // Reads the header; `wholeRecords` receives the number of whole records the file holds.
@@ -177,7 +189,29 @@ private:
     Status requireWrite() const;
     Status checkRecno(qint64 recno) const;
     Status readAt(qint64 offset, char* out, qint64 size) const;
+    // Saves in the journal what the bytes hold (nothing outside a transaction), then writes.
     Status writeAt(qint64 offset, const char* data, qint64 size);
+    // Writes bytes whose old value the journal already holds, or that equal it.
+    Status writeSaved(qint64 offset, const char* data, qint64 size);
+    // The journal's part before a write: `current` holds what the bytes hold now (or
+    // they are read). Outside a transaction nothing.
+    Status preserve(qint64 offset, const char* current, qint64 size);
+    // What was saved reaches the disk before the table is written.
+    Status flushJournal();
+    Status truncateTo(qint64 size);
+    // Reads the header again (after a rollback put the file back).
+    void reload();
+    bool inTransaction() const;
+    // Changes of parts of records: `width` bytes at `offset` of record `recno` take the
+    // bytes at `at` of the encoded values.
+    struct Patch
+    {
+        qint64 recno;
+        int offset;
+        int width;
+        size_t at;
+    };
+    Status writePatches(std::vector<Patch>& patches, const char* encoded);
     Status writeCount();
     Status touchDate();
     Status encodeRow(const QList<Value>& values, char* out) const;
@@ -200,6 +234,9 @@ private:
     bool m_level7 = false; // dBase 7 header (48-byte field descriptors)
     bool m_dateTouched = false;
     qint64 m_count = 0;
+    QString m_key;                   // canonical path: the same file, however named
+    QString m_folderKey;             // canonical path of its folder
+    DbfJournal* m_journal = nullptr; // the transaction recording this object's writes
 };
 
 // Without opening the table: sets header byte 28 to 0 and deletes the .mdx beside it.

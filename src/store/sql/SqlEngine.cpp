@@ -1,5 +1,6 @@
 #include "store/sql/SqlEngine.h"
 
+#include "store/Transaction.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/ValueOps.h"
 #include "store/sql/execution/AlterTableExecutor.h"
@@ -12,7 +13,34 @@
 #include "store/sql/parser/Parser.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+// The table of a statement that may change several records with several writes:
+// such a statement is one transaction. An INSERT is not: its records go after the
+// table's end and count only once the header's count is written, in one write. An
+// ALTER TABLE that adds fields, or drops one, replaces the file in one step.
+const TableRef* changedInSteps(const Statement& statement)
+{
+    if (const auto* u = std::get_if<std::unique_ptr<UpdateStatement>>(&statement.node))
+        return &(*u)->table;
+    if (const auto* d = std::get_if<std::unique_ptr<DeleteStatement>>(&statement.node))
+        return &(*d)->table;
+    if (const auto* a = std::get_if<std::unique_ptr<AlterTableStatement>>(&statement.node)) {
+        bool drops = false;
+        for (const AlterAction& action : (*a)->actions)
+            drops = drops || !action.add;
+        if (drops && (*a)->actions.size() > 1)
+            return &(*a)->table;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 SqlEngine::SqlEngine(QString baseFolder) : m_baseFolder(baseFolder.isEmpty() ? QDir::currentPath() : baseFolder) {}
 
@@ -40,7 +68,21 @@ Result<SqlEngine::Outcome> SqlEngine::run(const QString& statement, const QList<
                                .arg(parameters.size()),
                            at);
         }
-        ExecutionContext context(m_baseFolder, parameters);
+        // Declared first, ended last: the statement's tables are let go (kept by the
+        // transaction) before it commits, or rolls back when an error ends the statement.
+        std::optional<Transaction> transaction;
+        auto owned = std::make_unique<ExecutionContext>(m_baseFolder, parameters);
+        ExecutionContext& context = *owned;
+        if (const TableRef* target = changedInSteps(parsed)) {
+            const QString path = context.resolvePath(*target);
+            if (QFileInfo::exists(path)) { // else opening it says what is wrong
+                auto begun = Transaction::begin(QFileInfo(path).absolutePath());
+                if (!begun)
+                    throw SqlError(begun.error(), target->offset);
+                transaction.emplace(std::move(begun.value()));
+                context.setTransaction(&*transaction);
+            }
+        }
         if (!std::holds_alternative<std::unique_ptr<CreateTableStatement>>(parsed.node))
             context.openTables(parsed);
         Outcome out;
@@ -61,6 +103,10 @@ Result<SqlEngine::Outcome> SqlEngine::run(const QString& statement, const QList<
                     AlterTableExecutor::run(context, *node);
             },
             parsed.node);
+        owned.reset();
+        if (transaction)
+            if (const Status committed = transaction->commit(); !committed)
+                return Result<Outcome>::failure(committed.error());
         return out;
     } catch (const SqlError& e) {
         return Result<Outcome>::failure(e.format(statement));

@@ -5,15 +5,30 @@
 #include "store/sql/SqlError.h"
 #include "store/sql/execution/FieldAssignment.h"
 
+#include <QFileInfo>
+
 #include <cstring>
+
+namespace {
+
+// Posted rows are written when this many wait (and at the end).
+constexpr qsizetype BatchRecords = 65536;
+
+} // namespace
 
 Result<std::unique_ptr<TableEditor>> TableEditor::open(const QString& path, const RowFilter& filter)
 {
     using R = Result<std::unique_ptr<TableEditor>>;
-    auto opened = DbfTable::open(FileNames::resolvePath(path), DbfTable::Access::Write);
+    const QString resolved = FileNames::resolvePath(path);
+    std::unique_ptr<TableEditor> ed(new TableEditor);
+    // The transaction first, then the table: every writer locks in that order.
+    auto begun = Transaction::begin(QFileInfo(resolved).absolutePath());
+    if (!begun)
+        return R::failure(begun.error());
+    ed->m_transaction.emplace(std::move(begun.value()));
+    auto opened = DbfTable::open(resolved, DbfTable::Access::Write);
     if (!opened)
         return R::failure(opened.error());
-    std::unique_ptr<TableEditor> ed(new TableEditor);
     ed->m_table = std::move(opened.value());
     for (const DbfField& f : ed->m_table->fields()) {
         FieldLayout l;
@@ -111,11 +126,44 @@ Status TableEditor::post()
 {
     if (m_pending.isEmpty())
         return Status::success();
-    const Status st = m_table->update(recno(), m_pending);
-    if (!st)
-        return st;
+    if (m_finished)
+        return Status::failure(
+            QStringLiteral("Modificarile tabelului %1 s-au incheiat deja.").arg(m_table->displayName()));
+    m_batch.append(DbfRecordUpdate{recno(), m_pending});
     for (const auto& [f, v] : std::as_const(m_pending))
         m_posted.insert(f, v);
     m_pending.clear();
+    if (m_batch.size() >= BatchRecords)
+        return writeBatch();
     return Status::success();
+}
+
+Status TableEditor::writeBatch()
+{
+    if (m_batch.isEmpty())
+        return Status::success();
+    const Status st = m_table->updateMany(m_batch);
+    m_batch.clear();
+    return st;
+}
+
+Status TableEditor::finish()
+{
+    if (m_finished)
+        return Status::success();
+    m_finished = true;
+    const Status st = writeBatch();
+    if (!st) {
+        (void)m_transaction->rollback();
+        return st;
+    }
+    return m_transaction->commit();
+}
+
+TableEditor::~TableEditor()
+{
+    // Not finished: nothing of it stands. The table ends first, then the transaction
+    // (a member declared before it) rolls back.
+    m_finished = true;
+    m_batch.clear();
 }

@@ -1,5 +1,6 @@
 #include "store/sql/ValueOps.h"
 
+#include "core/DecimalText.h"
 #include "store/sql/TextOrder.h"
 
 #include <charconv>
@@ -61,11 +62,7 @@ QDate ValueOps::parseDate(QStringView text)
 
 QString ValueOps::formatNumber(double v)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, r.ptr - buf);
+    return DecimalText::of(v);
 }
 
 QString ValueOps::toText(const Value& v)

@@ -23,7 +23,7 @@ public:
 
     static std::optional<double> parseNumber(QStringView text); // blanks around allowed
     static QDate parseDate(QStringView text);                   // "dd.MM.yyyy" (also d.M.yyyy); invalid otherwise
-    static QString formatNumber(double v);                      // shortest form with "."
+    static QString formatNumber(double v);                      // plain decimal, 15 digits (DecimalText)
     static QString formatDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
     static QString toText(const Value& v); // NULL → ""
 

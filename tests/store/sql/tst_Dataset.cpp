@@ -259,6 +259,7 @@ void TestDataset::editorWalksAndPosts()
         }
         QCOMPARE(visited, 4);
         QVERIFY(!e.next());
+        QVERIFY(e.finish().ok());
     }
     auto r = m_engine->query(QStringLiteral("SELECT NRCRT, NR_LUNI, TOTAL FROM \"Cereri.dbf\" ORDER BY NRCRT"));
     QVERIFY(r.ok());

@@ -31,10 +31,10 @@ qint64 DeleteExecutor::run(ExecutionContext& context, const DeleteStatement& s)
     std::vector<qint64> recnos;
     CallbackSink collect([&](const Row& row) { recnos.push_back(row.recno[0]); });
     TableScan(table, 0, std::move(filters), s.table.offset).run(collect);
-    for (const qint64 r : recnos) {
-        const Status st = table.table->setDeleted(r, true);
-        if (!st)
-            throw SqlError(st.error(), s.table.offset);
-    }
+    if (recnos.size() <= 1)
+        context.changesOneRecord();
+    const Status st = table.table->setDeletedMany(recnos, true);
+    if (!st)
+        throw SqlError(st.error(), s.table.offset);
     return qint64(recnos.size());
 }

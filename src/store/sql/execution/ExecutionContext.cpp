@@ -1,6 +1,7 @@
 #include "store/sql/execution/ExecutionContext.h"
 
 #include "core/FileNames.h"
+#include "store/Transaction.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/execution/SelectExecutor.h"
 
@@ -166,4 +167,10 @@ OpenTable& ExecutionContext::table(const TableRef& ref)
     if (it == m_tables.end() || !it->second.table)
         throw SqlError(QStringLiteral("Tabela nu este deschisa: %1").arg(ref.name), ref.offset);
     return it->second;
+}
+
+void ExecutionContext::changesOneRecord()
+{
+    if (m_transaction)
+        m_transaction->recordNothing();
 }

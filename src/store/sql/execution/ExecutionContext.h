@@ -27,6 +27,8 @@ struct OpenTable
 // What one statement's execution shares: the base folder of relative table names,
 // the bound parameters and the tables it opened. Binding reaches the parameters and
 // runs the sub-queries through it.
+class Transaction;
+
 class ExecutionContext final : public BindContext
 {
 public:
@@ -47,6 +49,11 @@ public:
     void openTables(const Statement& statement);
     OpenTable& table(const TableRef& ref);
 
+    // The transaction the engine began for this statement, if any.
+    void setTransaction(Transaction* transaction) { m_transaction = transaction; }
+    // The statement changes one record: one write, no journal needed.
+    void changesOneRecord();
+
 private:
     void require(const TableRef& ref, DbfTable::Access access);
     void collect(const SelectStatement& s);
@@ -57,4 +64,5 @@ private:
     const QList<Value>& m_parameters;
     std::map<QString, OpenTable> m_tables;
     std::map<QString, int> m_firstOffset;
+    Transaction* m_transaction = nullptr;
 };

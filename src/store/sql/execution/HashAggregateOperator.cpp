@@ -8,6 +8,7 @@
 
 #include <QDate>
 
+#include <cmath>
 #include <cstring>
 
 using F = AggregateSpec::Function;
@@ -61,6 +62,32 @@ void HashAggregateOperator::push(const Row& row)
     State* states = m_states.data() + group * m_aggregateCount;
     for (size_t a = 0; a < m_aggregateCount; ++a)
         update(states[a], a, row);
+}
+
+void HashAggregateOperator::addToSum(State& s, double v)
+{
+    s.sum += v;
+    if (!s.exact)
+        return;
+    // Field values are decimals stored as the nearest double: v × 10^4 lands within a
+    // hair of a whole number when v has at most four decimals.
+    constexpr double Scale = 10000.0;
+    constexpr double Limit = 9.0e14; // whole units stay exact in a double, sums in qint64
+    const double scaled = v * Scale;
+    const double whole = std::round(scaled);
+    if (std::fabs(whole) > Limit || std::fabs(scaled - whole) > 1e-6 * qMax(1.0, std::fabs(scaled))) {
+        s.exact = false;
+        return;
+    }
+    s.units += qint64(whole);
+    if (s.units > qint64(Limit) * 10 || s.units < -qint64(Limit) * 10) // past 2^53: no longer exact
+        s.exact = false;
+}
+
+double HashAggregateOperator::sumOf(const State& s)
+{
+    // The exact decimal sum, correctly rounded once.
+    return s.exact ? double(s.units) / 10000.0 : s.sum;
 }
 
 void HashAggregateOperator::update(State& s, size_t a, const Row& row)
@@ -124,7 +151,7 @@ void HashAggregateOperator::update(State& s, size_t a, const Row& row)
         }
         if (!v.isNumber())
             throw SqlError(QStringLiteral("SUM si AVG cer numere"), aggSpec.argument->offset);
-        s.sum += v.toNumber();
+        addToSum(s, v.toNumber());
         ++s.count;
         break;
     }
@@ -165,10 +192,10 @@ void HashAggregateOperator::finish()
                 out = Value::number(double(s.count));
                 break;
             case F::Sum:
-                out = s.count ? Value::number(s.sum) : Value::null();
+                out = s.count ? Value::number(sumOf(s)) : Value::null();
                 break;
             case F::Avg:
-                out = s.count ? Value::number(s.sum / double(s.count)) : Value::null();
+                out = s.count ? Value::number(sumOf(s) / double(s.count)) : Value::null();
                 break;
             case F::Min:
             case F::Max:

@@ -29,11 +29,17 @@ private:
         Value best;
         double sum = 0; // SUM, AVG; the best number of a fast MIN/MAX
         qint64 count = 0;
+        // SUM, AVG: the sum in ten-thousandths while every value has at most four
+        // decimals (amounts have two), so that 20,000 amounts add up to the cent.
+        qint64 units = 0;
+        bool exact = true;
         char date[8] = {}; // the best date of a fast MIN/MAX
     };
 
     size_t addGroup(const Row& row);
     void update(State& state, size_t aggregate, const Row& row);
+    static void addToSum(State& state, double value);
+    static double sumOf(const State& state);
 
     const AggregateContext& m_aggregates;
     bool m_grouped;

@@ -60,6 +60,8 @@ qint64 UpdateExecutor::run(ExecutionContext& context, const UpdateStatement& s)
     });
     TableScan(table, 0, std::move(filters), s.table.offset).run(collect);
 
+    if (changes.size() <= 1)
+        context.changesOneRecord();
     // One call: the file layer writes runs of neighbouring records together, and a value
     // it cannot store fails the statement before any record changes.
     const Status st = table.table->updateMany(changes);

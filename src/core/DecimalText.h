@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// A number as people read it and as the files we write expect it: plain decimal
+// notation with the point (100000, never "1e+05"; 0.0000001, never "1e-07"), at most
+// 15 significant digits so that binary noise never shows (0.1 + 0.2 is "0.3"), no
+// trailing zeros, and no "-0". Every number that becomes text (SQL text values, CSV,
+// XML, RTF, exported grids) goes through it.
+namespace DecimalText {
+
+QString of(double value);
+
+} // namespace DecimalText

@@ -1,0 +1,209 @@
+#include "store/dbf/DbfIo.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace DbfIo {
+
+FaultHook faultHook = nullptr;
+
+namespace {
+
+[[noreturn]] void crash()
+{
+#ifdef Q_OS_UNIX
+    ::kill(::getpid(), SIGKILL);
+#endif
+    std::abort();
+}
+
+// The fault the test seam asks for; a crash does not return.
+Fault fault(Op op)
+{
+    if (!faultHook) [[likely]]
+        return Fault::None;
+    const Fault f = faultHook(op);
+    if (f == Fault::Crash || (f == Fault::TornCrash && op != Op::Write))
+        crash();
+    return f;
+}
+
+bool writeSpan(QFile& f, qint64 offset, const char* data, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    const int fd = f.handle();
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        offset += n;
+        size -= n;
+    }
+    return true;
+#else
+    if (!f.seek(offset))
+        return false;
+    while (size > 0) {
+        const qint64 n = f.write(data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+#endif
+}
+
+} // namespace
+
+bool readAt(QFile& f, qint64 offset, char* out, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    const int fd = f.handle();
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, out, size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        offset += n;
+        size -= n;
+    }
+    return true;
+#else
+    if (!f.seek(offset))
+        return false;
+    while (size > 0) {
+        const qint64 n = f.read(out, size);
+        if (n <= 0)
+            return false;
+        out += n;
+        size -= n;
+    }
+    return true;
+#endif
+}
+
+bool writeAt(QFile& f, qint64 offset, const char* data, qint64 size)
+{
+    switch (fault(Op::Write)) {
+    case Fault::Fail:
+        return false;
+    case Fault::TornCrash:
+        writeSpan(f, offset, data, size / 2);
+        crash();
+    default:
+        return writeSpan(f, offset, data, size);
+    }
+}
+
+bool write(QFile& f, const char* data, qint64 size)
+{
+    const Fault x = fault(Op::Write);
+    if (x == Fault::Fail)
+        return false;
+    const qint64 whole = size;
+    while (size > 0) {
+        const qint64 n = f.write(data, x == Fault::TornCrash ? qMax<qint64>(1, whole / 2) : size);
+        if (n <= 0)
+            return false;
+        if (x == Fault::TornCrash)
+            crash();
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool sync(QFile& f)
+{
+    if (fault(Op::Sync) == Fault::Fail)
+        return false;
+    f.flush();
+#if defined(Q_OS_LINUX)
+    // The data and what reading it back needs (the length), not the times.
+    return ::fdatasync(f.handle()) == 0;
+#elif defined(Q_OS_UNIX)
+    return ::fsync(f.handle()) == 0;
+#else
+    return true;
+#endif
+}
+
+bool syncFolder(const QString& folder)
+{
+    if (fault(Op::Sync) == Fault::Fail)
+        return false;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(folder);
+    return true;
+#endif
+}
+
+bool truncate(QFile& f, qint64 size)
+{
+    if (fault(Op::Truncate) == Fault::Fail)
+        return false;
+#ifdef Q_OS_UNIX
+    for (;;) {
+        if (::ftruncate(f.handle(), off_t(size)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+#else
+    return f.resize(size);
+#endif
+}
+
+bool remove(const QString& path)
+{
+    if (fault(Op::Remove) == Fault::Fail)
+        return false;
+    return QFile::remove(path);
+}
+
+bool replace(const QString& source, const QString& target)
+{
+    if (fault(Op::Rename) == Fault::Fail)
+        return false;
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+#endif
+}
+
+bool renameNew(const QString& source, const QString& target)
+{
+    if (fault(Op::Rename) == Fault::Fail)
+        return false;
+    return QFile::rename(source, target);
+}
+
+} // namespace DbfIo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QFile;
+
+// The file operations of the dBase layer and its journal, in one place so that every
+// change made to a data file passes one point where tests can make it fail or end
+// the process, as a full disk, a lost network share or a power cut would.
+namespace DbfIo {
+
+enum class Op { Write, Sync, Truncate, Remove, Rename };
+
+enum class Fault {
+    None,      // the operation runs
+    Fail,      // the operation fails, nothing is written
+    Crash,     // the process ends at once (SIGKILL), before the operation
+    TornCrash, // a write stores its first half, then the process ends
+};
+
+// Test seam: asked before every operation; production leaves it empty.
+using FaultHook = Fault (*)(Op op);
+extern FaultHook faultHook;
+
+// Positional reads and writes of a whole span, retried on interruption.
+bool readAt(QFile& file, qint64 offset, char* out, qint64 size);
+bool writeAt(QFile& file, qint64 offset, const char* data, qint64 size);
+// Appends at the current position (files being written from the start).
+bool write(QFile& file, const char* data, qint64 size);
+// Flushes the file's data to the disk.
+bool sync(QFile& file);
+bool syncFolder(const QString& folder);
+bool truncate(QFile& file, qint64 size);
+bool remove(const QString& path);
+// Replaces `target` by `source` in one step: readers see the old file or the new one.
+bool replace(const QString& source, const QString& target);
+// Moves `source` to `target` only when `target` does not exist.
+bool renameNew(const QString& source, const QString& target);
+
+} // namespace DbfIo

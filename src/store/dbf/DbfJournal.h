@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/FileLock.h"
+#include "core/Result.h"
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class DbfTable;
+class QFile;
+
+// The rollback journal of one transaction over the dBase tables of a folder.
+//
+// Before a byte that a table held when the transaction began is overwritten, the
+// bytes it holds go to the journal (Focarix.jrn in the folder), with the table's
+// length at the start; the journal is flushed to the disk before the table is
+// written. Committing flushes the tables and deletes the journal: until that
+// moment the journal can put every table back as it was. Appends need no copy of
+// their records: the table is cut back to its old length.
+//
+// One writer per folder at a time: the writer holds byte 0 of Focarix.lck (an
+// open-file-description lock, so it is let go when the writer's process ends,
+// however it ends). A journal whose writer is gone is hot: the first process that
+// opens one of the folder's tables rolls the tables back from it, under byte 1 of
+// the same file, before anybody reads them. Tables a transaction wrote stay locked
+// until it ends, so a table locked by somebody else is never in a live journal.
+//
+// Journal file: "FCXJRNL1" and 8 zero bytes, then batches, each a little-endian
+// length and CRC-32 of its payload, then the payload: entries 'T' (table number,
+// length at the start, file name) and 'R' (table number, offset, length, the bytes
+// as they were). A batch cut short or damaged ends the journal: it was never
+// flushed, so no table byte it covers was written.
+//
+// Used through Transaction (store/Transaction.h); DbfTable finds the journal of its
+// folder on its own thread and records what it overwrites.
+class DbfJournal
+{
+public:
+    static constexpr QLatin1String JournalFile{"Focarix.jrn"};
+    static constexpr QLatin1String LockFile{"Focarix.lck"};
+
+    // Benchmarks switch journaling off to measure what it costs; never in the program.
+    static bool enabled;
+
+    // Takes the folder's writer lock, waiting at most DbfTable::lockTimeoutMs, after
+    // rolling back a journal left by a writer that died. Made the journal of the
+    // folder on this thread until it ends.
+    static Result<std::unique_ptr<DbfJournal>> begin(const QString& folder);
+    // Rolls back when neither committed nor rolled back.
+    ~DbfJournal();
+    DbfJournal(const DbfJournal&) = delete;
+    DbfJournal& operator=(const DbfJournal&) = delete;
+
+    const QString& folder() const { return m_folder; }
+    // Tables flushed, journal deleted, locks let go. When a step fails the
+    // transaction is rolled back and the failure returned.
+    Status commit();
+    // Every table as it was at the start, then the locks let go. When the tables
+    // cannot be written back now the journal stays and the next opener rolls back.
+    Status rollback();
+    bool isOpen() const { return m_open; }
+
+    // Writes of a single-record statement need no journal: they are one write.
+    void setRecording(bool on) { m_recording = on; }
+    bool recording() const { return m_recording; }
+
+    // The open journal of this thread over the folder with that canonical path.
+    static DbfJournal* active(const QString& folderKey);
+    // The folder's key: its canonical path (the path as given when it is missing).
+    static QString folderKey(const QString& folder);
+
+    // What a process that opens a table of `folder` finds there.
+    enum class State { None, Live, Hot };
+    static State probe(const QString& folder);
+    // Rolls back a hot journal of the folder (or waits for whoever does it).
+    static Status recover(const QString& folder);
+
+    // ---- for DbfTable -----------------------------------------------------------
+    // Starts recording the table (its length now is its length at the start).
+    Status enlist(DbfTable* table);
+    // Records the bytes [offset, offset + size) hold before they are overwritten
+    // (`current` holds them, or they are read); bytes past the length at the start
+    // and bytes recorded already are skipped.
+    Status save(DbfTable* table, qint64 offset, const char* current, qint64 size);
+    // Writes and syncs what was recorded; called before a table is written.
+    Status flush();
+    bool hasPending() const { return !m_pending.isEmpty(); }
+    // A table object of the transaction ends: its file and lock stay until the end.
+    void park(DbfTable* table, std::unique_ptr<QFile> file, FileLock lock);
+    // The file and lock of a table of the transaction whose object ended; false when
+    // there is none. `busy` tells that an object of this thread has it open now.
+    bool adopt(const QString& tableKey, DbfTable* table, std::unique_ptr<QFile>* file, FileLock* lock, bool* busy);
+
+private:
+    struct Table
+    {
+        quint16 id = 0;
+        QString key;  // canonical path
+        QString name; // file name, as stored in the journal
+        qint64 originalLength = 0;
+        std::unordered_map<qint64, qint64> saved; // offset → length recorded there
+        DbfTable* live = nullptr;                 // the object writing it now
+        std::unique_ptr<QFile> file;              // kept after that object ended
+        FileLock lock;
+        QFile* handle() const;
+    };
+
+    explicit DbfJournal(QString folder);
+    Table* find(const QString& key);
+    Table* tableOf(DbfTable* table);
+    Status writeOut();
+    void release();
+    void activate();
+    void deactivate();
+    QString journalPath() const;
+    // Rolls back the journal a dead writer left; the caller holds both lock bytes.
+    static Status rollBackLeft(const QString& folder);
+
+    QString m_folder;
+    QString m_key;
+    bool m_open = false;
+    bool m_recording = true;
+    int m_lockFd = -1;
+    std::unique_ptr<QFile> m_file; // the journal, made at the first flush
+    bool m_unsynced = false;
+    bool m_broken = false; // a write of the journal failed: it can only be rolled back
+    QByteArray m_pending;
+    std::vector<std::unique_ptr<Table>> m_tables;
+};

@@ -1,0 +1,133 @@
+#include "core/DecimalText.h"
+#include "store/dbf/DbfTable.h"
+#include "store/sql/CsvWriter.h"
+#include "store/sql/SqlEngine.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+// Numbers become text as people read them: plain decimals, no binary noise, sums of
+// amounts exact to the cent.
+class TestNumberText : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void plainDecimals_data();
+    void plainDecimals();
+    void sqlResultsAsCsv_data();
+    void sqlResultsAsCsv();
+    void sumsOfAmountsAreExactToTheCent_data();
+    void sumsOfAmountsAreExactToTheCent();
+};
+
+void TestNumberText::plainDecimals_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("minus a half") << -0.5 << "-0.5";
+    QTest::newRow("tenth of a millionth") << 1e-7 << "0.0000001";
+    QTest::newRow("hundred thousand") << 100000.0 << "100000";
+    QTest::newRow("ten to the fifteenth") << 1e15 << "1000000000000000";
+    QTest::newRow("ten to the twentieth") << 1e20 << "100000000000000000000";
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("amount") << 1234.56 << "1234.56";
+    QTest::newRow("negative amount") << -1440.05 << "-1440.05";
+    QTest::newRow("month index") << 24288.0 << "24288";
+    QTest::newRow("fifteen digits kept") << 123456789.012345 << "123456789.012345";
+    QTest::newRow("sixteenth digit rounded") << 0.1234567890123456 << "0.123456789012346";
+    QTest::newRow("rounding carries") << 9.9999999999999999 << "10";
+    QTest::newRow("a third") << 1.0 / 3.0 << "0.333333333333333";
+}
+
+void TestNumberText::plainDecimals()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(DecimalText::of(value), text);
+}
+
+// What `focarix-cli sql` prints: the CSV of the result.
+void TestNumberText::sqlResultsAsCsv_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sum of integers") << "100000+0"
+                                     << "100000";
+    QTest::newRow("binary noise") << "0.1+0.2"
+                                  << "0.3";
+    QTest::newRow("small quotient") << "1/10000000"
+                                    << "0.0000001";
+    QTest::newRow("large product") << "1000000*1000000000"
+                                   << "1000000000000000";
+    QTest::newRow("amount times months") << "288.7*3"
+                                         << "866.1";
+    QTest::newRow("number to text") << "CAST(100000 AS CHAR(10))"
+                                    << "100000";
+}
+
+void TestNumberText::sqlResultsAsCsv()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(DbfTable::create(dir.filePath("t.dbf"), {DbfField{"K", 'N', 5, 0, 0}}).ok());
+    SqlEngine engine(dir.path());
+    QVERIFY(engine.execute(QStringLiteral("INSERT INTO \"t.dbf\" (K) VALUES (1)")).ok());
+    const auto r = engine.run("SELECT " + expression + " AS V FROM \"t.dbf\"");
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    QString csv;
+    QTextStream out(&csv);
+    CsvWriter::write(*r.value().rows, out);
+    out.flush();
+    QCOMPARE(csv, "V\r\n" + text + "\r\n");
+}
+
+void TestNumberText::sumsOfAmountsAreExactToTheCent_data()
+{
+    QTest::addColumn<QList<double>>("cycle"); // amounts repeated over 20,000 rows
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("average");
+    QTest::newRow("ten bani") << QList<double>{0.1} << "2000"
+                              << "0.1";
+    QTest::newRow("one ban") << QList<double>{0.01} << "200"
+                             << "0.01";
+    QTest::newRow("19.99 and 0.02") << QList<double>{19.99, 0.02} << "200100"
+                                    << "10.005";
+    QTest::newRow("refunds") << QList<double>{1440.05, -1440.04} << "100"
+                             << "0.005";
+}
+
+void TestNumberText::sumsOfAmountsAreExactToTheCent()
+{
+    QFETCH(QList<double>, cycle);
+    QFETCH(QString, sum);
+    QFETCH(QString, average);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("t.dbf");
+    QVERIFY(DbfTable::create(path, {DbfField{"SUMA", 'N', 10, 2, 0}}).ok());
+    {
+        auto t = DbfTable::open(path, DbfTable::Access::Write);
+        QVERIFY(t.ok());
+        QList<QList<Value>> rows;
+        for (int i = 0; i < 20000; ++i)
+            rows.append({Value::number(cycle[i % cycle.size()])});
+        QVERIFY(t.value()->appendMany(rows).ok());
+    }
+    SqlEngine engine(dir.path());
+    const auto r = engine.run(QStringLiteral("SELECT SUM(SUMA) AS S, AVG(SUMA) AS A FROM \"t.dbf\""));
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    QString csv;
+    QTextStream out(&csv);
+    CsvWriter::write(*r.value().rows, out);
+    out.flush();
+    QCOMPARE(csv, "S,A\r\n" + sum + ',' + average + "\r\n");
+}
+
+QTEST_GUILESS_MAIN(TestNumberText)
+#include "tst_NumberText.moc"
