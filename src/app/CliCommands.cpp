@@ -1,6 +1,7 @@
 #include "app/CliCommands.h"
 
 #include "app/CliRegistry.h"
+#include "app/XlsxFillCommand.h"
 #include "app/demo/DemoDataFolder.h"
 #include "core/FileNames.h"
 #include "core/Version.h"
@@ -181,4 +182,8 @@ void registerCliCommands(CliRegistry& registry)
                   QStringLiteral("make a data folder of believable demo applications"), demo});
     registry.add({QStringLiteral("repair"), QStringLiteral("[--data DIR] TABLE"),
                   QStringLiteral("keep the whole records of a table cut short, after copying it aside"), repair});
+    registry.add({QStringLiteral("xlsx-fill"),
+                  QStringLiteral("TEMPLATE --data DIR --sql 'SELECT ...' [--sheet N] [--tag NAME=VALUE ...] [--zero] "
+                                 "--out FILE"),
+                  QStringLiteral("fill a workbook template (a file or a carried name) from a query"), xlsxFill});
 }
