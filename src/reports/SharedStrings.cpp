@@ -49,7 +49,7 @@ Result<SharedStrings> SharedStrings::parse(const QByteArray& xml)
         if (isPlain(si))
             s.m_plain.insert(e.text, int(s.m_entries.size()));
         else
-            e.node = std::move(si);
+            e.node = std::make_shared<const XmlNode>(std::move(si));
         s.m_entries.push_back(std::move(e));
     }
     s.m_root.children.clear();
@@ -68,7 +68,7 @@ int SharedStrings::add(const QString& text)
     if (it != m_plain.constEnd())
         return it.value();
     const int index = int(m_entries.size());
-    m_entries.push_back({text, std::nullopt});
+    m_entries.push_back({text, nullptr});
     m_plain.insert(text, index);
     return index;
 }
@@ -96,12 +96,19 @@ QByteArray SharedStrings::toDocument() const
             e.node->write(out);
             continue;
         }
-        out += '<' + si + "><" + t;
+        out += '<';
+        out += si;
+        out += "><";
+        out += t;
         if (!e.text.isEmpty() && (e.text.front().isSpace() || e.text.back().isSpace()))
             out += " xml:space=\"preserve\"";
         out += '>';
         XmlNode::appendEscaped(out, e.text, false);
-        out += "</" + t + "></" + si + '>';
+        out += "</";
+        out += t;
+        out += "></";
+        out += si;
+        out += '>';
     }
     out += "</" + root.name.toUtf8() + '>';
     return out;

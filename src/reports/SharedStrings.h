@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QString>
 
-#include <optional>
+#include <memory>
 #include <vector>
 
 // The workbook's table of shared texts. Entries read from the file keep their
@@ -29,7 +29,9 @@ private:
     struct Entry
     {
         QString text;
-        std::optional<XmlNode> node; // the <si> as read, when it is more than one plain text
+        // The <si> as read, when it is more than one plain text; held apart, as
+        // a large report adds hundreds of thousands of plain entries.
+        std::shared_ptr<const XmlNode> node;
     };
     XmlNode m_root = XmlNode::element(QStringLiteral("sst"));
     std::vector<Entry> m_entries;

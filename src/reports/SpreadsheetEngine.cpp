@@ -85,7 +85,9 @@ Status SpreadsheetEngine::openTemplate(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(QStringLiteral("Modelul %1 nu poate fi citit!").arg(native(path)));
-    const QByteArray bytes = file.read(MaxTemplateBytes + 1);
+    // Read what the file holds, one byte more to see that it did not grow past
+    // the limit; asking for the limit itself would reserve it every time.
+    const QByteArray bytes = file.read(std::min(info.size(), MaxTemplateBytes) + 1);
     if (bytes.size() > MaxTemplateBytes)
         return Status::failure(QStringLiteral("Modelul %1 este prea mare pentru un model!").arg(native(path)));
     Result<Workbook> book = Workbook::read(bytes);

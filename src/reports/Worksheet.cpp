@@ -522,11 +522,27 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
             out.chop(2);
             out += '>';
         }
+        // Appended piece by piece: a sheet of a large report holds hundreds of
+        // thousands of cells, and temporaries per cell cost more than the writing.
+        auto open = [&](const char* tag) {
+            out += '<';
+            out += prefix;
+            out += tag;
+        };
+        auto close = [&](const char* tag) {
+            out += "</";
+            out += prefix;
+            out += tag;
+            out += '>';
+        };
         for (const Row& r : rows) {
             if (r.cells.empty() && r.attributes.isEmpty())
                 continue;
             const QByteArray rowNumber = QByteArray::number(r.index);
-            out += '<' + prefix + "row r=\"" + rowNumber + '"' + r.attributes;
+            open("row r=\"");
+            out += rowNumber;
+            out += '"';
+            out += r.attributes;
             if (r.cells.empty()) {
                 out += "/>";
                 continue;
@@ -536,59 +552,76 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
                 const bool hasFormula = !c.formula.isEmpty();
                 if (!hasFormula && c.kind == Cell::Kind::Blank && c.style < 0 && c.attributes.isEmpty())
                     continue;
-                out += '<' + prefix + "c r=\"" + columnName(c.column) + rowNumber + '"';
-                if (c.style >= 0)
-                    out += " s=\"" + QByteArray::number(c.style) + '"';
-                QByteArray value;
+                open("c r=\"");
+                out += columnName(c.column);
+                out += rowNumber;
+                out += '"';
+                if (c.style >= 0) {
+                    out += " s=\"";
+                    out += QByteArray::number(c.style);
+                    out += '"';
+                }
+                const char* type = nullptr;
                 if (!hasFormula) {
                     switch (c.kind) {
-                    case Cell::Kind::Blank:
-                        break;
-                    case Cell::Kind::Number:
-                        writeNumber(value, c.number);
-                        break;
                     case Cell::Kind::SharedText:
-                        out += " t=\"s\"";
-                        value = QByteArray::number(c.shared);
-                        break;
                     case Cell::Kind::Text:
-                        out += " t=\"s\"";
-                        value = QByteArray::number(strings.add(c.text));
+                        type = " t=\"s\"";
                         break;
                     case Cell::Kind::Bool:
-                        out += " t=\"b\"";
-                        value = c.number != 0 ? "1" : "0";
+                        type = " t=\"b\"";
                         break;
                     case Cell::Kind::Error:
-                        out += " t=\"e\"";
-                        XmlNode::appendEscaped(value, c.text, false);
+                        type = " t=\"e\"";
                         break;
                     case Cell::Kind::IsoDate:
-                        out += " t=\"d\"";
-                        XmlNode::appendEscaped(value, c.text, false);
+                        type = " t=\"d\"";
+                        break;
+                    default:
                         break;
                     }
                 }
+                if (type)
+                    out += type;
                 out += c.attributes;
-                if (!hasFormula && value.isEmpty()) {
+                if (!hasFormula && c.kind == Cell::Kind::Blank) {
                     out += "/>";
                     continue;
                 }
                 out += '>';
                 if (hasFormula) {
                     // No stored result: the program that opens the file computes it.
-                    out += '<' + prefix + 'f' + c.formulaAttributes;
+                    open("f");
+                    out += c.formulaAttributes;
                     if (!c.formulaRef.isEmpty())
                         appendAttribute(out, u"ref", c.formulaRef);
                     out += '>';
                     XmlNode::appendEscaped(out, c.formula, false);
-                    out += "</" + prefix + "f>";
+                    close("f");
                 } else {
-                    out += '<' + prefix + "v>" + value + "</" + prefix + "v>";
+                    open("v>");
+                    switch (c.kind) {
+                    case Cell::Kind::Number:
+                        writeNumber(out, c.number);
+                        break;
+                    case Cell::Kind::SharedText:
+                        out += QByteArray::number(c.shared);
+                        break;
+                    case Cell::Kind::Text:
+                        out += QByteArray::number(strings.add(c.text));
+                        break;
+                    case Cell::Kind::Bool:
+                        out += c.number != 0 ? '1' : '0';
+                        break;
+                    default:
+                        XmlNode::appendEscaped(out, c.text, false);
+                        break;
+                    }
+                    close("v");
                 }
-                out += "</" + prefix + "c>";
+                close("c");
             }
-            out += "</" + prefix + "row>";
+            close("row");
         }
         out += "</" + child.name.toUtf8() + '>';
     }

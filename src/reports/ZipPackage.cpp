@@ -102,7 +102,9 @@ Status ZipPackage::write(const QString& path, const QList<Entry>& entries)
             zip_source_free(source);
             return Status::failure(QStringLiteral("nu poate fi scris"));
         }
-        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        // The fastest level: a report's sheets are repetitive XML that packs well
+        // anyway, and the time goes to the clerk waiting.
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     zip_t* z = archive.release();
     if (zip_close(z) != 0) {
