@@ -4,6 +4,7 @@
 #include "core/FileOps.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 // Outside any namespace, as Qt's resource initialisation requires.
@@ -84,5 +85,18 @@ Status WorkbookTemplates::writeMissingCopies(const QString& dataFolder)
     if (!failed.isEmpty())
         return Status::failure(QStringLiteral("Modelele %1 nu au putut fi scrise in %2!")
                                    .arg(failed.join(QStringLiteral(", ")), QDir::toNativeSeparators(dataFolder)));
+    return Status::success();
+}
+
+Status WorkbookTemplates::restoreCopy(const Template& t, const QString& dataFolder)
+{
+    init();
+    const QString target = FileNames::resolve(dataFolder, t.fileName);
+    if (QFileInfo::exists(target) && (!QFile::remove(target) || QFileInfo::exists(target)))
+        return Status::failure(QStringLiteral("\rModelul de ") + t.caption + QStringLiteral(" este deschis!")
+                               + QStringLiteral("\r") + QStringLiteral("Inchideti-l si mai incercati odata!"));
+    if (!FileOps::saveResource(t.resource, QStringLiteral("Model"), target))
+        return Status::failure(QStringLiteral("\rModelul de ") + t.caption + QStringLiteral(" nu a putut fi scris in ")
+                               + QDir::toNativeSeparators(dataFolder) + u'!');
     return Status::success();
 }

@@ -30,4 +30,8 @@ public:
     // Writes the editable copies that are missing from the data folder; a copy
     // that is there, customised or not, stays as it is.
     static Status writeMissingCopies(const QString& dataFolder);
+    // Brings back the carried form of an editable copy ("Refa modelul initial"):
+    // the copy is deleted and written again. Fails, with the clerk's message,
+    // when the copy cannot be deleted (open in a spreadsheet program).
+    static Status restoreCopy(const Template& t, const QString& dataFolder);
 };
