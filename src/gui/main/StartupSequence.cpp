@@ -14,6 +14,7 @@
 #include "gui/main/GuiResources.h"
 #include "gui/main/StartWindow.h"
 #include "gui/widgets/Dialogs.h"
+#include "reports/WorkbookTemplates.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
 #include "store/history/ChangeHistory.h"
@@ -42,12 +43,11 @@ struct Template
     const char* file;
     const char* resource;
 };
+// The workbooks among them are listed by WorkbookTemplates.
 constexpr Template Templates[] = {
-    {"ModelAncheta2.rtf", "Ancheta"}, {"ModCerere.rtf", "Cerere"},    {"ModCerere10c.rtf", "Cerere10c"},
-    {"ModCerereS.rtf", "CerereS"},    {"Referat.rtf", "Referat"},     {"Stat.xls", "Stat"},
-    {"Respingere.rtf", "Respingere"}, {"Stabilire.rtf", "Stabilire"}, {"StabilireU.xls", "StabilireU"},
-    {"Modificare.rtf", "Modificare"}, {"Incetare.rtf", "Incetare"},   {"Anexa14.xls", "Anexa14"},
-    {"Anexa15.xls", "Anexa15"},       {"Anexa16.xls", "Anexa16"},     {"Anexa17.xls", "Anexa17"},
+    {"ModelAncheta2.rtf", "Ancheta"}, {"ModCerere.rtf", "Cerere"},      {"ModCerere10c.rtf", "Cerere10c"},
+    {"ModCerereS.rtf", "CerereS"},    {"Referat.rtf", "Referat"},       {"Respingere.rtf", "Respingere"},
+    {"Stabilire.rtf", "Stabilire"},   {"Modificare.rtf", "Modificare"}, {"Incetare.rtf", "Incetare"},
     {"FisaV.rtf", "FisaV"},
 };
 
@@ -98,6 +98,9 @@ QStringList StartupSequence::carriedTemplates()
     for (const Template& t : Templates)
         if (QFileInfo::exists(templateResource(t)))
             files << QString::fromLatin1(t.file);
+    for (const WorkbookTemplates::Template& t : WorkbookTemplates::all())
+        if (t.editable)
+            files << t.fileName;
     return files;
 }
 
@@ -357,6 +360,7 @@ Status StartupSequence::writeOutResources()
         if (QFileInfo::exists(templateResource(t)) && !QFileInfo::exists(target))
             complete &= FileOps::saveResource(QString::fromLatin1(t.resource), QStringLiteral("Model"), target);
     }
+    complete &= WorkbookTemplates::writeMissingCopies(m_context.dataFolder()).ok();
     if (!complete)
         return Status::failure(QStringLiteral("Unele fisiere ale programului nu au putut fi scrise."));
     return Status::success();
