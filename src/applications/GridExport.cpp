@@ -2,6 +2,8 @@
 
 #include "core/TextCodec.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -84,9 +86,27 @@ QString GridExport::caption(Format format)
     return {};
 }
 
+namespace {
+
+QHash<int, GridExport::Writer>& writers()
+{
+    static QHash<int, GridExport::Writer> installed;
+    return installed;
+}
+
+} // namespace
+
+void GridExport::setWriter(Format format, Writer writer)
+{
+    if (writer)
+        writers().insert(int(format), std::move(writer));
+    else
+        writers().remove(int(format));
+}
+
 bool GridExport::available(Format format)
 {
-    return format != Format::Excel && format != Format::Word;
+    return (format != Format::Excel && format != Format::Word) || writers().contains(int(format));
 }
 
 QString GridExport::extension(Format format)
@@ -140,6 +160,9 @@ QByteArray GridExport::write(Format format, const Table& table)
         return sylk(table);
     case Format::Excel:
     case Format::Word:
+        if (const auto it = writers().constFind(int(format)); it != writers().cend())
+            return it.value()(table);
+        return {};
     case Format::Clipboard:
         return {};
     }

@@ -3,6 +3,9 @@
 #include "reports/SpreadsheetEngine.h"
 #include "reports/WorkbookTemplates.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
 
 namespace {
@@ -50,4 +53,21 @@ Status GridWorkbook::save(const GridExport::Table& table, const QString& path, c
         }
     }
     return engine.saveAs(path);
+}
+
+QByteArray GridWorkbook::workbook(const GridExport::Table& table)
+{
+    const QTemporaryDir temp;
+    if (!temp.isValid())
+        return {};
+    const QString path = temp.filePath(QStringLiteral("Grila.xlsx"));
+    if (!save(table, path, temp.path()))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void GridWorkbook::install()
+{
+    GridExport::setWriter(GridExport::Format::Excel, &GridWorkbook::workbook);
 }

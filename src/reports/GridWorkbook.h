@@ -12,4 +12,8 @@ class GridWorkbook
 {
 public:
     static Status save(const GridExport::Table& table, const QString& path, const QString& tempFolder);
+    // The workbook's bytes, made in a temporary folder of its own; empty when it fails.
+    static QByteArray workbook(const GridExport::Table& table);
+    // Makes the grid export's "Excel" format write through this class.
+    static void install();
 };
