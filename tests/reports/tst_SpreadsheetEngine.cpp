@@ -26,6 +26,8 @@ private Q_SLOTS:
     void withoutMarker();
     void rowsMoveOnEverySheet();
     void sheets();
+    void excelStyleParts();
+    void resavedByLibreOffice();
     void badTemplate_data();
     void badTemplate();
     void zipLimits_data();
@@ -306,6 +308,68 @@ void TestSpreadsheetEngine::sheets()
     QCOMPARE(reader.sheetCount(), 1);
     QCOMPARE(reader.sheetName(1), QStringLiteral("5luni"));
     QCOMPARE(reader.cell(11, 2).toText(), QStringLiteral("Titular"));
+}
+
+void TestSpreadsheetEngine::excelStyleParts()
+{
+    // tests/data/xlsx/make_fixtures.py tells what the file holds.
+    Dataset data = TableFixture::make(m_dir->path(), QStringLiteral("sume"),
+                                      {QStringLiteral("NUME CHAR(20)"), QStringLiteral("SUMA DECIMAL(10,2)")},
+                                      {{Value::text("A"), Value::number(10)},
+                                       {Value::text("B"), Value::number(20)},
+                                       {Value::text("C"), Value::number(30)}});
+    SpreadsheetEngine engine(m_dir->path());
+    QVERIFY(engine.openTemplate(QStringLiteral(FOCARIX_TEST_DATA "/xlsx/excel_style.xlsx")));
+    engine.replaceTag(QStringLiteral("[uat]"), Value::text("Sascut"));
+    engine.replaceTag(QStringLiteral("[Primar]"), Value::text("Ion Pop"));
+    QVERIFY(engine.fillFromDataset(data));
+    SpreadsheetEngine reader(m_dir->path());
+    saveAndReopen(engine, reader);
+
+    QCOMPARE(reader.cell(1, 5).toText(), QStringLiteral("U.A.T. Sascut"));
+    QCOMPARE(reader.cell(7, 2).toText(), QStringLiteral("Primar: Ion Pop"));
+    QCOMPARE(reader.cell(4, 2).toText(), QStringLiteral("C"));
+    QCOMPARE(reader.cell(4, 3).toNumber(), 30.0);
+    QCOMPARE(reader.cellStyle(4, 3), 1);
+    QCOMPARE(reader.cellFormula(3, 4), QStringLiteral("C3*2"));
+    QCOMPARE(reader.cellFormula(4, 4), QStringLiteral("C4*2"));
+    // The shared formula's child was expanded before the rows moved.
+    QCOMPARE(reader.cellFormula(5, 3), QStringLiteral("SUM(C1:C4)"));
+    QCOMPARE(reader.cellFormula(5, 4), QStringLiteral("SUM(D1:D4)"));
+    reader.selectSheet(2);
+    QCOMPARE(reader.cellFormula(1, 1), QStringLiteral("Date!C5"));
+    // A range that starts on the marker row moves with it, as on a row insert
+    // in a spreadsheet program: the copies go in above the marker row.
+    QCOMPARE(reader.cellFormula(1, 2), QStringLiteral("SUM(Date!D4:D5)"));
+}
+
+void TestSpreadsheetEngine::resavedByLibreOffice()
+{
+    // Anexa15 as an office gets it back from LibreOffice: second sheet, marker row 10,
+    // "=SUM(K9:K10)" in K11, "[Primar]" in D14.
+    Dataset data = TableFixture::make(
+        m_dir->path(), QStringLiteral("gaz"),
+        {QStringLiteral("TITULAR CHAR(20)"), QStringLiteral("FURNG CHAR(20)"), QStringLiteral("SUMAG DECIMAL(10,2)")},
+        {{Value::text("A"), Value::text("E.ON"), Value::number(100)},
+         {Value::text("B"), Value::text("Engie"), Value::number(0)},
+         {Value::text("C"), Value::text("E.ON"), Value::number(50.5)}});
+    SpreadsheetEngine engine(m_dir->path());
+    QVERIFY(engine.openTemplate(QStringLiteral(FOCARIX_TEST_DATA "/xlsx/Anexa15_libreoffice.xlsx")));
+    QCOMPARE(engine.sheetCount(), 2);
+    engine.selectSheet(2);
+    engine.replaceTag(QStringLiteral("[PRIMAR]"), Value::text("Ion Pop"));
+    engine.setZeroValue(Value::number(0));
+    QVERIFY(engine.fillFromDataset(data));
+    SpreadsheetEngine reader(m_dir->path());
+    saveAndReopen(engine, reader);
+    reader.selectSheet(2);
+    QCOMPARE(reader.cell(10, 1).toNumber(), 1.0);
+    QCOMPARE(reader.cell(12, 1).toNumber(), 3.0);
+    QCOMPARE(reader.cell(11, 5).toText(), QStringLiteral("Engie"));
+    QCOMPARE(reader.cell(11, 11).toNumber(), 0.0);
+    QCOMPARE(reader.cell(12, 11).toNumber(), 50.5);
+    QCOMPARE(reader.cellFormula(13, 11), QStringLiteral("SUM(K9:K12)"));
+    QCOMPARE(reader.cell(16, 4).toText(), QStringLiteral("Ion Pop"));
 }
 
 void TestSpreadsheetEngine::badTemplate_data()
