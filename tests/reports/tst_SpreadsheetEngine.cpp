@@ -43,6 +43,24 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+namespace {
+
+QByteArray partOf(const QString& path, const QString& part)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const Result<QList<ZipPackage::Entry>> entries = ZipPackage::read(file.readAll());
+    if (!entries)
+        return {};
+    for (const ZipPackage::Entry& e : entries.value())
+        if (e.name == part)
+            return e.data;
+    return {};
+}
+
+} // namespace
+
 QString TestSpreadsheetEngine::carried(const QString& name) const
 {
     return WorkbookTemplates::resourcePath(*WorkbookTemplates::find(name));
@@ -323,8 +341,11 @@ void TestSpreadsheetEngine::excelStyleParts()
     engine.replaceTag(QStringLiteral("[uat]"), Value::text("Sascut"));
     engine.replaceTag(QStringLiteral("[Primar]"), Value::text("Ion Pop"));
     QVERIFY(engine.fillFromDataset(data));
+    QVERIFY(engine.saveWorkbook());
+    // Read before another open takes the work file's number again.
+    const QByteArray sheet = partOf(engine.workFile(), QStringLiteral("xl/worksheets/sheet1.xml"));
     SpreadsheetEngine reader(m_dir->path());
-    saveAndReopen(engine, reader);
+    QVERIFY(reader.openTemplate(engine.workFile()));
 
     QCOMPARE(reader.cell(1, 5).toText(), QStringLiteral("U.A.T. Sascut"));
     QCOMPARE(reader.cell(7, 2).toText(), QStringLiteral("Primar: Ion Pop"));
@@ -338,6 +359,10 @@ void TestSpreadsheetEngine::excelStyleParts()
     QCOMPARE(reader.cellFormula(5, 4), QStringLiteral("SUM(D1:D4)"));
     reader.selectSheet(2);
     QCOMPARE(reader.cellFormula(1, 1), QStringLiteral("Date!C5"));
+    QVERIFY2(sheet.contains(R"(<mergeCell ref="A5:B5"/>)"), sheet.constData());
+    // The format that started on the marker row covers the copies.
+    QVERIFY(sheet.contains(R"(sqref="C2:C4 A7")"));
+    QVERIFY(sheet.contains("<formula>$C$5*0</formula>"));
     // A range that starts on the marker row moves with it, as on a row insert
     // in a spreadsheet program: the copies go in above the marker row.
     QCOMPARE(reader.cellFormula(1, 2), QStringLiteral("SUM(Date!D4:D5)"));

@@ -11,7 +11,8 @@ Sheet "Date":   A1 "Nr"  B1 "Nume"  C1 "Suma"  D1 "Dublu"  E1 inline "U.A.T. [UA
                 A3 "Total"  C3 =SUM(C1:C2) (shared master over C3:D3)  D3 (shared child)
                 B5 runs "Primar: " + "[PRIMAR]"
 Sheet "Rezumat": A1 =Date!C3   B1 =SUM(Date!D2:D3)
-Print area of "Date": $A$1:$E$5.
+Print area of "Date": $A$1:$E$5; a conditional format over C2 and A5 whose
+formula names $C$3; A3:B3 merged.
 
 Anexa15_libreoffice.xlsx is the carried Anexa15 template re-saved by LibreOffice
 Calc 7.4 (soffice --convert-to xlsx); it is committed as made, not by this script.
@@ -65,6 +66,7 @@ STYLES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>
 <cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>
 <cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="4" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>
+<dxfs count="1"><dxf><font><color rgb="FFFF0000"/></font></dxf></dxfs>
 </styleSheet>"""
 
 SHEET1 = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
@@ -77,6 +79,7 @@ SHEET1 = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <row r="5"><c r="B5" t="s"><v>8</v></c></row>
 </sheetData>
 <mergeCells count="1"><mergeCell ref="A3:B3"/></mergeCells>
+<conditionalFormatting sqref="C2 A5"><cfRule type="cellIs" dxfId="0" priority="1" operator="lessThan"><formula>$C$3*0</formula></cfRule></conditionalFormatting>
 </worksheet>"""
 
 SHEET2 = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
