@@ -29,6 +29,7 @@ private Q_SLOTS:
     void writtenCells_data();
     void writtenCells();
     void tagsReplaced();
+    void onlyFirstSheetLeft();
 
 private:
     struct Written
@@ -38,8 +39,10 @@ private:
         int column = 0; // 1-based
         QString text;   // expected; a number is compared as a number
     };
-    // Fills every marker sheet of the workbook at `model` and saves it as `name`.xlsx.
-    void fill(const QString& name, const QString& model);
+    // Fills every marker sheet of the workbook at `model` and saves it as `name`.xlsx;
+    // with `firstSheetOnly` the other sheets are removed first, as the AJPIS
+    // report for one county does.
+    void fill(const QString& name, const QString& model, bool firstSheetOnly = false);
     bool soffice(const QStringList& args);
     static QList<QStringList> readCsv(const QString& path);
 
@@ -169,10 +172,12 @@ QList<QStringList> TestTemplatesInLibreOffice::readCsv(const QString& path)
     return rows;
 }
 
-void TestTemplatesInLibreOffice::fill(const QString& name, const QString& model)
+void TestTemplatesInLibreOffice::fill(const QString& name, const QString& model, bool firstSheetOnly)
 {
     SpreadsheetEngine engine(m_root.path());
     QVERIFY2(engine.openTemplate(model), qPrintable(model));
+    while (firstSheetOnly && engine.sheetCount() > 1)
+        QVERIFY(engine.deleteSheet(2));
     const QList<std::pair<QString, QString>> tags{
         {"[JUDET]", "Bacau"},         {"[UAT]", "Comuna Sascut"}, {"[CIF]", "4322"},       {"[PRIMAR]", "Ion Pop"},
         {"[LUNA]", "martie"},         {"[ANUL]", "2025"},         {"[LOCALIT]", "Sascut"}, {"[INTOCMIT]", "Ana Rus"},
@@ -299,6 +304,8 @@ void TestTemplatesInLibreOffice::initTestCase()
         fill(t.resource, WorkbookTemplates::resourcePath(t));
     fill(QStringLiteral("Anexa15Resaved"), QDir(resaved).filePath(QStringLiteral("Anexa15.xlsx")));
     fill(QStringLiteral("StatResaved"), QDir(resaved).filePath(QStringLiteral("Stat.xlsx")));
+    fill(QStringLiteral("AJPISFirstSheet"), WorkbookTemplates::resourcePath(*WorkbookTemplates::find(u"AJPIS"_qs)),
+         true);
 
     // The grid annexes take their counts cell by cell.
     struct Set
@@ -397,6 +404,12 @@ void TestTemplatesInLibreOffice::tagsReplaced()
             QVERIFY2(!text.contains(QLatin1String(tag), Qt::CaseInsensitive),
                      qPrintable(f + u' ' + QLatin1String(tag)));
     }
+}
+
+void TestTemplatesInLibreOffice::onlyFirstSheetLeft()
+{
+    QCOMPARE(QDir(m_csv).entryList({QStringLiteral("AJPISFirstSheet-*.csv")}),
+             QStringList{QStringLiteral("AJPISFirstSheet-5luni.csv")});
 }
 
 QTEST_GUILESS_MAIN(TestTemplatesInLibreOffice)
