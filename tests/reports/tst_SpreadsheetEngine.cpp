@@ -168,6 +168,9 @@ void TestSpreadsheetEngine::replaceTag_data()
     QTest::newRow("number inside a longer text")
         << "Anexa14"
         << "[ANUL]" << QVariant(2025.0) << 7 << 1 << QVariant("luna [luna] / anul 2025");
+    QTest::newRow("markup kept, control characters left out") << "Anexa23"
+                                                              << "[UAT]" << QVariant(QStringLiteral("A<&>\"B\x01\x1f"))
+                                                              << 1 << 1 << QVariant(QStringLiteral("U.A.T. A<&>\"B"));
     QTest::newRow("value holding its own tag")
         << "Anexa23"
         << "[uat]" << QVariant("Sat [UAT] nou") << 1 << 1 << QVariant("U.A.T. Sat [UAT] nou");
