@@ -3,6 +3,8 @@
 #include "core/DecimalText.h"
 #include "core/TextCodec.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -85,9 +87,27 @@ QString GridExport::caption(Format format)
     return {};
 }
 
+namespace {
+
+QHash<int, GridExport::Writer>& writers()
+{
+    static QHash<int, GridExport::Writer> installed;
+    return installed;
+}
+
+} // namespace
+
+void GridExport::setWriter(Format format, Writer writer)
+{
+    if (writer)
+        writers().insert(int(format), std::move(writer));
+    else
+        writers().remove(int(format));
+}
+
 bool GridExport::available(Format format)
 {
-    return format != Format::Excel;
+    return format != Format::Excel || writers().contains(int(format));
 }
 
 QString GridExport::extension(Format format)
@@ -142,6 +162,9 @@ QByteArray GridExport::write(Format format, const Table& table)
     case Format::Sylk:
         return sylk(table);
     case Format::Excel:
+        if (const auto it = writers().constFind(int(format)); it != writers().cend())
+            return it.value()(table);
+        return {};
     case Format::Clipboard:
         return {};
     }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A grid's visible columns and rows, as shown, written in the export formats that
 // need no spreadsheet or document engine. Texts are written as the grid shows them;
 // numeric columns go as numbers where the format tells numbers from text.
@@ -26,8 +28,13 @@ public:
     // Every format of the export dialog, in its order, with its caption.
     static QList<Format> formats();
     static QString caption(Format format);
-    // Whether this build can write the format (Excel and Word need their engines).
+    // Whether the format can be written: Excel and Word once the program has
+    // installed the writer of their engine.
     static bool available(Format format);
+    // A format written by an engine of another library (the spreadsheet engine for
+    // Excel); the writer gives the file's bytes, empty when it fails.
+    using Writer = std::function<QByteArray(const Table&)>;
+    static void setWriter(Format format, Writer writer);
     static QString extension(Format format);
     static QString filter(Format format);
 

@@ -7,7 +7,7 @@
 #include <QTest>
 
 // Editing and restoring the templates of the data folder. The test carries two
-// templates of its own: "Stat" (Stat.xls) and "Referat" (Referat.rtf).
+// templates of its own: "Stat" (Stat.xlsx) and "Referat" (Referat.rtf).
 class TestTemplateCustomization : public QObject
 {
     Q_OBJECT
@@ -45,18 +45,18 @@ void TestTemplateCustomization::restore_data()
     QTest::addColumn<QString>("error"); // empty: restored
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("customised") << "Stat.xls"
+    QTest::newRow("customised") << "Stat.xlsx"
                                 << "customised"
                                 << "" << Carried;
-    QTest::newRow("deleted by hand") << "Stat.xls"
+    QTest::newRow("deleted by hand") << "Stat.xlsx"
                                      << "missing"
                                      << "" << Carried;
     QTest::newRow("open in an office program")
-        << "Stat.xls"
+        << "Stat.xlsx"
         << "open"
         << "\rModelul de Stat de plata este deschis!\rInchideti-l si mai incercati odata!" << Customised;
     QTest::newRow("not carried by this version")
-        << "Anexa14.xls"
+        << "Anexa14.xlsx"
         << "customised"
         << "\rModelul initial de AJPIS - Anexa 14 nu se afla in aceasta versiune a programului!" << Customised;
 }

@@ -76,6 +76,13 @@ void TestGridExport::availability()
              GridExport::write(GridExport::Format::Rtf, sample()));
     QCOMPARE(GridExport::extension(GridExport::Format::Word), QStringLiteral(".rtf"));
     QVERIFY(GridExport::write(GridExport::Format::Excel, sample()).isEmpty());
+    // The program installs the spreadsheet engine's writer.
+    GridExport::setWriter(GridExport::Format::Excel,
+                          [](const GridExport::Table& t) { return t.headers.join(u'|').toUtf8(); });
+    QVERIFY(GridExport::available(GridExport::Format::Excel));
+    QCOMPARE(GridExport::write(GridExport::Format::Excel, sample()), QByteArray("Nr.|Titular|Total"));
+    GridExport::setWriter(GridExport::Format::Excel, nullptr);
+    QVERIFY(!GridExport::available(GridExport::Format::Excel));
     QCOMPARE(GridExport::formats().size(), 10);
     QCOMPARE(GridExport::caption(GridExport::Format::Csv), QStringLiteral("CSV (Comma delimited)"));
     QCOMPARE(GridExport::caption(GridExport::Format::Tab), QStringLiteral("Text (Tab delimited)"));

@@ -342,15 +342,15 @@ void TestBackupForms::templateMenu()
     auto* restore = menu->findChild<QAction*>("RefaAnx15");
     QVERIFY(restore);
     QVERIFY(menu->findChild<QAction*>("EditCerereS"));
-    // This program carries no annex yet: the town hall's file is kept.
-    writeFile(m_context->dataFolder() + "/Anexa15.xls", "own");
+    // This test program carries no workbook: the town hall's file is kept.
+    writeFile(m_context->dataFolder() + "/Anexa15.xlsx", "own");
     m_dialogs.setNextAnswer(Dialogs::AnswerYes);
     restore->trigger();
     QCOMPARE(m_dialogs.messages().first().text,
              QStringLiteral("\rDoriti readucerea modelului de AJPIS - Anexa 15 la forma initiala?\r( Acesta trebuie sa "
                             "fie inchis! )"));
     QCOMPARE(m_dialogs.messages().constLast().heading, QStringLiteral("Initializare model"));
-    QCOMPARE(readAll(m_context->dataFolder() + "/Anexa15.xls"), QByteArray("own"));
+    QCOMPARE(readAll(m_context->dataFolder() + "/Anexa15.xlsx"), QByteArray("own"));
 }
 
 QTEST_MAIN(TestBackupForms)

@@ -9,6 +9,7 @@
 #include "gui/applications/MonthCountDialog.h"
 #include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/NumericEdit.h"
+#include "reports/SpreadsheetEngine.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -457,8 +458,9 @@ void TestApplicationListForm::exportGrid()
     m_f.dialogs.setNextFileName(target);
     onModal(QStringLiteral("ExportGrila"), [](QDialog* d) {
         auto* e = qobject_cast<GridExportDialog*>(d);
-        QVERIFY(!e->formatButton(GridExport::Format::Excel)->isEnabled());
-        QVERIFY(e->formatButton(GridExport::Format::Html)->isChecked());
+        QVERIFY(e->formatButton(GridExport::Format::Excel)->isEnabled());
+        QVERIFY(e->formatButton(GridExport::Format::Excel)->isChecked());
+        QVERIFY(!e->formatButton(GridExport::Format::Word)->isEnabled());
         e->formatButton(GridExport::Format::Csv)->setChecked(true);
         e->exportTable();
     });
@@ -469,6 +471,24 @@ void TestApplicationListForm::exportGrid()
     QVERIFY(lines[0].startsWith("Cererea - Nr.,Cererea - Data,Incepand cu luna,Nr. luni,Titular,CNP,Localitatea,"));
     QVERIFY(lines[1].startsWith("2,02.11.2024,11.2024,5,ALBU ANA,2,"));
     QCOMPARE(m_f.dialogs.counterText(), QStringLiteral("Prelucrez..."));
+
+    // Excel: a workbook, numbers as numbers, texts as the grid shows them.
+    m_f.dialogs.setNextFileName(target);
+    onModal(QStringLiteral("ExportGrila"), [](QDialog* d) {
+        auto* e = qobject_cast<GridExportDialog*>(d);
+        e->formatButton(GridExport::Format::Excel)->setChecked(true);
+        e->exportTable();
+    });
+    m_form->exportGrid();
+    SpreadsheetEngine book(m_f.dataFolder());
+    QVERIFY(book.openTemplate(target + ".xlsx"));
+    QCOMPARE(book.cell(4, 1).toText(), QStringLiteral("Cererea - Nr."));
+    QCOMPARE(book.cell(4, 5).toText(), QStringLiteral("Titular"));
+    QVERIFY(book.cell(5, 1).isNumber());
+    QCOMPARE(book.cell(5, 1).toNumber(), 2.0);
+    QCOMPARE(book.cell(5, 2).toText(), QStringLiteral("02.11.2024"));
+    QCOMPARE(book.cell(5, 5).toText(), QStringLiteral("ALBU ANA"));
+    QVERIFY(book.cell(2, 1).toText().startsWith(QStringLiteral("Creat la 04.11.2024")));
 
     // Viewing only: a temporary file, opened.
     onModal(QStringLiteral("ExportGrila"), [](QDialog* d) {

@@ -120,6 +120,9 @@ void TestStartup::freshHome()
     QCOMPARE(m_settings->readMachineSetting(SK::Cale), m_dir->filePath("home"));
     QCOMPARE(m_settings->readMachineSetting(SK::CaleSalvari), m_dir->filePath("Salvari_Date"));
     QVERIFY(QFileInfo(m_dir->filePath("home/ico1.png")).size() > 0);
+    // The workbooks the office may change are there to change.
+    for (const char* workbook : {"Anexa14.xlsx", "Anexa17.xlsx", "Stat.xlsx", "StabilireU.xlsx"})
+        QVERIFY2(QFileInfo(data.filePath(QString::fromLatin1(workbook))).size() > 0, workbook);
     QVERIFY(!m_context->adminGranted());
 }
 

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/FileOps.h"
 #include "gui/widgets/Dialogs.h"
+#include "reports/GridWorkbook.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,6 +32,7 @@ GridExportDialog::GridExportDialog(Dialogs& dialogs, const Clock& clock, QWidget
 {
     setObjectName(QStringLiteral("ExportGrila"));
     setWindowTitle(Heading);
+    GridWorkbook::install();
 
     auto* formats = new QGroupBox(QStringLiteral("Formatul e&xportat:"), this);
     auto* grid = new QGridLayout(formats);
@@ -38,7 +40,7 @@ GridExportDialog::GridExportDialog(Dialogs& dialogs, const Clock& clock, QWidget
     for (int i = 0; i < all.size(); ++i) {
         auto* b = new QRadioButton(GridExport::caption(all[i]), formats);
         b->setObjectName(QStringLiteral("Format") + QString::number(i));
-        // Excel comes with the spreadsheet engine.
+        // Excel needs the spreadsheet writer the program installs.
         b->setEnabled(GridExport::available(all[i]));
         m_formatButtons.insert(int(all[i]), b);
         grid->addWidget(b, i % 5, i / 5);

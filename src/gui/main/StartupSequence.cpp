@@ -16,6 +16,7 @@
 #include "gui/main/GuiResources.h"
 #include "gui/main/StartWindow.h"
 #include "gui/widgets/Dialogs.h"
+#include "reports/WorkbookTemplates.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
 #include "store/history/ChangeHistory.h"
@@ -61,7 +62,8 @@ StartupSequence::StartupSequence(RuntimeContext& context, Settings& settings, Ad
     : m_context(context), m_settings(settings), m_admin(admin), m_dialogs(dialogs), m_clock(clock)
 {
     GuiResources::init();
-    DocumentTemplates::initResources(); // the RTF templates written out below
+    DocumentTemplates::initResources(); // the templates written out below
+    WorkbookTemplates::init();
     m_programPath = QCoreApplication::applicationFilePath();
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/Result.h"
+#include "reports/XmlNode.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class SharedStrings;
+
+// One worksheet of a workbook: its rows of cells, and the rest of its part as an
+// element tree (columns, merged ranges, page setup, …) written back as it was
+// read, apart from what row insertion moves.
+class Worksheet
+{
+public:
+    struct Cell
+    {
+        enum class Kind : quint8 { Blank, Number, SharedText, Text, Bool, Error, IsoDate };
+        int column = 0;
+        int style = -1; // index into the workbook's cell formats; -1 when the cell names none
+        Kind kind = Kind::Blank;
+        int shared = -1;              // SharedText
+        double number = 0;            // Number, Bool
+        QString text;                 // Text, Error, IsoDate
+        QString formula;              // without "="; empty when the cell holds none
+        QString formulaRef;           // the range of an array formula
+        QByteArray formulaAttributes; // other attributes of <f>, written as read
+        QByteArray attributes;        // other attributes of <c>, written as read
+    };
+    struct Row
+    {
+        int index = 0;
+        QByteArray attributes;   // height, format, … written as read (without r and spans)
+        std::vector<Cell> cells; // by column
+    };
+
+    QString name;
+    QString part;          // path of the part in the package
+    XmlNode tree;          // the part, with an empty <sheetData> where the rows go
+    std::vector<Row> rows; // by index
+
+    // Reads a worksheet part; the failure names what is wrong in it.
+    static Result<Worksheet> parse(const QByteArray& xml);
+    QByteArray toDocument(SharedStrings& strings) const;
+
+    const Row* row(int index) const;
+    Row& ensureRow(int index);
+    const Cell* cell(int row, int column) const;
+    Cell& ensureCell(int row, int column);
+    int lastRow() const;    // of a cell with a value or a formula; 0 when none
+    int lastColumn() const; // the same for columns
+
+    // Rows at and below `atRow` move down by count; no formula is touched.
+    void shiftRows(int atRow, int count);
+    // Every formula of this sheet (cells, conditional formats, validations)
+    // passed through `change`.
+    template <typename F>
+    void changeFormulas(F change);
+    // The ranges written in the tree (merged cells, conditional formats,
+    // validations, links, filter, page breaks) when `count` copies of `row` are
+    // inserted at that row: ranges at or below it move down, ranges across it
+    // grow, formats and validations that started on it cover the copies too, and
+    // its merged ranges are merged on every copy.
+    void insertRowCopiesInRanges(int row, int count);
+
+private:
+    void changeTreeFormulas(XmlNode& node, const std::function<QString(const QString&)>& change);
+};
+
+template <typename F>
+void Worksheet::changeFormulas(F change)
+{
+    for (Row& r : rows)
+        for (Cell& c : r.cells)
+            if (!c.formula.isEmpty())
+                c.formula = change(c.formula);
+    changeTreeFormulas(tree, change);
+}

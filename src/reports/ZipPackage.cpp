@@ -1,0 +1,115 @@
+#include "reports/ZipPackage.h"
+
+#include <QFile>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace {
+
+struct ArchiveCloser
+{
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct FileCloser
+{
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+using ZipFile = std::unique_ptr<zip_file_t, FileCloser>;
+
+Result<QList<ZipPackage::Entry>> refuse(const char* why)
+{
+    return Result<QList<ZipPackage::Entry>>::failure(QString::fromUtf8(why));
+}
+
+} // namespace
+
+Result<QList<ZipPackage::Entry>> ZipPackage::read(const QByteArray& bytes, const Limits& limits)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source) {
+        zip_error_fini(&error);
+        return refuse("nu poate fi citit");
+    }
+    Archive archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(source);
+        return refuse("nu este o arhiva zip");
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0 || count > limits.entries)
+        return refuse("contine prea multe parti");
+
+    QList<Entry> entries;
+    entries.reserve(count);
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
+            || !(st.valid & ZIP_STAT_SIZE))
+            return refuse("are o parte deteriorata");
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            return refuse("are o parte criptata");
+        Entry entry;
+        entry.name = QString::fromUtf8(st.name);
+        if (entry.name.endsWith(u'/'))
+            continue; // a folder
+        if (st.size > zip_uint64_t(limits.entryBytes))
+            return refuse("are o parte prea mare");
+        total += qint64(st.size);
+        if (total > limits.totalBytes)
+            return refuse("este prea mare dupa dezarhivare");
+        ZipFile file(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
+        if (!file)
+            return refuse("are o parte care nu poate fi citita");
+        entry.data.resize(qsizetype(st.size));
+        qint64 done = 0;
+        while (done < qint64(st.size)) {
+            const zip_int64_t n = zip_fread(file.get(), entry.data.data() + done, st.size - zip_uint64_t(done));
+            if (n <= 0)
+                return refuse("are o parte deteriorata");
+            done += n;
+        }
+        // Nothing may follow the size the header gives, and the checksum must hold.
+        char extra;
+        if (zip_fread(file.get(), &extra, 1) != 0)
+            return refuse("are o parte deteriorata");
+        entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+Status ZipPackage::write(const QString& path, const QList<Entry>& entries)
+{
+    int code = 0;
+    Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!archive)
+        return Status::failure(QStringLiteral("nu poate fi creat"));
+    for (const Entry& e : entries) {
+        zip_source_t* source = zip_source_buffer(archive.get(), e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        if (!source)
+            return Status::failure(QStringLiteral("nu poate fi scris"));
+        const zip_int64_t index =
+            zip_file_add(archive.get(), e.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(source);
+            return Status::failure(QStringLiteral("nu poate fi scris"));
+        }
+        // The fastest level: a report's sheets are repetitive XML that packs well
+        // anyway, and the time goes to the clerk waiting.
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    }
+    zip_t* z = archive.release();
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        return Status::failure(QStringLiteral("nu poate fi scris"));
+    }
+    return Status::success();
+}
