@@ -1,6 +1,7 @@
 #include "documents/Numbering.h"
 
 #include "store/Tables.h"
+#include "store/Transaction.h"
 #include "store/sql/SqlEngine.h"
 #include "store/sql/TableEditor.h"
 
@@ -44,6 +45,8 @@ Result<qint64> writeByKey(const QString& dataFolder, int lunaCrt,
         if (progress.step)
             progress.step();
     }
+    if (Status st = ed.finish(); !st)
+        return Result<qint64>::failure(st.error());
     return done;
 }
 
@@ -93,6 +96,10 @@ QList<Problem> Numbering::validateReferrals(const ReferralRequest& r)
 Result<qint64> Numbering::numberDispositions(int lunaCrt, const DispositionRequest& r, const Progress& progress) const
 {
     using R = Result<qint64>;
+    // Clearing the month and numbering the chosen ones stand or fall together.
+    auto transaction = Transaction::begin(m_dataFolder);
+    if (!transaction)
+        return R::failure(transaction.error());
     const SqlEngine engine(m_dataFolder);
     if (r.clearOthers) {
         Result<qint64> cleared =
@@ -144,7 +151,12 @@ Result<qint64> Numbering::numberDispositions(int lunaCrt, const DispositionReque
         if (!r.sameNumber)
             ++number;
     }
-    return writeByKey(m_dataFolder, lunaCrt, values, progress);
+    Result<qint64> done = writeByKey(m_dataFolder, lunaCrt, values, progress);
+    if (!done)
+        return done;
+    if (Status committed = transaction.value().commit(); !committed)
+        return R::failure(committed.error());
+    return done;
 }
 
 Result<qint64> Numbering::numberReferrals(int lunaCrt, const ReferralRequest& r, const Progress& progress) const

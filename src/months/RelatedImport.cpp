@@ -7,6 +7,7 @@
 #include "core/TextOps.h"
 #include "store/KeyCounters.h"
 #include "store/Tables.h"
+#include "store/Transaction.h"
 #include "store/dbf/DbfTable.h"
 #include "store/history/ChangeHistory.h"
 #include "store/sql/SqlEngine.h"
@@ -385,12 +386,18 @@ Result<int> RelatedImport::importBackup(const RuntimeContext& context, const Clo
     if (!households)
         return R::failure(households.error());
     progress.started(QStringLiteral("Preluare date..."), 0);
+    // The month's rows and the history line change together or not at all.
+    auto transaction = Transaction::begin(context.dataFolder());
+    if (!transaction)
+        return R::failure(QStringLiteral("\r") + transaction.error());
     if (Status s = replaceImported(context.dataFolder(), source, monthIndex, households.value()); !s)
         return R::failure(QStringLiteral("\r") + s.error());
     if (Status s =
             ChangeHistory(context, clock)
                 .logChange(vmg ? QStringLiteral("Import date din L416.") : QStringLiteral("Import date din ASF."));
         !s)
+        return R::failure(QStringLiteral("\r") + s.error());
+    if (Status s = transaction.value().commit(); !s)
         return R::failure(QStringLiteral("\r") + s.error());
     return int(households.value().size());
 }

@@ -10,6 +10,8 @@
 //   setAid <root>           grants the heating aid to every active application of 10.2024,
 //                           history row included
 //   deleteMonth <root>      deletes the month 10.2024 with its applications
+//   number <root>           clears the dispositions' numbers of 10.2024 and numbers the
+//                           approved ones from 100
 //   read <root>             opens the three tables, prints "sum <checksum of their files>"
 //   hold <root>             opens Cereri.dbf for writing, prints the sum and "ready",
 //                           waits for a line on stdin
@@ -28,6 +30,7 @@
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
+#include "documents/Numbering.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
 #include "store/KeyCounters.h"
@@ -141,6 +144,7 @@ int make(const RuntimeContext& context, int rows)
                                   {"NR_LUNI", Value::number(5)},
                                   {"TOTAL", Value::number(160)},
                                   {"NR_CERE", Value::number(nrcrt)},
+                                  {"NR_DISP", Value::text(QStringLiteral("7"))},
                                   {"STATUT", Value::text(QString::fromLatin1(statuses[i % 4]))}}));
         for (int m = 0; m < 2; ++m)
             members.append(row(*oameni.value(), {{"NROM", Value::number(2 * i + m + 1)},
@@ -220,6 +224,17 @@ Status run(const QString& operation, const RuntimeContext& context)
         MonthInWork monthInWork(settings);
         QStringList months{QStringLiteral("11.2024"), QStringLiteral("10.2024")};
         const auto r = MonthsService(context, monthInWork).deleteMonth(months, QStringLiteral("10.2024"));
+        return r ? Status::success() : Status::failure(r.error());
+    }
+    if (operation == QLatin1String("number")) {
+        Numbering::DispositionRequest request;
+        request.firstApplication = 1;
+        request.lastApplication = 1e6;
+        request.firstNumber = 100;
+        request.date = QDate(2024, 10, 20);
+        request.clearOthers = true;
+        request.only = Numbering::Only::Aprobate;
+        const auto r = Numbering(context.dataFolder()).numberDispositions(24297, request);
         return r ? Status::success() : Status::failure(r.error());
     }
     return Status::failure(QStringLiteral("unknown operation"));

@@ -117,8 +117,9 @@ void TestInterruptedOperations::initTestCase()
     QVERIFY(m_dir.isValid());
     DbfTable::lockTimeoutMs = 2000;
     // Rows enough for the UPDATE to span several 1 MiB writes.
-    const QList<QPair<QString, int>> operations{{"update", 3000}, {"copy", 600},   {"recalculate", 2000}, {"save", 20},
-                                                {"delete", 20},   {"setAid", 200}, {"deleteMonth", 200}};
+    const QList<QPair<QString, int>> operations{{"update", 3000},     {"copy", 600},  {"recalculate", 2000},
+                                                {"save", 20},         {"delete", 20}, {"setAid", 200},
+                                                {"deleteMonth", 200}, {"number", 300}};
     for (const auto& [operation, rows] : operations) {
         Fixture f;
         f.root = m_dir.filePath(operation);
@@ -178,6 +179,7 @@ void TestInterruptedOperations::failingAnywhere_data()
     QTest::newRow("deleting an application") << "delete" << 0u;
     QTest::newRow("granting the aid to the month") << "setAid" << 0u;
     QTest::newRow("deleting a month") << "deleteMonth" << 0u;
+    QTest::newRow("numbering the dispositions") << "number" << 0u;
 }
 
 // Every file operation in turn fails: the operation says so and nothing changed, or it

@@ -342,15 +342,17 @@ void TestBackupForms::templateMenu()
     auto* restore = menu->findChild<QAction*>("RefaAnx15");
     QVERIFY(restore);
     QVERIFY(menu->findChild<QAction*>("EditCerereS"));
-    // This test program carries no workbook: the town hall's file is kept.
+    // The town hall's own copy gives way to the carried workbook.
     writeFile(m_context->dataFolder() + "/Anexa15.xlsx", "own");
     m_dialogs.setNextAnswer(Dialogs::AnswerYes);
     restore->trigger();
     QCOMPARE(m_dialogs.messages().first().text,
              QStringLiteral("\rDoriti readucerea modelului de AJPIS - Anexa 15 la forma initiala?\r( Acesta trebuie sa "
                             "fie inchis! )"));
-    QCOMPARE(m_dialogs.messages().constLast().heading, QStringLiteral("Initializare model"));
-    QCOMPARE(readAll(m_context->dataFolder() + "/Anexa15.xlsx"), QByteArray("own"));
+    QCOMPARE(m_dialogs.messages().constLast().heading, QStringLiteral("Refacere Model"));
+    QFile carried(QStringLiteral(":/Model/Anexa15"));
+    QVERIFY(carried.open(QIODevice::ReadOnly));
+    QCOMPARE(readAll(m_context->dataFolder() + "/Anexa15.xlsx"), carried.readAll());
 }
 
 QTEST_MAIN(TestBackupForms)

@@ -460,7 +460,7 @@ void TestApplicationListForm::exportGrid()
         auto* e = qobject_cast<GridExportDialog*>(d);
         QVERIFY(e->formatButton(GridExport::Format::Excel)->isEnabled());
         QVERIFY(e->formatButton(GridExport::Format::Excel)->isChecked());
-        QVERIFY(!e->formatButton(GridExport::Format::Word)->isEnabled());
+        QVERIFY(e->formatButton(GridExport::Format::Word)->isEnabled());
         e->formatButton(GridExport::Format::Csv)->setChecked(true);
         e->exportTable();
     });
