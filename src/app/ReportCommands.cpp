@@ -1,0 +1,140 @@
+#include "app/ReportCommands.h"
+
+#include "admin/AdminSettings.h"
+#include "app/CliRegistry.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "months/MonthInWork.h"
+#include "reports/AjpisReport.h"
+#include "reports/ReportFolder.h"
+#include "reports/ReportPrerequisites.h"
+#include "store/MonthCode.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Usage = QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY --to MM.YYYY");
+
+int usage(CliRegistry::Io& io, const QString& text)
+{
+    io.err << "focarix-cli report: " << text << '\n';
+    return CliRegistry::WrongUsage;
+}
+
+int failed(CliRegistry::Io& io, const QString& message)
+{
+    QString text = message;
+    text.replace(u'\r', u'\n');
+    io.err << text.trimmed() << '\n';
+    return CliRegistry::Failed;
+}
+
+// --name VALUE pairs after the report's name; false on anything else.
+bool parse(const QStringList& args, const QStringList& names, QHash<QString, QString>& values, QString& error)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (!names.contains(args[i])) {
+            error = QStringLiteral("wrong argument '%1'").arg(args[i]);
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = args[i] + QStringLiteral(" needs a value");
+            return false;
+        }
+        values.insert(args[i], args[i + 1]);
+        ++i;
+    }
+    for (const QString& n : names)
+        if (!values.contains(n)) {
+            error = QStringLiteral("%1 is missing").arg(n);
+            return false;
+        }
+    return true;
+}
+
+// The town hall's data and the month in work of a data folder, read as the program
+// reads them at start, without touching this machine's settings.
+struct DataFolder
+{
+    AdminData admin;
+    int monthInWork = 0;
+};
+
+DataFolder readDataFolder(const QString& path)
+{
+    QTemporaryDir machine;
+    RuntimeContext context(path, machine.path());
+    context.useNetworkFolder(path);
+    Settings settings(context);
+    AdminSettings admin(settings);
+    admin.setBackupFolderCandidates({});
+    admin.loadAdminSettings();
+    MonthInWork month(settings);
+    month.reload();
+    return {admin.data(), month.index()};
+}
+
+int ajpis(const QStringList& args, CliRegistry::Io& io)
+{
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(args,
+               {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--from"), QStringLiteral("--to")}, o,
+               error))
+        return usage(io, error);
+    const int from = MonthCode::monthIndex(o.value(QStringLiteral("--from")));
+    const int to = MonthCode::monthIndex(o.value(QStringLiteral("--to")));
+    if (from <= 0 || to <= 0)
+        return usage(io, QStringLiteral("--from and --to take a month written MM.YYYY"));
+    if (to < from)
+        return failed(io, QStringLiteral("Perioada incorecta!"));
+    const QString data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
+    if (!QFileInfo(data).isDir())
+        return failed(io,
+                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(data) + QStringLiteral(" nu exista."));
+    const DataFolder d = readDataFolder(data);
+    if (const QString missing = ReportPrerequisites::missing(d.admin, d.monthInWork); !missing.isEmpty())
+        return failed(io, missing);
+
+    const QString out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
+    if (const Status made = ReportFolder::create(out); !made)
+        return failed(io, made.error());
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    AjpisReportRequest r;
+    r.dataFolder = data;
+    r.tempFolder = temp.path();
+    r.outputFolder = out;
+    r.admin = d.admin;
+    r.monthInWork = d.monthInWork;
+    r.from = from;
+    r.to = to;
+    const Result<QStringList> written = AjpisReport::run(r);
+    if (!written)
+        return failed(io, written.error());
+    for (const QString& f : written.value())
+        io.out << QDir::toNativeSeparators(f) << '\n';
+    return CliRegistry::Done;
+}
+
+int report(const QStringList& args, CliRegistry::Io& io)
+{
+    if (args.isEmpty())
+        return usage(io, QStringLiteral("which report? ") + Usage);
+    if (args[0] == QLatin1String("ajpis"))
+        return ajpis(args, io);
+    return usage(io, QStringLiteral("unknown report '%1'").arg(args[0]));
+}
+
+} // namespace
+
+void registerReportCommands(CliRegistry& registry)
+{
+    registry.add(
+        {QStringLiteral("report"), Usage, QStringLiteral("make a county agency report from a data folder"), report});
+}
