@@ -87,9 +87,15 @@ Dataset replaced(const Dataset& data, const std::function<void(QList<Value>& row
 Dataset table(const QStringList& names, const QList<QList<Value>>& rows)
 {
     QList<ResultSet::Column> columns;
-    for (const QString& n : names) {
+    for (int i = 0; i < names.size(); ++i) {
         ResultSet::Column c;
-        c.name = n;
+        c.name = names[i];
+        // A column of numbers is written as numbers, not as their text.
+        if (!rows.isEmpty() && i < rows.first().size() && rows.first()[i].isNumber()) {
+            c.type = 'N';
+            c.width = 12;
+            c.decimals = 2;
+        }
         columns.append(c);
     }
     return build(columns, [&](ResultSet& out) {

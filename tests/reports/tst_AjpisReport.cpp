@@ -1,0 +1,425 @@
+#include "reports/AjpisReport.h"
+#include "reports/IncomeBand.h"
+#include "reports/SafeFileName.h"
+#include "reports/SpreadsheetEngine.h"
+#include "store/Tables.h"
+#include "store/sql/SqlEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The AJPIS monthly report on small tables whose bands and sums are worked out by
+// hand below, read back from the workbooks it writes.
+class TestAjpisReport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void incomeBand_data();
+    void incomeBand();
+    void safeFileName_data();
+    void safeFileName();
+    void annex21Counts_data();
+    void annex21Counts();
+    void annexes23And24ByMonth_data();
+    void annexes23And24ByMonth();
+    void periodOfOneMonth();
+    void cumulatedAnnex13TakesEarlierPayment();
+    void annex22SumsByAmount();
+    void supplierFiles();
+    void failures();
+};
+
+namespace {
+
+constexpr int Nov2025 = 2025 * 12 + 10;
+constexpr int Dec2025 = 2025 * 12 + 11;
+constexpr int Jan2026 = 2026 * 12;
+
+struct Row
+{
+    int luna = Dec2025;
+    QString titular;
+    QString cnp;
+    int membri = 2;
+    double venitm = 0;
+    int luni = 0;
+    double cuantum = 0;
+    double total = 0;
+    QString statut = QStringLiteral("APROBAT");
+    double sumaL = 0, sumaG = 0, sumaE = 0, sumaT = 0;
+    QString furnG, furnE, furnT;
+};
+
+void addRows(const QString& folder, const QList<Row>& rows)
+{
+    QVERIFY(Tables::createCereri(QDir(folder).filePath(QStringLiteral("Cereri.dbf"))).ok());
+    const SqlEngine sql(folder);
+    qint64 key = 1;
+    for (const Row& r : rows) {
+        const Result<qint64> added = sql.execute(
+            QStringLiteral(
+                "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR, CNP, LOCALIT, ADRESA, NR_MEMBRI, "
+                "VENITM, NR_LUNI, CUANTUM, TOTAL, STATUT, NR_DISP, DATADISP, SUMAL, SUMAG, SUMAE, SUMAT, "
+                "FURNG, FURNE, FURNT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {Value::number(double(key)),
+             Value::number(r.luna),
+             Value::text(r.titular),
+             Value::text(r.cnp.isEmpty() ? QStringLiteral("1%1").arg(key, 12, 10, QChar(u'0')) : r.cnp),
+             Value::text(QStringLiteral("Sat")),
+             Value::text(QStringLiteral("Str. %1").arg(key)),
+             Value::number(r.membri),
+             Value::number(r.venitm),
+             Value::number(r.luni),
+             Value::number(r.cuantum),
+             Value::number(r.total),
+             Value::text(r.statut),
+             Value::text(QString::number(key)),
+             Value::date(QDate(2025, 11, 5)),
+             Value::number(r.sumaL),
+             Value::number(r.sumaG),
+             Value::number(r.sumaE),
+             Value::number(r.sumaT),
+             Value::text(r.furnG),
+             Value::text(r.furnE),
+             Value::text(r.furnT)});
+        QVERIFY2(added.ok(), qPrintable(added.error()));
+        ++key;
+    }
+}
+
+AdminData admin()
+{
+    AdminData a;
+    a.primaria = QStringLiteral("Vladimirescu");
+    a.codFiscal = QStringLiteral("3519402");
+    a.judet = 1;
+    a.codJud = QStringLiteral("02");
+    a.primar = QStringLiteral("Ion Popa");
+    a.intocmit = QStringLiteral("Ana Pop");
+    return a;
+}
+
+// One report run over `rows` into <root>/out; the failure message, or empty.
+struct Fixture
+{
+    QTemporaryDir root;
+    QString data() const { return root.filePath(QStringLiteral("data")); }
+    QString out() const { return root.filePath(QStringLiteral("out")); }
+
+    QString run(const QList<Row>& rows, int from, int to, int monthInWork = Dec2025)
+    {
+        QDir().mkpath(data());
+        QDir().mkpath(out());
+        QDir().mkpath(root.filePath(QStringLiteral("tmp")));
+        addRows(data(), rows);
+        AjpisReportRequest r;
+        r.dataFolder = data();
+        r.tempFolder = root.filePath(QStringLiteral("tmp"));
+        r.outputFolder = out();
+        r.admin = admin();
+        r.monthInWork = monthInWork;
+        r.from = from;
+        r.to = to;
+        const Result<QStringList> done = AjpisReport::run(r);
+        return done ? QString() : done.error();
+    }
+};
+
+// A cell of a written workbook: its number, or its text when it is not one.
+QVariant cellOf(const QString& file, int sheet, int row, int column)
+{
+    SpreadsheetEngine e(QDir::tempPath());
+    if (!e.openTemplate(file).ok())
+        return QStringLiteral("<no file %1>").arg(QFileInfo(file).fileName());
+    e.selectSheet(sheet);
+    const Value v = e.cell(row, column);
+    e.close();
+    if (v.isNumber())
+        return v.toNumber();
+    return v.toText();
+}
+
+} // namespace
+
+void TestAjpisReport::incomeBand_data()
+{
+    QTest::addColumn<double>("venitm");
+    QTest::addColumn<int>("members");
+    QTest::addColumn<int>("band");
+    QTest::newRow("no income") << 0.0 << 2 << 1;
+    QTest::newRow("income on the first limit") << 200.0 << 2 << 1;
+    QTest::newRow("one hundredth above it") << 200.01 << 2 << 2;
+    QTest::newRow("on the ninth limit") << 1280.0 << 1 << 9;
+    QTest::newRow("family above the ninth") << 1300.0 << 3 << 10;
+    QTest::newRow("single person above the ninth") << 1300.0 << 1 << 11;
+    QTest::newRow("family on the tenth limit") << 1386.0 << 4 << 10;
+    QTest::newRow("family above the tenth") << 1386.5 << 4 << 0;
+    QTest::newRow("single person on the last limit") << 2053.0 << 1 << 11;
+    QTest::newRow("single person above it") << 2053.01 << 1 << 0;
+    QTest::newRow("negative") << -1.0 << 2 << 0;
+}
+
+void TestAjpisReport::incomeBand()
+{
+    QFETCH(double, venitm);
+    QFETCH(int, members);
+    QFETCH(int, band);
+    QCOMPARE(IncomeBand::of(venitm, members, AdminData::DefaultLim), band);
+}
+
+void TestAjpisReport::safeFileName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("unchanged") << QStringList{"E-ON Energie Romania"}
+                               << QStringList{"Anexa25_E-ON Energie Romania.xlsx"};
+    QTest::newRow("two writings of one supplier")
+        << QStringList{"E-ON Energie", "E.ON Energie"}
+        << QStringList{"Anexa25_E-ON Energie.xlsx", "Anexa25_E.ON Energie.xlsx"};
+    QTest::newRow("path separators and colon")
+        << QStringList{"..\\..\\Windows/CEZ: Vanzare"} << QStringList{"Anexa25_.._.._Windows_CEZ_ Vanzare.xlsx"};
+    QTest::newRow("refused characters") << QStringList{"A*B?C\"D<E>F|G"} << QStringList{"Anexa25_A_B_C_D_E_F_G.xlsx"};
+    QTest::newRow("trailing dots and blanks") << QStringList{"  Enel S.A. . "} << QStringList{"Anexa25_Enel S.A.xlsx"};
+    QTest::newRow("nothing left") << QStringList{" .. "} << QStringList{"Anexa25_Furnizor.xlsx"};
+    QTest::newRow("names that become one")
+        << QStringList{"A/B", "A:B", "a_b"}
+        << QStringList{"Anexa25_A_B.xlsx", "Anexa25_A_B (2).xlsx", "Anexa25_a_b (3).xlsx"};
+}
+
+void TestAjpisReport::safeFileName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, files);
+    QStringList taken, got;
+    for (const QString& n : names)
+        got << SafeFileName::unique(QStringLiteral("Anexa25_") + SafeFileName::of(n, QStringLiteral("Furnizor")),
+                                    QStringLiteral(".xlsx"), taken);
+    QCOMPARE(got, files);
+}
+
+void TestAjpisReport::annex21Counts_data()
+{
+    QTest::addColumn<int>("members");
+    QTest::addColumn<double>("venitm");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<int>("row");    // 5 × band − months + 7
+    QTest::addColumn<int>("column"); // E … I families of 2 … more than 5, J single persons
+    QTest::addColumn<int>("other");  // a cell of the same row that stays 0
+    QTest::newRow("family of 2 on the limit, band 1") << 2 << 200.0 << 5 << 7 << 5 << 6;
+    QTest::newRow("single person with no income, band 1") << 1 << 0.0 << 5 << 7 << 10 << 5;
+    QTest::newRow("family of 3 just above 200, band 2") << 3 << 200.01 << 4 << 13 << 6 << 5;
+    QTest::newRow("family of 7 in band 10") << 7 << 1300.0 << 2 << 55 << 9 << 8;
+    QTest::newRow("single person in band 11") << 1 << 1300.0 << 1 << 61 << 10 << 10;
+}
+
+void TestAjpisReport::annex21Counts()
+{
+    QFETCH(int, members);
+    QFETCH(double, venitm);
+    QFETCH(int, months);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, other);
+    Fixture f;
+    Row r;
+    r.titular = QStringLiteral("POP ION");
+    r.membri = members;
+    r.venitm = venitm;
+    r.luni = months;
+    r.cuantum = 100;
+    r.total = 100.0 * months;
+    // Two alike and one rejected, which counts nowhere.
+    Row rejected = r;
+    rejected.statut = QStringLiteral("RESPINS");
+    QCOMPARE(f.run({r, r, rejected}, Nov2025, Jan2026), QString());
+    const QString file = f.out() + QStringLiteral("/Anexa13_21.xlsx");
+    QCOMPARE(cellOf(file, 6, row, column), QVariant(2.0));
+    if (other != column) // band 11 has no other cell
+        QCOMPARE(cellOf(file, 6, row, other), QVariant(0.0));
+    // The list of its sheet (6 − months) holds both, with the disposition number.
+    QCOMPARE(cellOf(file, 6 - months, 12, 2), QVariant(QStringLiteral("POP ION")));
+    QCOMPARE(cellOf(file, 6 - months, 13, 2), QVariant(QStringLiteral("POP ION")));
+    QCOMPARE(cellOf(file, 6 - months, 12, 5), QVariant(QStringLiteral("1/05.11.2025")));
+}
+
+void TestAjpisReport::annexes23And24ByMonth_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("row23"); // the month's own row: 2 × p + 8 for single persons
+    QTest::addColumn<int>("row24"); // the next month's row
+    QTest::newRow("December: January in annex 24") << Dec2025 << 32 << 10;
+    QTest::newRow("November: December in annex 24") << Nov2025 << 30 << 32;
+}
+
+void TestAjpisReport::annexes23And24ByMonth()
+{
+    QFETCH(int, month);
+    QFETCH(int, row23);
+    QFETCH(int, row24);
+    Fixture f;
+    Row single; // band 1, single person: column D
+    single.luna = month;
+    single.titular = QStringLiteral("ALB ANA");
+    single.membri = 1;
+    single.venitm = 150;
+    single.sumaL = 20;
+    Row family = single; // band 3 family: row 2 × p + 7, column F
+    family.titular = QStringLiteral("BRAD DAN");
+    family.membri = 4;
+    family.venitm = 400;
+    family.sumaL = 15;
+    Row closed = family; // INCETAT counts nowhere
+    closed.statut = QStringLiteral("INCETAT");
+    QCOMPARE(f.run({single, family, family, closed}, Nov2025, Jan2026, month), QString());
+    const QString a23 = f.out() + QStringLiteral("/Anexa23_Lemne.xlsx");
+    const QString a24 = f.out() + QStringLiteral("/Anexa24_Lemne.xlsx");
+    QCOMPARE(cellOf(a23, 1, row23, 4), QVariant(1.0));
+    QCOMPARE(cellOf(a23, 1, row23 - 1, 6), QVariant(2.0));
+    QCOMPARE(cellOf(a24, 1, row24, 4), QVariant(20.0));
+    QCOMPARE(cellOf(a24, 1, row24 - 1, 6), QVariant(30.0));
+    // No gas, electricity or heat: no files for them.
+    QVERIFY(!QFileInfo::exists(f.out() + QStringLiteral("/Anexa23_Gaz.xlsx")));
+    QVERIFY(!QFileInfo::exists(f.out() + QStringLiteral("/Anexa24_Termica.xlsx")));
+}
+
+void TestAjpisReport::periodOfOneMonth()
+{
+    Fixture f;
+    Row nov;
+    nov.luna = Nov2025;
+    nov.titular = QStringLiteral("NOIEMBRIE");
+    nov.luni = 5;
+    nov.cuantum = 320;
+    nov.total = 1600;
+    Row dec = nov;
+    dec.luna = Dec2025;
+    dec.titular = QStringLiteral("DECEMBRIE");
+    dec.luni = 4;
+    dec.total = 1280;
+    QCOMPARE(f.run({nov, dec}, Dec2025, Dec2025), QString());
+    const QString file = f.out() + QStringLiteral("/Anexa13_21.xlsx");
+    QCOMPARE(cellOf(file, 2, 12, 2), QVariant(QStringLiteral("DECEMBRIE")));
+    QCOMPARE(cellOf(file, 1, 12, 2), QVariant(QString())); // November is outside the period
+    QCOMPARE(cellOf(file, 6, 8, 5), QVariant(1.0));        // band 1, 4 months
+    QCOMPARE(cellOf(file, 6, 7, 5), QVariant(0.0));
+}
+
+void TestAjpisReport::cumulatedAnnex13TakesEarlierPayment()
+{
+    Fixture f;
+    Row paid; // granted in November for 5 months
+    paid.luna = Nov2025;
+    paid.titular = QStringLiteral("POP ION");
+    paid.cnp = QStringLiteral("1700101123456");
+    paid.luni = 5;
+    paid.cuantum = 288;
+    paid.total = 1440;
+    Row carried = paid; // December's row of the same household pays nothing itself
+    carried.luna = Dec2025;
+    carried.luni = 0;
+    carried.cuantum = 0;
+    carried.total = 0;
+    Row newcomer; // first granted in December
+    newcomer.titular = QStringLiteral("ALB ANA");
+    newcomer.luni = 4;
+    newcomer.cuantum = 320;
+    newcomer.total = 1280;
+    QCOMPARE(f.run({paid, carried, newcomer}, Nov2025, Dec2025), QString());
+    const QString file = f.out() + QStringLiteral("/Anexa13_Cumulat.xlsx");
+    QCOMPARE(cellOf(file, 1, 12, 2), QVariant(QStringLiteral("ALB ANA")));
+    QCOMPARE(cellOf(file, 1, 12, 10), QVariant(1280.0));
+    QCOMPARE(cellOf(file, 1, 13, 2), QVariant(QStringLiteral("POP ION")));
+    QCOMPARE(cellOf(file, 1, 13, 9), QVariant(288.0));
+    QCOMPARE(cellOf(file, 1, 13, 10), QVariant(1440.0));
+    // The totals row stays a formula over the rows.
+    SpreadsheetEngine e(f.root.path());
+    QVERIFY(e.openTemplate(file).ok());
+    QCOMPARE(e.cellFormula(14, 10), QStringLiteral("SUM(J11:J13)"));
+}
+
+void TestAjpisReport::annex22SumsByAmount()
+{
+    Fixture f;
+    Row family; // amount of band 2 (288), 3 months: row 5 × 2 − 3 + 8 = 15, column 2 × 2 + 5 = I
+    family.titular = QStringLiteral("A");
+    family.membri = 3;
+    family.luni = 3;
+    family.cuantum = 288;
+    family.total = 864;
+    Row single = family; // 32 lei to a single person is band 11: row 60, column J
+    single.titular = QStringLiteral("B");
+    single.membri = 1;
+    single.cuantum = 32;
+    single.total = 96;
+    QCOMPARE(f.run({family, family, single}, Nov2025, Dec2025), QString());
+    const QString file = f.out() + QStringLiteral("/Anexa22.xlsx");
+    QCOMPARE(cellOf(file, 1, 15, 9), QVariant(1728.0));
+    QCOMPARE(cellOf(file, 1, 60, 10), QVariant(96.0));
+    QCOMPARE(cellOf(file, 1, 55, 10), QVariant(0.0)); // 32 lei to a single person is not band 10
+}
+
+void TestAjpisReport::supplierFiles()
+{
+    Fixture f;
+    Row a;
+    a.titular = QStringLiteral("ALB ANA");
+    a.sumaG = 10;
+    a.furnG = QStringLiteral("E-ON Energie");
+    a.sumaE = 30;
+    a.furnE = QStringLiteral("CEZ/Vanzare");
+    Row b = a;
+    b.titular = QStringLiteral("BRAD DAN");
+    b.furnG = QStringLiteral("E.ON Energie");
+    b.sumaE = 0;
+    QCOMPARE(f.run({a, b}, Dec2025, Dec2025), QString());
+    const QStringList files = QDir(f.out()).entryList({QStringLiteral("Anexa25_*")}, QDir::Files, QDir::Name);
+    QCOMPARE(files,
+             (QStringList{"Anexa25_CEZ_Vanzare.xlsx", "Anexa25_E-ON Energie.xlsx", "Anexa25_E.ON Energie.xlsx"}));
+    const QString cez = f.out() + QStringLiteral("/Anexa25_CEZ_Vanzare.xlsx");
+    QCOMPARE(cellOf(cez, 1, 5, 2), QVariant(QStringLiteral("CEZ/Vanzare")));
+    QCOMPARE(cellOf(cez, 1, 12, 2), QVariant(QStringLiteral("ALB ANA")));
+    QCOMPARE(cellOf(cez, 1, 12, 4), QVariant(30.0));
+    QCOMPARE(cellOf(f.out() + QStringLiteral("/Anexa25_E.ON Energie.xlsx"), 1, 12, 2),
+             QVariant(QStringLiteral("BRAD DAN")));
+}
+
+void TestAjpisReport::failures()
+{
+    Row r;
+    r.titular = QStringLiteral("POP ION");
+    r.luni = 4;
+    r.cuantum = 320;
+    r.total = 1280;
+    {
+        Fixture f;
+        QCOMPARE(f.run({r}, Jan2026, Jan2026), QStringLiteral("\rNu exista cereri in perioada 01.2026 - 01.2026!"));
+    }
+    {
+        // A customised annex 14 that is no workbook: the annexes before it stay.
+        Fixture f;
+        QDir().mkpath(f.data());
+        QFile bad(f.data() + QStringLiteral("/Anexa14.xlsx"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a workbook");
+        bad.close();
+        const QString error = f.run({r}, Dec2025, Dec2025);
+        QVERIFY2(error.contains(QStringLiteral("Anexa14.xlsx")), qPrintable(error));
+        QVERIFY(QFileInfo::exists(f.out() + QStringLiteral("/Anexa22.xlsx")));
+        QVERIFY(!QFileInfo::exists(f.out() + QStringLiteral("/Anexa14.xlsx")));
+    }
+    {
+        // An output folder that cannot be written: a file holds its name.
+        Fixture f;
+        QFile blocker(f.out());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString error = f.run({r}, Dec2025, Dec2025);
+        QVERIFY2(error.contains(QStringLiteral("Anexa13_21.xlsx")), qPrintable(error));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestAjpisReport)
+#include "tst_AjpisReport.moc"
