@@ -4,8 +4,10 @@
 #include "app/CliRegistry.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
+#include "core/TextOps.h"
 #include "months/MonthInWork.h"
 #include "reports/AjpisReport.h"
+#include "reports/ReducedAjpisReport.h"
 #include "reports/ReportFolder.h"
 #include "reports/ReportPrerequisites.h"
 #include "store/MonthCode.h"
@@ -13,11 +15,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
-const QString Usage = QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY --to MM.YYYY");
+const QString Usage = QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY --to MM.YYYY | "
+                                     "ajpis-reduced --data DIR --out DIR --month NAME --year YYYY");
 
 int usage(CliRegistry::Io& io, const QString& text)
 {
@@ -122,12 +128,81 @@ int ajpis(const QStringList& args, CliRegistry::Io& io)
     return CliRegistry::Done;
 }
 
+// The data folder checked and read, the output folder made and a temporary folder
+// taken: what every report needs before it starts. Returns an exit code on failure.
+struct Prepared
+{
+    QString data, out;
+    DataFolder folder;
+};
+
+std::optional<int> prepare(const QHash<QString, QString>& o, CliRegistry::Io& io, Prepared& p)
+{
+    p.data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
+    if (!QFileInfo(p.data).isDir())
+        return failed(io,
+                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(p.data) + QStringLiteral(" nu exista."));
+    p.folder = readDataFolder(p.data);
+    if (const QString missing = ReportPrerequisites::missing(p.folder.admin, p.folder.monthInWork); !missing.isEmpty())
+        return failed(io, missing);
+    p.out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
+    if (const Status made = ReportFolder::create(p.out); !made)
+        return failed(io, made.error());
+    return std::nullopt;
+}
+
+int printWritten(const Result<QStringList>& written, CliRegistry::Io& io)
+{
+    if (!written)
+        return failed(io, written.error());
+    for (const QString& f : written.value())
+        io.out << QDir::toNativeSeparators(f) << '\n';
+    return CliRegistry::Done;
+}
+
+int ajpisReduced(const QStringList& args, CliRegistry::Io& io)
+{
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(args,
+               {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--month"), QStringLiteral("--year")},
+               o, error))
+        return usage(io, error);
+    int month = 0;
+    for (int m = 1; m <= 12; ++m)
+        if (TextOps::monthName(m).compare(o.value(QStringLiteral("--month")), Qt::CaseInsensitive) == 0)
+            month = m;
+    if (month == 0)
+        return usage(io, QStringLiteral("--month takes a month name, Ianuarie … Decembrie"));
+    const QString year = o.value(QStringLiteral("--year"));
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (!fourDigits.match(year).hasMatch())
+        return usage(io, QStringLiteral("--year takes a year of four digits"));
+    Prepared p;
+    if (const std::optional<int> code = prepare(o, io, p))
+        return *code;
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    ReducedAjpisRequest r;
+    r.dataFolder = p.data;
+    r.tempFolder = temp.path();
+    r.outputFolder = p.out;
+    r.admin = p.folder.admin;
+    r.monthInWork = p.folder.monthInWork;
+    r.month = month;
+    r.year = year;
+    return printWritten(ReducedAjpisReport::run(r), io);
+}
+
 int report(const QStringList& args, CliRegistry::Io& io)
 {
     if (args.isEmpty())
         return usage(io, QStringLiteral("which report? ") + Usage);
     if (args[0] == QLatin1String("ajpis"))
         return ajpis(args, io);
+    if (args[0] == QLatin1String("ajpis-reduced"))
+        return ajpisReduced(args, io);
     return usage(io, QStringLiteral("unknown report '%1'").arg(args[0]));
 }
 

@@ -1,5 +1,6 @@
 #include "reports/AjpisReport.h"
 #include "reports/IncomeBand.h"
+#include "reports/ReducedAjpisReport.h"
 #include "reports/SafeFileName.h"
 #include "reports/SpreadsheetEngine.h"
 #include "store/Tables.h"
@@ -30,6 +31,10 @@ private Q_SLOTS:
     void annex22SumsByAmount();
     void supplierFiles();
     void failures();
+    void reducedCsvFields_data();
+    void reducedCsvFields();
+    void reducedNames();
+    void reducedFiles();
 };
 
 namespace {
@@ -419,6 +424,98 @@ void TestAjpisReport::failures()
         const QString error = f.run({r}, Dec2025, Dec2025);
         QVERIFY2(error.contains(QStringLiteral("Anexa13_21.xlsx")), qPrintable(error));
     }
+}
+
+void TestAjpisReport::reducedCsvFields_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("comma and quote become blanks") << "field" << QVariant("Pop, Ion \"Nelu\"") << "POP ION NELU";
+    QTest::newRow("diacritics and slash") << "field" << QVariant(u"Str. Şcolii 3/A"_qs) << "STR. COLII 3 A";
+    QTest::newRow("income on 200") << "income" << QVariant(200.0) << "200";
+    QTest::newRow("income 200 and a half") << "income" << QVariant(200.5) << "201";
+    QTest::newRow("income one hundredth above") << "income" << QVariant(200.01) << "200";
+    QTest::newRow("income two hundredths above") << "income" << QVariant(200.02) << "201";
+    QTest::newRow("compensation of 288") << "compensation" << QVariant(288.0) << "90.00";
+    QTest::newRow("compensation of 100.5") << "compensation" << QVariant(100.5) << "31.25";
+}
+
+void TestAjpisReport::reducedCsvFields()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    if (kind == u"field")
+        QCOMPARE(ReducedAjpisReport::csvField(value.toString()), text);
+    else if (kind == u"income")
+        QCOMPARE(ReducedAjpisReport::csvIncome(value.toDouble()), text);
+    else
+        QCOMPARE(ReducedAjpisReport::csvCompensation(value.toDouble()), text);
+}
+
+void TestAjpisReport::reducedNames()
+{
+    QCOMPARE(ReducedAjpisReport::fileBase("13", u"Sânta Mare-Nouă"_qs, 11, "2025"),
+             QStringLiteral("ANEXA_13_SNTAMARENOU_NOIEMBRIE_2025"));
+    QCOMPARE(ReducedAjpisReport::csvFolderName(u"Sânta Mare"_qs, 1, "2026"),
+             u"Sânta Mare AJUTOARE INCALZIRE IANUARIE 2026"_qs);
+    // A name that would reach another folder stays one folder name.
+    QCOMPARE(ReducedAjpisReport::csvFolderName("../Arad", 1, "2026"),
+             QStringLiteral(".._Arad AJUTOARE INCALZIRE IANUARIE 2026"));
+}
+
+void TestAjpisReport::reducedFiles()
+{
+    Fixture f;
+    QDir().mkpath(f.data());
+    QDir().mkpath(f.out());
+    QDir().mkpath(f.root.filePath("tmp"));
+    Row a;
+    a.titular = QStringLiteral("Pop, Ion");
+    a.membri = 3;
+    a.venitm = 200.5;
+    a.luni = 4;
+    a.cuantum = 288;
+    a.total = 1152;
+    a.sumaG = 10;
+    Row nov = a; // another month: never in the report, whatever month names it
+    nov.luna = Nov2025;
+    nov.titular = QStringLiteral("NOIEMBRIE");
+    addRows(f.data(), {a, nov});
+    ReducedAjpisRequest r;
+    r.dataFolder = f.data();
+    r.tempFolder = f.root.filePath("tmp");
+    r.outputFolder = f.out();
+    r.admin = admin();
+    r.monthInWork = Dec2025;
+    r.month = 11;
+    r.year = "2025";
+    const Result<QStringList> done = ReducedAjpisReport::run(r);
+    QVERIFY2(done.ok(), done.ok() ? "" : qPrintable(done.error()));
+    const QString folder = f.out() + "/Vladimirescu AJUTOARE INCALZIRE NOIEMBRIE 2025/";
+    QFile csv13(folder + "ANEXA_13_VLADIMIRESCU_NOIEMBRIE_2025.csv");
+    QVERIFY(csv13.open(QIODevice::ReadOnly));
+    QCOMPARE(
+        csv13.readAll(),
+        QByteArray("Nr,Titular,CNP,Adresa,Dispozitie,Nr_membrii,Venit_lunar_membru,Nivel _compensare,Cuantum_luna\r\n"
+                   "1,2,3,4,5,6,7,8,9\r\n"
+                   "1,POP ION,1000000000001,SAT STR. 1,1 05.11.2025,3,201,90.00,288\r\n"));
+    QFile csv15(folder + "ANEXA_15_VLADIMIRESCU_NOIEMBRIE_2025.csv");
+    QVERIFY(csv15.open(QIODevice::ReadOnly));
+    QCOMPARE(csv15.readAll().split('\n').at(2),
+             QByteArray("1,POP ION,1000000000001,SAT STR. 1,,,3,201,1 05.11.2025,10\r"));
+    // Annex 14, 16 and 17 have no records: neither workbook nor CSV.
+    QVERIFY(!QFileInfo::exists(f.out() + "/ANEXA_14_VLADIMIRESCU_NOIEMBRIE_2025.xlsx"));
+    QVERIFY(!QFileInfo::exists(folder + "ANEXA_16_VLADIMIRESCU_NOIEMBRIE_2025.csv"));
+    const QString book = f.out() + "/ANEXA_13_VLADIMIRESCU_NOIEMBRIE_2025.xlsx";
+    QCOMPARE(cellOf(book, 1, 9, 3), QVariant("NOIEMBRIE"));
+    QCOMPARE(cellOf(book, 1, 12, 2), QVariant("Pop, Ion"));
+    QCOMPARE(cellOf(book, 1, 12, 8), QVariant(288.0));
+    // Annex 15 keeps only its first sheet.
+    SpreadsheetEngine e(f.root.path());
+    QVERIFY(e.openTemplate(f.out() + "/ANEXA_15_VLADIMIRESCU_NOIEMBRIE_2025.xlsx").ok());
+    QCOMPARE(e.sheetCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAjpisReport)
