@@ -10,6 +10,7 @@
 #include "reports/ReducedAjpisReport.h"
 #include "reports/ReportFolder.h"
 #include "reports/ReportPrerequisites.h"
+#include "reports/SupplierReport.h"
 #include "store/MonthCode.h"
 
 #include <QDir>
@@ -23,7 +24,8 @@
 namespace {
 
 const QString Usage = QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY --to MM.YYYY | "
-                                     "ajpis-reduced --data DIR --out DIR --month NAME --year YYYY");
+                                     "ajpis-reduced --data DIR --out DIR --month NAME --year YYYY | "
+                                     "suppliers --data DIR --out DIR --layout ajpis|eon|cez [--supplier NAME]");
 
 int usage(CliRegistry::Io& io, const QString& text)
 {
@@ -68,6 +70,8 @@ struct DataFolder
 {
     AdminData admin;
     int monthInWork = 0;
+    QHash<QString, QString> postalCodes; // of the month's localities
+    QString siruta;
 };
 
 DataFolder readDataFolder(const QString& path)
@@ -81,7 +85,12 @@ DataFolder readDataFolder(const QString& path)
     admin.loadAdminSettings();
     MonthInWork month(settings);
     month.reload();
-    return {admin.data(), month.index()};
+    DataFolder d{
+        admin.data(), month.index(), {}, settings.readSetting(QStringLiteral("CONST"), QStringLiteral("SIRUTA"))};
+    if (const Result<QStringList> places = SupplierReport::localities(path, d.monthInWork))
+        for (const QString& p : places.value())
+            d.postalCodes.insert(p, settings.readSetting(QStringLiteral("CODURIP"), p));
+    return d;
 }
 
 int ajpis(const QStringList& args, CliRegistry::Io& io)
@@ -195,12 +204,57 @@ int ajpisReduced(const QStringList& args, CliRegistry::Io& io)
     return printWritten(ReducedAjpisReport::run(r), io);
 }
 
+int suppliers(const QStringList& args, CliRegistry::Io& io)
+{
+    QStringList rest = args;
+    QString supplier;
+    if (const qsizetype at = rest.indexOf(QStringLiteral("--supplier")); at > 0) {
+        if (at + 1 >= rest.size())
+            return usage(io, QStringLiteral("--supplier needs a value"));
+        supplier = rest[at + 1];
+        rest.remove(at, 2);
+    }
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(rest, {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--layout")}, o, error))
+        return usage(io, error);
+    SupplierReportRequest r;
+    const QString layout = o.value(QStringLiteral("--layout"));
+    if (layout == u"ajpis")
+        r.layout = SupplierReportRequest::Layout::Ajpis;
+    else if (layout == u"eon")
+        r.layout = SupplierReportRequest::Layout::Eon;
+    else if (layout == u"cez")
+        r.layout = SupplierReportRequest::Layout::Cez;
+    else
+        return usage(io, QStringLiteral("--layout takes ajpis, eon or cez"));
+    if (r.layout != SupplierReportRequest::Layout::Ajpis && supplier.trimmed().isEmpty())
+        return usage(io, QStringLiteral("--supplier is needed for the eon and cez layouts"));
+    Prepared p;
+    if (const std::optional<int> code = prepare(o, io, p))
+        return *code;
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    r.dataFolder = p.data;
+    r.tempFolder = temp.path();
+    r.outputFolder = p.out;
+    r.admin = p.folder.admin;
+    r.monthInWork = p.folder.monthInWork;
+    r.supplier = supplier;
+    r.postalCodes = p.folder.postalCodes;
+    r.siruta = p.folder.siruta;
+    return printWritten(SupplierReport::run(r), io);
+}
+
 int report(const QStringList& args, CliRegistry::Io& io)
 {
     if (args.isEmpty())
         return usage(io, QStringLiteral("which report? ") + Usage);
     if (args[0] == QLatin1String("ajpis"))
         return ajpis(args, io);
+    if (args[0] == QLatin1String("suppliers"))
+        return suppliers(args, io);
     if (args[0] == QLatin1String("ajpis-reduced"))
         return ajpisReduced(args, io);
     return usage(io, QStringLiteral("unknown report '%1'").arg(args[0]));

@@ -3,6 +3,7 @@
 #include "reports/ReducedAjpisReport.h"
 #include "reports/SafeFileName.h"
 #include "reports/SpreadsheetEngine.h"
+#include "reports/SupplierReport.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 
@@ -35,6 +36,10 @@ private Q_SLOTS:
     void reducedCsvFields();
     void reducedNames();
     void reducedFiles();
+    void splitName_data();
+    void splitName();
+    void supplierFolders();
+    void eonAndCezLists();
 };
 
 namespace {
@@ -516,6 +521,120 @@ void TestAjpisReport::reducedFiles()
     SpreadsheetEngine e(f.root.path());
     QVERIFY(e.openTemplate(f.out() + "/ANEXA_15_VLADIMIRESCU_NOIEMBRIE_2025.xlsx").ok());
     QCOMPARE(e.sheetCount(), 1);
+}
+
+void TestAjpisReport::splitName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("firstNames");
+    QTest::newRow("two words") << "POP ION"
+                               << "POP"
+                               << "ION";
+    QTest::newRow("three words") << "POP ION VASILE"
+                                 << "POP"
+                                 << "ION VASILE";
+    QTest::newRow("one word in both") << "POPESCU"
+                                      << "POPESCU"
+                                      << "POPESCU";
+}
+
+void TestAjpisReport::splitName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, surname);
+    QFETCH(QString, firstNames);
+    QCOMPARE(SupplierReport::splitName(name), std::make_pair(surname, firstNames));
+}
+
+namespace {
+
+Result<QStringList> runSuppliers(Fixture& f, const QList<Row>& rows, SupplierReportRequest r)
+{
+    QDir().mkpath(f.data());
+    QDir().mkpath(f.out());
+    QDir().mkpath(f.root.filePath("tmp"));
+    addRows(f.data(), rows);
+    r.dataFolder = f.data();
+    r.tempFolder = f.root.filePath("tmp");
+    r.outputFolder = f.out();
+    r.admin = admin();
+    r.monthInWork = Dec2025;
+    return SupplierReport::run(r);
+}
+
+} // namespace
+
+void TestAjpisReport::supplierFolders()
+{
+    Fixture f;
+    Row a;
+    a.titular = QStringLiteral("ALB ANA");
+    a.sumaE = 30;
+    a.furnE = QStringLiteral("E-ON/Energie");
+    a.sumaG = 10;
+    a.furnG = QStringLiteral("E-ON/Energie");
+    Row b = a; // the same supplier written another way, gas only
+    b.titular = QStringLiteral("BRAD DAN");
+    b.sumaE = 0;
+    b.furnG = QStringLiteral("E-ON:Energie");
+    const Result<QStringList> done = runSuppliers(f, {a, b}, {});
+    QVERIFY2(done.ok(), done.ok() ? "" : qPrintable(done.error()));
+    QCOMPARE(QDir(f.out()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"E-ON_Energie", "E-ON_Energie (2)"}));
+    const QString first = f.out() + "/E-ON_Energie/";
+    QVERIFY(QFileInfo::exists(first + "Anexa16.xlsx"));
+    QCOMPARE(cellOf(first + "Anexa15.xlsx", 1, 10, 2), QVariant("ALB ANA"));
+    QCOMPARE(cellOf(f.out() + "/E-ON_Energie (2)/Anexa15.xlsx", 1, 10, 2), QVariant("BRAD DAN"));
+    QVERIFY(!QFileInfo::exists(f.out() + "/E-ON_Energie (2)/Anexa16.xlsx"));
+    SpreadsheetEngine e(f.root.path());
+    QVERIFY(e.openTemplate(first + "Anexa15.xlsx").ok());
+    QCOMPARE(e.sheetCount(), 1);
+}
+
+void TestAjpisReport::eonAndCezLists()
+{
+    Row a;
+    a.titular = QStringLiteral("POPESCU");
+    a.sumaE = 30;
+    a.furnE = QStringLiteral("CEZ");
+    a.venitm = 412.5;
+    a.membri = 3;
+    SupplierReportRequest r;
+    r.layout = SupplierReportRequest::Layout::Eon;
+    r.supplier = QStringLiteral("CEZ");
+    {
+        Fixture f;
+        const Result<QStringList> done = runSuppliers(f, {a}, r);
+        QVERIFY(!done.ok());
+        QCOMPARE(done.error(), QStringLiteral("\rNu ati scris Codul postal pentru localitatea Sat!"));
+    }
+    {
+        Fixture f;
+        r.postalCodes.insert("Sat", "317235");
+        const Result<QStringList> done = runSuppliers(f, {a}, r);
+        QVERIFY2(done.ok(), done.ok() ? "" : qPrintable(done.error()));
+        const QString file = f.out() + "/Suplimente_Electrica.xlsx";
+        QCOMPARE(cellOf(file, 1, 2, 4), QVariant(30.0));
+        QCOMPARE(cellOf(file, 1, 2, 11), QVariant("POPESCU"));
+        QCOMPARE(cellOf(file, 1, 2, 12), QVariant("POPESCU"));
+        QCOMPARE(cellOf(file, 1, 2, 15), QVariant("317235"));
+        QCOMPARE(cellOf(file, 1, 2, 26), QVariant("412.5"));
+        QCOMPARE(cellOf(file, 1, 2, 27), QVariant("202512"));
+        QCOMPARE(cellOf(f.out() + "/Suplimente_Gaz.xlsx", 1, 2, 2), QVariant(QString())); // header only
+    }
+    {
+        Fixture f;
+        r.layout = SupplierReportRequest::Layout::Cez;
+        r.siruta = "9262";
+        const Result<QStringList> done = runSuppliers(f, {a}, r);
+        QVERIFY2(done.ok(), done.ok() ? "" : qPrintable(done.error()));
+        // The month in work names the file, whatever the date.
+        const QString file = f.out() + "/S_EE_02_9262_12_2025.xlsx";
+        QCOMPARE(cellOf(file, 1, 2, 2), QVariant("POPESCU"));
+        QCOMPARE(cellOf(file, 1, 2, 15), QVariant(30.0));
+        QCOMPARE(cellOf(file, 1, 2, 17), QVariant("3519402"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAjpisReport)
