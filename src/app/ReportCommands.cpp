@@ -101,9 +101,11 @@ int ajpis(const QStringList& args, CliRegistry::Io& io)
                {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--from"), QStringLiteral("--to")}, o,
                error))
         return usage(io, error);
+    static const QRegularExpression monthText(QStringLiteral("^[0-9]{2}\\.[0-9]{4}$"));
     const int from = MonthCode::monthIndex(o.value(QStringLiteral("--from")));
     const int to = MonthCode::monthIndex(o.value(QStringLiteral("--to")));
-    if (from <= 0 || to <= 0)
+    if (from <= 0 || to <= 0 || !monthText.match(o.value(QStringLiteral("--from"))).hasMatch()
+        || !monthText.match(o.value(QStringLiteral("--to"))).hasMatch())
         return usage(io, QStringLiteral("--from and --to take a month written MM.YYYY"));
     if (to < from)
         return failed(io, QStringLiteral("Perioada incorecta!"));
