@@ -1,6 +1,7 @@
 #include "reports/AjpisReport.h"
 #include "reports/IncomeBand.h"
 #include "reports/ReducedAjpisReport.h"
+#include "reports/ReportPeriod.h"
 #include "reports/SafeFileName.h"
 #include "reports/SpreadsheetEngine.h"
 #include "reports/SupplierReport.h"
@@ -19,6 +20,8 @@ class TestAjpisReport : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void season_data();
+    void season();
     void incomeBand_data();
     void incomeBand();
     void safeFileName_data();
@@ -153,6 +156,29 @@ QVariant cellOf(const QString& file, int sheet, int row, int column)
 }
 
 } // namespace
+
+void TestAjpisReport::season_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("October starts the coming season") << QDate(2025, 10, 1) << QDate(2025, 11, 1) << QDate(2026, 3, 31);
+    QTest::newRow("December") << QDate(2025, 12, 31) << QDate(2025, 11, 1) << QDate(2026, 3, 31);
+    QTest::newRow("January belongs to the season begun")
+        << QDate(2026, 1, 1) << QDate(2025, 11, 1) << QDate(2026, 3, 31);
+    QTest::newRow("September still the last one") << QDate(2026, 9, 30) << QDate(2025, 11, 1) << QDate(2026, 3, 31);
+}
+
+void TestAjpisReport::season()
+{
+    QFETCH(QDate, today);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QCOMPARE(ReportPeriod::currentSeason(today), std::make_pair(from, to));
+    QCOMPARE(ReportPeriod::check(from, to), QString());
+    QCOMPARE(ReportPeriod::check(from, from), QString()); // one day, one month: accepted
+    QCOMPARE(ReportPeriod::check(to, from), QStringLiteral("Perioada incorecta!"));
+}
 
 void TestAjpisReport::incomeBand_data()
 {
