@@ -3,6 +3,7 @@
 #include "app/BackupCliCommands.h"
 #include "app/CliRegistry.h"
 #include "app/DocumentCommands.h"
+#include "app/ReportCommands.h"
 #include "app/XlsxFillCommand.h"
 #include "app/demo/DemoDataFolder.h"
 #include "core/FileNames.h"
@@ -186,6 +187,7 @@ void registerCliCommands(CliRegistry& registry)
                   QStringLiteral("keep the whole records of a table cut short, after copying it aside"), repair});
     registerBackupCliCommands(registry);
     registerDocumentCommands(registry);
+    registerReportCommands(registry);
     registry.add({QStringLiteral("xlsx-fill"),
                   QStringLiteral("TEMPLATE --data DIR --sql 'SELECT ...' [--sheet N] [--tag NAME=VALUE ...] [--zero] "
                                  "--out FILE"),

@@ -1,0 +1,271 @@
+#include "app/ReportCommands.h"
+
+#include "admin/AdminSettings.h"
+#include "app/CliRegistry.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
+#include "core/TextOps.h"
+#include "months/MonthInWork.h"
+#include "reports/AjpisReport.h"
+#include "reports/ReducedAjpisReport.h"
+#include "reports/ReportFolder.h"
+#include "reports/ReportPrerequisites.h"
+#include "reports/SupplierReport.h"
+#include "store/MonthCode.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace {
+
+const QString Usage = QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY --to MM.YYYY | "
+                                     "ajpis-reduced --data DIR --out DIR --month NAME --year YYYY | "
+                                     "suppliers --data DIR --out DIR --layout ajpis|eon|cez [--supplier NAME]");
+
+int usage(CliRegistry::Io& io, const QString& text)
+{
+    io.err << "focarix-cli report: " << text << '\n';
+    return CliRegistry::WrongUsage;
+}
+
+int failed(CliRegistry::Io& io, const QString& message)
+{
+    QString text = message;
+    text.replace(u'\r', u'\n');
+    io.err << text.trimmed() << '\n';
+    return CliRegistry::Failed;
+}
+
+// --name VALUE pairs after the report's name; false on anything else.
+bool parse(const QStringList& args, const QStringList& names, QHash<QString, QString>& values, QString& error)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (!names.contains(args[i])) {
+            error = QStringLiteral("wrong argument '%1'").arg(args[i]);
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = args[i] + QStringLiteral(" needs a value");
+            return false;
+        }
+        values.insert(args[i], args[i + 1]);
+        ++i;
+    }
+    for (const QString& n : names)
+        if (!values.contains(n)) {
+            error = QStringLiteral("%1 is missing").arg(n);
+            return false;
+        }
+    return true;
+}
+
+// The town hall's data and the month in work of a data folder, read as the program
+// reads them at start, without touching this machine's settings.
+struct DataFolder
+{
+    AdminData admin;
+    int monthInWork = 0;
+    QHash<QString, QString> postalCodes; // of the month's localities
+    QString siruta;
+};
+
+DataFolder readDataFolder(const QString& path)
+{
+    QTemporaryDir machine;
+    RuntimeContext context(path, machine.path());
+    context.useNetworkFolder(path);
+    Settings settings(context);
+    AdminSettings admin(settings);
+    admin.setBackupFolderCandidates({});
+    admin.loadAdminSettings();
+    MonthInWork month(settings);
+    month.reload();
+    DataFolder d{
+        admin.data(), month.index(), {}, settings.readSetting(QStringLiteral("CONST"), QStringLiteral("SIRUTA"))};
+    if (const Result<QStringList> places = SupplierReport::localities(path, d.monthInWork))
+        for (const QString& p : places.value())
+            d.postalCodes.insert(p, settings.readSetting(QStringLiteral("CODURIP"), p));
+    return d;
+}
+
+int ajpis(const QStringList& args, CliRegistry::Io& io)
+{
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(args,
+               {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--from"), QStringLiteral("--to")}, o,
+               error))
+        return usage(io, error);
+    static const QRegularExpression monthText(QStringLiteral("^[0-9]{2}\\.[0-9]{4}$"));
+    const int from = MonthCode::monthIndex(o.value(QStringLiteral("--from")));
+    const int to = MonthCode::monthIndex(o.value(QStringLiteral("--to")));
+    if (from <= 0 || to <= 0 || !monthText.match(o.value(QStringLiteral("--from"))).hasMatch()
+        || !monthText.match(o.value(QStringLiteral("--to"))).hasMatch())
+        return usage(io, QStringLiteral("--from and --to take a month written MM.YYYY"));
+    if (to < from)
+        return failed(io, QStringLiteral("Perioada incorecta!"));
+    const QString data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
+    if (!QFileInfo(data).isDir())
+        return failed(io,
+                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(data) + QStringLiteral(" nu exista."));
+    const DataFolder d = readDataFolder(data);
+    if (const QString missing = ReportPrerequisites::missing(d.admin, d.monthInWork); !missing.isEmpty())
+        return failed(io, missing);
+
+    const QString out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
+    if (const Status made = ReportFolder::create(out); !made)
+        return failed(io, made.error());
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    AjpisReportRequest r;
+    r.dataFolder = data;
+    r.tempFolder = temp.path();
+    r.outputFolder = out;
+    r.admin = d.admin;
+    r.monthInWork = d.monthInWork;
+    r.from = from;
+    r.to = to;
+    const Result<QStringList> written = AjpisReport::run(r);
+    if (!written)
+        return failed(io, written.error());
+    for (const QString& f : written.value())
+        io.out << QDir::toNativeSeparators(f) << '\n';
+    return CliRegistry::Done;
+}
+
+// The data folder checked and read, the output folder made and a temporary folder
+// taken: what every report needs before it starts. Returns an exit code on failure.
+struct Prepared
+{
+    QString data, out;
+    DataFolder folder;
+};
+
+std::optional<int> prepare(const QHash<QString, QString>& o, CliRegistry::Io& io, Prepared& p)
+{
+    p.data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
+    if (!QFileInfo(p.data).isDir())
+        return failed(io,
+                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(p.data) + QStringLiteral(" nu exista."));
+    p.folder = readDataFolder(p.data);
+    if (const QString missing = ReportPrerequisites::missing(p.folder.admin, p.folder.monthInWork); !missing.isEmpty())
+        return failed(io, missing);
+    p.out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
+    if (const Status made = ReportFolder::create(p.out); !made)
+        return failed(io, made.error());
+    return std::nullopt;
+}
+
+int printWritten(const Result<QStringList>& written, CliRegistry::Io& io)
+{
+    if (!written)
+        return failed(io, written.error());
+    for (const QString& f : written.value())
+        io.out << QDir::toNativeSeparators(f) << '\n';
+    return CliRegistry::Done;
+}
+
+int ajpisReduced(const QStringList& args, CliRegistry::Io& io)
+{
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(args,
+               {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--month"), QStringLiteral("--year")},
+               o, error))
+        return usage(io, error);
+    int month = 0;
+    for (int m = 1; m <= 12; ++m)
+        if (TextOps::monthName(m).compare(o.value(QStringLiteral("--month")), Qt::CaseInsensitive) == 0)
+            month = m;
+    if (month == 0)
+        return usage(io, QStringLiteral("--month takes a month name, Ianuarie … Decembrie"));
+    const QString year = o.value(QStringLiteral("--year"));
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (!fourDigits.match(year).hasMatch())
+        return usage(io, QStringLiteral("--year takes a year of four digits"));
+    Prepared p;
+    if (const std::optional<int> code = prepare(o, io, p))
+        return *code;
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    ReducedAjpisRequest r;
+    r.dataFolder = p.data;
+    r.tempFolder = temp.path();
+    r.outputFolder = p.out;
+    r.admin = p.folder.admin;
+    r.monthInWork = p.folder.monthInWork;
+    r.month = month;
+    r.year = year;
+    return printWritten(ReducedAjpisReport::run(r), io);
+}
+
+int suppliers(const QStringList& args, CliRegistry::Io& io)
+{
+    QStringList rest = args;
+    QString supplier;
+    if (const qsizetype at = rest.indexOf(QStringLiteral("--supplier")); at > 0) {
+        if (at + 1 >= rest.size())
+            return usage(io, QStringLiteral("--supplier needs a value"));
+        supplier = rest[at + 1];
+        rest.remove(at, 2);
+    }
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(rest, {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--layout")}, o, error))
+        return usage(io, error);
+    SupplierReportRequest r;
+    const QString layout = o.value(QStringLiteral("--layout"));
+    if (layout == u"ajpis")
+        r.layout = SupplierReportRequest::Layout::Ajpis;
+    else if (layout == u"eon")
+        r.layout = SupplierReportRequest::Layout::Eon;
+    else if (layout == u"cez")
+        r.layout = SupplierReportRequest::Layout::Cez;
+    else
+        return usage(io, QStringLiteral("--layout takes ajpis, eon or cez"));
+    if (r.layout != SupplierReportRequest::Layout::Ajpis && supplier.trimmed().isEmpty())
+        return usage(io, QStringLiteral("--supplier is needed for the eon and cez layouts"));
+    Prepared p;
+    if (const std::optional<int> code = prepare(o, io, p))
+        return *code;
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    r.dataFolder = p.data;
+    r.tempFolder = temp.path();
+    r.outputFolder = p.out;
+    r.admin = p.folder.admin;
+    r.monthInWork = p.folder.monthInWork;
+    r.supplier = supplier;
+    r.postalCodes = p.folder.postalCodes;
+    r.siruta = p.folder.siruta;
+    return printWritten(SupplierReport::run(r), io);
+}
+
+int report(const QStringList& args, CliRegistry::Io& io)
+{
+    if (args.isEmpty())
+        return usage(io, QStringLiteral("which report? ") + Usage);
+    if (args[0] == QLatin1String("ajpis"))
+        return ajpis(args, io);
+    if (args[0] == QLatin1String("suppliers"))
+        return suppliers(args, io);
+    if (args[0] == QLatin1String("ajpis-reduced"))
+        return ajpisReduced(args, io);
+    return usage(io, QStringLiteral("unknown report '%1'").arg(args[0]));
+}
+
+} // namespace
+
+void registerReportCommands(CliRegistry& registry)
+{
+    registry.add(
+        {QStringLiteral("report"), Usage, QStringLiteral("make a county agency report from a data folder"), report});
+}

@@ -1,0 +1,110 @@
+#include "reports/ReportData.h"
+
+#include "store/sql/ResultSet.h"
+#include "store/sql/SqlEngine.h"
+
+namespace ReportData {
+
+namespace {
+
+Dataset build(QList<ResultSet::Column> columns, const std::function<void(ResultSet&)>& fill)
+{
+    std::vector<ResultSet::Source> sources;
+    for (int i = 0; i < columns.size(); ++i) {
+        ResultSet::Source s;
+        s.computed = i;
+        sources.push_back(s);
+    }
+    const int n = int(columns.size());
+    auto rows = std::make_shared<ResultSet>(std::move(columns), std::move(sources), std::vector<int>{}, n);
+    fill(*rows);
+    return Dataset(rows);
+}
+
+} // namespace
+
+Result<bool> hasRows(const SqlEngine& sql, int from, int to)
+{
+    Result<Dataset> q =
+        sql.query(QStringLiteral("SELECT COUNT(*) AS N FROM \"Cereri.dbf\" WHERE LUNACRT>=? AND LUNACRT<=?"),
+                  {Value::number(from), Value::number(to)});
+    if (!q)
+        return Result<bool>::failure(q.error());
+    q.value().first();
+    return q.value().value(0).toNumber() > 0;
+}
+
+Result<Dataset> withDisposition(Result<Dataset> query)
+{
+    if (!query)
+        return query;
+    const ResultSet& src = query.value().result();
+    const int number = src.columnIndex(QStringLiteral("NR_DISP"));
+    const int date = src.columnIndex(QStringLiteral("DATADISP"));
+    QList<ResultSet::Column> columns;
+    QList<int> from;
+    for (int c = 0; c < src.columnCount(); ++c) {
+        if (c == date)
+            continue;
+        ResultSet::Column col = src.columns()[c];
+        if (c == number)
+            col.width = 27;
+        columns.append(col);
+        from.append(c);
+    }
+    return build(columns, [&](ResultSet& out) {
+        out.reserve(src.rowCount());
+        for (qint64 r = 0; r < src.rowCount(); ++r) {
+            for (const int c : from) {
+                if (c == number) {
+                    const QDate d = date >= 0 ? src.value(r, date).toDate() : QDate();
+                    out.addComputed(
+                        Value::text(src.value(r, c).toText().trimmed() + u'/'
+                                    + (d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString())));
+                } else {
+                    out.addComputed(src.value(r, c));
+                }
+            }
+            out.endRow();
+        }
+    });
+}
+
+Dataset replaced(const Dataset& data, const std::function<void(QList<Value>& row, const Dataset& d)>& change)
+{
+    const ResultSet& src = data.result();
+    return build(src.columns(), [&](ResultSet& out) {
+        for (qint64 r = 0; r < src.rowCount(); ++r) {
+            QList<Value> row = src.row(r);
+            change(row, data);
+            for (Value& v : row)
+                out.addComputed(std::move(v));
+            out.endRow();
+        }
+    });
+}
+
+Dataset table(const QStringList& names, const QList<QList<Value>>& rows)
+{
+    QList<ResultSet::Column> columns;
+    for (int i = 0; i < names.size(); ++i) {
+        ResultSet::Column c;
+        c.name = names[i];
+        // A column of numbers is written as numbers, not as their text.
+        if (!rows.isEmpty() && i < rows.first().size() && rows.first()[i].isNumber()) {
+            c.type = 'N';
+            c.width = 12;
+            c.decimals = 2;
+        }
+        columns.append(c);
+    }
+    return build(columns, [&](ResultSet& out) {
+        for (const QList<Value>& row : rows) {
+            for (const Value& v : row)
+                out.addComputed(v);
+            out.endRow();
+        }
+    });
+}
+
+} // namespace ReportData

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/Result.h"
+#include "store/Value.h"
+#include "store/sql/Dataset.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class SqlEngine;
+
+// Shaping query results into the datasets the annex templates are filled from.
+namespace ReportData {
+
+// Whether Cereri.dbf holds any application of the months from … to.
+Result<bool> hasRows(const SqlEngine& sql, int from, int to);
+
+// The query's rows with NR_DISP written as the annexes show the disposition:
+// its number, "/" and DATADISP as dd.MM.yyyy; DATADISP itself is left out.
+Result<Dataset> withDisposition(Result<Dataset> query);
+
+// A copy of every row (all of them, whatever the filter) after `change`.
+Dataset replaced(const Dataset& data, const std::function<void(QList<Value>& row, const Dataset& d)>& change);
+
+// A dataset of the given columns and rows, made in code.
+Dataset table(const QStringList& columns, const QList<QList<Value>>& rows);
+
+} // namespace ReportData
