@@ -5,7 +5,8 @@
 //   bench_Sql [--data DIR] [--months M] [--per-month N] [--runs R] [--only TEXT] [--ours-only]
 //             [--no-journal]
 //
-// Each statement runs once to warm the caches, then R times; the median is printed.
+// Each statement runs once to warm the caches, then R times; the median is printed,
+// with the bytes our run read from files (rchar of /proc/self/io, whatever the cache).
 // Both sides deliver every value of every row to the caller. SQLite runs with
 // synchronous=OFF. Our statements that change several records are transactions with a
 // rollback journal synced to disk; --no-journal switches it off, to measure its cost
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -187,6 +189,18 @@ qint64 ours(const SqlEngine& engine, const QString& sql, const QList<Value>& par
     return rows.rowCount();
 }
 
+// Bytes this process has read through read() and its kin so far; 0 where unknown.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
+
 double median(const std::function<void()>& f, int runs)
 {
     f(); // warm-up
@@ -293,6 +307,14 @@ int main(int argc, char** argv)
          QStringLiteral("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=? ORDER BY TITULAR"),
          QStringLiteral("SELECT * FROM Cereri WHERE LUNACRT=? ORDER BY TITULAR"),
          {Value::number(month)}},
+        {"month keys (NRCRT only)",
+         QStringLiteral("SELECT NRCRT FROM \"Cereri.dbf\" WHERE LUNACRT=?"),
+         QStringLiteral("SELECT NRCRT FROM Cereri WHERE LUNACRT=?"),
+         {Value::number(month)}},
+        {"month count",
+         QStringLiteral("SELECT COUNT(*) FROM \"Cereri.dbf\" WHERE LUNACRT=?"),
+         QStringLiteral("SELECT COUNT(*) FROM Cereri WHERE LUNACRT=?"),
+         {Value::number(month)}},
         {"member duplicate check",
          QStringLiteral("SELECT A.CNP, B.NR_CERE, B.DATACERE FROM \"Oameni.dbf\" A, \"Cereri.dbf\" B "
                         "WHERE A.CNP=? AND A.NRCRT=B.NRCRT AND B.LUNACRT=?"),
@@ -339,7 +361,8 @@ int main(int argc, char** argv)
     };
 
     // "to dataset": our statement alone, the values left in the records until a form reads them.
-    std::printf("\n%-28s %8s %10s %10s %7s %12s\n", "statement", "rows", "ours ms", "SQLite ms", "ratio", "to dataset");
+    std::printf("\n%-28s %8s %10s %10s %7s %12s %12s\n", "statement", "rows", "ours ms", "SQLite ms", "ratio",
+                "to dataset", "read MB");
     for (const Case& c : cases) {
         if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
             continue;
@@ -349,8 +372,11 @@ int main(int argc, char** argv)
         if (oursOnly)
             liteRows = ourRows;
         const double d = median([&] { ours(engine, c.ours, c.parameters, false); }, runs);
-        std::printf("%-28s %8lld %10.1f %10.1f %7.2f %12.1f%s\n", c.name, static_cast<long long>(ourRows), a, b, a / b,
-                    d, ourRows == liteRows ? "" : "  (row counts differ!)");
+        const qint64 before = bytesRead();
+        ours(engine, c.ours, c.parameters, false);
+        const double mb = double(bytesRead() - before) / 1e6;
+        std::printf("%-28s %8lld %10.1f %10.1f %7.2f %12.1f %12.1f%s\n", c.name, static_cast<long long>(ourRows), a, b,
+                    a / b, d, mb, ourRows == liteRows ? "" : "  (row counts differ!)");
     }
 
     // Copying a month with its members into a new month, as the list's command does;

@@ -272,6 +272,8 @@ Status DbfJournal::rollBackLeft(const QString& folder)
     if (!bytes)
         return Status::failure(bytes.error());
     const Parsed p = parse(std::move(bytes.value()));
+    // Whatever it puts back, what was known about the tables' contents no longer holds.
+    DbfTable::noteWriteToAll();
 
     std::map<QString, quint16> byName;
     for (const auto& t : p.tables)
@@ -635,6 +637,8 @@ Status DbfJournal::rollback()
         return Status::success();
     Status st = Status::success();
     if (m_file) {
+        // Whatever it puts back, what was known about the tables' contents no longer holds.
+        DbfTable::noteWriteToAll();
         m_pending.clear(); // never flushed: no table byte they cover was written
         Result<QByteArray> bytes = readJournal(*m_file);
         if (!bytes) {

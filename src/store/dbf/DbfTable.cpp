@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QtEndian>
 
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -400,14 +402,27 @@ Status DbfTable::readAt(qint64 offset, char* out, qint64 size) const
 
 Status DbfTable::scan(const std::function<bool(const DbfRecord&)>& visit) const
 {
+    return scan(visit, nullptr);
+}
+
+qint64 DbfTable::blockRecords() const
+{
+    const qint64 perBlock = qMax<qint64>(1, kBlockBytes / qMax(1, m_recordLength));
+    return qMax<qint64>(1, qMin(perBlock, m_count));
+}
+
+Status DbfTable::scan(const std::function<bool(const DbfRecord&)>& visit,
+                      const std::function<bool(qint64 block)>& wantBlock) const
+{
     if (m_count == 0)
         return Status::success();
     const qint64 rl = m_recordLength;
-    const qint64 perBlock = qMax<qint64>(1, kBlockBytes / rl);
-    const qint64 blockRecords = qMin(perBlock, m_count);
+    const qint64 blockRecords = this->blockRecords();
     auto buffer = std::make_unique_for_overwrite<char[]>(size_t(blockRecords * rl));
     DbfRecord record(nullptr, 0, &m_fields, m_codePage);
-    for (qint64 first = 0; first < m_count; first += blockRecords) {
+    for (qint64 first = 0, block = 0; first < m_count; first += blockRecords, ++block) {
+        if (wantBlock && !wantBlock(block))
+            continue;
         const qint64 n = qMin(blockRecords, m_count - first);
         const Status st = readAt(m_headerLength + first * rl, buffer.get(), n * rl);
         if (!st.ok())
@@ -421,6 +436,65 @@ Status DbfTable::scan(const std::function<bool(const DbfRecord&)>& visit) const
         }
     }
     return Status::success();
+}
+
+namespace {
+
+struct WriteCounts
+{
+    std::mutex mutex;
+    QHash<QString, quint64> perFile;
+    quint64 all = 0; // rollbacks: every file
+};
+
+// Never destroyed: tables may be written while statics end.
+WriteCounts& writeCounts()
+{
+    static WriteCounts* counts = new WriteCounts;
+    return *counts;
+}
+
+} // namespace
+
+void DbfTable::noteWrite(const QString& key)
+{
+    WriteCounts& c = writeCounts();
+    const std::lock_guard lock(c.mutex);
+    ++c.perFile[key];
+}
+
+void DbfTable::noteWriteToAll()
+{
+    WriteCounts& c = writeCounts();
+    const std::lock_guard lock(c.mutex);
+    ++c.all;
+}
+
+quint64 DbfTable::writesTo(const QString& key)
+{
+    WriteCounts& c = writeCounts();
+    const std::lock_guard lock(c.mutex);
+    return c.all + c.perFile.value(key);
+}
+
+DbfStamp DbfTable::stamp() const
+{
+    DbfStamp s;
+    s.key = m_key;
+    // Counted before looking at the file: a write that races with this call then
+    // shows in the count at the latest when the stamp is compared.
+    s.writes = writesTo(m_key);
+    struct stat st;
+    if (::fstat(m_file->handle(), &st) != 0)
+        return s;
+    s.file = qint64(st.st_ino) ^ (qint64(st.st_dev) << 40);
+    s.size = qint64(st.st_size);
+    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    s.header = QByteArray(12, Qt::Uninitialized);
+    if (!readAt(0, s.header.data(), s.header.size()).ok())
+        return s;
+    s.valid = true;
+    return s;
 }
 
 Status DbfTable::checkRecno(qint64 recno) const
@@ -477,6 +551,7 @@ Status DbfTable::flushJournal()
 
 Status DbfTable::writeSaved(qint64 offset, const char* data, qint64 size)
 {
+    noteWrite(m_key);
     if (const Status st = flushJournal(); !st.ok())
         return st;
     if (!DbfIo::writeAt(*m_file, offset, data, size))
@@ -493,6 +568,7 @@ Status DbfTable::writeAt(qint64 offset, const char* data, qint64 size)
 
 Status DbfTable::truncateTo(qint64 size)
 {
+    noteWrite(m_key);
     const qint64 length = m_file->size();
     if (size < length)
         if (const Status st = preserve(size, nullptr, length - size); !st.ok())
@@ -773,6 +849,7 @@ Status DbfTable::setDeletedMany(const std::vector<qint64>& recnos, bool deleted)
 
 Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Result<bool>(const char*, char*)>& convert)
 {
+    noteWrite(m_key);
     const QString table = displayName();
     Status st = requireWrite();
     if (!st.ok())

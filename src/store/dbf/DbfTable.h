@@ -66,6 +66,21 @@ private:
     TextCodec::CodePage m_codePage = TextCodec::CodePage::Windows1250;
 };
 
+// What identifies the state of a table file: anything that a write changes. Two equal
+// stamps, taken under the table's lock, mean the same contents, except for a write that
+// fell within the timestamp tick before the first stamp (see DbfTable::stamp).
+struct DbfStamp
+{
+    QString key;         // canonical path
+    qint64 file = 0;     // device and inode: a file put in its place is another file
+    qint64 size = 0;     // bytes of the file
+    qint64 modified = 0; // modification time, nanoseconds since the epoch
+    QByteArray header;   // version, update date, record count, header and record lengths
+    quint64 writes = 0;  // our own writes to the file in this process (DbfTable::writesTo)
+    bool valid = false;
+    bool operator==(const DbfStamp&) const = default;
+};
+
 // What DbfTable::repair did to a table cut short.
 struct DbfRepairOutcome
 {
@@ -134,6 +149,17 @@ public:
     // Visits the records in order (deleted ones included, flagged); the callback
     // returns false to stop. Only the fields the caller reads are decoded.
     Status scan(const std::function<bool(const DbfRecord&)>& visit) const;
+    // The same over blocks of blockRecords() records: `wantBlock(block)` is asked before
+    // block number `block` is read, and a block it declines is neither read nor visited.
+    Status scan(const std::function<bool(const DbfRecord&)>& visit,
+                const std::function<bool(qint64 block)>& wantBlock) const;
+    // How many records a scan reads at once (1 when the table is empty).
+    qint64 blockRecords() const;
+    // The file's state now; not valid when it cannot be read.
+    DbfStamp stamp() const;
+    // A number that grows with every write this process makes to the file of `key`
+    // (a rollback by a journal counts as a write to every file).
+    static quint64 writesTo(const QString& key);
     // Reads one record by number.
     Result<QList<Value>> read(qint64 recno) const;
 
@@ -193,6 +219,9 @@ private:
     Status writeAt(qint64 offset, const char* data, qint64 size);
     // Writes bytes whose old value the journal already holds, or that equal it.
     Status writeSaved(qint64 offset, const char* data, qint64 size);
+    // Counts a write to the file of `key` (see writesTo); every write path calls it first.
+    static void noteWrite(const QString& key);
+    static void noteWriteToAll();
     // The journal's part before a write: `current` holds what the bytes hold now (or
     // they are read). Outside a transaction nothing.
     Status preserve(qint64 offset, const char* current, qint64 size);

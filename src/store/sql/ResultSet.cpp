@@ -2,11 +2,20 @@
 
 #include "store/sql/FieldCodec.h"
 
-ResultSet::ResultSet(QList<Column> columns, std::vector<Source> sources, std::vector<int> recordSizes,
+#include <cstring>
+
+ResultSet::ResultSet(QList<Column> columns, std::vector<Source> sources, std::vector<Projection> projections,
                      int computedCount)
-    : m_columns(std::move(columns)), m_sources(std::move(sources)), m_recordSizes(std::move(recordSizes)),
+    : m_columns(std::move(columns)), m_sources(std::move(sources)), m_projections(std::move(projections)),
       m_computedCount(computedCount)
-{}
+{
+    for (const Projection& p : m_projections) {
+        int size = 0;
+        for (const Piece& piece : p)
+            size += piece.width;
+        m_packedSizes.push_back(size);
+    }
+}
 
 int ResultSet::columnIndex(const QString& name) const
 {
@@ -18,13 +27,27 @@ int ResultSet::columnIndex(const QString& name) const
 
 void ResultSet::reserve(qint64 rows)
 {
-    m_records.reserve(size_t(rows) * m_recordSizes.size());
+    m_records.reserve(size_t(rows) * m_projections.size());
     m_computed.reserve(size_t(rows) * size_t(m_computedCount));
 }
 
 void ResultSet::addRecord(int index, const char* record)
 {
-    m_records.push_back(record ? m_arena->add(record, size_t(m_recordSizes[size_t(index)])) : nullptr);
+    if (!record) {
+        m_records.push_back(nullptr);
+        return;
+    }
+    const Projection& p = m_projections[size_t(index)];
+    if (p.size() == 1) {
+        m_records.push_back(m_arena->add(record + p.front().from, size_t(p.front().width)));
+        return;
+    }
+    char* at = m_arena->allocate(size_t(m_packedSizes[size_t(index)]));
+    m_records.push_back(at);
+    for (const Piece& piece : p) {
+        std::memcpy(at, record + piece.from, size_t(piece.width));
+        at += piece.width;
+    }
 }
 
 Value ResultSet::value(qint64 row, int column) const
@@ -34,7 +57,7 @@ Value ResultSet::value(qint64 row, int column) const
     const Source& s = m_sources[size_t(column)];
     if (s.computed >= 0)
         return m_computed[size_t(row) * size_t(m_computedCount) + size_t(s.computed)];
-    const char* record = m_records[size_t(row) * m_recordSizes.size() + size_t(s.record)];
+    const char* record = m_records[size_t(row) * m_projections.size() + size_t(s.record)];
     return record ? FieldCodec::decode(record, s.layout) : Value::null();
 }
 
@@ -49,7 +72,7 @@ QList<Value> ResultSet::row(qint64 r) const
 
 void ResultSet::reorder(const std::vector<qint64>& order)
 {
-    const size_t nr = m_recordSizes.size();
+    const size_t nr = m_projections.size();
     const size_t nc = size_t(m_computedCount);
     std::vector<const char*> records(m_records.size());
     std::vector<Value> computed(m_computed.size());

@@ -30,8 +30,19 @@ public:
         int computed = -1; // index among the computed values of a row
     };
 
+    // The stretches of a source record that a result keeps, packed one after another.
+    struct Piece
+    {
+        int from = 0; // offset in the source record
+        int width = 0;
+    };
+    using Projection = std::vector<Piece>;
+
     ResultSet() = default;
-    ResultSet(QList<Column> columns, std::vector<Source> sources, std::vector<int> recordSizes, int computedCount);
+    // projections: for every stored record, what it keeps of the source record; the
+    // sources' layouts give offsets in the packed copy.
+    ResultSet(QList<Column> columns, std::vector<Source> sources, std::vector<Projection> projections,
+              int computedCount);
 
     const QList<Column>& columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }
@@ -52,7 +63,8 @@ public:
 private:
     QList<Column> m_columns;
     std::vector<Source> m_sources;
-    std::vector<int> m_recordSizes;
+    std::vector<Projection> m_projections;
+    std::vector<int> m_packedSizes;
     int m_computedCount = 0;
     qint64 m_rows = 0;
     std::vector<const char*> m_records; // rows × records; null for none

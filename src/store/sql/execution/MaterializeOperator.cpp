@@ -6,34 +6,75 @@
 #include <numeric>
 #include <string_view>
 
+namespace {
+
+// The stretches of a record that hold the given fields, adjacent ones joined.
+ResultSet::Projection project(std::vector<ResultSet::Piece> fields)
+{
+    std::sort(fields.begin(), fields.end(),
+              [](const ResultSet::Piece& a, const ResultSet::Piece& b) { return a.from < b.from; });
+    ResultSet::Projection out;
+    for (const ResultSet::Piece& f : fields) {
+        if (!out.empty() && f.from <= out.back().from + out.back().width)
+            out.back().width = std::max(out.back().width, f.from + f.width - out.back().from);
+        else
+            out.push_back(f);
+    }
+    return out;
+}
+
+// Where a field that started at offset in the source record lies in the packed copy.
+int packedOffset(const ResultSet::Projection& projection, int offset)
+{
+    int packed = 0;
+    for (const ResultSet::Piece& p : projection) {
+        if (offset >= p.from && offset < p.from + p.width)
+            return packed + offset - p.from;
+        packed += p.width;
+    }
+    return packed;
+}
+
+} // namespace
+
 MaterializeOperator::MaterializeOperator(std::vector<Output> outputs, std::vector<SortKey> sortKeys, bool distinct,
                                          const std::vector<int>& recordSizes)
     : m_outputs(std::move(outputs)), m_sortKeys(std::move(sortKeys)), m_distinct(distinct)
 {
     QList<ResultSet::Column> columns;
     std::vector<ResultSet::Source> sources;
-    std::vector<int> storedSizes;
+    std::vector<std::vector<ResultSet::Piece>> fields; // for every stored record, the fields read from it
     for (const Output& o : m_outputs) {
         columns.append(o.column);
         ResultSet::Source s;
         const BoundExpression* e = o.expression;
         if (e->kind == BoundExpression::Kind::Field && e->slot >= 0 && e->slot < int(recordSizes.size())
-            && recordSizes[size_t(e->slot)] > 0) {
+            && recordSizes[size_t(e->slot)] > 0 && e->layout.width > 0
+            && e->layout.offset + e->layout.width <= recordSizes[size_t(e->slot)]) {
             auto it = std::find(m_storedSlots.begin(), m_storedSlots.end(), e->slot);
             if (it == m_storedSlots.end()) {
                 m_storedSlots.push_back(e->slot);
-                storedSizes.push_back(recordSizes[size_t(e->slot)]);
+                fields.emplace_back();
                 it = m_storedSlots.end() - 1;
             }
             s.record = int(it - m_storedSlots.begin());
             s.layout = e->layout;
+            fields[size_t(s.record)].push_back({e->layout.offset, e->layout.width});
         } else {
             s.computed = int(m_computed.size());
             m_computed.push_back(e);
         }
         sources.push_back(s);
     }
-    m_result = std::make_unique<ResultSet>(std::move(columns), std::move(sources), std::move(storedSizes),
+    // Only the fields asked for are kept, so that a result of one column out of a
+    // thousand-byte record costs a few bytes a row.
+    std::vector<ResultSet::Projection> projections;
+    for (auto& f : fields)
+        projections.push_back(project(std::move(f)));
+    for (ResultSet::Source& s : sources)
+        if (s.record >= 0)
+            s.layout.offset = packedOffset(projections[size_t(s.record)], s.layout.offset);
+    m_result = std::make_unique<ResultSet>(std::move(columns), std::move(sources), std::move(projections),
                                            int(m_computed.size()));
 }
 

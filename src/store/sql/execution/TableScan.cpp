@@ -1,11 +1,14 @@
 #include "store/sql/execution/TableScan.h"
 
+#include "store/sql/BlockSummaries.h"
+#include "store/sql/FieldCodec.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/binder/BoundExpression.h"
 #include "store/sql/execution/ExecutionContext.h"
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -27,6 +30,36 @@ int cost(const BoundExpression* e)
     }
 }
 
+// A numeric comparison of one field with a constant, and the blocks it rules out.
+struct NumberRange
+{
+    const BoundExpression* filter = nullptr;
+    std::shared_ptr<const BlockSummaries::Summary> summary;
+    BlockSummaries::Summary gathered; // when there was none
+
+    // Whether a block whose numbers lie in [low, high] can hold a record the filter keeps.
+    bool canMatch(double low, double high) const
+    {
+        if (low > high)
+            return false; // no number: the comparison is never true
+        const double n = filter->number;
+        switch (filter->compareOp) {
+        case BoundExpression::CompareOp::Eq:
+            return low <= n && n <= high;
+        case BoundExpression::CompareOp::Lt:
+            return low < n;
+        case BoundExpression::CompareOp::Le:
+            return low <= n;
+        case BoundExpression::CompareOp::Gt:
+            return high > n;
+        case BoundExpression::CompareOp::Ge:
+            return high >= n;
+        default:
+            return true;
+        }
+    }
+};
+
 } // namespace
 
 TableScan::TableScan(const OpenTable& table, int slot, std::vector<const BoundExpression*> filters, int offset,
@@ -44,24 +77,84 @@ void TableScan::run(RowSink& next) const
         row = *m_base;
     std::exception_ptr error;
     const int slot = m_slot;
-    const Status s = m_table.table->scan([&](const DbfRecord& r) {
-        try {
-            if (r.isDeleted())
-                return true;
-            row.record[slot] = r.data();
-            row.recno[slot] = r.recno();
-            for (const BoundExpression* f : m_filters)
-                if (f->test(row) != 1)
-                    return true;
-            next.push(row);
-            return true;
-        } catch (...) {
-            error = std::current_exception();
-            return false;
+    const DbfTable& table = *m_table.table;
+
+    // The numeric comparisons whose block summaries can spare reading whole blocks.
+    std::vector<NumberRange> ranges;
+    for (const BoundExpression* f : m_filters)
+        if (f->kind == BoundExpression::Kind::FieldCompareNumber && f->slot == slot
+            && f->compareOp != BoundExpression::CompareOp::Ne)
+            ranges.push_back({f, nullptr, {}});
+    DbfStamp before;
+    qint64 started = 0;
+    bool skip = false;
+    bool gather = false;
+    const qint64 perBlock = table.blockRecords();
+    if (!ranges.empty()) {
+        started = BlockSummaries::now();
+        before = table.stamp();
+        skip = true;
+        for (NumberRange& r : ranges) {
+            r.summary = BlockSummaries::find(before, r.filter->layout.offset, r.filter->layout.width);
+            skip = skip && r.summary && r.summary->blockRecords == perBlock;
         }
-    });
+        // Summaries are used only all together, so that a scan that gathers reads every block.
+        gather = !skip && before.valid;
+        if (gather) {
+            const size_t blocks = size_t((table.recordCount() + perBlock - 1) / perBlock);
+            for (NumberRange& r : ranges) {
+                r.gathered.stamp = before;
+                r.gathered.blockRecords = perBlock;
+                r.gathered.low.assign(blocks, std::numeric_limits<double>::infinity());
+                r.gathered.high.assign(blocks, -std::numeric_limits<double>::infinity());
+            }
+        }
+    }
+    const auto wantBlock = [&](qint64 block) {
+        for (const NumberRange& r : ranges)
+            if (!r.canMatch(r.summary->low[size_t(block)], r.summary->high[size_t(block)]))
+                return false;
+        return true;
+    };
+
+    const Status s = table.scan(
+        [&](const DbfRecord& r) {
+            try {
+                if (gather) {
+                    // Deleted records count too: a summary only has to include what a scan can keep.
+                    const size_t block = size_t(r.recno() / perBlock);
+                    for (NumberRange& g : ranges) {
+                        double v = 0;
+                        if (FieldCodec::readNumber(r.data() + g.filter->layout.offset, g.filter->layout.width, v)) {
+                            g.gathered.low[block] = std::min(g.gathered.low[block], v);
+                            g.gathered.high[block] = std::max(g.gathered.high[block], v);
+                        }
+                    }
+                }
+                if (r.isDeleted())
+                    return true;
+                row.record[slot] = r.data();
+                row.recno[slot] = r.recno();
+                for (const BoundExpression* f : m_filters)
+                    if (f->test(row) != 1)
+                        return true;
+                next.push(row);
+                return true;
+            } catch (...) {
+                error = std::current_exception();
+                gather = false;
+                return false;
+            }
+        },
+        skip ? std::function<bool(qint64)>(wantBlock) : std::function<bool(qint64)>());
     if (error)
         std::rethrow_exception(error);
     if (!s)
         throw SqlError(s.error(), m_offset);
+    if (gather) {
+        const DbfStamp after = table.stamp();
+        for (NumberRange& r : ranges)
+            BlockSummaries::keep(std::move(r.gathered), after, started, r.filter->layout.offset,
+                                 r.filter->layout.width);
+    }
 }
