@@ -94,6 +94,9 @@ void MessageClient::sendFrame(quint32 code, const QByteArray& payload)
     // The socket keeps what the system does not take at once and sends it as the
     // connection drains.
     m_socket->write(FrameCodec::encode(code, payload));
+    // Out at once rather than at the next turn of the event loop: the peer waits for
+    // this frame before it sends the next packet.
+    m_socket->flush();
 }
 
 void MessageClient::announceStream(quint32 size, const QString& description)

@@ -10,6 +10,17 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+namespace {
+
+// Out at once: the client waits for each frame before it sends the next packet.
+void send(QTcpSocket* socket, const QByteArray& frame)
+{
+    socket->write(frame);
+    socket->flush();
+}
+
+} // namespace
+
 struct ReferenceBackupServer::Peer
 {
     FrameCodec codec;
@@ -54,7 +65,7 @@ void ReferenceBackupServer::accept()
             socket->deleteLater();
         });
         if (m_mode != Mode::Silent)
-            socket->write(FrameCodec::encode(Frame::IdentifyPlease));
+            send(socket, FrameCodec::encode(Frame::IdentifyPlease));
     }
 }
 
@@ -81,7 +92,7 @@ void ReferenceBackupServer::handleFrame(QTcpSocket* socket, Peer& peer, quint32 
     case Frame::Identification: {
         const auto id = FramePayloads::readIdentification(payload);
         if (!id || !id->userName.startsWith(QLatin1String("092"))) {
-            socket->write(FrameCodec::encode(Frame::NotLetIn));
+            send(socket, FrameCodec::encode(Frame::NotLetIn));
             socket->disconnectFromHost();
             return;
         }
@@ -89,31 +100,31 @@ void ReferenceBackupServer::handleFrame(QTcpSocket* socket, Peer& peer, quint32 
         rooms << id->room;
         peer.email = id->userName.mid(3);
         peer.password = id->room.left(40).trimmed();
-        socket->write(FrameCodec::encode(Frame::Accepted));
+        send(socket, FrameCodec::encode(Frame::Accepted));
         return;
     }
     case Frame::Ping:
-        socket->write(FrameCodec::encode(Frame::Pong));
+        send(socket, FrameCodec::encode(Frame::Pong));
         return;
     case Frame::StreamAnnounce: {
         const auto announce = FramePayloads::readStreamAnnounce(payload);
         if (!announce) {
-            socket->write(FrameCodec::encode(Frame::StreamDeny));
+            send(socket, FrameCodec::encode(Frame::StreamDeny));
             return;
         }
         peer.expected = announce->size;
         peer.request.clear();
         peer.request.reserve(announce->size);
-        socket->write(FrameCodec::encode(Frame::StreamAccept));
+        send(socket, FrameCodec::encode(Frame::StreamAccept));
         return;
     }
     case Frame::StreamPacket:
         peer.request += payload;
         if (peer.request.size() < peer.expected) {
-            socket->write(FrameCodec::encode(Frame::NeedMoreData));
+            send(socket, FrameCodec::encode(Frame::NeedMoreData));
             return;
         }
-        socket->write(FrameCodec::encode(Frame::StreamReceived));
+        send(socket, FrameCodec::encode(Frame::StreamReceived));
         if (m_mode == Mode::NoReply) {
             socket->disconnectFromHost();
             return;
@@ -121,8 +132,8 @@ void ReferenceBackupServer::handleFrame(QTcpSocket* socket, Peer& peer, quint32 
         peer.reply = answer(peer, peer.request);
         peer.request.clear();
         peer.sent = 0;
-        socket->write(FrameCodec::encode(Frame::StreamAnnounce,
-                                         FramePayloads::streamAnnounce(quint32(peer.reply.size()), "\"raspuns\"")));
+        send(socket, FrameCodec::encode(Frame::StreamAnnounce,
+                                        FramePayloads::streamAnnounce(quint32(peer.reply.size()), "\"raspuns\"")));
         return;
     case Frame::StreamAccept:
     case Frame::NeedMoreData:
@@ -146,7 +157,7 @@ void ReferenceBackupServer::sendNextPacket(QTcpSocket* socket, Peer& peer)
     const qint64 n = qMin<qint64>(65535, peer.reply.size() - peer.sent);
     if (n <= 0)
         return;
-    socket->write(FrameCodec::encode(Frame::StreamPacket, peer.reply.mid(peer.sent, n)));
+    send(socket, FrameCodec::encode(Frame::StreamPacket, peer.reply.mid(peer.sent, n)));
     peer.sent += n;
 }
 
