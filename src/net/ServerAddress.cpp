@@ -1,5 +1,9 @@
 #include "net/ServerAddress.h"
 
+#include "core/TextCodec.h"
+#include "net/HttpDownloader.h"
+#include "net/RemoteSettings.h"
+
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -26,4 +30,12 @@ Result<QString> ServerAddress::fromText(const QString& text)
     if (counted <= 6 || counted > 20 || !isHostOrAddress(first))
         return Result<QString>::failure(QStringLiteral("Nu aveti internet!"));
     return first;
+}
+
+Result<QString> ServerAddress::download(const RemoteSettings& settings, int timeoutMs)
+{
+    const Result<QByteArray> body = HttpDownloader::get(settings.at(filePath()), timeoutMs);
+    if (!body)
+        return Result<QString>::failure(body.error());
+    return fromText(TextCodec::decode(body.value()));
 }

@@ -6,6 +6,8 @@
 
 // The backup server's address as the maker's web server publishes it in a small
 // text file. It reaches the socket only as a host name or an IP address.
+struct RemoteSettings;
+
 class ServerAddress
 {
 public:
@@ -17,4 +19,6 @@ public:
     // an IP address. Fails with "Nu aveti internet!".
     static Result<QString> fromText(const QString& text);
     static bool isHostOrAddress(const QString& text);
+    // Downloads the address file from the maker's web server and reads it.
+    static Result<QString> download(const RemoteSettings& settings, int timeoutMs = 30000);
 };
