@@ -1,6 +1,7 @@
 #include "app/CliCommands.h"
 
 #include "app/BackupCliCommands.h"
+#include "app/RemoteCliCommands.h"
 #include "app/CliRegistry.h"
 #include "app/DocumentCommands.h"
 #include "app/ReportCommands.h"
@@ -186,6 +187,7 @@ void registerCliCommands(CliRegistry& registry)
     registry.add({QStringLiteral("repair"), QStringLiteral("[--data DIR] TABLE"),
                   QStringLiteral("keep the whole records of a table cut short, after copying it aside"), repair});
     registerBackupCliCommands(registry);
+    registerRemoteCliCommands(registry);
     registerDocumentCommands(registry);
     registerReportCommands(registry);
     registry.add({QStringLiteral("xlsx-fill"),

@@ -2,6 +2,7 @@
 // sequence, the main window.
 #include "admin/AdminSettings.h"
 #include "app/demo/DemoDataFolder.h"
+#include "backup/BackupService.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SystemClock.h"
@@ -22,10 +23,13 @@
 #include "gui/months/MonthsForm.h"
 #include "gui/months/NewMonthDialog.h"
 #include "gui/months/OtherMonthPicker.h"
+#include "gui/net/RemoteBackupForm.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
+#include "net/RemoteSettings.h"
+#include "net/ServerAddress.h"
 #include "store/history/ChangeHistory.h"
 
 #include <QApplication>
@@ -127,6 +131,29 @@ int main(int argc, char** argv)
     // The backups: the form, the one at closing, and the start in an archive.
     BackupForm backupForm(*context, dialogs);
     mainWindow.setBackupCommand([&] { return backupForm.arataSalvarile(); });
+    backupForm.setRemoteCommand([&] {
+        const Result<QString> host = ServerAddress::download(RemoteSettings::read(settings));
+        if (!host) {
+            dialogs.mesaj(QStringLiteral("Transmitere date"), QStringLiteral("\r") + host.error(), Dialogs::OK,
+                          Dialogs::Error);
+            return;
+        }
+        RemoteBackupClient::Config config;
+        config.host = host.value();
+        config.port = RemoteSettings::read(settings).backupPort;
+        config.tempFolder = context->tempFolder();
+        config.locality = settings.readSetting(QStringLiteral("SETARI"), QStringLiteral("UAT"));
+        config.county = settings.readSetting(QStringLiteral("SETARI"), QStringLiteral("JUDET"));
+        RemoteBackupForm remoteForm(config, dialogs, &backupForm);
+        remoteForm.archiveFolder = [&](const QString& target) {
+            return BackupService::archiveFolder(*context, target);
+        };
+        remoteForm.restoreArchive = [&](const QString& archive) {
+            return BackupService::restoreArchive(*context, archive);
+        };
+        if (remoteForm.exec() == QDialog::Accepted)
+            mainWindow.closeAfterDataReplaced();
+    });
     mainWindow.setAutomaticBackup([&] { BackupHooks::automaticBackup(*context, admin, dialogs, clock); });
     adminForm.setLocationSources(&*context, [&] { mainWindow.closeAfterDataReplaced(); });
     monthsForm.setImportCommands([&] { BackupHooks::importFromRelated(true, *context, monthInWork, dialogs, clock); },

@@ -1,0 +1,148 @@
+#include "app/RemoteCliCommands.h"
+
+#include "app/CliRegistry.h"
+#include "net/RemoteBackupClient.h"
+#include "net/ServerAddress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const char usage[] = "focarix-cli remote: info|list|upload FILE [--obs TEXT]|download ID FILE|delete ID "
+                     "--server HOST:PORT --email E (password in FOCARIX_PASSWORD or on standard input)\n";
+
+// The password never comes as an argument, where other users of the machine could
+// read it: from the environment, or else as the first line of standard input.
+QString readPassword()
+{
+    const QByteArray fromEnvironment = qgetenv("FOCARIX_PASSWORD");
+    if (!fromEnvironment.isEmpty())
+        return QString::fromUtf8(fromEnvironment);
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return QString();
+    QByteArray line = in.readLine(256);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+int failed(CliRegistry::Io& io, const QString& message)
+{
+    io.err << message << '\n';
+    return CliRegistry::Failed;
+}
+
+// remote ACTION [ARGS] --server HOST:PORT --email E [--obs TEXT]
+int remote(const QStringList& args, CliRegistry::Io& io)
+{
+    QString server, email, observations;
+    QStringList positional;
+    bool wrong = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == QLatin1String("--server") || a == QLatin1String("--email") || a == QLatin1String("--obs"))
+            && i + 1 < args.size())
+            (a == QLatin1String("--server")  ? server
+             : a == QLatin1String("--email") ? email
+                                             : observations) = args[++i];
+        else if (a.startsWith(QLatin1String("--")))
+            wrong = true;
+        else
+            positional << a;
+    }
+    const QString action = positional.value(0);
+    const QHash<QString, int> arity{{QStringLiteral("info"), 1},
+                                    {QStringLiteral("list"), 1},
+                                    {QStringLiteral("upload"), 2},
+                                    {QStringLiteral("download"), 3},
+                                    {QStringLiteral("delete"), 2}};
+    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+    bool portOk = false;
+    const uint port = server.mid(colon + 1).toUInt(&portOk);
+    const QString host = colon < 0 ? QString() : server.left(colon);
+    bool idOk = true;
+    const int id = (action == QLatin1String("download") || action == QLatin1String("delete"))
+                       ? positional.value(1).toInt(&idOk)
+                       : 0;
+    if (wrong || !arity.contains(action) || positional.size() != arity.value(action) || email.isEmpty() || !portOk
+        || port == 0 || port > 65535 || !idOk || !ServerAddress::isHostOrAddress(host)) {
+        io.err << usage;
+        return CliRegistry::WrongUsage;
+    }
+    const QString password = readPassword();
+    if (Status s = RemoteBackupClient::checkLogin(email, password); !s)
+        return failed(io, s.error());
+
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Nu pot scrie pe harddisk!!"));
+    RemoteBackupClient::Config config;
+    config.host = host;
+    config.port = quint16(port);
+    config.tempFolder = temp.path();
+    RemoteBackupClient client(config, email, password);
+    const QString rejected = QStringLiteral("Parola este incorecta!");
+
+    auto report = [&](const Result<RemoteBackupClient::Reply>& r) {
+        if (!r)
+            return failed(io, r.error().isEmpty() ? QStringLiteral("Serverul nu a raspuns.") : r.error());
+        if (r.value().passwordRejected)
+            return failed(io, rejected);
+        for (const QString& m : r.value().messages)
+            io.out << m << '\n';
+        return int(CliRegistry::Done);
+    };
+
+    if (action == QLatin1String("info")) {
+        const auto r = client.info();
+        if (r && !r.value().passwordRejected) {
+            io.out << "Cont confirmat: " << (r.value().codeUnconfirmed ? "NU" : "DA") << '\n';
+            io.out << "Data crearii: " << r.value().dateIn << '\n';
+        }
+        return report(r);
+    }
+    if (action == QLatin1String("list")) {
+        const auto r = client.list();
+        if (!r)
+            return failed(io, r.error());
+        for (const RemoteBackupClient::StoredArchive& a : r.value())
+            io.out << a.id << '\t' << a.uploaded.toString(QStringLiteral("dd.MM.yyyy")) << '\t'
+                   << a.uploaded.toString(QStringLiteral("HH:mm:ss")) << '\t' << a.observations << '\n';
+        return CliRegistry::Done;
+    }
+    if (action == QLatin1String("upload")) {
+        const QString file = positional[1];
+        if (!QFileInfo(file).isFile())
+            return failed(io, QStringLiteral("Fisierul %1 nu exista.").arg(QDir::toNativeSeparators(file)));
+        return report(client.upload(file, observations));
+    }
+    if (action == QLatin1String("delete"))
+        return report(client.remove(id));
+
+    const auto r = client.download(id);
+    if (!r)
+        return failed(io, r.error());
+    const QString target = positional[2];
+    QFile::remove(target);
+    if (!QFile::copy(r.value(), target))
+        return failed(io, QStringLiteral("Nu pot scrie pe harddisk!!\r%1").arg(QDir::toNativeSeparators(target)));
+    return CliRegistry::Done;
+}
+
+} // namespace
+
+void registerRemoteCliCommands(CliRegistry& registry)
+{
+    registry.add({QStringLiteral("remote"),
+                  QStringLiteral("info|list|upload FILE [--obs TEXT]|download ID FILE|delete ID --server HOST:PORT "
+                                 "--email E"),
+                  QStringLiteral("the archives kept on the remote backup service (password from FOCARIX_PASSWORD "
+                                 "or standard input)"),
+                  remote});
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Problem.h"
+#include "core/Result.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// A suggestion for the maker, sent as the query of one GET of "/sugestii.php".
+struct Suggestion
+{
+    QString name;
+    QString locality;
+    QString phone;
+    QString email;
+    QString text; // several lines
+
+    // The checks before sending, in the order of the form's boxes.
+    QList<Problem> validate() const;
+    // The request: every value percent-encoded whole, so that no character of a
+    // text can add or change a key.
+    QUrl url(const QUrl& webServer) const;
+    // Sends it; true when the server took it (its answer contains "SUCCES").
+    Result<bool> send(const QUrl& webServer, int timeoutMs = 30000) const;
+
+    static QString cleanedLines(const QString& text, const QString& separator);
+};

@@ -1,0 +1,324 @@
+#include "ReferenceBackupServer.h"
+
+#include "backup/ArchiveWriter.h"
+#include "backup/BackupService.h"
+#include "core/RuntimeContext.h"
+#include "net/CommandFile.h"
+#include "net/RemoteBackupClient.h"
+#include "net/RemoteExchange.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The remote backup requests against the reference server on the loopback address.
+class tst_RemoteBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void loginAndConfirmation();
+    void wrongPassword();
+    void codeTooLongSendsNothing();
+    void uploadListDownloadRestoreDelete();
+    void passwordByMailAndChange();
+    void failures_data();
+    void failures();
+    void replyLines_data();
+    void replyLines();
+    void damagedReply_data();
+    void damagedReply();
+
+private:
+    RemoteBackupClient client(const QString& password = QStringLiteral("secret7"), quint16 port = 0);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ReferenceBackupServer> m_server;
+    QString m_temp;
+};
+
+void tst_RemoteBackup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_temp = m_dir->filePath("temp");
+    QVERIFY(QDir().mkpath(m_temp));
+    m_server = std::make_unique<ReferenceBackupServer>();
+    QVERIFY(m_server->listen());
+    m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
+}
+
+RemoteBackupClient tst_RemoteBackup::client(const QString& password, quint16 port)
+{
+    RemoteBackupClient::Config config;
+    config.host = "127.0.0.1";
+    config.port = port ? port : m_server->port();
+    config.tempFolder = m_temp;
+    config.locality = "Ştefăneşti";
+    config.county = "Argeş";
+    config.waitMs = 2000;
+    config.maxPing = 300;
+    return RemoteBackupClient(config, "ion@example.ro", password);
+}
+
+void tst_RemoteBackup::loginAndConfirmation()
+{
+    m_server->accounts.remove("ion@example.ro");
+    RemoteBackupClient c = client();
+    const auto first = c.info();
+    QVERIFY2(first.ok(), qPrintable(first.error()));
+    QVERIFY(!first.value().passwordRejected);
+    QVERIFY(first.value().codeUnconfirmed);
+    QCOMPARE(first.value().dateIn, QString("01.12.2026"));
+    // The password travels in capitals, padded to 40, then the place, the whole padded to 140.
+    QCOMPARE(m_server->identities.value(0), QString("092ion@example.ro"));
+    QCOMPARE(m_server->rooms.value(0),
+             QString("SECRET7").leftJustified(40) + QString("Ştefăneşti/Argeş").leftJustified(100));
+
+    const auto wrong = c.checkCode("12");
+    QVERIFY(wrong.ok());
+    QVERIFY(wrong.value().codeUnconfirmed);
+    QCOMPARE(m_server->requests.mid(1, 2), QStringList({"/CHECKCOD 000012", "/INFO"}));
+
+    const auto right = c.checkCode("123456");
+    QVERIFY(right.ok());
+    QVERIFY(!right.value().codeUnconfirmed);
+    QVERIFY(m_server->accounts.value("ion@example.ro").confirmed);
+    // Nothing is left in the temporary folder after the exchanges.
+    QCOMPARE(QDir(m_temp).entryList(QDir::Files), QStringList());
+}
+
+void tst_RemoteBackup::wrongPassword()
+{
+    const auto r = client("other").info();
+    QVERIFY(r.ok());
+    QVERIFY(r.value().passwordRejected);
+    QCOMPARE(r.value().dateIn, QString()); // the rest of the reply is not applied
+}
+
+void tst_RemoteBackup::codeTooLongSendsNothing()
+{
+    const auto r = client().checkCode("1234567");
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error(), QString("Cod incorect!"));
+    QCOMPARE(m_server->identities, QStringList());
+}
+
+void tst_RemoteBackup::uploadListDownloadRestoreDelete()
+{
+    RuntimeContext context(m_dir->filePath("prog"), m_dir->filePath("machine"));
+    QVERIFY(context.prepareFolders());
+    const QString saved = m_dir->filePath("saved");
+    QVERIFY(QDir().mkpath(saved));
+    // Incompressible content, so that the archive spans several packets.
+    QByteArray members(300000, Qt::Uninitialized);
+    QRandomGenerator rng(7);
+    for (char& ch : members)
+        ch = char(rng.bounded(256));
+    members[28] = 0; // a table's index flag, which the archive stores cleared
+    writeFile(saved + "/Oameni.dbf", members);
+    writeFile(saved + "/Focarix.set", "[INDEX]\r\nCERERI=4\r\n");
+    const QString archive = m_dir->filePath("saved.FCX");
+    QVERIFY(ArchiveWriter::archiveFolder(saved, archive));
+    writeFile(context.dataFolder() + "/Oameni.dbf", "live members");
+
+    RemoteBackupClient c = client();
+    const auto up = c.upload(archive, "Salvare & proba = 1\r\nrand nou");
+    QVERIFY2(up.ok(), qPrintable(up.error()));
+    QCOMPARE(up.value().messages, QStringList("Salvarea a fost primita."));
+    QCOMPARE(m_server->stored.value(1).bytes, readFile(archive));
+    QCOMPARE(m_server->stored.value(1).observations, QString("Salvare & proba = 1 rand nou"));
+
+    const auto listed = c.list();
+    QVERIFY2(listed.ok(), qPrintable(listed.error()));
+    QCOMPARE(listed.value().size(), 1);
+    QCOMPARE(listed.value()[0].id, 1);
+    QCOMPARE(listed.value()[0].uploaded, QDateTime(QDate(2026, 12, 15), QTime(12, 0)));
+    QCOMPARE(listed.value()[0].observations, QString("Salvare & proba = 1 rand nou"));
+    QVERIFY(!QFile::exists(m_temp + "/Stoc.dbf"));
+
+    const auto down = c.download(1);
+    QVERIFY2(down.ok(), qPrintable(down.error()));
+    QCOMPARE(down.value(), m_temp + "/1");
+    QCOMPARE(readFile(down.value()), readFile(archive));
+    QVERIFY(BackupService::restoreArchive(context, down.value()));
+    QCOMPARE(readFile(context.dataFolder() + "/Oameni.dbf"), members);
+
+    const auto del = c.remove(1);
+    QVERIFY(del.ok());
+    QVERIFY(m_server->stored.isEmpty());
+    const auto none = c.list();
+    QVERIFY(none.ok());
+    QCOMPARE(none.value().size(), 0);
+
+    const auto missing = c.download(1);
+    QVERIFY(!missing.ok());
+}
+
+void tst_RemoteBackup::passwordByMailAndChange()
+{
+    RemoteBackupClient c = client("forgotten");
+    const auto mail = c.emailPassword();
+    QVERIFY(mail.ok());
+    QCOMPARE(mail.value().messages, QStringList("Parola a fost trimisa pe adresa de e-mail."));
+    QCOMPARE(m_server->passwordMails, 1);
+
+    const auto changed = client().setPassword("noua9");
+    QVERIFY(changed.ok());
+    QCOMPARE(m_server->accounts.value("ion@example.ro").password, QString("NOUA9"));
+    QVERIFY(client().info().value().passwordRejected);
+    QVERIFY(!client("Noua9").info().value().passwordRejected);
+}
+
+// A server that does not do its part ends the exchange with the reason, leaves no
+// request or reply file behind, and the next exchange works.
+void tst_RemoteBackup::failures_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("closedPort");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("nobody listens") << int(ReferenceBackupServer::Mode::Normal) << true
+                                    << QString("Serverul nu raspunde!");
+    QTest::newRow("never asks for the login")
+        << int(ReferenceBackupServer::Mode::Silent) << false << QString("Timp de asteptare prea mare!");
+    QTest::newRow("closes without a reply") << int(ReferenceBackupServer::Mode::NoReply) << false << QString();
+    QTest::newRow("stops answering mid-reply")
+        << int(ReferenceBackupServer::Mode::StopsMidStream) << false << QString("Eroare la transmisie.");
+}
+
+void tst_RemoteBackup::failures()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, closedPort);
+    QFETCH(QString, error);
+
+    // A big reply for the mid-stream case: the list of many archives.
+    for (int i = 0; i < 2000; ++i)
+        m_server->stored.insert(i + 1, {i + 1, {}, 46000, QString(100, 'x')});
+    quint16 port = 0;
+    if (closedPort) {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    m_server->setMode(ReferenceBackupServer::Mode(mode));
+    QElapsedTimer clock;
+    clock.start();
+    const auto r = client("secret7", port).list();
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error(), error);
+    QVERIFY(clock.elapsed() < 15000);
+    QCOMPARE(QDir(m_temp).entryList(QDir::Files), QStringList());
+
+    m_server->setMode(ReferenceBackupServer::Mode::Normal);
+    const auto again = client().list();
+    QVERIFY2(again.ok(), qPrintable(again.error()));
+    QCOMPARE(again.value().size(), 2000);
+}
+
+// Each row: the reply's text lines, the fields it sets (rejected, unconfirmed, date, messages).
+void tst_RemoteBackup::replyLines_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("rejected");
+    QTest::addColumn<bool>("unconfirmed");
+    QTest::addColumn<QString>("dateIn");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("password rejected first: nothing else applied")
+        << QByteArray("/PASS no\r\n/CODCONF NO\r\n/DATAIN 01.02.2020\r\n/MSG_DLG x\r\n/END\r\n") << true << false
+        << QString() << QStringList();
+    QTest::newRow("code not confirmed") << QByteArray("/PASS OK\r\n/CODCONF NO\r\n/DATAIN 01.02.2020\r\n/END\r\n")
+                                        << false << true << QString("01.02.2020") << QStringList();
+    QTest::newRow("code confirmation needs exactly NO")
+        << QByteArray("/codconf no\r\n/END\r\n") << false << false << QString() << QStringList();
+    QTest::newRow("commands in any case, blanks trimmed")
+        << QByteArray("  /msg_dlg   Contul expira maine  \r\n/datain 3.3.2021\r\n/END\r\n") << false << false
+        << QString("3.3.2021") << QStringList("Contul expira maine");
+    QTest::newRow("lines after the end are not commands")
+        << QByteArray("/END\r\n/PASS NO\r\n") << false << false << QString() << QStringList();
+}
+
+void tst_RemoteBackup::replyLines()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, rejected);
+    QFETCH(bool, unconfirmed);
+    QFETCH(QString, dateIn);
+    QFETCH(QStringList, messages);
+
+    const QString path = m_temp + "/reply.cmd";
+    writeFile(path, reply);
+    const auto r = RemoteBackupClient::processReply(path, m_temp);
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    QCOMPARE(r.value().passwordRejected, rejected);
+    QCOMPARE(r.value().codeUnconfirmed, unconfirmed);
+    QCOMPARE(r.value().dateIn, dateIn);
+    QCOMPARE(r.value().messages, messages);
+    QVERIFY(!QFile::exists(path));
+}
+
+// Attachments are written under their bare name into the temporary folder only; a
+// reply whose sizes do not fit its bytes is refused whole.
+void tst_RemoteBackup::damagedReply_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("written"); // empty: refused
+
+    QTest::newRow("folder parts dropped")
+        << QByteArray("#ATTACH ..\\..\\evil.txt : 3\r\n#ATTACH /etc/x/Stoc.dbf : 2\r\n/END\r\nabcde")
+        << QStringList({"evil.txt=abc", "Stoc.dbf=de"});
+    QTest::newRow("sizes beyond the file") << QByteArray("#ATTACH a : 30\r\n/END\r\nabc") << QStringList();
+    QTest::newRow("sizes reach into the lines") << QByteArray("#ATTACH a : 12\r\n/END\r\nabc") << QStringList();
+    QTest::newRow("size not a number") << QByteArray("#ATTACH a : 1e3\r\n/END\r\nabc") << QStringList();
+    QTest::newRow("negative size") << QByteArray("#ATTACH a : -3\r\n/END\r\nabc") << QStringList();
+    QTest::newRow("name with nothing left") << QByteArray("#ATTACH dir/.. : 3\r\n/END\r\nabc") << QStringList();
+}
+
+void tst_RemoteBackup::damagedReply()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, written);
+
+    const QString folder = m_temp + "/in";
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = m_temp + "/reply.cmd";
+    writeFile(path, reply);
+    const auto r = RemoteBackupClient::processReply(path, folder);
+    QVERIFY(!QFile::exists(path));
+    QStringList got;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        got << name + "=" + QString::fromLatin1(readFile(folder + "/" + name));
+    if (written.isEmpty()) {
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error(), QString("Raspunsul serverului este deteriorat."));
+    } else {
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+    }
+    written.sort();
+    QCOMPARE(got, written);
+    QCOMPARE(QDir(m_temp).entryList(QDir::Files), QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_RemoteBackup)
+#include "tst_RemoteBackup.moc"

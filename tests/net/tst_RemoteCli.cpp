@@ -1,0 +1,141 @@
+#include "ReferenceBackupServer.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// focarix-cli remote against the reference server running in this process.
+class tst_RemoteCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void uploadListDownloadDelete();
+    void passwordFromStandardInput();
+    void failures_data();
+    void failures();
+
+private:
+    struct Run
+    {
+        int code = -1;
+        QString out, err;
+    };
+    Run run(const QStringList& args, const QByteArray& password = "secret7", const QByteArray& input = {});
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ReferenceBackupServer> m_server;
+};
+
+void tst_RemoteCli::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_server = std::make_unique<ReferenceBackupServer>();
+    QVERIFY(m_server->listen());
+    m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
+}
+
+tst_RemoteCli::Run tst_RemoteCli::run(const QStringList& args, const QByteArray& password, const QByteArray& input)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("FOCARIX_PASSWORD");
+    if (!password.isEmpty())
+        env.insert("FOCARIX_PASSWORD", QString::fromUtf8(password));
+    p.setProcessEnvironment(env);
+    QStringList all{"remote"};
+    all << args;
+    p.start(FOCARIX_BIN_DIR "/focarix-cli", all);
+    p.write(input);
+    p.closeWriteChannel();
+    // The server answers from this process's event loop while the command runs.
+    QSignalSpy finished(&p, &QProcess::finished);
+    finished.wait(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void tst_RemoteCli::uploadListDownloadDelete()
+{
+    const QString server = QString("127.0.0.1:%1").arg(m_server->port());
+    const QString archive = m_dir->filePath("a.FCX");
+    QFile f(archive);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(200000, 'q'));
+    f.close();
+
+    Run r = run({"upload", archive, "--obs", "luna martie", "--server", server, "--email", "ion@example.ro"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("Salvarea a fost primita.\n"));
+
+    r = run({"list", "--server", server, "--email", "ion@example.ro"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("1\t15.12.2026\t12:00:00\tluna martie\n"));
+
+    const QString back = m_dir->filePath("back.FCX");
+    r = run({"download", "1", back, "--server", server, "--email", "ion@example.ro"});
+    QCOMPARE(r.code, 0);
+    QFile b(back);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), QByteArray(200000, 'q'));
+
+    r = run({"delete", "1", "--server", server, "--email", "ion@example.ro"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(m_server->stored.isEmpty());
+
+    r = run({"info", "--server", server, "--email", "ion@example.ro"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("Cont confirmat: DA\nData crearii: 04.03.2025\n"));
+}
+
+void tst_RemoteCli::passwordFromStandardInput()
+{
+    const Run r = run({"info", "--server", QString("127.0.0.1:%1").arg(m_server->port()), "--email", "ion@example.ro"},
+                      QByteArray(), "secret7\n");
+    QCOMPARE(r.code, 0);
+    QCOMPARE(m_server->rooms.value(0).left(40).trimmed(), QString("SECRET7"));
+}
+
+void tst_RemoteCli::failures_data()
+{
+    QTest::addColumn<QStringList>("args"); // "PORT" stands for the server's port
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+
+    const QStringList login{"--server", "127.0.0.1:PORT", "--email", "ion@example.ro"};
+    QTest::newRow("wrong password") << (QStringList{"info"} + login) << QByteArray("other") << 1
+                                    << "Parola este incorecta!\n";
+    QTest::newRow("no password") << (QStringList{"info"} + login) << QByteArray() << 1 << "Lipseste parola!!\n";
+    QTest::newRow("password as an argument is refused")
+        << (QStringList{"info", "--password", "secret7"} + login) << QByteArray("secret7") << 2 << "";
+    QTest::newRow("server without port") << QStringList{"info", "--server", "127.0.0.1", "--email", "a@b.ro"}
+                                         << QByteArray("x") << 2 << "";
+    QTest::newRow("server that is not a host")
+        << QStringList{"info", "--server", "-x;rm:12", "--email", "a@b.ro"} << QByteArray("x") << 2 << "";
+    QTest::newRow("download without a file")
+        << (QStringList{"download", "1"} + login) << QByteArray("secret7") << 2 << "";
+    QTest::newRow("missing upload file") << (QStringList{"upload", "/nonexistent/a.FCX"} + login)
+                                         << QByteArray("secret7") << 1 << "Fisierul /nonexistent/a.FCX nu exista.\n";
+}
+
+void tst_RemoteCli::failures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, password);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    args.replaceInStrings("PORT", QString::number(m_server->port()));
+    const Run r = run(args, password);
+    QCOMPARE(r.code, code);
+    if (code == 2)
+        QVERIFY(r.err.startsWith("focarix-cli remote:"));
+    else
+        QCOMPARE(r.err, err);
+    QVERIFY(!r.err.contains("secret7", Qt::CaseInsensitive));
+}
+
+QTEST_GUILESS_MAIN(tst_RemoteCli)
+#include "tst_RemoteCli.moc"

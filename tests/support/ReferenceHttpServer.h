@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+class QTcpServer;
+
+// A tiny HTTP server on the loopback address for tests: answers GET requests with
+// the body set for their path (404 otherwise) and remembers the request targets.
+class ReferenceHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReferenceHttpServer(QObject* parent = nullptr);
+    bool listen();
+    quint16 port() const;
+    QString baseUrl() const;
+
+    QHash<QString, QByteArray> bodies; // by path
+    bool silent = false;               // never answers
+    QStringList targets;               // path and query of each request, as sent
+
+private:
+    void accept();
+    QTcpServer* m_server;
+};
