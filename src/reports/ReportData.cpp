@@ -16,7 +16,7 @@ Dataset build(QList<ResultSet::Column> columns, const std::function<void(ResultS
         sources.push_back(s);
     }
     const int n = int(columns.size());
-    auto rows = std::make_shared<ResultSet>(std::move(columns), std::move(sources), std::vector<int>{}, n);
+    auto rows = std::make_shared<ResultSet>(std::move(columns), std::move(sources), std::vector<ResultSet::Projection>{}, n);
     fill(*rows);
     return Dataset(rows);
 }
