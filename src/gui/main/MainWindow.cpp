@@ -13,6 +13,7 @@
 #include "gui/store/ShowHistory.h"
 #include "gui/widgets/Dialogs.h"
 #include "months/MonthInWork.h"
+#include "reports/ReportPrerequisites.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,16 +237,7 @@ void MainWindow::setApplicationsCommand(std::function<void()> command)
 
 bool MainWindow::checkReportPrerequisites()
 {
-    const AdminData& d = m_admin.data();
-    QString missing;
-    if (m_monthInWork.index() == 0)
-        missing = QStringLiteral("\rAlegeti mai intai luna de la butonul Perioada!");
-    else if (d.primaria.isEmpty())
-        missing = QStringLiteral("\rCompletati la Administrare denumirea UAT!");
-    else if (d.judet < 0)
-        missing = QStringLiteral("\rAlegeti la Administrare Judetul!");
-    else if (d.codFiscal.isEmpty())
-        missing = QStringLiteral("\rCompletati la Administrare Codul Fiscal");
+    const QString missing = ReportPrerequisites::missing(m_admin.data(), m_monthInWork.index());
     if (missing.isEmpty())
         return true;
     m_dialogs.mesaj(GateHeading, missing, Dialogs::OK, Dialogs::Error);
