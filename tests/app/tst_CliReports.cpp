@@ -1,3 +1,4 @@
+#include "../support/CsvRows.h"
 #include "store/sql/SqlEngine.h"
 
 #include <QDir>
@@ -108,37 +109,7 @@ void TestCliReports::failures()
 
 QList<QStringList> TestCliReports::sheet(const QString& book, const QString& sheetName)
 {
-    QFile f(QDir(m_root.filePath("csv")).filePath(book + u'-' + sheetName + ".csv"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    // Band labels hold commas ("200,1 - 320"): quoted fields are read as one.
-    const QString all = QString::fromUtf8(f.readAll());
-    QList<QStringList> rows{QStringList{}};
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QChar c = all[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < all.size() && all[i + 1] == u'"')
-                field += c, ++i;
-            else if (c == u'"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            rows.last() << field;
-            field.clear();
-        } else if (c == u'\n') {
-            rows.last() << field;
-            field.clear();
-            rows.append(QStringList{});
-        } else if (c != u'\r') {
-            field += c;
-        }
-    }
-    return rows;
+    return readCsvRows(QDir(m_root.filePath("csv")).filePath(book + u'-' + sheetName + ".csv"));
 }
 
 void TestCliReports::ajpisAgreesWithTable()

@@ -1,3 +1,4 @@
+#include "../support/CsvRows.h"
 #include "TableFixture.h"
 #include "reports/SpreadsheetEngine.h"
 #include "reports/WorkbookTemplates.h"
@@ -44,7 +45,6 @@ private:
     // report for one county does.
     void fill(const QString& name, const QString& model, bool firstSheetOnly = false);
     bool soffice(const QStringList& args);
-    static QList<QStringList> readCsv(const QString& path);
 
     QTemporaryDir m_root;
     QString m_soffice;
@@ -132,44 +132,6 @@ bool TestTemplatesInLibreOffice::soffice(const QStringList& args)
     if (p.exitCode() != 0)
         qWarning() << p.readAll();
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QList<QStringList> TestTemplatesInLibreOffice::readCsv(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString all = QString::fromUtf8(f.readAll());
-    QList<QStringList> rows{QStringList{}};
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QChar c = all[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < all.size() && all[i + 1] == u'"')
-                field += c, ++i;
-            else if (c == u'"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            rows.last() << field;
-            field.clear();
-        } else if (c == u'\n') {
-            rows.last() << field;
-            field.clear();
-            rows << QStringList{};
-        } else if (c != u'\r') {
-            field += c;
-        }
-    }
-    if (!rows.last().isEmpty() || !field.isEmpty())
-        rows.last() << field;
-    else
-        rows.removeLast();
-    return rows;
 }
 
 void TestTemplatesInLibreOffice::fill(const QString& name, const QString& model, bool firstSheetOnly)
@@ -361,7 +323,7 @@ void TestTemplatesInLibreOffice::filledSheets()
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QString, expected);
-    const QList<QStringList> rows = readCsv(QDir(m_csv).filePath(sheet));
+    const QList<QStringList> rows = readCsvRows(QDir(m_csv).filePath(sheet));
     QVERIFY2(rows.size() >= row, qPrintable(sheet));
     const QString got = rows[row - 1].value(column - 1);
     bool isNumber = false;
