@@ -1,5 +1,7 @@
 #include "app/demo/DemoDataFolder.h"
 
+#include "applications/ApplicationList.h"
+
 #include "applications/ApplicationStatus.h"
 #include "applications/ApplicationStore.h"
 #include "applications/CnpCode.h"
@@ -266,23 +268,11 @@ Household Generator::makeHousehold(int month)
     return h;
 }
 
-// Months of aid granted by an application of the month: the rest of the season.
+// Months of aid granted by an application of the month: the rest of the season, as a
+// month copy grants them.
 int Generator::seasonMonths(int month) const
 {
-    switch (month % 12 + 1) {
-    case 11:
-        return 5;
-    case 12:
-        return 4;
-    case 1:
-        return 3;
-    case 2:
-        return 2;
-    case 3:
-        return 1;
-    default:
-        return 0;
-    }
+    return ApplicationList::monthsForCopy(QString::number(month % 12 + 1));
 }
 
 Status Generator::writeMonth(int month, QList<Household>& households, DbfTable& cereri, DbfTable& oameni)
