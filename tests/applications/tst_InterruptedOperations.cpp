@@ -14,7 +14,8 @@
 // process killed, or killed after half a write, or the operation failing): after the
 // next open the tables are exactly as before the operation or exactly as after it.
 // The tables are small (a few thousand rows) so that each case runs in seconds; the
-// code paths are those of a 240,000-row table (bench_Sql runs that size).
+// code paths are those of a 240,000-row table (bench_Sql runs that size). For a run at
+// town scale, FOCARIX_KILL_UPDATE_ROWS sets the rows of the UPDATE's table.
 class TestInterruptedOperations : public QObject
 {
     Q_OBJECT
@@ -117,7 +118,8 @@ void TestInterruptedOperations::initTestCase()
     QVERIFY(m_dir.isValid());
     DbfTable::lockTimeoutMs = 2000;
     // Rows enough for the UPDATE to span several 1 MiB writes.
-    const QList<QPair<QString, int>> operations{{"update", 3000},     {"copy", 600},  {"recalculate", 2000},
+    const int updateRows = qEnvironmentVariableIntValue("FOCARIX_KILL_UPDATE_ROWS");
+    const QList<QPair<QString, int>> operations{{"update", updateRows > 0 ? updateRows : 3000},     {"copy", 600},  {"recalculate", 2000},
                                                 {"save", 20},         {"delete", 20}, {"setAid", 200},
                                                 {"deleteMonth", 200}, {"number", 300}};
     for (const auto& [operation, rows] : operations) {
