@@ -276,6 +276,7 @@ void TestApplicationListForm::sortKeepsTheApplication()
     QVERIFY(m_form->deschide());
     m_form->grid()->setCurrentIndex(m_form->model()->index(2, 0));
     QCOMPARE(currentHolder(), QStringLiteral("POPA VASILE"));
+    addRow(7, GuiAppFixture::Month, 3, "BARBU ION", 500);
     const int total = ApplicationListModel::columnOf("TOTAL");
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -283,6 +284,7 @@ void TestApplicationListForm::sortKeepsTheApplication()
     QTest::mouseClick(m_form->header()->viewport(), Qt::LeftButton, {},
                       QPoint(m_form->header()->sectionViewportPosition(total) + 5, m_form->header()->height() - 4));
     QCOMPARE(m_form->orderColumn(), QStringLiteral("TOTAL"));
+    // The rows held are sorted: an application saved meanwhile shows at the next reading.
     QCOMPARE(holders(), QStringList({"IONESCU O'NEIL*", "ALBU ANA", "POPA VASILE", "POPESCU ION"}));
     QCOMPARE(currentHolder(), QStringLiteral("POPA VASILE"));
     QCOMPARE(m_form->header()->sortIndicatorSection(), total);

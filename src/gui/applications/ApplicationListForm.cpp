@@ -473,7 +473,10 @@ void ApplicationListForm::sortBy(int column)
     const std::optional<qint64> at = currentNrcrt();
     m_order = columns[column].field;
     m_header->setSortIndicator(column, Qt::AscendingOrder);
-    reload(at);
+    // Only the order changes: the rows held are sorted, the month is not read again.
+    m_model->sortBy(m_order);
+    goToNrcrt(at, 0);
+    refreshCount();
 }
 
 void ApplicationListForm::addApplication()

@@ -67,6 +67,7 @@ void ApplicationListModel::setDataset(Dataset rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_keys.clear();
     m_fieldIndex.clear();
     for (const Column& c : columns())
         m_fieldIndex.append(m_rows.fieldIndex(c.kind == Kind::StartMonth ? QStringLiteral("LUNADEC") : c.field));
@@ -91,6 +92,13 @@ void ApplicationListModel::setSearch(const QString& prefix)
         m_rows.clearFilter();
     else
         m_rows.setFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
+    endResetModel();
+}
+
+void ApplicationListModel::sortBy(const QString& field)
+{
+    beginResetModel();
+    m_rows.sortBy(m_rows.fieldIndex(field), m_nrcrt);
     endResetModel();
 }
 
@@ -122,12 +130,16 @@ int ApplicationListModel::rowOf(qint64 nrcrt) const
 {
     if (m_nrcrt < 0)
         return -1;
-    const qint64 n = m_rows.recordCount();
-    for (qint64 r = 0; r < n; ++r) {
-        m_rows.moveTo(r);
-        if (qint64(m_rows.value(m_nrcrt).toNumber()) == nrcrt)
-            return int(r);
+    const ResultSet& result = m_rows.result();
+    if (m_keys.empty() && result.rowCount() > 0) {
+        m_keys.resize(size_t(result.rowCount()));
+        for (qint64 r = 0; r < result.rowCount(); ++r)
+            m_keys[size_t(r)] = qint64(result.value(r, m_nrcrt).toNumber());
     }
+    const qint64 n = m_rows.recordCount();
+    for (qint64 p = 0; p < n; ++p)
+        if (m_keys[size_t(m_rows.resultRow(p))] == nrcrt)
+            return int(p);
     return -1;
 }
 

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <vector>
+
 // The application list's rows for the grid: the dataset of the month's query,
 // narrowed by the holder-name search, read in place (nothing is copied), so that a
 // month of tens of thousands of applications opens and filters at once.
@@ -32,6 +34,8 @@ public:
     // Holders whose name begins with the text, taken literally; empty: all.
     void setSearch(const QString& prefix);
     const QString& search() const { return m_search; }
+    // The rows held, put in the order of a field (ties by key), without reading them again.
+    void sortBy(const QString& field);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,5 +53,8 @@ private:
     mutable Dataset m_rows;
     QList<int> m_fieldIndex; // per column; -1 for none
     int m_nrcrt = -1;
+    // NRCRT of every result row, read at the first look-up: finding the clerk's row again
+    // after a sort or search then reads no field.
+    mutable std::vector<qint64> m_keys;
     QString m_search;
 };

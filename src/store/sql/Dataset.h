@@ -46,16 +46,25 @@ public:
     void clearFilter();
     const RowFilter& filter() const { return m_filter; }
 
+    // Puts the records it holds in the order of `field`, as ORDER BY would (NULL first,
+    // texts in the dialect's order), ties in the order of `tieField` when given, else
+    // as they are; keeps the filter and goes to the first record. Nothing is read again.
+    void sortBy(int field, int tieField = -1);
+
     const ResultSet& result() const { return *m_rows; }
+    // The result's row shown at a visible position.
+    qint64 resultRow(qint64 position) const { return rowAt(position); }
 
 private:
     qint64 rowAt(qint64 position) const;
+    qint64 orderedRow(qint64 index) const { return m_order.empty() ? index : m_order[size_t(index)]; }
     bool matches(const RowFilter& filter, qint64 row) const;
 
     std::shared_ptr<const ResultSet> m_rows;
     RowFilter m_filter;
     bool m_filtered = false;
-    std::vector<qint64> m_visible;
+    std::vector<qint64> m_visible; // result rows the filter keeps, in the current order
+    std::vector<qint64> m_order;   // result rows in the sorted order; empty: the result's own
     qint64 m_position = -1;
     bool m_eof = true;
     bool m_bof = true;

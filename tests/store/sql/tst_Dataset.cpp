@@ -20,6 +20,8 @@ private Q_SLOTS:
     void locate();
     void filters_data();
     void filters();
+    void sortsAsOrderBy_data();
+    void sortsAsOrderBy();
     void filtersReadRomanianLetters_data();
     void filtersReadRomanianLetters();
     void distinctValuesForACombo();
@@ -162,6 +164,46 @@ void TestDataset::filters()
     QCOMPARE(seen, keys);
     ds.clearFilter();
     QCOMPARE(ds.recordCount(), qint64(5));
+}
+
+// Sorting the rows held gives the order a new query with that ORDER BY gives, and a
+// search set before stays.
+void TestDataset::sortsAsOrderBy_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("searched"); // holders beginning with "POP" only
+    for (const char* field : {"TITULAR", "TVENIT", "DATACERE", "STATUT", "CUANTUM", "NRCRT"}) {
+        QTest::newRow(field) << QString::fromLatin1(field) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, searched").arg(QLatin1String(field))))
+            << QString::fromLatin1(field) << true;
+    }
+}
+
+void TestDataset::sortsAsOrderBy()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, searched);
+    const auto run = [this](const QString& order) {
+        auto r = m_engine->query(QStringLiteral("SELECT * FROM \"Cereri.dbf\" ORDER BY %1").arg(order));
+        return r.ok() ? std::move(r.value()) : Dataset();
+    };
+    const auto keys = [](Dataset& ds) {
+        QList<double> seen;
+        for (ds.first(); !ds.eof(); ds.next())
+            seen.append(ds.value(QStringLiteral("NRCRT")).toNumber());
+        return seen;
+    };
+    const RowFilter search = RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("POP"));
+    Dataset expected = run(field + QStringLiteral(", NRCRT"));
+    Dataset held = run(QStringLiteral("TITULAR DESC"));
+    if (searched) {
+        expected.setFilter(search);
+        held.setFilter(search);
+    }
+    held.sortBy(held.fieldIndex(field), held.fieldIndex(QStringLiteral("NRCRT")));
+    QCOMPARE(held.position(), qint64(0));
+    QCOMPARE(keys(held), keys(expected));
+    QCOMPARE(held.filter().isEmpty(), !searched);
 }
 
 // Names are stored with ş/ţ (cedilla); the clerk types ș/ț (comma below) on a Romanian
