@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-// The smallest and largest value of a numeric field in every block of a table's
+// The smallest and largest value of a numeric or date field (dates as yyyyMMdd) in every block of a table's
 // records, kept in the process so that a scan filtering on the field reads only the
 // blocks whose range can match. A summary counts only while the file is exactly as it
 // was when the summary was gathered (its DbfStamp), and it is kept only when the

@@ -20,10 +20,12 @@ private Q_SLOTS:
     void init();
     void changesAreNeverMissed_data();
     void changesAreNeverMissed();
+    void datesSkipBlocksAlike_data();
+    void datesSkipBlocksAlike();
 
 private:
     QString table() const { return QDir(m_dir->path()).filePath(QStringLiteral("Cereri.dbf")); }
-    qint64 count(const QString& where);
+    qint64 count(const QString& where, const QList<Value>& params = {});
     // Sets the file's modification time, to the nanosecond.
     static void setModified(const QString& path, qint64 ns);
     static qint64 modified(const QString& path);
@@ -34,34 +36,41 @@ private:
     int m_headerLength = 0;
     int m_recordLength = 0;
     int m_monthOffset = 0;
+    int m_dateOffset = 0;
 };
 
-// Three months of 1,100 records each, about a block (1 MB) each: 24288, 24289, 24290.
+// Three months of 1,100 records each, about a block (1 MB) each: 24288, 24289, 24290,
+// applied for on the 5th of November, December and January; every 100th date is blank.
 void TestBlockSummaries::init()
 {
     BlockSummaries::clear();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QList<DbfField> fields{{QStringLiteral("NRCRT"), 'N', 10, 0, 0}, {QStringLiteral("LUNACRT"), 'N', 6, 0, 0}};
+    QList<DbfField> fields{{QStringLiteral("NRCRT"), 'N', 10, 0, 0},
+                           {QStringLiteral("LUNACRT"), 'N', 6, 0, 0},
+                           {QStringLiteral("DATACERE"), 'D', 8, 0, 0}};
     for (int i = 1; i <= 4; ++i)
         fields.append({QStringLiteral("ADRESA%1").arg(i), 'C', 250, 0, 0});
     QVERIFY(DbfTable::create(table(), fields).ok());
     auto t = DbfTable::open(table(), DbfTable::Access::Write);
     QVERIFY(t.ok());
     QList<QList<Value>> rows;
+    const QDate applied[3] = {QDate(2024, 11, 5), QDate(2024, 12, 5), QDate(2025, 1, 5)};
     for (int i = 0; i < 3300; ++i)
-        rows.append({Value::number(i + 1), Value::number(24288 + i / 1100), Value::text(QStringLiteral("x"))});
+        rows.append({Value::number(i + 1), Value::number(24288 + i / 1100),
+                     i % 100 == 99 ? Value::null() : Value::date(applied[i / 1100]), Value::text(QStringLiteral("x"))});
     QVERIFY(t.value()->appendMany(rows).ok());
     QVERIFY(t.value()->blockRecords() < 1100); // every month spans more than one block
     m_headerLength = t.value()->headerLength();
     m_recordLength = t.value()->recordLength();
     m_monthOffset = t.value()->fields()[1].offset;
+    m_dateOffset = t.value()->fields()[2].offset;
 }
 
-qint64 TestBlockSummaries::count(const QString& where)
+qint64 TestBlockSummaries::count(const QString& where, const QList<Value>& params)
 {
     const SqlEngine engine(m_dir->path());
-    auto r = engine.query(QStringLiteral("SELECT COUNT(*) AS N FROM \"Cereri.dbf\" WHERE ") + where);
+    auto r = engine.query(QStringLiteral("SELECT COUNT(*) AS N FROM \"Cereri.dbf\" WHERE ") + where, params);
     if (!r.ok() || r.value().isEmpty())
         return -1;
     return qint64(r.value().value(0).toNumber());
@@ -142,6 +151,47 @@ void TestBlockSummaries::changesAreNeverMissed()
     QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected);
     QCOMPARE(count(QStringLiteral("LUNACRT>24289")), expected);
     QCOMPARE(count(QStringLiteral("LUNACRT<24289")), first);
+}
+
+// Date comparisons use block summaries too (blank dates match nothing), and still
+// see a date another workstation writes afterwards.
+void TestBlockSummaries::datesSkipBlocksAlike_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<qint64>("expected"); // before the outside write
+    QTest::addColumn<qint64>("after");    // record 0 dated 1 March 2025
+
+    QTest::newRow("=") << "DATACERE=?" << QDate(2024, 12, 5) << qint64(1089) << qint64(1089);
+    QTest::newRow(">=") << "DATACERE>=?" << QDate(2024, 12, 5) << qint64(2178) << qint64(2179);
+    QTest::newRow(">") << "DATACERE>?" << QDate(2025, 1, 5) << qint64(0) << qint64(1);
+    QTest::newRow("<") << "DATACERE<?" << QDate(2024, 12, 1) << qint64(1089) << qint64(1088);
+    QTest::newRow("<=, with a month") << "DATACERE<=? AND LUNACRT=24288" << QDate(2024, 11, 5) << qint64(1089)
+                                      << qint64(1088);
+}
+
+void TestBlockSummaries::datesSkipBlocksAlike()
+{
+    QFETCH(QString, where);
+    QFETCH(QDate, date);
+    QFETCH(qint64, expected);
+    QFETCH(qint64, after);
+
+    setModified(table(), modified(table()) - 10LL * 1000000000);
+    QCOMPARE(count(where, {Value::date(date)}), expected);
+    {
+        auto t = DbfTable::open(table(), DbfTable::Access::Read);
+        QVERIFY(t.ok());
+        QVERIFY(BlockSummaries::find(t.value()->stamp(), m_dateOffset, 8)); // gathered
+    }
+    QCOMPARE(count(where, {Value::date(date)}), expected);
+
+    QFile f(table());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(m_headerLength + m_dateOffset));
+    QCOMPARE(f.write("20250301"), qint64(8));
+    f.close();
+    QCOMPARE(count(where, {Value::date(date)}), after);
 }
 
 QTEST_GUILESS_MAIN(TestBlockSummaries)

@@ -30,19 +30,43 @@ int cost(const BoundExpression* e)
     }
 }
 
-// A numeric comparison of one field with a constant, and the blocks it rules out.
+// A set date's eight digits as the number yyyyMMdd: the numbers order as the bytes do.
+double dateNumber(const char* p)
+{
+    double v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = v * 10 + (p[i] - '0');
+    return v;
+}
+
+// A comparison of one numeric or date field with a constant, and the blocks it rules out.
 struct NumberRange
 {
     const BoundExpression* filter = nullptr;
     std::shared_ptr<const BlockSummaries::Summary> summary;
     BlockSummaries::Summary gathered; // when there was none
+    bool date = false;
+    double constant = 0; // the number, or the date as yyyyMMdd
+
+    // The field's value in a record as the summary keeps it; false when it has none
+    // (a blank number or date never satisfies a comparison).
+    bool read(const char* record, double& v) const
+    {
+        const char* p = record + filter->layout.offset;
+        if (!date)
+            return FieldCodec::readNumber(p, filter->layout.width, v);
+        if (!FieldCodec::isDateSet(p))
+            return false;
+        v = dateNumber(p);
+        return true;
+    }
 
     // Whether a block whose numbers lie in [low, high] can hold a record the filter keeps.
     bool canMatch(double low, double high) const
     {
         if (low > high)
             return false; // no number: the comparison is never true
-        const double n = filter->number;
+        const double n = constant;
         switch (filter->compareOp) {
         case BoundExpression::CompareOp::Eq:
             return low <= n && n <= high;
@@ -79,12 +103,17 @@ void TableScan::run(RowSink& next) const
     const int slot = m_slot;
     const DbfTable& table = *m_table.table;
 
-    // The numeric comparisons whose block summaries can spare reading whole blocks.
+    // The numeric and date comparisons whose block summaries can spare reading whole blocks.
     std::vector<NumberRange> ranges;
-    for (const BoundExpression* f : m_filters)
-        if (f->kind == BoundExpression::Kind::FieldCompareNumber && f->slot == slot
-            && f->compareOp != BoundExpression::CompareOp::Ne)
-            ranges.push_back({f, nullptr, {}});
+    for (const BoundExpression* f : m_filters) {
+        if (f->slot != slot || f->compareOp == BoundExpression::CompareOp::Ne)
+            continue;
+        if (f->kind == BoundExpression::Kind::FieldCompareNumber)
+            ranges.push_back({f, nullptr, {}, false, f->number});
+        else if (f->kind == BoundExpression::Kind::FieldCompareDate && f->layout.width >= 8 && f->bytes.size() == 8
+                 && FieldCodec::isDateSet(f->bytes.constData()))
+            ranges.push_back({f, nullptr, {}, true, dateNumber(f->bytes.constData())});
+    }
     DbfStamp before;
     qint64 started = 0;
     bool skip = false;
@@ -125,7 +154,7 @@ void TableScan::run(RowSink& next) const
                     const size_t block = size_t(r.recno() / perBlock);
                     for (NumberRange& g : ranges) {
                         double v = 0;
-                        if (FieldCodec::readNumber(r.data() + g.filter->layout.offset, g.filter->layout.width, v)) {
+                        if (g.read(r.data(), v)) {
                             g.gathered.low[block] = std::min(g.gathered.low[block], v);
                             g.gathered.high[block] = std::max(g.gathered.high[block], v);
                         }
