@@ -157,6 +157,7 @@ void RemoteBackupForm::setRememberedLogin(Settings* settings, const RememberedLo
 int RemoteBackupForm::openRemote(const QString& fileToSend)
 {
     m_fileToSend = fileToSend;
+    m_dataReplaced = false;
     m_sendPasswordButton->hide();
     m_grid->setRowCount(0);
     RememberedLogin::Login remembered;
@@ -453,5 +454,6 @@ void RemoteBackupForm::downloadSelected()
         showPanels(false, false, true, false);
         return;
     }
+    m_dataReplaced = true;
     done(QDialog::Accepted);
 }

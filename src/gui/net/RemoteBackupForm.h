@@ -45,6 +45,8 @@ public:
     // just made), its upload starts by itself once the login succeeds and the form
     // closes when the server has it. Accepted when a restore replaced the data.
     int openRemote(const QString& fileToSend = QString());
+    // A downloaded archive replaced the data at the last opening: the program ends.
+    bool dataReplaced() const { return m_dataReplaced; }
 
     void reject() override;
 
@@ -76,6 +78,7 @@ private:
     Settings* m_settings = nullptr;
     std::optional<RememberedLogin> m_memory;
     QString m_fileToSend;
+    bool m_dataReplaced = false;
     QPointer<RemoteExchange> m_exchange;
 
     QWidget* m_loginPanel;
