@@ -51,6 +51,7 @@ private slots:
     void damagedReply();
     void requestStreamReadsAsFile_data();
     void requestStreamReadsAsFile();
+    void requestFileGoesOnceDelivered();
 
 private:
     RemoteBackupClient client(const QString& password = QStringLiteral("secret7"), quint16 port = 0);
@@ -362,6 +363,27 @@ void tst_RemoteBackup::requestStreamReadsAsFile()
         read += piece;
     }
     QCOMPARE(read, expected.mid(start));
+}
+
+// An exchange given a request file deletes it as soon as the server has it.
+void tst_RemoteBackup::requestFileGoesOnceDelivered()
+{
+    const QString request = m_dir->filePath("Comanda.cmd"), reply = m_dir->filePath("Primit.cmd");
+    QVERIFY(CommandFile::write(request, {"/INFO"}));
+    RemoteExchange exchange;
+    exchange.setWaitMs(2000);
+    bool presentWhenReplying = true;
+    connect(&exchange, &RemoteExchange::progress, this, [&](const QString& label) {
+        if (label == "Primesc raspunsul...")
+            presentWhenReplying = QFile::exists(request);
+    });
+    const RemoteExchange::Login login{"127.0.0.1", m_server->port(), RemoteBackupClient::userName("ion@example.ro"),
+                                      RemoteBackupClient::room("secret7", "Dorna", "Suceava")};
+    QVERIFY(exchange.run(login, request, reply));
+    QVERIFY(!presentWhenReplying);
+    QVERIFY(!QFile::exists(request));
+    QVERIFY(readFile(reply).startsWith("/PASS OK\r\n"));
+    QCOMPARE(m_server->requests, QStringList("/INFO"));
 }
 
 QTEST_GUILESS_MAIN(tst_RemoteBackup)
