@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <ctime>
 
 int main(int argc, char** argv)
 {
@@ -54,23 +55,29 @@ int main(int argc, char** argv)
     RemoteBackupClient client(config, "bench@example.ro", "parola");
 
     QElapsedTimer clock;
+    // The process's CPU time too (client and server threads): on a loaded machine the
+    // wall time says more about the neighbours than about the transfer.
+    std::clock_t cpu = std::clock();
     clock.start();
     const auto up = client.upload(archive, "bench");
     const double upSeconds = clock.nsecsElapsed() / 1e9;
+    const double upCpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     if (!up) {
         std::fprintf(stderr, "upload: %s\n", qPrintable(up.error()));
         return 1;
     }
+    cpu = std::clock();
     clock.restart();
     const auto down = client.download(1);
     const double downSeconds = clock.nsecsElapsed() / 1e9;
+    const double downCpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     if (!down || QFileInfo(down.value()).size() != size) {
         std::fprintf(stderr, "download: %s\n", qPrintable(down ? QString("wrong size") : down.error()));
         return 1;
     }
     const double mb = size / 1e6;
-    std::printf("upload   %.1f MB in %.3f s: %.0f MB/s\n", mb, upSeconds, mb / upSeconds);
-    std::printf("download %.1f MB in %.3f s: %.0f MB/s\n", mb, downSeconds, mb / downSeconds);
+    std::printf("upload   %.1f MB in %.3f s: %.0f MB/s (CPU %.3f s)\n", mb, upSeconds, mb / upSeconds, upCpu);
+    std::printf("download %.1f MB in %.3f s: %.0f MB/s (CPU %.3f s)\n", mb, downSeconds, mb / downSeconds, downCpu);
 
     QMetaObject::invokeMethod(
         &context, [&] { delete server; }, Qt::BlockingQueuedConnection);

@@ -1,7 +1,10 @@
 #include "app/RemoteCliCommands.h"
 
 #include "app/CliRegistry.h"
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
 #include "net/RemoteBackupClient.h"
+#include "net/RemoteSettings.h"
 #include "net/ServerAddress.h"
 
 #include <QDir>
@@ -14,7 +17,8 @@
 namespace {
 
 const char usage[] = "focarix-cli remote: info|list|upload FILE [--obs TEXT]|download ID FILE|delete ID "
-                     "--server HOST:PORT --email E (password in FOCARIX_PASSWORD or on standard input)\n";
+                     "[--server HOST:PORT] --email E [--home DIR] (password in FOCARIX_PASSWORD or on standard "
+                     "input; without --server the address the maker's web server publishes)\n";
 
 // The password never comes as an argument, where other users of the machine could
 // read it: from the environment, or else as the first line of standard input.
@@ -38,9 +42,14 @@ int failed(CliRegistry::Io& io, const QString& message)
     return CliRegistry::Failed;
 }
 
-// remote ACTION [ARGS] --server HOST:PORT --email E [--obs TEXT]
-int remote(const QStringList& args, CliRegistry::Io& io)
+// remote ACTION [ARGS] [--server HOST:PORT] --email E [--obs TEXT] [--home DIR]
+int remote(const QStringList& arguments, CliRegistry::Io& io)
 {
+    // The installation (--home, FOCARIX_HOME) gives the town for the identification
+    // and, on the machine's settings, the web server and the port, as in the form.
+    QStringList args = arguments;
+    const RuntimeContext context = RuntimeContext::detect(args);
+    const Settings settings(context);
     QString server, email, observations;
     QStringList positional;
     bool wrong = false;
@@ -64,20 +73,31 @@ int remote(const QStringList& args, CliRegistry::Io& io)
                                     {QStringLiteral("delete"), 2}};
     const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
     bool portOk = false;
-    const uint port = server.mid(colon + 1).toUInt(&portOk);
-    const QString host = colon < 0 ? QString() : server.left(colon);
+    uint port = server.mid(colon + 1).toUInt(&portOk);
+    QString host = colon < 0 ? QString() : server.left(colon);
+    const bool serverWrong =
+        !server.isEmpty() && (!portOk || port == 0 || port > 65535 || !ServerAddress::isHostOrAddress(host));
     bool idOk = true;
     const int id = (action == QLatin1String("download") || action == QLatin1String("delete"))
                        ? positional.value(1).toInt(&idOk)
                        : 0;
-    if (wrong || !arity.contains(action) || positional.size() != arity.value(action) || email.isEmpty() || !portOk
-        || port == 0 || port > 65535 || !idOk || !ServerAddress::isHostOrAddress(host)) {
+    if (wrong || !arity.contains(action) || positional.size() != arity.value(action) || email.isEmpty() || serverWrong
+        || !idOk) {
         io.err << usage;
         return CliRegistry::WrongUsage;
     }
     const QString password = readPassword();
     if (Status s = RemoteBackupClient::checkLogin(email, password); !s)
         return failed(io, s.error());
+
+    const RemoteSettings where = RemoteSettings::read(settings);
+    if (server.isEmpty()) {
+        const Result<QString> published = ServerAddress::download(where);
+        if (!published)
+            return failed(io, published.error());
+        host = published.value();
+        port = where.backupPort;
+    }
 
     QTemporaryDir temp;
     if (!temp.isValid())
@@ -86,6 +106,8 @@ int remote(const QStringList& args, CliRegistry::Io& io)
     config.host = host;
     config.port = quint16(port);
     config.tempFolder = temp.path();
+    config.locality = where.locality;
+    config.county = where.county;
     RemoteBackupClient client(config, email, password);
     const QString rejected = QStringLiteral("Parola este incorecta!");
 
@@ -140,8 +162,8 @@ int remote(const QStringList& args, CliRegistry::Io& io)
 void registerRemoteCliCommands(CliRegistry& registry)
 {
     registry.add({QStringLiteral("remote"),
-                  QStringLiteral("info|list|upload FILE [--obs TEXT]|download ID FILE|delete ID --server HOST:PORT "
-                                 "--email E"),
+                  QStringLiteral("info|list|upload FILE [--obs TEXT]|download ID FILE|delete ID [--server HOST:PORT] "
+                                 "--email E [--home DIR]"),
                   QStringLiteral("the archives kept on the remote backup service (password from FOCARIX_PASSWORD "
                                  "or standard input)"),
                   remote});

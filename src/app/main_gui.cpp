@@ -8,6 +8,7 @@
 #include "core/SystemClock.h"
 #include "gui/admin/AdminForm.h"
 #include "gui/admin/LoginForm.h"
+#include "gui/admin/NewPasswordDialog.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/ApplicationListForm.h"
 #include "gui/backup/BackupForm.h"
@@ -24,10 +25,12 @@
 #include "gui/months/NewMonthDialog.h"
 #include "gui/months/OtherMonthPicker.h"
 #include "gui/net/RemoteBackupForm.h"
+#include "gui/net/SuggestionForm.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
+#include "net/RememberedLogin.h"
 #include "net/RemoteSettings.h"
 #include "net/ServerAddress.h"
 #include "store/history/ChangeHistory.h"
@@ -131,30 +134,54 @@ int main(int argc, char** argv)
     // The backups: the form, the one at closing, and the start in an archive.
     BackupForm backupForm(*context, dialogs);
     mainWindow.setBackupCommand([&] { return backupForm.arataSalvarile(); });
-    backupForm.setRemoteCommand([&] {
-        const Result<QString> host = ServerAddress::download(RemoteSettings::read(settings));
+    // The remote backup form: with nothing to send from the backup form, with the new
+    // archive after a backup; true when a downloaded archive replaced the data.
+    NewPasswordDialog passwordForm(dialogs);
+    const RememberedLogin rememberedLogin(RememberedLogin::defaultKeyFolder());
+    auto openRemote = [&](const QString& fileToSend, QWidget* parent) {
+        const RemoteSettings where = RemoteSettings::read(settings);
+        const Result<QString> host = ServerAddress::download(where);
         if (!host) {
             dialogs.mesaj(QStringLiteral("Transmitere date"), QStringLiteral("\r") + host.error(), Dialogs::OK,
                           Dialogs::Error);
-            return;
+            return false;
         }
         RemoteBackupClient::Config config;
         config.host = host.value();
-        config.port = RemoteSettings::read(settings).backupPort;
+        config.port = where.backupPort;
         config.tempFolder = context->tempFolder();
-        config.locality = settings.readSetting(QStringLiteral("SETARI"), QStringLiteral("UAT"));
-        config.county = settings.readSetting(QStringLiteral("SETARI"), QStringLiteral("JUDET"));
-        RemoteBackupForm remoteForm(config, dialogs, &backupForm);
+        config.locality = where.locality;
+        config.county = where.county;
+        RemoteBackupForm remoteForm(config, dialogs, parent);
+        remoteForm.setRememberedLogin(&settings, rememberedLogin);
+        remoteForm.askNewPassword = [&]() -> std::optional<QString> {
+            if (!passwordForm.askNewPassword())
+                return std::nullopt;
+            return passwordForm.password();
+        };
         remoteForm.archiveFolder = [&](const QString& target) {
-            return BackupService::archiveFolder(*context, target);
+            return BackupService::archiveFolder(*context, target, BackupHooks::counter(dialogs));
         };
         remoteForm.restoreArchive = [&](const QString& archive) {
-            return BackupService::restoreArchive(*context, archive);
+            return BackupService::restoreArchive(*context, archive, BackupHooks::counter(dialogs));
         };
-        if (remoteForm.exec() == QDialog::Accepted)
+        (void)remoteForm.openRemote(fileToSend);
+        return remoteForm.dataReplaced();
+    };
+    backupForm.setRemoteCommand([&] {
+        if (openRemote(QString(), &backupForm))
             mainWindow.closeAfterDataReplaced();
     });
-    mainWindow.setAutomaticBackup([&] { BackupHooks::automaticBackup(*context, admin, dialogs, clock); });
+    backupForm.setRemoteSender([&](const QString& archive) {
+        if (openRemote(archive, &mainWindow))
+            mainWindow.closeAfterDataReplaced();
+    });
+    mainWindow.setAutomaticBackup([&] {
+        BackupHooks::automaticBackup(*context, admin, dialogs, clock,
+                                     [&](const QString& archive) { (void)openRemote(archive, nullptr); });
+    });
+    SuggestionForm suggestionForm(settings, dialogs, &mainWindow);
+    mainWindow.setSuggestionCommand([&] { (void)suggestionForm.sendSuggestion(); });
     adminForm.setLocationSources(&*context, [&] { mainWindow.closeAfterDataReplaced(); });
     monthsForm.setImportCommands([&] { BackupHooks::importFromRelated(true, *context, monthInWork, dialogs, clock); },
                                  [&] { BackupHooks::importFromRelated(false, *context, monthInWork, dialogs, clock); });

@@ -24,23 +24,31 @@ Status copyBytes(QFile& from, QIODevice& to, qint64 count)
 
 } // namespace
 
+QByteArray CommandFile::header(const QStringList& commands, const QList<Attachment>& attachments)
+{
+    QStringList lines = commands;
+    for (const Attachment& a : attachments)
+        lines << QStringLiteral("#ATTACH %1 : %2").arg(a.name).arg(a.size);
+    lines << QStringLiteral("/END");
+    return TextCodec::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
 Status CommandFile::write(const QString& path, const QStringList& commands, const QList<Attachment>& attachments)
 {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return Status::failure(QStringLiteral("Nu pot scrie pe harddisk!!\r%1").arg(QDir::toNativeSeparators(path)));
-    QStringList lines = commands;
     QList<QFile*> sources;
+    QList<Attachment> sized;
     for (const Attachment& a : attachments) {
         auto* f = new QFile(a.path, &out);
         if (!f->open(QIODevice::ReadOnly))
             return Status::failure(
                 QStringLiteral("Fisierul %1 nu poate fi citit.").arg(QDir::toNativeSeparators(a.path)));
         sources << f;
-        lines << QStringLiteral("#ATTACH %1 : %2").arg(a.name).arg(f->size());
+        sized << Attachment{a.name, f->size(), a.path};
     }
-    lines << QStringLiteral("/END");
-    out.write(TextCodec::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    out.write(header(commands, sized));
     for (QFile* f : sources)
         if (Status s = copyBytes(*f, out, f->size()); !s)
             return s;

@@ -30,6 +30,8 @@ public:
     // The longest header read; a reply whose lines go on further is damaged.
     static constexpr qint64 maxHeaderLength = 1024 * 1024;
 
+    // The lines of a file with these attachments (their sizes as given), "/END" included.
+    static QByteArray header(const QStringList& commands, const QList<Attachment>& attachments);
     static Status write(const QString& path, const QStringList& commands, const QList<Attachment>& attachments = {});
     // Reads the lines and the attachment list. Fails when the sizes are not numbers
     // or add up to more than the bytes after the lines.

@@ -7,13 +7,17 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 
-Result<QByteArray> HttpDownloader::get(const QUrl& url, int timeoutMs, qint64 maxBytes)
+namespace {
+
+bool httpUrl(const QUrl& url)
 {
-    const QString failed = QStringLiteral("Nu aveti internet!");
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return Result<QByteArray>::failure(failed);
-    QNetworkAccessManager manager;
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+QNetworkRequest requestFor(const QUrl& url, QNetworkAccessManager& manager, int timeoutMs)
+{
     if (QHostAddress(url.host()).isLoopback() || url.host() == QLatin1String("localhost"))
         manager.setProxy(QNetworkProxy::NoProxy);
     else
@@ -22,7 +26,54 @@ Result<QByteArray> HttpDownloader::get(const QUrl& url, int timeoutMs, qint64 ma
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Sugestii"));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = manager.get(request);
+    return request;
+}
+
+} // namespace
+
+HttpDownloader::DownloadResult HttpDownloader::downloadUrl(const QUrl& url, const QString& file, int timeoutMs)
+{
+    if (!httpUrl(url))
+        return NoConnection;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return FileNotCreated;
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(requestFor(url, manager, timeoutMs));
+    bool written = true;
+    auto drain = [&] {
+        const QByteArray piece = reply->readAll();
+        if (!piece.isEmpty() && out.write(piece) != piece.size() && written) {
+            written = false;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    if (reply->isOpen())
+        drain();
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const bool failed = (reply->error() != QNetworkReply::NoError && !answered)
+                        || reply->error() == QNetworkReply::OperationCanceledError
+                        || reply->error() == QNetworkReply::TimeoutError;
+    delete reply;
+    if (!written)
+        return FileNotCreated;
+    if (failed)
+        return NoConnection;
+    return out.commit() ? Downloaded : FileNotCreated;
+}
+
+Result<QByteArray> HttpDownloader::get(const QUrl& url, int timeoutMs, qint64 maxBytes)
+{
+    const QString failed = QStringLiteral("Nu aveti internet!");
+    if (!httpUrl(url))
+        return Result<QByteArray>::failure(failed);
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(requestFor(url, manager, timeoutMs));
     QByteArray body;
     bool tooBig = false;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {

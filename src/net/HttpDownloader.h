@@ -15,4 +15,10 @@ public:
     static constexpr qint64 defaultMaxBytes = 1024 * 1024;
 
     static Result<QByteArray> get(const QUrl& url, int timeoutMs = 30000, qint64 maxBytes = defaultMaxBytes);
+
+    enum DownloadResult { Downloaded = 0, FileNotCreated = 1, NoConnection = 2 };
+    // DownloadUrl: the body of a GET written into the file as it arrives, whatever
+    // its size; the file is left only when the whole body came. The time bounds a
+    // wait without any byte, not the whole download.
+    static DownloadResult downloadUrl(const QUrl& url, const QString& file, int timeoutMs = 30000);
 };

@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QTcpSocket>
+#include <QtEndian>
 
 MessageClient::MessageClient(QObject* parent) : QObject(parent)
 {
@@ -89,11 +90,16 @@ void MessageClient::disconnectFromServer()
 
 void MessageClient::sendFrame(quint32 code, const QByteArray& payload)
 {
+    writeFrame(FrameCodec::encode(code, payload));
+}
+
+void MessageClient::writeFrame(const QByteArray& frame)
+{
     if (!m_socket)
         return;
     // The socket keeps what the system does not take at once and sends it as the
     // connection drains.
-    m_socket->write(FrameCodec::encode(code, payload));
+    m_socket->write(frame);
     // Out at once rather than at the next turn of the event loop: the peer waits for
     // this frame before it sends the next packet.
     m_socket->flush();
@@ -112,10 +118,14 @@ Status MessageClient::sendStreamPacket(QIODevice& stream, qint64 maximum)
     if (remaining <= 0)
         return Status::failure(
             QStringLiteral("Error while sending stream! Stream position is in the end of the stream!"));
-    const QByteArray data = stream.read(qMin(maximum, remaining));
-    if (data.isEmpty())
+    // Read straight behind the header: a packet is copied once less on its way out.
+    const qint64 count = qMin(maximum, remaining);
+    QByteArray frame(FrameCodec::headerLength + count, Qt::Uninitialized);
+    if (stream.read(frame.data() + FrameCodec::headerLength, count) != count)
         return Status::failure(QStringLiteral("Error, invalid stream while trying to send!"));
-    sendFrame(Frame::StreamPacket, data);
+    qToLittleEndian<quint32>(quint32(frame.size()), frame.data());
+    qToLittleEndian<quint32>(Frame::StreamPacket, frame.data() + 4);
+    writeFrame(frame);
     return Status::success();
 }
 

@@ -81,6 +81,7 @@ signals:
     void unknownFrame(quint32 code, const QByteArray& payload);
 
 private:
+    void writeFrame(const QByteArray& frame);
     void readReady();
     void dispatch(const Frame& frame);
     void socketError(QAbstractSocket::SocketError error);

@@ -112,6 +112,22 @@ Result<RememberedLogin::Login> RememberedLogin::load(Settings& settings) const
     return login;
 }
 
+Result<RememberedLogin::Login> RememberedLogin::atOpening(Settings& settings) const
+{
+    if (settings.readSetting(SettingsKeys::Const, SettingsKeys::MemoPass).trimmed() != QLatin1String("DA"))
+        return Login{};
+    return load(settings);
+}
+
+Status RememberedLogin::atLogin(Settings& settings, bool remember, const Login& login) const
+{
+    if (remember)
+        if (Status s = save(settings, login); !s)
+            return s;
+    return settings.writeSetting(SettingsKeys::Const, SettingsKeys::MemoPass,
+                                 remember ? QStringLiteral("DA") : QStringLiteral("NU"));
+}
+
 Status RememberedLogin::save(Settings& settings, const Login& login) const
 {
     const Result<QString> email = protect(login.email);

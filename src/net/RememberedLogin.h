@@ -36,6 +36,13 @@ public:
     Result<Login> load(Settings& settings) const;
     Status save(Settings& settings, const Login& login) const;
 
+    // What the login boxes start with: the remembered values when "MEMOPASS" (in
+    // Focarix.set) is "DA", empty boxes otherwise.
+    Result<Login> atOpening(Settings& settings) const;
+    // At each login: the values remembered and "MEMOPASS" "DA" when asked; else
+    // only "MEMOPASS" "NU", so that the next opening starts empty.
+    Status atLogin(Settings& settings, bool remember, const Login& login) const;
+
 private:
     Result<QByteArray> key() const;
     QString m_keyFolder;

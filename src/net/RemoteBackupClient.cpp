@@ -2,6 +2,7 @@
 
 #include "core/FileOps.h"
 #include "core/TextOps.h"
+#include "net/CommandStream.h"
 #include "net/RemoteExchange.h"
 #include "store/dbf/DbfTable.h"
 
@@ -45,10 +46,11 @@ Result<RemoteBackupClient::Reply> RemoteBackupClient::request(const QStringList&
         return Result<Reply>::failure(s.error());
     if (m_config.host.isEmpty())
         return Result<Reply>::failure(QStringLiteral("Nu aveti internet!"));
-    const QString requestPath =
-        FileOps::tempFileName(m_config.tempFolder, QStringLiteral("Comanda"), QStringLiteral("cmd"));
-    if (Status s = CommandFile::write(requestPath, commands, attachments); !s)
-        return Result<Reply>::failure(s.error());
+    // The request is read from its lines and the attached archive as it goes out,
+    // rather than copied whole into a request file first.
+    Result<std::unique_ptr<CommandStream>> stream = CommandStream::open(commands, attachments);
+    if (!stream)
+        return Result<Reply>::failure(stream.error());
     const QString replyPath =
         FileOps::tempFileName(m_config.tempFolder, QStringLiteral("Primit"), QStringLiteral(".cmd"));
 
@@ -59,8 +61,7 @@ Result<RemoteBackupClient::Reply> RemoteBackupClient::request(const QStringList&
         m_observer(exchange);
     const RemoteExchange::Login login{m_config.host, m_config.port, userName(m_email),
                                       room(m_password, m_config.locality, m_config.county)};
-    const bool received = exchange.run(login, requestPath, replyPath);
-    QFile::remove(requestPath);
+    const bool received = exchange.run(login, std::move(stream.value()), replyPath);
     if (!received) {
         QFile::remove(replyPath);
         return Result<Reply>::failure(exchange.errorText());

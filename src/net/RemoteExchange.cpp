@@ -2,6 +2,8 @@
 
 #include <QEventLoop>
 
+#include <limits>
+
 namespace {
 const QString transferError = QStringLiteral("Eroare la transmisie.");
 const QString noAnswer = QStringLiteral("Serverul nu raspunde!");
@@ -31,8 +33,20 @@ RemoteExchange::RemoteExchange(QObject* parent) : QObject(parent)
 
 void RemoteExchange::start(const Login& login, const QString& requestPath, const QString& replyPath)
 {
+    begin(login, std::make_unique<QFile>(requestPath), requestPath, replyPath);
+}
+
+void RemoteExchange::start(const Login& login, std::unique_ptr<QIODevice> request, const QString& replyPath)
+{
+    begin(login, std::move(request), QString(), replyPath);
+}
+
+void RemoteExchange::begin(const Login& login, std::unique_ptr<QIODevice> request, const QString& requestPath,
+                           const QString& replyPath)
+{
     m_errorText.clear();
-    m_request.setFileName(requestPath);
+    m_request = std::move(request);
+    m_requestPath = requestPath;
     m_reply.setFileName(replyPath);
     m_replySize = m_replyWritten = 0;
     m_state = State::Connecting;
@@ -59,6 +73,16 @@ bool RemoteExchange::run(const Login& login, const QString& requestPath, const Q
     return replyReceived();
 }
 
+bool RemoteExchange::run(const Login& login, std::unique_ptr<QIODevice> request, const QString& replyPath)
+{
+    QEventLoop loop;
+    connect(this, &RemoteExchange::finished, &loop, &QEventLoop::quit);
+    start(login, std::move(request), replyPath);
+    if (m_state != State::Finished)
+        loop.exec();
+    return replyReceived();
+}
+
 bool RemoteExchange::replyReceived() const
 {
     return m_state == State::Finished && m_errorText.isEmpty() && QFile::exists(m_reply.fileName());
@@ -74,26 +98,28 @@ void RemoteExchange::loggedIn()
 {
     if (m_state != State::Connecting)
         return;
-    if (!m_request.open(QIODevice::ReadOnly)) {
+    // The stream's size travels in 32 bits.
+    if (!m_request || (!m_request->isOpen() && !m_request->open(QIODevice::ReadOnly))
+        || m_request->size() > qint64(std::numeric_limits<quint32>::max())) {
         finish(transferError);
         return;
     }
     m_state = State::Sending;
     m_stall.start();
-    emit progress(QStringLiteral("Transmit comanda..."), 0, m_request.size());
-    m_client.announceStream(quint32(m_request.size()), QStringLiteral("\"trimit\""));
+    emit progress(QStringLiteral("Transmit comanda..."), 0, m_request->size());
+    m_client.announceStream(quint32(m_request->size()), QStringLiteral("\"trimit\""));
 }
 
 void RemoteExchange::sendNextPacket()
 {
-    if (m_state != State::Sending || m_request.atEnd())
+    if (m_state != State::Sending || m_request->atEnd())
         return;
-    if (Status s = m_client.sendStreamPacket(m_request); !s) {
+    if (Status s = m_client.sendStreamPacket(*m_request); !s) {
         transferFailed();
         return;
     }
     m_stall.start();
-    emit progress(QStringLiteral("Transmit comanda..."), m_request.pos(), m_request.size());
+    emit progress(QStringLiteral("Transmit comanda..."), m_request->pos(), m_request->size());
 }
 
 void RemoteExchange::requestDelivered()
@@ -102,8 +128,7 @@ void RemoteExchange::requestDelivered()
         return;
     m_state = State::ServerHasRequest;
     m_stall.stop();
-    m_request.close();
-    m_request.remove();
+    removeRequest();
     emit progress(QStringLiteral("Astept raspuns..."), 0, 0);
 }
 
@@ -188,14 +213,23 @@ void RemoteExchange::finish(const QString& error)
     m_wait.stop();
     m_stall.stop();
     m_client.disconnectFromServer();
-    m_request.close();
+    if (m_request)
+        m_request->close();
     m_reply.close();
     // An exchange given up leaves neither file behind; a reply cut short is no reply.
     if (!error.isEmpty() || was == State::Receiving) {
         if (error.isEmpty())
             m_errorText = transferError;
-        m_request.remove();
+        removeRequest();
         m_reply.remove();
     }
     emit finished(replyReceived());
+}
+
+void RemoteExchange::removeRequest()
+{
+    if (m_request)
+        m_request->close();
+    if (!m_requestPath.isEmpty())
+        QFile::remove(m_requestPath);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 // One exchange with the backup server: connect and log in, send the request file
 // as a stream, receive the reply file, and let the server close the connection.
 // The whole time from the connection to the first byte of the reply is bounded by
@@ -40,10 +42,13 @@ public:
     // Starts the exchange; finished() follows in every case. The request file is
     // deleted once the server has it.
     void start(const Login& login, const QString& requestPath, const QString& replyPath);
+    // The same with the request already open (a CommandStream): nothing to delete.
+    void start(const Login& login, std::unique_ptr<QIODevice> request, const QString& replyPath);
     // The user gave up: the exchange ends at once with "Oprire fortata.".
     void stop();
     // Runs the exchange to its end in a local event loop.
     bool run(const Login& login, const QString& requestPath, const QString& replyPath);
+    bool run(const Login& login, std::unique_ptr<QIODevice> request, const QString& replyPath);
 
     State state() const { return m_state; }
     // Empty when the server closed after the request without a reply.
@@ -55,6 +60,8 @@ signals:
     void finished(bool replyReceived);
 
 private:
+    void begin(const Login& login, std::unique_ptr<QIODevice> request, const QString& requestPath,
+               const QString& replyPath);
     void loggedIn();
     void sendNextPacket();
     void requestDelivered();
@@ -64,11 +71,13 @@ private:
     void transferFailed();
     void waitElapsed();
     void finish(const QString& error);
+    void removeRequest();
 
     MessageClient m_client;
     QTimer m_wait;
     QTimer m_stall;
-    QFile m_request;
+    std::unique_ptr<QIODevice> m_request;
+    QString m_requestPath; // the request's file, when it has one
     QFile m_reply;
     qint64 m_replySize = 0;
     qint64 m_replyWritten = 0;

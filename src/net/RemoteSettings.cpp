@@ -1,6 +1,7 @@
 #include "net/RemoteSettings.h"
 
 #include "core/Settings.h"
+#include "core/SettingsKeys.h"
 
 namespace {
 const QString webServerKey = QStringLiteral("SERVERWEB");
@@ -15,6 +16,8 @@ RemoteSettings RemoteSettings::read(const Settings& settings)
     bool ok = false;
     const uint port = settings.readMachineSetting(backupPortKey).trimmed().toUInt(&ok);
     r.backupPort = ok && port > 0 && port <= 65535 ? quint16(port) : defaultBackupPort;
+    r.locality = settings.readSetting(SettingsKeys::Setari, SettingsKeys::Primaria).trimmed();
+    r.county = settings.readSetting(SettingsKeys::Setari, SettingsKeys::Judet).trimmed().toUpper();
     return r;
 }
 

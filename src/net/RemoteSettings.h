@@ -14,6 +14,10 @@ struct RemoteSettings
 
     QUrl webServer;
     quint16 backupPort = defaultBackupPort;
+    // The town the backup server files the account under (the UAT's name and the
+    // county of the administration settings).
+    QString locality;
+    QString county;
 
     static RemoteSettings read(const Settings& settings);
     // The web server's address with a path of its own.

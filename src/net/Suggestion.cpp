@@ -1,5 +1,7 @@
 #include "net/Suggestion.h"
 
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "core/TextOps.h"
 #include "net/HttpDownloader.h"
 
@@ -11,6 +13,34 @@ QString Suggestion::cleanedLines(const QString& text, const QString& separator)
     for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
         lines << TextOps::cleanText(line);
     return lines.join(separator);
+}
+
+Suggestion Suggestion::remembered(const Settings& settings)
+{
+    Suggestion s;
+    s.name = settings.readMachineSetting(SettingsKeys::SugestieNume);
+    s.locality = settings.readMachineSetting(SettingsKeys::SugestieComuna);
+    s.phone = settings.readMachineSetting(SettingsKeys::TelefonFax);
+    s.email = settings.readMachineSetting(SettingsKeys::Mail);
+    return s;
+}
+
+Status Suggestion::remember(Settings& settings) const
+{
+    for (const auto& [key, value] :
+         {std::pair{SettingsKeys::SugestieNume, name}, std::pair{SettingsKeys::TelefonFax, phone},
+          std::pair{SettingsKeys::Mail, email}, std::pair{SettingsKeys::SugestieComuna, locality}})
+        if (Status s = settings.writeMachineSetting(key, TextOps::cleanText(value)); !s)
+            return s;
+    return Status::success();
+}
+
+QString Suggestion::proposedLocality(const QString& locality, const QString& county)
+{
+    const QString l = TextOps::cleanText(locality), c = TextOps::cleanText(county);
+    if (l.isEmpty() || c.isEmpty())
+        return l + c;
+    return l + QStringLiteral(" / ") + c;
 }
 
 QList<Problem> Suggestion::validate() const

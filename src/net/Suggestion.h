@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+class Settings;
+
 // A suggestion for the maker, sent as the query of one GET of "/sugestii.php".
 struct Suggestion
 {
@@ -25,4 +27,11 @@ struct Suggestion
     Result<bool> send(const QUrl& webServer, int timeoutMs = 30000) const;
 
     static QString cleanedLines(const QString& text, const QString& separator);
+
+    // The sender's details kept on the computer (Sistem.set) for the next one; the
+    // text is not kept.
+    static Suggestion remembered(const Settings& settings);
+    Status remember(Settings& settings) const;
+    // The locality box's proposal when none is remembered: "locality / county".
+    static QString proposedLocality(const QString& locality, const QString& county);
 };

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void saveCopy_data();
     void saveCopy();
     void restoreFromForm();
+    void newArchiveOfferedForRemote_data();
+    void newArchiveOfferedForRemote();
     void importFromMonthsForm_data();
     void importFromMonthsForm();
     void locationButtons_data();
@@ -227,6 +229,49 @@ void TestBackupForms::restoreFromForm()
         form.reject();
     });
     QVERIFY(!form.arataSalvarile());
+}
+
+void TestBackupForms::newArchiveOfferedForRemote_data()
+{
+    QTest::addColumn<bool>("atClosing"); // else from the backup form
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("sent"); // under the test folder; empty: nothing sent
+    QTest::newRow("backup form, Da") << false << int(Dialogs::AnswerYes) << "stick/s.FCX";
+    QTest::newRow("backup form, Nu") << false << int(Dialogs::AnswerNo) << "";
+    QTest::newRow("closing, Da") << true << int(Dialogs::AnswerYes) << "Salvari_Date/07032025_0.FCX";
+    QTest::newRow("closing, Nu") << true << int(Dialogs::AnswerNo) << "";
+}
+
+// After a backup the new archive is offered for the remote service and, on "Da",
+// given to the remote form as the file to send.
+void TestBackupForms::newArchiveOfferedForRemote()
+{
+    QFETCH(bool, atClosing);
+    QFETCH(int, answer);
+    QFETCH(QString, sent);
+    QStringList given;
+    const auto sender = [&](const QString& archive) {
+        QVERIFY(QFileInfo::exists(archive));
+        given << archive;
+    };
+    if (atClosing) {
+        AdminData data = m_admin->data();
+        data.caleSalvari = m_dir->filePath("Salvari_Date");
+        m_admin->setData(data);
+        m_dialogs.setNextAnswer(answer);
+        BackupHooks::automaticBackup(*m_context, *m_admin, m_dialogs, m_clock, sender);
+    } else {
+        QDir().mkpath(m_dir->filePath("stick"));
+        BackupForm form(*m_context, m_dialogs);
+        form.setRemoteSender(sender);
+        m_dialogs.setNextFileName(m_dir->filePath("stick/s"));
+        m_dialogs.setNextAnswer(Dialogs::AnswerOk); // "Salvare incheiata cu succes !"
+        m_dialogs.setNextAnswer(answer);
+        form.saveCopy();
+    }
+    QCOMPARE(m_dialogs.messages().constLast().heading, QStringLiteral("Copie la Distanta"));
+    QCOMPARE(m_dialogs.messages().constLast().text, QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"));
+    QCOMPARE(given, sent.isEmpty() ? QStringList() : QStringList(m_dir->filePath(sent)));
 }
 
 void TestBackupForms::importFromMonthsForm_data()

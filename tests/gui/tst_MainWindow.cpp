@@ -53,6 +53,7 @@ private Q_SLOTS:
     void historyItemOpensTheViewer();
     void backupItemEndsAfterRestore_data();
     void backupItemEndsAfterRestore();
+    void suggestionItemBetweenBackupAndHistory();
     void recalculationUsesTheMonthInWork();
 
 private:
@@ -524,6 +525,22 @@ void TestMainWindow::backupItemEndsAfterRestore_data()
     QTest::addColumn<bool>("restored");
     QTest::newRow("data replaced: closes, nothing asked") << true;
     QTest::newRow("nothing replaced: stays open") << false;
+}
+
+// "Utilitare" lists the backups, the suggestions and the change history, in that order.
+void TestMainWindow::suggestionItemBetweenBackupAndHistory()
+{
+    int opened = 0;
+    m_window->setSuggestionCommand([&] { ++opened; });
+    m_window->setBackupCommand([] { return false; });
+    QStringList names;
+    for (QAction* a : m_window->utilitiesMenu()->actions())
+        names << a->objectName();
+    QCOMPARE(names.mid(0, 3), QStringList({"SaveB", "Condicadesugestii1", "Istoricmodificaridate1"}));
+    auto* item = m_window->findChild<QAction*>(QStringLiteral("Condicadesugestii1"));
+    QCOMPARE(item->text(), QStringLiteral("Condica de sugestii"));
+    item->trigger();
+    QCOMPARE(opened, 1);
 }
 
 void TestMainWindow::backupItemEndsAfterRestore()

@@ -17,6 +17,8 @@ private slots:
     void olderFormRewritten();
     void unreadableValues_data();
     void unreadableValues();
+    void rememberedOnlyWhenAsked_data();
+    void rememberedOnlyWhenAsked();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -84,6 +86,42 @@ void tst_RememberedLogin::unreadableValues()
     const auto opened = RememberedLogin(m_dir->filePath("config")).unprotect(stored);
     QVERIFY(!opened.ok());
     QCOMPARE(opened.error(), QString("Datele memorate ale contului nu pot fi citite."));
+}
+
+void tst_RememberedLogin::rememberedOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<bool>("second");
+    QTest::addColumn<QString>("email"); // what the next opening shows
+    QTest::addColumn<QString>("memo");
+    QTest::newRow("asked") << true << true << "vasile@example.ro"
+                           << "DA";
+    QTest::newRow("never asked") << false << false << ""
+                                 << "NU";
+    QTest::newRow("asked, then not: boxes start empty") << true << false << ""
+                                                        << "NU";
+    QTest::newRow("not, then asked") << false << true << "vasile@example.ro"
+                                     << "DA";
+}
+
+// "Memoreaza-mi datele" at the last login decides what the next opening shows.
+void tst_RememberedLogin::rememberedOnlyWhenAsked()
+{
+    QFETCH(bool, first);
+    QFETCH(bool, second);
+    QFETCH(QString, email);
+    QFETCH(QString, memo);
+    Settings settings(*m_context);
+    const RememberedLogin remembered(m_dir->filePath("config"));
+    QVERIFY(remembered.atOpening(settings).ok());
+    QCOMPARE(remembered.atOpening(settings).value().email, QString());
+    QVERIFY(remembered.atLogin(settings, first, {"ion@example.ro", "UNU"}));
+    QVERIFY(remembered.atLogin(settings, second, {"vasile@example.ro", "DOI"}));
+    const auto opening = remembered.atOpening(settings);
+    QVERIFY(opening.ok());
+    QCOMPARE(opening.value().email, email);
+    QCOMPARE(opening.value().password, email.isEmpty() ? QString() : QString("DOI"));
+    QCOMPARE(settings.readSetting("CONST", "MEMOPASS"), memo);
 }
 
 QTEST_GUILESS_MAIN(tst_RememberedLogin)

@@ -4,6 +4,7 @@
 #include "backup/BackupService.h"
 #include "core/RuntimeContext.h"
 #include "net/CommandFile.h"
+#include "net/CommandStream.h"
 #include "net/RemoteBackupClient.h"
 #include "net/RemoteExchange.h"
 
@@ -48,6 +49,9 @@ private slots:
     void replyLines();
     void damagedReply_data();
     void damagedReply();
+    void requestStreamReadsAsFile_data();
+    void requestStreamReadsAsFile();
+    void requestFileGoesOnceDelivered();
 
 private:
     RemoteBackupClient client(const QString& password = QStringLiteral("secret7"), quint16 port = 0);
@@ -318,6 +322,68 @@ void tst_RemoteBackup::damagedReply()
     written.sort();
     QCOMPARE(got, written);
     QCOMPARE(QDir(m_temp).entryList(QDir::Files), QStringList());
+}
+
+void tst_RemoteBackup::requestStreamReadsAsFile_data()
+{
+    QTest::addColumn<qint64>("chunk");
+    QTest::addColumn<qint64>("fromEnd"); // where reading starts, counted from the end; 0: the start
+    QTest::newRow("one byte at a time") << qint64(1) << qint64(0);
+    QTest::newRow("packets across the parts") << qint64(7) << qint64(0);
+    QTest::newRow("all at once") << qint64(1 << 20) << qint64(0);
+    QTest::newRow("resumed inside the last file") << qint64(5) << qint64(25);
+}
+
+// The request sent without a request file carries the bytes a request file would.
+void tst_RemoteBackup::requestStreamReadsAsFile()
+{
+    QFETCH(qint64, chunk);
+    QFETCH(qint64, fromEnd);
+    const QString first = m_dir->filePath("first"), second = m_dir->filePath("second"),
+                  empty = m_dir->filePath("empty");
+    writeFile(first, "abcdefghij");
+    writeFile(empty, "");
+    writeFile(second, QByteArray("0123456789").repeated(3));
+    const QStringList commands{"/PUT_FILE casă nouă"};
+    const QList<CommandFile::Attachment> attachments{{"Srv", 0, first}, {"Gol", 0, empty}, {"Doi", 0, second}};
+    const QString file = m_dir->filePath("request");
+    QVERIFY(CommandFile::write(file, commands, attachments));
+    const QByteArray expected = readFile(file);
+
+    auto stream = CommandStream::open(commands, attachments);
+    QVERIFY(stream);
+    QIODevice& device = *stream.value();
+    QCOMPARE(device.size(), expected.size());
+    const qint64 start = fromEnd ? expected.size() - fromEnd : 0;
+    QVERIFY(device.seek(start));
+    QByteArray read;
+    while (!device.atEnd()) {
+        const QByteArray piece = device.read(chunk);
+        QVERIFY(!piece.isEmpty());
+        read += piece;
+    }
+    QCOMPARE(read, expected.mid(start));
+}
+
+// An exchange given a request file deletes it as soon as the server has it.
+void tst_RemoteBackup::requestFileGoesOnceDelivered()
+{
+    const QString request = m_dir->filePath("Comanda.cmd"), reply = m_dir->filePath("Primit.cmd");
+    QVERIFY(CommandFile::write(request, {"/INFO"}));
+    RemoteExchange exchange;
+    exchange.setWaitMs(2000);
+    bool presentWhenReplying = true;
+    connect(&exchange, &RemoteExchange::progress, this, [&](const QString& label) {
+        if (label == "Primesc raspunsul...")
+            presentWhenReplying = QFile::exists(request);
+    });
+    const RemoteExchange::Login login{"127.0.0.1", m_server->port(), RemoteBackupClient::userName("ion@example.ro"),
+                                      RemoteBackupClient::room("secret7", "Dorna", "Suceava")};
+    QVERIFY(exchange.run(login, request, reply));
+    QVERIFY(!presentWhenReplying);
+    QVERIFY(!QFile::exists(request));
+    QVERIFY(readFile(reply).startsWith("/PASS OK\r\n"));
+    QCOMPARE(m_server->requests, QStringList("/INFO"));
 }
 
 QTEST_GUILESS_MAIN(tst_RemoteBackup)

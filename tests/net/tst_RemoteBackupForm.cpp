@@ -1,11 +1,15 @@
 #include "ReferenceBackupServer.h"
 
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
 #include "gui/net/RemoteBackupForm.h"
 #include "gui/widgets/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -21,6 +25,12 @@ private slots:
     void loginConfirmUploadAndList();
     void wrongPasswordOffersMail();
     void silentServerLeavesFormUsable();
+    void rememberedLogin_data();
+    void rememberedLogin();
+    void fileToSendGoesAfterLogin();
+    void changedPasswordServesTheSession();
+    void progressPanelFollowsTheTransfer();
+    void closingStopsTheExchange();
 
 private:
     std::unique_ptr<RemoteBackupForm> form(int waitMs = 5000);
@@ -81,15 +91,29 @@ void tst_RemoteBackupForm::loginConfirmUploadAndList()
     f->findChild<QPushButton*>("CheckCodB")->click();
     QVERIFY(f->findChild<QPushButton*>("SaveBut")->isVisible());
 
-    f->findChild<QLineEdit*>("ObsEdit")->setText("inainte de luna noua");
+    QCOMPARE(f->findChild<QLabel*>("EmailL")->text(), QString("ion@example.ro"));
+    QCOMPARE(f->findChild<QLabel*>("DataInL")->text(), QString("01.12.2026"));
+    QVERIFY(!f->findChild<QLineEdit*>("Email")->isVisible());
+
+    // Cancelling the observations sends nothing.
     f->findChild<QPushButton*>("SaveBut")->click();
+    QVERIFY(m_server->stored.isEmpty());
+    m_dialogs.setNextInput(QString("inainte de \"luna\"   noua"));
+    f->findChild<QPushButton*>("SaveBut")->click();
+    QCOMPARE(m_dialogs.inputBoxes().value(1), QStringList({"Transmitere salvare", "Observatii"}));
     QCOMPARE(m_server->stored.value(1).bytes, QByteArray("FCX archive"));
     QVERIFY(!QFile::exists(m_dir->filePath("Srv")));
+    // Blank observations travel as "***".
+    m_dialogs.setNextInput(QString("  "));
+    f->findChild<QPushButton*>("SaveBut")->click();
+    QCOMPARE(m_server->stored.value(2).observations, QString("***"));
+    m_server->stored.remove(2);
 
     f->findChild<QPushButton*>("LoadBut")->click();
     auto* grid = f->findChild<QTableWidget*>("DBGrid1");
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(grid->item(0, 2)->text(), QString("inainte de luna noua"));
+    QVERIFY(!f->findChild<QPushButton*>("SaveBut")->isVisible());
     QVERIFY(f->findChild<QPushButton*>("DelSB")->isEnabled());
 
     m_dialogs.setNextAnswer(Dialogs::AnswerYes);
@@ -129,6 +153,159 @@ void tst_RemoteBackupForm::silentServerLeavesFormUsable()
     m_server->setMode(ReferenceBackupServer::Mode::Normal);
     f->findChild<QPushButton*>("LoginB")->click();
     QVERIFY(f->findChild<QLineEdit*>("CodConf")->isVisible());
+}
+
+void tst_RemoteBackupForm::rememberedLogin_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("remembered") << true;
+    QTest::newRow("not remembered") << false;
+}
+
+// "Memoreaza-mi datele" at the login decides what the next opening shows.
+void tst_RemoteBackupForm::rememberedLogin()
+{
+    QFETCH(bool, remember);
+    m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
+    RuntimeContext context(m_dir->filePath("prog"), m_dir->filePath("machine"));
+    QVERIFY(context.prepareFolders());
+    Settings settings(context);
+    auto f = form();
+    f->setRememberedLogin(&settings, RememberedLogin(m_dir->filePath("config")));
+    QTimer::singleShot(0, f.get(), [&] {
+        QVERIFY(f->findChild<QLineEdit*>("Email")->text().isEmpty());
+        QVERIFY(!f->findChild<QCheckBox*>("MemoCheck")->isChecked());
+        f->findChild<QCheckBox*>("MemoCheck")->setChecked(remember);
+        login(*f, "secret7");
+        f->reject();
+    });
+    f->openRemote();
+
+    QString email, password;
+    bool checked = false;
+    QTimer::singleShot(0, f.get(), [&] {
+        email = f->findChild<QLineEdit*>("Email")->text();
+        password = f->findChild<QLineEdit*>("Pass")->text();
+        checked = f->findChild<QCheckBox*>("MemoCheck")->isChecked();
+        // The form opens at the login again.
+        QVERIFY(f->findChild<QLineEdit*>("Email")->isVisible());
+        f->reject();
+    });
+    f->openRemote();
+    QCOMPARE(email, remember ? QString("ion@example.ro") : QString());
+    QCOMPARE(password, remember ? QString("SECRET7") : QString());
+    QCOMPARE(checked, remember);
+}
+
+// Opened after a backup with the new archive: the upload follows the login by
+// itself, without asking anything, and the form closes once the server has it.
+void tst_RemoteBackupForm::fileToSendGoesAfterLogin()
+{
+    m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
+    const QString archive = m_dir->filePath("15122026_0.FCX");
+    QFile out(archive);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(300000, 'z'));
+    out.close();
+    auto f = form();
+    bool madeArchive = false;
+    f->archiveFolder = [&](const QString&) {
+        madeArchive = true;
+        return Status::failure("no");
+    };
+    QTimer::singleShot(0, f.get(), [&] { login(*f, "secret7"); });
+    QTimer::singleShot(10000, f.get(), [&] { f->reject(); });
+    QCOMPARE(f->openRemote(archive), int(QDialog::Accepted));
+    QCOMPARE(m_server->stored.value(1).bytes, QByteArray(300000, 'z'));
+    QCOMPARE(m_server->stored.value(1).observations, QString("Salvare la inchiderea programului."));
+    QVERIFY(!madeArchive);
+    QVERIFY(m_dialogs.inputBoxes().isEmpty());
+    QVERIFY(QFile::exists(archive));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList("15122026_0.FCX"));
+}
+
+// After "Schimba Parola" the session goes on with the new password; the remembered
+// one stays.
+void tst_RemoteBackupForm::changedPasswordServesTheSession()
+{
+    m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
+    auto f = form();
+    int asked = 0;
+    f->askNewPassword = [&]() -> std::optional<QString> {
+        ++asked;
+        return asked == 1 ? std::nullopt : std::optional<QString>("noua  parola");
+    };
+    f->show();
+    login(*f, "secret7");
+    f->findChild<QPushButton*>("PassChangeB")->click();
+    QCOMPARE(m_server->accounts.value("ion@example.ro").password, QString("SECRET7"));
+    f->findChild<QPushButton*>("PassChangeB")->click();
+    QCOMPARE(m_server->accounts.value("ion@example.ro").password, QString("NOUA PAROLA"));
+    QCOMPARE(m_dialogs.messages().last().text, QString("\rParola a fost schimbata."));
+
+    f->findChild<QPushButton*>("LoadBut")->click();
+    QVERIFY(f->findChild<QTableWidget*>("DBGrid1")->isVisible());
+    QCOMPARE(m_dialogs.messages().size(), 1);
+}
+
+// The progress panel shows below the others during an exchange, and goes after it.
+void tst_RemoteBackupForm::progressPanelFollowsTheTransfer()
+{
+    m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
+    auto f = form();
+    f->archiveFolder = [](const QString& target) {
+        QFile out(target);
+        return out.open(QIODevice::WriteOnly) && out.write(QByteArray(1 << 20, 'a')) == 1 << 20 ? Status::success()
+                                                                                                : Status::failure("no");
+    };
+    f->show();
+    login(*f, "secret7");
+    auto* panel = f->findChild<QWidget*>("ProgressPanel");
+    auto* label = f->findChild<QLabel*>("ProgressLabel");
+    auto* bar = f->findChild<QProgressBar*>("ProgressBar");
+    QVERIFY(!panel->isVisible());
+    QStringList seen;
+    int furthest = 0;
+    bool buttonsOff = true;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!panel->isVisible())
+            return;
+        if (seen.value(seen.size() - 1) != label->text())
+            seen << label->text();
+        furthest = qMax(furthest, bar->value());
+        buttonsOff = buttonsOff && !f->findChild<QPushButton*>("LoadBut")->isEnabled();
+    });
+    watch.start();
+    m_dialogs.setNextInput(QString("x"));
+    f->findChild<QPushButton*>("SaveBut")->click();
+    watch.stop();
+    QVERIFY2(seen.contains("Transmit comanda..."), qPrintable(seen.join('|')));
+    QVERIFY(furthest > 0);
+    QVERIFY(buttonsOff);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(f->findChild<QPushButton*>("LoadBut")->isEnabled());
+}
+
+// Closing the form while it waits for a silent server ends the exchange at once,
+// without a message to nobody.
+void tst_RemoteBackupForm::closingStopsTheExchange()
+{
+    m_server->setMode(ReferenceBackupServer::Mode::Silent);
+    auto f = form(60000);
+    bool safetyNet = false;
+    QTimer::singleShot(0, f.get(), [&] {
+        QTimer::singleShot(200, f.get(), [&] { f->reject(); });
+        login(*f, "secret7");
+    });
+    QTimer::singleShot(20000, f.get(), [&] {
+        safetyNet = true;
+        f->reject();
+    });
+    QCOMPARE(f->openRemote(), int(QDialog::Rejected));
+    QVERIFY(!safetyNet);
+    QVERIFY(m_dialogs.messages().isEmpty());
 }
 
 QTEST_MAIN(tst_RemoteBackupForm)

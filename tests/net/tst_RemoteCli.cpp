@@ -1,4 +1,8 @@
 #include "ReferenceBackupServer.h"
+#include "ReferenceHttpServer.h"
+
+#include "core/RuntimeContext.h"
+#include "core/Settings.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -14,6 +18,8 @@ private slots:
     void init();
     void uploadListDownloadDelete();
     void passwordFromStandardInput();
+    void serverFromWebServer_data();
+    void serverFromWebServer();
     void failures_data();
     void failures();
 
@@ -23,7 +29,8 @@ private:
         int code = -1;
         QString out, err;
     };
-    Run run(const QStringList& args, const QByteArray& password = "secret7", const QByteArray& input = {});
+    Run run(const QStringList& args, const QByteArray& password = "secret7", const QByteArray& input = {},
+            const QProcessEnvironment& extra = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ReferenceBackupServer> m_server;
@@ -37,11 +44,16 @@ void tst_RemoteCli::init()
     m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
 }
 
-tst_RemoteCli::Run tst_RemoteCli::run(const QStringList& args, const QByteArray& password, const QByteArray& input)
+tst_RemoteCli::Run tst_RemoteCli::run(const QStringList& args, const QByteArray& password, const QByteArray& input,
+                                       const QProcessEnvironment& extra)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("FOCARIX_PASSWORD");
+    // The installation's settings are the test's own, never the machine's.
+    env.insert("FOCARIX_HOME", m_dir->filePath("home"));
+    env.insert("FOCARIX_MACHINE_DIR", m_dir->filePath("machine"));
+    env.insert(extra);
     if (!password.isEmpty())
         env.insert("FOCARIX_PASSWORD", QString::fromUtf8(password));
     p.setProcessEnvironment(env);
@@ -96,6 +108,45 @@ void tst_RemoteCli::passwordFromStandardInput()
                       QByteArray(), "secret7\n");
     QCOMPARE(r.code, 0);
     QCOMPARE(m_server->rooms.value(0).left(40).trimmed(), QString("SECRET7"));
+}
+
+void tst_RemoteCli::serverFromWebServer_data()
+{
+    QTest::addColumn<QByteArray>("published"); // the address file; empty: none on the web server
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("published address") << QByteArray("127.0.0.1\r\n") << 0 << "";
+    QTest::newRow("no address file") << QByteArray() << 1 << "Nu aveti internet!\n";
+    QTest::newRow("address with a port") << QByteArray("127.0.0.1:22") << 1 << "Nu aveti internet!\n";
+}
+
+// Without --server the command asks the maker's web server for the address, and
+// the backup port and the town come from the settings, as in the form.
+void tst_RemoteCli::serverFromWebServer()
+{
+    QFETCH(QByteArray, published);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    ReferenceHttpServer http;
+    QVERIFY(http.listen());
+    if (!published.isEmpty())
+        http.bodies.insert("/demo/BackUpS/adr.txt", published);
+    RuntimeContext context(m_dir->filePath("home"), m_dir->filePath("machine"));
+    QVERIFY(QDir().mkpath(context.dataFolder()) && QDir().mkpath(context.machineFolder()));
+    Settings settings(context);
+    QVERIFY(settings.writeMachineSetting("SERVERWEB", http.baseUrl()));
+    QVERIFY(settings.writeMachineSetting("PORTSALVARI", QString::number(m_server->port())));
+    QVERIFY(settings.writeSetting("SETARI", "PRIMARIA", "Stefanesti"));
+    QVERIFY(settings.writeSetting("SETARI", "JUDET", "ARGES"));
+
+    const Run r = run({"info", "--email", "ion@example.ro"});
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.code, code);
+    QCOMPARE(http.targets, QStringList("/demo/BackUpS/adr.txt"));
+    if (code == 0)
+        QCOMPARE(m_server->rooms.value(0).mid(40).trimmed(), QString("Stefanesti/ARGES"));
+    else
+        QVERIFY(m_server->rooms.isEmpty());
 }
 
 void tst_RemoteCli::failures_data()

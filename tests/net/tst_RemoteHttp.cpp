@@ -7,6 +7,7 @@
 #include "net/ServerAddress.h"
 #include "net/Suggestion.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -22,6 +23,8 @@ private slots:
     void serverAddress();
     void downloadsAddressFile();
     void silentServerTimesOut();
+    void downloadUrl_data();
+    void downloadUrl();
     void suggestionChecks_data();
     void suggestionChecks();
     void suggestionArrivesIntact();
@@ -104,6 +107,56 @@ void tst_RemoteHttp::silentServerTimesOut()
     QVERIFY(!body.ok());
     QCOMPARE(body.error(), QString("Nu aveti internet!"));
     QVERIFY(clock.elapsed() < 10000);
+}
+
+void tst_RemoteHttp::downloadUrl_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("target"); // "FOLDER" stands for a folder of the test
+    QTest::addColumn<int>("server");     // 0 answering, 1 silent, 2 none listening
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("saved"); // the file left behind; empty: none
+
+    const QByteArray big = QByteArray("0123456789abcdef").repeated(40000);
+    QTest::newRow("body saved") << "/UpList.txt"
+                                << "FOLDER/list.txt" << 0 << 0 << big;
+    QTest::newRow("an error page is a body too") << "/missing.txt"
+                                                 << "FOLDER/list.txt" << 0 << 0 << QByteArray("not found");
+    QTest::newRow("file in a missing folder") << "/UpList.txt"
+                                              << "FOLDER/none/list.txt" << 0 << 1 << QByteArray();
+    QTest::newRow("silent server") << "/UpList.txt"
+                                   << "FOLDER/list.txt" << 1 << 2 << QByteArray();
+    QTest::newRow("nobody listening") << "/UpList.txt"
+                                      << "FOLDER/list.txt" << 2 << 2 << QByteArray();
+}
+
+// The downloader of the suggestions and of the updater: a body into a file.
+void tst_RemoteHttp::downloadUrl()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, target);
+    QFETCH(int, server);
+    QFETCH(int, result);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    target.replace("FOLDER", dir.path());
+    ReferenceHttpServer http;
+    QVERIFY(http.listen());
+    http.bodies.insert("/UpList.txt", QByteArray("0123456789abcdef").repeated(40000));
+    http.silent = server == 1;
+    QString base = http.baseUrl();
+    if (server == 2) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        base = QString("http://127.0.0.1:%1").arg(closed.serverPort());
+    }
+    QCOMPARE(int(HttpDownloader::downloadUrl(QUrl(base + path), target, 300)), result);
+    QFile f(target);
+    QCOMPARE(f.exists(), !saved.isEmpty());
+    if (!saved.isEmpty()) {
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), saved);
+    }
 }
 
 void tst_RemoteHttp::suggestionChecks_data()

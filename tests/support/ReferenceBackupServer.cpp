@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QtEndian>
+
+#include <utility>
 
 namespace {
 
@@ -28,7 +31,10 @@ struct ReferenceBackupServer::Peer
     QString password;
     qint64 expected = 0;
     QByteArray request;
-    QByteArray reply;
+    // The reply's lines, then its attachments shared with what is stored: a large
+    // archive is never copied into one reply buffer.
+    QList<QByteArray> reply;
+    qint64 replySize = 0;
     qint64 sent = 0;
     bool silent = false; // stopped answering part way
 };
@@ -129,15 +135,17 @@ void ReferenceBackupServer::handleFrame(QTcpSocket* socket, Peer& peer, quint32 
             socket->disconnectFromHost();
             return;
         }
-        peer.reply = answer(peer, peer.request);
-        peer.request.clear();
+        peer.reply = answer(peer, std::exchange(peer.request, QByteArray()));
+        peer.replySize = 0;
+        for (const QByteArray& part : std::as_const(peer.reply))
+            peer.replySize += part.size();
         peer.sent = 0;
         send(socket, FrameCodec::encode(Frame::StreamAnnounce,
-                                        FramePayloads::streamAnnounce(quint32(peer.reply.size()), "\"raspuns\"")));
+                                        FramePayloads::streamAnnounce(quint32(peer.replySize), "\"raspuns\"")));
         return;
     case Frame::StreamAccept:
     case Frame::NeedMoreData:
-        if (m_mode == Mode::StopsMidStream && peer.sent * 2 >= peer.reply.size()) {
+        if (m_mode == Mode::StopsMidStream && peer.sent * 2 >= peer.replySize) {
             peer.silent = true; // not even pongs from now on
             return;
         }
@@ -154,20 +162,33 @@ void ReferenceBackupServer::handleFrame(QTcpSocket* socket, Peer& peer, quint32 
 
 void ReferenceBackupServer::sendNextPacket(QTcpSocket* socket, Peer& peer)
 {
-    const qint64 n = qMin<qint64>(65535, peer.reply.size() - peer.sent);
+    const qint64 n = qMin<qint64>(65535, peer.replySize - peer.sent);
     if (n <= 0)
         return;
-    send(socket, FrameCodec::encode(Frame::StreamPacket, peer.reply.mid(peer.sent, n)));
+    QByteArray frame(FrameCodec::headerLength, Qt::Uninitialized);
+    qToLittleEndian<quint32>(quint32(FrameCodec::headerLength + n), frame.data());
+    qToLittleEndian<quint32>(Frame::StreamPacket, frame.data() + 4);
+    frame.reserve(FrameCodec::headerLength + n);
+    qint64 partStart = 0;
+    for (const QByteArray& part : std::as_const(peer.reply)) {
+        const qint64 from = qMax(peer.sent, partStart);
+        const qint64 to = qMin(peer.sent + n, partStart + part.size());
+        if (from < to)
+            frame.append(part.constData() + (from - partStart), to - from);
+        partStart += part.size();
+    }
+    send(socket, frame);
     peer.sent += n;
 }
 
 // Answers one request file with a reply file of the same layout.
-QByteArray ReferenceBackupServer::answer(const Peer& peer, const QByteArray& request)
+QList<QByteArray> ReferenceBackupServer::answer(const Peer& peer, QByteArray request)
 {
     const qsizetype end = request.indexOf("/END\r\n");
     const QStringList lines =
         TextCodec::decode(request.left(end < 0 ? 0 : end)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QByteArray attached = end < 0 ? QByteArray() : request.mid(end + 6);
+    // In place: the attachment is most of the request.
+    QByteArray attached = end < 0 ? QByteArray() : std::move(request.remove(0, end + 6));
 
     QStringList reply;
     QList<QPair<QString, QByteArray>> attachments;
@@ -237,8 +258,8 @@ QByteArray ReferenceBackupServer::answer(const Peer& peer, const QByteArray& req
     for (const auto& a : attachments)
         reply << QStringLiteral("#ATTACH %1 : %2").arg(a.first).arg(a.second.size());
     reply << QStringLiteral("/END");
-    QByteArray bytes = TextCodec::encode(reply.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QList<QByteArray> parts{TextCodec::encode(reply.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))};
     for (const auto& a : attachments)
-        bytes += a.second;
-    return bytes;
+        parts << a.second;
+    return parts;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QStringList>
@@ -62,7 +63,7 @@ private:
     void accept();
     void received(QTcpSocket* socket);
     void handleFrame(QTcpSocket* socket, Peer& peer, quint32 code, const QByteArray& payload);
-    QByteArray answer(const Peer& peer, const QByteArray& request);
+    QList<QByteArray> answer(const Peer& peer, QByteArray request);
     void sendNextPacket(QTcpSocket* socket, Peer& peer);
 
     QTcpServer* m_server;

@@ -80,6 +80,7 @@ void BackupForm::saveCopy()
     reject();
     m_dialogs.mesaj(QStringLiteral("Informatie"), QStringLiteral("\rSalvare incheiata cu succes !"), Dialogs::OK,
                     Dialogs::Information);
+    BackupHooks::offerRemoteCopy(m_dialogs, target, m_remoteSender);
 }
 
 void BackupForm::loadBackup()

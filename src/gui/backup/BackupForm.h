@@ -19,6 +19,9 @@ public:
 
     // The remote backup form, when the program has one; the button is disabled otherwise.
     void setRemoteCommand(std::function<void()> command);
+    // Sends an archive just made to the remote backup service (the remote form with
+    // a file to send); without it nobody is asked after a backup.
+    void setRemoteSender(std::function<void(const QString& archive)> sender) { m_remoteSender = std::move(sender); }
 
     // Opens the form modally; true when a restore replaced the data (the program must end).
     bool arataSalvarile();
@@ -38,5 +41,6 @@ private:
     QPushButton* m_loadButton;
     QPushButton* m_remoteButton;
     std::function<void()> m_remoteCommand;
+    std::function<void(const QString&)> m_remoteSender;
     bool m_restored = false;
 };

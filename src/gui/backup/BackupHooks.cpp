@@ -38,7 +38,19 @@ std::function<Status(RuntimeContext&, const QString& archive)> backupOpener(Dial
     };
 }
 
-void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, Dialogs& dialogs, const Clock& clock)
+void offerRemoteCopy(Dialogs& dialogs, const QString& archive,
+                     const std::function<void(const QString& archive)>& sendRemote)
+{
+    if (!sendRemote)
+        return;
+    if (dialogs.mesaj(QStringLiteral("Copie la Distanta"), QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"),
+                      Dialogs::DaNu, Dialogs::Question)
+        == Dialogs::AnswerYes)
+        sendRemote(archive);
+}
+
+void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, Dialogs& dialogs, const Clock& clock,
+                     const std::function<void(const QString& archive)>& sendRemote)
 {
     const Result<QString> saved =
         BackupService::backupAtClosing(context, admin.data().caleSalvari.trimmed(), clock.today(), counter(dialogs));
@@ -47,7 +59,7 @@ void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, 
                       Dialogs::OK, Dialogs::Error);
         return;
     }
-    // The remote backup service is not offered yet: the question leads nowhere.
+    offerRemoteCopy(dialogs, saved.value(), sendRemote);
 }
 
 void importFromRelated(bool vmg, const RuntimeContext& context, const MonthInWork& month, Dialogs& dialogs,

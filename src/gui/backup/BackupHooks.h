@@ -26,7 +26,13 @@ std::function<Status(RuntimeContext&, const QString& archive)> backupOpener(Dial
 
 // The backup at closing, once the user agreed: back into the opened archive, or a
 // new archive of the day in the backup folder. A failure shows "\rEroare la salvare!".
-void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, Dialogs& dialogs, const Clock& clock);
+// The new archive is then offered for the remote backup service, when a sender is given.
+void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, Dialogs& dialogs, const Clock& clock,
+                     const std::function<void(const QString& archive)>& sendRemote = {});
+
+// "Copie la Distanta": asks whether the archive goes to the server too, and sends it on "Da".
+void offerRemoteCopy(Dialogs& dialogs, const QString& archive,
+                     const std::function<void(const QString& archive)>& sendRemote);
 
 // "Import din VMG" / "Import din ASF" of the months form: the backup chosen, its
 // households imported into the month in work, the result told.

@@ -229,6 +229,20 @@ void MainWindow::setBackupCommand(std::function<bool()> command)
     updateMenus();
 }
 
+void MainWindow::setSuggestionCommand(std::function<void()> command)
+{
+    QAction* suggestions = new QAction(QStringLiteral("Condica de sugestii"), m_utilitiesMenu);
+    suggestions->setObjectName(QStringLiteral("Condicadesugestii1"));
+    // Between the backups and the change history.
+    QAction* before = nullptr;
+    for (QAction* a : m_utilitiesMenu->actions())
+        if (a->objectName() == QLatin1String("Istoricmodificaridate1"))
+            before = a;
+    m_utilitiesMenu->insertAction(before, suggestions);
+    connect(suggestions, &QAction::triggered, this, [command = std::move(command)] { command(); });
+    updateMenus();
+}
+
 void MainWindow::setApplicationsCommand(std::function<void()> command)
 {
     m_applicationsCommand = std::move(command);

@@ -62,6 +62,8 @@ public:
     void setAutomaticBackup(std::function<void()> backup) { m_automaticBackup = std::move(backup); }
     // "Salvare / Incarcare baza de date": true when the data were replaced, which ends the program.
     void setBackupCommand(std::function<bool()> command);
+    // "Condica de sugestii": the suggestion form.
+    void setSuggestionCommand(std::function<void()> command);
 
     // A command replaced the data: close without asking anything; the program ends.
     void closeAfterDataReplaced();

@@ -33,6 +33,9 @@ public:
     virtual std::optional<QString> browseFolder(const QString& title, const QString& folder) = 0;
     virtual std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual std::optional<QString> saveFileName(const QString& title, const QString& path, const QString& filter) = 0;
+    // A one-line text asked in a small box under its caption: the text given, or
+    // nothing when cancelled.
+    virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& text) = 0;
     // Opens a document with the desktop's program for its type. When no program
     // takes it, says so ("Deschidere document", naming the file and its folder)
     // and returns false: no caller has to.

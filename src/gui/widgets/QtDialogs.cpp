@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -83,6 +84,15 @@ std::optional<QString> QtDialogs::saveFileName(const QString& title, const QStri
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;
+}
+
+std::optional<QString> QtDialogs::inputBox(const QString& caption, const QString& prompt, const QString& text)
+{
+    bool ok = false;
+    const QString given = QInputDialog::getText(owner(), caption, prompt, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return given;
 }
 
 bool QtDialogs::launchDocument(const QString& path)

@@ -5,6 +5,8 @@ void ScriptedDialogs::clear()
     m_answers.clear();
     m_folders.clear();
     m_files.clear();
+    m_inputs.clear();
+    m_inputBoxes.clear();
     m_messages.clear();
     m_problems.clear();
     m_opened.clear();
@@ -48,6 +50,12 @@ std::optional<QString> ScriptedDialogs::saveFileName(const QString& title, const
 {
     m_pickerTitles.append(title);
     return m_files.isEmpty() ? std::nullopt : m_files.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::inputBox(const QString& caption, const QString& prompt, const QString&)
+{
+    m_inputBoxes.append({caption, prompt});
+    return m_inputs.isEmpty() ? std::nullopt : m_inputs.dequeue();
 }
 
 bool ScriptedDialogs::launchDocument(const QString& path)

@@ -32,6 +32,8 @@ public:
     void setNextAnswer(int answer) { m_answers.enqueue(answer); }
     void setNextFolder(std::optional<QString> folder) { m_folders.enqueue(std::move(folder)); }
     void setNextFileName(std::optional<QString> path) { m_files.enqueue(std::move(path)); }
+    // The next input box's answer; an input box without one is cancelled.
+    void setNextInput(std::optional<QString> text) { m_inputs.enqueue(std::move(text)); }
     // Whether the desktop takes the documents opened from now on; false
     // simulates a computer without a program for them.
     void setOpenDocumentResult(bool result) { m_openResult = result; }
@@ -44,6 +46,7 @@ public:
     std::optional<QString> browseFolder(const QString& title, const QString& folder) override;
     std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QString> saveFileName(const QString& title, const QString& path, const QString& filter) override;
+    std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& text) override;
 
     void showCounter(const QString& description, int maximum = 100) override;
     void stepCounter() override;
@@ -58,6 +61,8 @@ public:
     // Whether those programs start; false simulates a suite that is missing or broken.
     void setLaunchProgramResult(bool result) { m_launchResult = result; }
     const QStringList& pickerTitles() const { return m_pickerTitles; }
+    // Each input box asked, as its caption and prompt.
+    const QList<QStringList>& inputBoxes() const { return m_inputBoxes; }
     int beeps() const { return m_beeps; }
     int pendingAnswers() const { return int(m_answers.size()); }
 
@@ -78,6 +83,8 @@ private:
     QQueue<int> m_answers;
     QQueue<std::optional<QString>> m_folders;
     QQueue<std::optional<QString>> m_files;
+    QQueue<std::optional<QString>> m_inputs;
+    QList<QStringList> m_inputBoxes;
     QList<Message> m_messages;
     QList<Problem> m_problems;
     QStringList m_opened;
