@@ -1,28 +1,45 @@
 #include "net/HttpDownloader.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
-Result<QByteArray> HttpDownloader::get(const QUrl& url, int timeoutMs, qint64 maxBytes)
+namespace {
+
+// The system's proxy except for this computer; always a fresh copy from the server.
+QNetworkRequest freshRequest(QNetworkAccessManager& manager, const QUrl& url, const QString& agent, int timeoutMs)
 {
-    const QString failed = QStringLiteral("Nu aveti internet!");
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return Result<QByteArray>::failure(failed);
-    QNetworkAccessManager manager;
     if (QHostAddress(url.host()).isLoopback() || url.host() == QLatin1String("localhost"))
         manager.setProxy(QNetworkProxy::NoProxy);
     else
         QNetworkProxyFactory::setUseSystemConfiguration(true);
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Sugestii"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, agent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = manager.get(request);
+    return request;
+}
+
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+} // namespace
+
+Result<QByteArray> HttpDownloader::get(const QUrl& url, int timeoutMs, qint64 maxBytes)
+{
+    const QString failed = QStringLiteral("Nu aveti internet!");
+    if (!isWebAddress(url))
+        return Result<QByteArray>::failure(failed);
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(freshRequest(manager, url, QStringLiteral("Sugestii"), timeoutMs));
     QByteArray body;
     bool tooBig = false;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
@@ -46,4 +63,59 @@ Result<QByteArray> HttpDownloader::get(const QUrl& url, int timeoutMs, qint64 ma
     if (tooBig || transferFailed || cut)
         return Result<QByteArray>::failure(failed);
     return body;
+}
+
+HttpDownloader::FileOutcome HttpDownloader::getToFile(const QUrl& url, const QString& path, const FileOptions& options)
+{
+    QFile file(path);
+    if (!isWebAddress(url) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return FileOutcome::Failed;
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(freshRequest(manager, url, options.userAgent, options.timeoutMs));
+    bool writeFailed = false;
+    bool stopped = false;
+    auto stopIfAsked = [&] {
+        if (!stopped && options.stopRequested && options.stopRequested()) {
+            stopped = true;
+            reply->abort();
+        }
+    };
+    auto drain = [&] {
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty() || writeFailed)
+            return;
+        if (file.write(chunk) != chunk.size()) {
+            writeFailed = true;
+            reply->abort();
+            return;
+        }
+        if (options.progress)
+            options.progress(file.size());
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        stopIfAsked();
+        if (!stopped)
+            drain();
+    });
+    // A stop asked from a menu while nothing arrives is seen within a moment.
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, reply, stopIfAsked);
+    poll.start();
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    poll.stop();
+    if (!stopped && reply->isOpen())
+        drain();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool failed = writeFailed || reply->error() != QNetworkReply::NoError || status >= 400 || !file.flush();
+    delete reply;
+    file.close();
+    if (stopped || failed) {
+        file.remove();
+        return stopped ? FileOutcome::Stopped : FileOutcome::Failed;
+    }
+    return FileOutcome::Done;
 }
