@@ -107,10 +107,15 @@ HttpDownloader::FileOutcome HttpDownloader::getToFile(const QUrl& url, const QSt
     if (!reply->isFinished())
         loop.exec();
     poll.stop();
-    if (!stopped && reply->isOpen())
+    // The loop also ends when the application quits: what came so far is not the file.
+    const bool unfinished = !reply->isFinished();
+    if (unfinished)
+        reply->abort();
+    else if (!stopped && reply->isOpen())
         drain();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool failed = writeFailed || reply->error() != QNetworkReply::NoError || status >= 400 || !file.flush();
+    const bool failed =
+        unfinished || writeFailed || reply->error() != QNetworkReply::NoError || status >= 400 || !file.flush();
     delete reply;
     file.close();
     if (stopped || failed) {
