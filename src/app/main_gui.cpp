@@ -196,6 +196,8 @@ int main(int argc, char** argv)
     sequence.setArguments(arguments);
     sequence.setStartWindow(&startWindow);
     sequence.setRegisterFileType(!demo);
+    if (demo)
+        sequence.setUpdaterFolder(QString()); // a demonstration fetches no new version
     sequence.setBackupOpener(BackupHooks::backupOpener(dialogs));
     if (demo)
         sequence.addNotice(demoHome->notice());

@@ -10,6 +10,7 @@
 #include "gui/widgets/ScriptedDialogs.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
+#include "updater/InstallerSignature.h"
 
 #include <QDir>
 #include <QLabel>
@@ -43,6 +44,10 @@ private Q_SLOTS:
     void machineFolderFallsBack();
     void numbersAndTexts();
     void singleInstance();
+    void updaterStarted_data();
+    void updaterStarted();
+    void pendingInstaller_data();
+    void pendingInstaller();
 
 private:
     int start(const QStringList& arguments = {});
@@ -59,6 +64,8 @@ private:
     QString m_status;
     QString m_caption;
     QString m_notice;
+    QString m_updaterFolder;       // empty: the updater is not started
+    QList<QStringList> m_launched; // program, arguments…, working folder
 };
 
 void TestStartup::initTestCase()
@@ -76,6 +83,8 @@ void TestStartup::init()
     m_admin->setBackupFolderCandidates({m_dir->filePath("Salvari_Date")});
     m_dialogs.clear();
     m_mainShown = false;
+    m_updaterFolder.clear();
+    m_launched.clear();
     QDir(m_desktop.path()).removeRecursively();
 }
 
@@ -99,7 +108,15 @@ int TestStartup::start(const QStringList& arguments)
         m_notice = sequence.startupNotice();
         m_tempDuringRun = QFileInfo(m_context->tempFolder()).isDir();
     });
-    return sequence.run();
+    sequence.setUpdaterFolder(m_updaterFolder);
+    sequence.setLauncher([this](const QString& program, const QStringList& arguments, const QString& folder) {
+        m_launched << (QStringList{program} + arguments + QStringList{folder});
+        return true;
+    });
+    const int code = sequence.run();
+    if (!m_mainShown)
+        m_notice = sequence.startupNotice();
+    return code;
 }
 
 void TestStartup::freshHome()
@@ -376,6 +393,83 @@ void TestStartup::singleInstance()
     first.reset();
     SingleInstance third(name);
     QVERIFY(third.claim()); // the first copy ended: the name is free again
+}
+
+void TestStartup::updaterStarted_data()
+{
+    QTest::addColumn<QString>("county");
+    QTest::addColumn<QString>("uat");
+    QTest::addColumn<QStringList>("arguments"); // after the folder options
+
+    QTest::newRow("county and UAT of the town hall") << "BACAU"
+                                                     << "  SAT MARE " << QStringList{"92", "1.0098", "3", "SAT MARE"};
+    QTest::newRow("nothing chosen yet") << ""
+                                        << "" << QStringList{"92", "1.0098", "-1", "nespecificata"};
+}
+
+void TestStartup::updaterStarted()
+{
+    QFETCH(QString, county);
+    QFETCH(QString, uat);
+    QFETCH(QStringList, arguments);
+    QVERIFY(QDir().mkpath(m_context->dataFolder()));
+    QVERIFY(m_settings->writeSetting("SETARI", "JUDET", county).ok());
+    QVERIFY(m_settings->writeSetting("SETARI", "PRIMARIA", uat).ok());
+    m_updaterFolder = m_dir->filePath("bin");
+    QVERIFY(QDir().mkpath(m_updaterFolder));
+    QFile updater(m_dir->filePath("bin/upgrade"));
+    QVERIFY(updater.open(QIODevice::WriteOnly));
+    updater.close();
+    QVERIFY(updater.setPermissions(updater.permissions() | QFileDevice::ExeOwner));
+
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    QVERIFY(m_mainShown);
+    const QString home = m_dir->filePath("home");
+    QCOMPARE(m_launched, QList<QStringList>(
+                             {QStringList{updater.fileName(), "--home", home, "--machine", m_dir->filePath("machine")}
+                              + arguments + QStringList{home}}));
+}
+
+void TestStartup::pendingInstaller_data()
+{
+    QTest::addColumn<bool>("signedByPublisher");
+
+    QTest::newRow("signed by the publisher") << true;
+    QTest::newRow("signed by someone else") << false;
+}
+
+void TestStartup::pendingInstaller()
+{
+    QFETCH(bool, signedByPublisher);
+    const auto [publicKey, secretKey] = InstallerSignature::generateKeyPair();
+    QVERIFY(QDir().mkpath(m_context->machineFolder()));
+    QVERIFY(m_settings->writeMachineSetting("CHEIEACTUALIZARI", QString::fromLatin1(publicKey.toHex())).ok());
+    const QString installer = m_dir->filePath("home/UpFocarix.exe");
+    QVERIFY(QDir().mkpath(m_dir->filePath("home")));
+    QFile f(installer);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("MZ installer");
+    f.close();
+    QFile sig(installer + ".sig");
+    QVERIFY(sig.open(QIODevice::WriteOnly));
+    sig.write(InstallerSignature::sign("MZ installer",
+                                       signedByPublisher ? secretKey : InstallerSignature::generateKeyPair().second));
+    sig.close();
+
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    if (signedByPublisher) {
+        // The installer replaces the program: nothing else of this start happens.
+        QVERIFY(!m_mainShown);
+        QCOMPARE(m_launched, QList<QStringList>({{installer, "/opt/focarix/focarix", m_dir->filePath("home")}}));
+        QVERIFY(QFile::exists(installer));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath("home/Data/Cereri.dbf")));
+    } else {
+        QVERIFY(m_mainShown);
+        QCOMPARE(m_launched, QList<QStringList>());
+        QVERIFY(!QFile::exists(installer));
+        QVERIFY(!QFile::exists(installer + ".sig"));
+        QCOMPARE(m_notice, QString("Actualizarea descarcata nu poarta semnatura producatorului si a fost stearsa."));
+    }
 }
 
 QTEST_MAIN(TestStartup)

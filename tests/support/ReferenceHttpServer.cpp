@@ -23,6 +23,11 @@ QString ReferenceHttpServer::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }
 
+void ReferenceHttpServer::close()
+{
+    m_server->close();
+}
+
 void ReferenceHttpServer::accept()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {

@@ -18,6 +18,8 @@ public:
     bool listen();
     quint16 port() const;
     QString baseUrl() const;
+    // Stops listening: the port refuses connections from now on.
+    void close();
 
     QHash<QString, QByteArray> bodies; // by path
     bool silent = false;               // never answers

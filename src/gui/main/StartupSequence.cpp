@@ -21,6 +21,9 @@
 #include "store/dbf/DbfTable.h"
 #include "store/history/ChangeHistory.h"
 #include "store/history/SchemaUpgrade.h"
+#include "updater/PendingInstaller.h"
+#include "updater/UpdaterLaunch.h"
+#include "updater/UpdaterSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,6 +68,7 @@ StartupSequence::StartupSequence(RuntimeContext& context, Settings& settings, Ad
     DocumentTemplates::initResources(); // the templates written out below
     WorkbookTemplates::init();
     m_programPath = QCoreApplication::applicationFilePath();
+    m_updaterFolder = QCoreApplication::applicationDirPath();
 }
 
 qint64 StartupSequence::weekNumber(const QDate& date)
@@ -120,7 +124,7 @@ int StartupSequence::run()
     if (Status s = prepare(); !s) {
         fail(s.error());
         code = ExitFailed;
-    } else if (m_runMainWindow) {
+    } else if (m_runMainWindow && !m_installerStarted) {
         m_runMainWindow(m_caption, m_statusText);
     }
     FileOps::deleteFolder(tempFolder);
@@ -147,7 +151,11 @@ Status StartupSequence::prepare()
     (void)m_settings.writeMachineSetting(SK::Cale, QDir::toNativeSeparators(m_context.programFolder()));
     (void)m_settings.writeMachineSetting(SK::Ver, Version::text());
 
-    // A pending update installer is handed over here once the updater exists.
+    // The installation's own folder, before a backup opened below replaces it.
+    const QString homeFolder = m_context.programFolder();
+    handOverInstaller();
+    if (m_installerStarted)
+        return Status::success();
 
     if (Status s = chooseWorkingMode(); !s)
         return s;
@@ -177,7 +185,7 @@ Status StartupSequence::prepare()
     (void)writeOutResources(); // what cannot be written stays as it is
     m_caption = mainCaption();
 
-    // The updater is written out and started here once it exists.
+    startUpdater(homeFolder);
 
     if (Status s = syncKeys(); !s)
         return s;
@@ -186,6 +194,35 @@ Status StartupSequence::prepare()
         m_startWindow->hide();
     }
     return Status::success();
+}
+
+void StartupSequence::handOverInstaller()
+{
+    PendingInstaller pending(m_settings, m_context.programFolder(), UpdaterSettings::read(m_settings).publicKey,
+                             m_launch);
+    switch (pending.handOver(m_programPath)) {
+    case PendingInstaller::Outcome::Started:
+        m_installerStarted = true;
+        break;
+    case PendingInstaller::Outcome::Rejected:
+        addNotice(PendingInstaller::rejectedNotice());
+        break;
+    case PendingInstaller::Outcome::None:
+    case PendingInstaller::Outcome::Deleted:
+    case PendingInstaller::Outcome::NotStarted:
+        break;
+    }
+}
+
+void StartupSequence::startUpdater(const QString& homeFolder)
+{
+    if (m_updaterFolder.isEmpty())
+        return;
+    // A copy still running from an earlier start keeps its place: the new one ends at once.
+    const AdminData& admin = m_admin.data();
+    const QStringList arguments = UpdaterLaunch::folderOptions(homeFolder, m_context.machineFolder())
+                                  + UpdaterLaunch::arguments(admin.judet, admin.primaria);
+    (void)UpdaterLaunch::start(m_updaterFolder, arguments, homeFolder, m_launch);
 }
 
 void StartupSequence::probeMachineFolder()

@@ -50,6 +50,12 @@ public:
     // Whether the desktop is told to open .FCX archives with this program (not for a demonstration).
     void setRegisterFileType(bool on) { m_registerFileType = on; }
     void setProgramPath(const QString& path) { m_programPath = path; }
+    // Starts another program detached: path, arguments, working folder (the update
+    // installer and the updater); replaced in tests.
+    using Launcher = std::function<bool(const QString&, const QStringList&, const QString&)>;
+    void setLauncher(Launcher launcher) { m_launch = std::move(launcher); }
+    // Where the updater is installed, beside the program; empty: it is not started.
+    void setUpdaterFolder(const QString& folder) { m_updaterFolder = folder; }
 
     // The whole run; returns the exit code. The temporary folder is gone afterwards.
     int run();
@@ -58,6 +64,8 @@ public:
     const QString& caption() const { return m_caption; }
     const QString& statusText() const { return m_statusText; }
     bool packedThisRun() const { return m_packed; }
+    // A verified update installer was started: the program ends without its window.
+    bool installerStarted() const { return m_installerStarted; }
 
     // What the user should know about this start beside where the data are (a
     // pack put off, a demonstration folder), for the main window's status bar;
@@ -79,6 +87,8 @@ public:
 private:
     Status prepare();
     void probeMachineFolder();
+    void handOverInstaller();
+    void startUpdater(const QString& homeFolder);
     Status chooseWorkingMode();
     Status checkTables();
     Status weeklyPack();
@@ -102,6 +112,9 @@ private:
     QString m_caption;
     QString m_statusText;
     bool m_packed = false;
+    Launcher m_launch;
+    QString m_updaterFolder;
+    bool m_installerStarted = false;
     QStringList m_notices;
     int m_progress = 0;
 };
