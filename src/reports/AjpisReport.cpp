@@ -15,6 +15,7 @@
 #include <array>
 #include <iterator>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -44,10 +45,17 @@ public:
     Result<QStringList> all()
     {
         WorkbookTemplates::init();
-        Result<bool> any = ReportData::hasRows(m_sql, m_r.from, m_r.to);
-        if (!any)
-            return Result<QStringList>::failure(any.error());
-        if (!any.value())
+        // The months of the period that have applications: none ends the report,
+        // and annexes 23 and 24 have a row for each.
+        Result<Dataset> months = m_sql.query(
+            QStringLiteral(
+                "SELECT DISTINCT LUNACRT FROM \"Cereri.dbf\" WHERE LUNACRT>=? AND LUNACRT<=? ORDER BY LUNACRT"),
+            {Value::number(m_r.from), Value::number(m_r.to)});
+        if (!months)
+            return Result<QStringList>::failure(months.error());
+        for (bool more = months.value().first(); more; more = months.value().next())
+            m_period.append(int(months.value().value(0).toNumber()));
+        if (m_period.isEmpty())
             return Result<QStringList>::failure(QStringLiteral("\rNu exista cereri in perioada %1 - %2!")
                                                     .arg(MonthCode::monthText(m_r.from), MonthCode::monthText(m_r.to)));
         using Step = Status (Run::*)();
@@ -114,13 +122,27 @@ private:
 
     void tag(const QString& name, const QString& value) { m_engine.replaceTag(name, Value::text(value)); }
 
-    // The fields of a supplement list (annexes 14 to 17) for the month in work.
+    // The supplement lists (annexes 14 to 17) of the month in work, from one query
+    // holding the fields of all of them; each list takes its own rows and columns.
     Result<Dataset> monthList(const QString& fields, const QString& amountField)
     {
-        return ReportData::withDisposition(
-            m_sql.query(QStringLiteral("SELECT %1 FROM \"Cereri.dbf\" WHERE LUNACRT=? AND %2 AND %3>0 ORDER BY TITULAR")
-                            .arg(fields, Active, amountField),
-                        {Value::number(m_r.monthInWork)}));
+        if (!m_monthSupplements) {
+            Result<Dataset> q = ReportData::withDisposition(m_sql.query(
+                QStringLiteral("SELECT TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, NR_DISP, DATADISP, NR_MEMBRI, "
+                               "VENITM, CODCLT, FURNG, CODCLG, PODG, FURNE, CODCLE, PODE, SUMAT, SUMAG, SUMAE, SUMAL "
+                               "FROM \"Cereri.dbf\" WHERE LUNACRT=? AND %1 AND (SUMAT>0 OR SUMAG>0 OR SUMAE>0 OR "
+                               "SUMAL>0) ORDER BY TITULAR")
+                    .arg(Active),
+                {Value::number(m_r.monthInWork)}));
+            if (!q)
+                return q;
+            m_monthSupplements = std::move(q.value());
+        }
+        QStringList columns;
+        for (const QString& f : fields.split(QStringLiteral(", ")))
+            if (f != u"DATADISP")
+                columns << f;
+        return ReportData::project(*m_monthSupplements, columns, amountField);
     }
 
     void supplementTags()
@@ -296,29 +318,27 @@ private:
     Status annex14()
     {
         return supplementList(QStringLiteral("Anexa14"),
-                              QStringLiteral("TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, NR_DISP, DATADISP, VENITM, "
-                                             "CODCLT, SUMAT"),
+                              QStringLiteral("TITULAR, CNP, ADRESA, NR_DISP, VENITM, CODCLT, SUMAT"),
                               QStringLiteral("SUMAT"), false);
     }
     Status annex15()
     {
-        return supplementList(QStringLiteral("Anexa15"),
-                              QStringLiteral("TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, NR_DISP, DATADISP, "
-                                             "NR_MEMBRI, VENITM, FURNG, CODCLG, PODG, SUMAG"),
-                              QStringLiteral("SUMAG"), true);
+        return supplementList(
+            QStringLiteral("Anexa15"),
+            QStringLiteral("TITULAR, CNP, ADRESA, NR_DISP, NR_MEMBRI, VENITM, FURNG, CODCLG, PODG, SUMAG"),
+            QStringLiteral("SUMAG"), true);
     }
     Status annex16()
     {
-        return supplementList(QStringLiteral("Anexa16"),
-                              QStringLiteral("TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, NR_DISP, DATADISP, "
-                                             "NR_MEMBRI, VENITM, FURNE, CODCLE, PODE, SUMAE"),
-                              QStringLiteral("SUMAE"), true);
+        return supplementList(
+            QStringLiteral("Anexa16"),
+            QStringLiteral("TITULAR, CNP, ADRESA, NR_DISP, NR_MEMBRI, VENITM, FURNE, CODCLE, PODE, SUMAE"),
+            QStringLiteral("SUMAE"), true);
     }
     Status annex17()
     {
         return supplementList(QStringLiteral("Anexa17"),
-                              QStringLiteral("TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, NR_DISP, DATADISP, "
-                                             "NR_MEMBRI, VENITM, SUMAL"),
+                              QStringLiteral("TITULAR, CNP, ADRESA, NR_DISP, NR_MEMBRI, VENITM, SUMAL"),
                               QStringLiteral("SUMAL"), false);
     }
 
@@ -330,21 +350,15 @@ private:
         MonthBands counts, sums;
     };
 
-    // Annexes 23 and 24 of every kind, gathered in one reading of the table: the
-    // months of the period, then the applications with any supplement.
+    // Annexes 23 and 24 of every kind, gathered in one reading of the applications
+    // with any supplement.
     Status gatherBands()
     {
         if (m_bandsGathered)
             return Status::success();
-        Result<Dataset> months = m_sql.query(
-            QStringLiteral(
-                "SELECT DISTINCT LUNACRT FROM \"Cereri.dbf\" WHERE LUNACRT>=? AND LUNACRT<=? ORDER BY LUNACRT"),
-            {Value::number(m_r.from), Value::number(m_r.to)});
-        if (!months)
-            return Status::failure(months.error());
         MonthBands empty;
-        for (bool more = months.value().first(); more; more = months.value().next())
-            empty[int(months.value().value(0).toNumber())] = {};
+        for (const int x : m_period)
+            empty[x] = {};
         Result<Dataset> q = m_sql.query(
             QStringLiteral("SELECT LUNACRT, NR_MEMBRI, VENITM, SUMAL, SUMAG, SUMAE, SUMAT FROM \"Cereri.dbf\" WHERE %1 "
                            "AND (SUMAL>0 OR SUMAG>0 OR SUMAE>0 OR SUMAT>0)")
@@ -460,6 +474,8 @@ private:
     SqlEngine m_sql;
     SpreadsheetEngine m_engine;
     QStringList m_written;
+    QList<int> m_period; // the months with applications, in order
+    std::optional<Dataset> m_monthSupplements;
     std::array<KindBands, std::size(Supplements)> m_bands;
     bool m_bandsGathered = false;
 };
