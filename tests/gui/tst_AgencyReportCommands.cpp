@@ -8,6 +8,7 @@
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/NumericEdit.h"
 #include "reports/AjpisReport.h"
+#include "reports/SpreadsheetEngine.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -305,7 +306,12 @@ void TestAgencyReportCommands::eonDialogChecksAndKeepsPostalCodes()
              QStringLiteral("547365"));
     const QString folder = QDir(picked()).filePath(QStringLiteral("EON_RAPORT_LEMNE"));
     QCOMPARE(m_f.dialogs.pickerTitles(), QStringList{QStringLiteral("Alegeti directorul unde punem Raportul E-On")});
-    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Suplimente_Gaz.xlsx")));
+    // The name offered in capitals still selects the applications written otherwise.
+    SpreadsheetEngine book(m_f.context->tempFolder());
+    QVERIFY(book.openTemplate(folder + QStringLiteral("/Suplimente_Gaz.xlsx")).ok());
+    QCOMPARE(book.cell(2, 11).toText(), QStringLiteral("POPESCU"));
+    QCOMPARE(book.cell(2, 15).toText(), QStringLiteral("545300"));
+    book.close();
     QCOMPARE(m_f.dialogs.messages().size(), 1);
     QCOMPARE(m_f.dialogs.messages()[0].heading, QStringLiteral("Raport E-On Gaz"));
     QCOMPARE(m_f.dialogs.messages()[0].text, QStringLiteral("\rRaportul a fost creat!"));
