@@ -620,28 +620,6 @@ void TestCliReports::supplierListsAgreeWithTable()
     const QString out = m_root.filePath("suppliers");
     Run r = cli({"report", "suppliers", "--data", m_data, "--out", out, "--layout", "ajpis"});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    std::map<QString, std::map<QString, QStringList>> expected; // supplier → book → pairs
-    for (const Record& rec : all) {
-        if (rec.luna != month || !rec.active())
-            continue;
-        if (rec.suma[2] > 0)
-            expected[rec.furnE]["Anexa16"] << pair(rec.cnp, rec.suma[2]);
-        if (rec.suma[1] > 0)
-            expected[rec.furnG]["Anexa15"] << pair(rec.cnp, rec.suma[1]);
-    }
-    QStringList folders;
-    for (auto& [supplier, books] : expected) {
-        folders << supplier;
-        QVERIFY(convert(QDir(out).filePath(supplier), "furn-" + supplier + "-"));
-        for (auto& [book, want] : books) {
-            want.sort();
-            const QString sheetName = book == u"Anexa16" ? "Anexa 16" : "Anexa 15";
-            QCOMPARE(pairs(listRows(sheet("furn-" + supplier + "-" + book, sheetName)), 2, 9), want);
-        }
-    }
-    folders.sort();
-    QCOMPARE(QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), folders);
-
     // CEZ, on a copy of the folder with a SIRUTA code stored.
     const QString copy = m_root.filePath("cez-data");
     QVERIFY(QDir().mkpath(copy));
@@ -654,7 +632,43 @@ void TestCliReports::supplierListsAgreeWithTable()
     const QString cezOut = m_root.filePath("cez");
     r = cli({"report", "suppliers", "--data", copy, "--out", cezOut, "--layout", "cez", "--supplier", "CEZ Vanzare"});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QVERIFY(convert(cezOut, "cez-"));
+
+    // Every list under a name of its own, for one run of LibreOffice: the supplier
+    // folders hold books of the same names.
+    const QString stage = m_root.filePath("suppliers-stage");
+    QVERIFY(QDir().mkpath(stage));
+    QStringList folders;
+    for (const QString& supplier : QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        folders << supplier;
+        for (const QString& book : QDir(QDir(out).filePath(supplier)).entryList({"*.xlsx"}, QDir::Files))
+            QVERIFY(QFile::copy(QDir(out).filePath(supplier + u'/' + book),
+                                QDir(stage).filePath("furn-" + supplier + u'-' + book)));
+    }
+    for (const QString& book : QDir(cezOut).entryList({"*.xlsx"}, QDir::Files))
+        QVERIFY(QFile::copy(QDir(cezOut).filePath(book), QDir(stage).filePath("cez-" + book)));
+    QVERIFY(convert(stage));
+
+    std::map<QString, std::map<QString, QStringList>> expected; // supplier → book → pairs
+    for (const Record& rec : all) {
+        if (rec.luna != month || !rec.active())
+            continue;
+        if (rec.suma[2] > 0)
+            expected[rec.furnE]["Anexa16"] << pair(rec.cnp, rec.suma[2]);
+        if (rec.suma[1] > 0)
+            expected[rec.furnG]["Anexa15"] << pair(rec.cnp, rec.suma[1]);
+    }
+    QStringList suppliers;
+    for (auto& [supplier, books] : expected) {
+        suppliers << supplier;
+        for (auto& [book, want] : books) {
+            want.sort();
+            const QString sheetName = book == u"Anexa16" ? "Anexa 16" : "Anexa 15";
+            QCOMPARE(pairs(listRows(sheet("furn-" + supplier + "-" + book, sheetName)), 2, 9), want);
+        }
+    }
+    suppliers.sort();
+    QCOMPARE(folders, suppliers);
+
     QStringList cez;
     for (const Record& rec : all)
         if (rec.luna == month && rec.active() && rec.suma[2] > 0 && rec.furnE == u"CEZ Vanzare")
