@@ -74,7 +74,9 @@ struct DataFolder
     QString siruta;
 };
 
-DataFolder readDataFolder(const QString& path)
+// The postal codes only for the E-ON lists, which alone need them: finding the
+// month's localities reads the table once more.
+DataFolder readDataFolder(const QString& path, bool postalCodes = false)
 {
     QTemporaryDir machine;
     RuntimeContext context(path, machine.path());
@@ -87,6 +89,8 @@ DataFolder readDataFolder(const QString& path)
     month.reload();
     DataFolder d{
         admin.data(), month.index(), {}, settings.readSetting(QStringLiteral("CONST"), QStringLiteral("SIRUTA"))};
+    if (!postalCodes)
+        return d;
     if (const Result<QStringList> places = SupplierReport::localities(path, d.monthInWork))
         for (const QString& p : places.value())
             d.postalCodes.insert(p, settings.readSetting(QStringLiteral("CODURIP"), p));
@@ -147,13 +151,13 @@ struct Prepared
     DataFolder folder;
 };
 
-std::optional<int> prepare(const QHash<QString, QString>& o, CliRegistry::Io& io, Prepared& p)
+std::optional<int> prepare(const QHash<QString, QString>& o, CliRegistry::Io& io, Prepared& p, bool postalCodes = false)
 {
     p.data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
     if (!QFileInfo(p.data).isDir())
         return failed(io,
                       QStringLiteral("Directorul ") + QDir::toNativeSeparators(p.data) + QStringLiteral(" nu exista."));
-    p.folder = readDataFolder(p.data);
+    p.folder = readDataFolder(p.data, postalCodes);
     if (const QString missing = ReportPrerequisites::missing(p.folder.admin, p.folder.monthInWork); !missing.isEmpty())
         return failed(io, missing);
     p.out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
@@ -233,7 +237,7 @@ int suppliers(const QStringList& args, CliRegistry::Io& io)
     if (r.layout != SupplierReportRequest::Layout::Ajpis && supplier.trimmed().isEmpty())
         return usage(io, QStringLiteral("--supplier is needed for the eon and cez layouts"));
     Prepared p;
-    if (const std::optional<int> code = prepare(o, io, p))
+    if (const std::optional<int> code = prepare(o, io, p, r.layout == SupplierReportRequest::Layout::Eon))
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())

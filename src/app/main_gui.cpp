@@ -26,6 +26,7 @@
 #include "gui/months/OtherMonthPicker.h"
 #include "gui/net/RemoteBackupForm.h"
 #include "gui/net/SuggestionForm.h"
+#include "gui/reports/AgencyReportCommands.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
@@ -128,6 +129,12 @@ int main(int argc, char** argv)
     documentCommands.install();
     mainWindow.setBlankFormCommand(
         [&] { DocumentViewer::showBlankForm(dialogs, context->dataFolder(), context->tempFolder()); });
+
+    // The county agency's reports, behind the same gate as the applications.
+    AgencyReportCommands agencyReports(*context, settings, admin, monthInWork, dialogs, clock, &mainWindow);
+    agencyReports.setGate([&] { return mainWindow.checkReportPrerequisites(); });
+    agencyReports.install(mainWindow.listsMenu());
+    mainWindow.updateMenus();
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&] { bringForward(&mainWindow, &startWindow); });
 

@@ -12,7 +12,10 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <array>
+#include <iterator>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -42,10 +45,17 @@ public:
     Result<QStringList> all()
     {
         WorkbookTemplates::init();
-        Result<bool> any = ReportData::hasRows(m_sql, m_r.from, m_r.to);
-        if (!any)
-            return Result<QStringList>::failure(any.error());
-        if (!any.value())
+        // The months of the period that have applications: none ends the report,
+        // and annexes 23 and 24 have a row for each.
+        Result<Dataset> months = m_sql.query(
+            QStringLiteral(
+                "SELECT DISTINCT LUNACRT FROM \"Cereri.dbf\" WHERE LUNACRT>=? AND LUNACRT<=? ORDER BY LUNACRT"),
+            {Value::number(m_r.from), Value::number(m_r.to)});
+        if (!months)
+            return Result<QStringList>::failure(months.error());
+        for (bool more = months.value().first(); more; more = months.value().next())
+            m_period.append(int(months.value().value(0).toNumber()));
+        if (m_period.isEmpty())
             return Result<QStringList>::failure(QStringLiteral("\rNu exista cereri in perioada %1 - %2!")
                                                     .arg(MonthCode::monthText(m_r.from), MonthCode::monthText(m_r.to)));
         using Step = Status (Run::*)();
@@ -112,13 +122,27 @@ private:
 
     void tag(const QString& name, const QString& value) { m_engine.replaceTag(name, Value::text(value)); }
 
-    // The fields of a supplement list (annexes 14 to 17) for the month in work.
+    // The supplement lists (annexes 14 to 17) of the month in work, from one query
+    // holding the fields of all of them; each list takes its own rows and columns.
     Result<Dataset> monthList(const QString& fields, const QString& amountField)
     {
-        return ReportData::withDisposition(
-            m_sql.query(QStringLiteral("SELECT %1 FROM \"Cereri.dbf\" WHERE LUNACRT=? AND %2 AND %3>0 ORDER BY TITULAR")
-                            .arg(fields, Active, amountField),
-                        {Value::number(m_r.monthInWork)}));
+        if (!m_monthSupplements) {
+            Result<Dataset> q = ReportData::withDisposition(m_sql.query(
+                QStringLiteral("SELECT TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, NR_DISP, DATADISP, NR_MEMBRI, "
+                               "VENITM, CODCLT, FURNG, CODCLG, PODG, FURNE, CODCLE, PODE, SUMAT, SUMAG, SUMAE, SUMAL "
+                               "FROM \"Cereri.dbf\" WHERE LUNACRT=? AND %1 AND (SUMAT>0 OR SUMAG>0 OR SUMAE>0 OR "
+                               "SUMAL>0) ORDER BY TITULAR")
+                    .arg(Active),
+                {Value::number(m_r.monthInWork)}));
+            if (!q)
+                return q;
+            m_monthSupplements = std::move(q.value());
+        }
+        QStringList columns;
+        for (const QString& f : fields.split(QStringLiteral(", ")))
+            if (f != u"DATADISP")
+                columns << f;
+        return ReportData::project(*m_monthSupplements, columns, amountField);
     }
 
     void supplementTags()
@@ -294,69 +318,88 @@ private:
     Status annex14()
     {
         return supplementList(QStringLiteral("Anexa14"),
-                              QStringLiteral("TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, NR_DISP, DATADISP, VENITM, "
-                                             "CODCLT, SUMAT"),
+                              QStringLiteral("TITULAR, CNP, ADRESA, NR_DISP, VENITM, CODCLT, SUMAT"),
                               QStringLiteral("SUMAT"), false);
     }
     Status annex15()
     {
-        return supplementList(QStringLiteral("Anexa15"),
-                              QStringLiteral("TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, NR_DISP, DATADISP, "
-                                             "NR_MEMBRI, VENITM, FURNG, CODCLG, PODG, SUMAG"),
-                              QStringLiteral("SUMAG"), true);
+        return supplementList(
+            QStringLiteral("Anexa15"),
+            QStringLiteral("TITULAR, CNP, ADRESA, NR_DISP, NR_MEMBRI, VENITM, FURNG, CODCLG, PODG, SUMAG"),
+            QStringLiteral("SUMAG"), true);
     }
     Status annex16()
     {
-        return supplementList(QStringLiteral("Anexa16"),
-                              QStringLiteral("TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, NR_DISP, DATADISP, "
-                                             "NR_MEMBRI, VENITM, FURNE, CODCLE, PODE, SUMAE"),
-                              QStringLiteral("SUMAE"), true);
+        return supplementList(
+            QStringLiteral("Anexa16"),
+            QStringLiteral("TITULAR, CNP, ADRESA, NR_DISP, NR_MEMBRI, VENITM, FURNE, CODCLE, PODE, SUMAE"),
+            QStringLiteral("SUMAE"), true);
     }
     Status annex17()
     {
         return supplementList(QStringLiteral("Anexa17"),
-                              QStringLiteral("TITULAR, CNP, LOCALIT+\" \"+ADRESA AS ADRESA, NR_DISP, DATADISP, "
-                                             "NR_MEMBRI, VENITM, SUMAL"),
+                              QStringLiteral("TITULAR, CNP, ADRESA, NR_DISP, NR_MEMBRI, VENITM, SUMAL"),
                               QStringLiteral("SUMAL"), false);
+    }
+
+    // [month index][band][0 families, 1 single persons]
+    using MonthBands = std::map<int, std::array<std::array<double, 2>, IncomeBand::Count + 1>>;
+    struct KindBands
+    {
+        bool any = false; // applications with this supplement, in any month
+        MonthBands counts, sums;
+    };
+
+    // Annexes 23 and 24 of every kind, gathered in one reading of the applications
+    // with any supplement.
+    Status gatherBands()
+    {
+        if (m_bandsGathered)
+            return Status::success();
+        MonthBands empty;
+        for (const int x : m_period)
+            empty[x] = {};
+        Result<Dataset> q = m_sql.query(
+            QStringLiteral("SELECT LUNACRT, NR_MEMBRI, VENITM, SUMAL, SUMAG, SUMAE, SUMAT FROM \"Cereri.dbf\" WHERE %1 "
+                           "AND (SUMAL>0 OR SUMAG>0 OR SUMAE>0 OR SUMAT>0)")
+                .arg(NotClosed));
+        if (!q)
+            return Status::failure(q.error());
+        for (KindBands& k : m_bands)
+            k.counts = k.sums = empty;
+        Dataset& d = q.value();
+        for (bool more = d.first(); more; more = d.next()) {
+            const int x = int(d.value(0).toNumber());
+            const int n = int(d.value(1).toNumber());
+            const int b = IncomeBand::of(d.value(2).toNumber(), n, m_r.admin.lim);
+            for (size_t k = 0; k < m_bands.size(); ++k) {
+                const double amount = d.value(int(k) + 3).toNumber();
+                if (!(amount > 0))
+                    continue;
+                KindBands& kind = m_bands[k];
+                kind.any = true;
+                const auto counted = kind.counts.find(x);
+                if (counted == kind.counts.end() || b == 0 || n < 1)
+                    continue;
+                counted->second[size_t(b)][n == 1 ? 1 : 0] += 1.0;
+                kind.sums[x][size_t(b)][n == 1 ? 1 : 0] += amount;
+            }
+        }
+        m_bandsGathered = true;
+        return Status::success();
     }
 
     // Annexes 23 (counts, in the row of the month) and 24 (sums, in the row of the
     // month after: what is granted in a month is paid in the next).
     Status bandsByMonth(const QString& resource, bool sums)
     {
-        Result<Dataset> months = m_sql.query(
-            QStringLiteral(
-                "SELECT DISTINCT LUNACRT FROM \"Cereri.dbf\" WHERE LUNACRT>=? AND LUNACRT<=? ORDER BY LUNACRT"),
-            {Value::number(m_r.from), Value::number(m_r.to)});
-        if (!months)
-            return Status::failure(months.error());
-        QList<int> period;
-        for (bool more = months.value().first(); more; more = months.value().next())
-            period.append(int(months.value().value(0).toNumber()));
-        for (const Supplement& kind : Supplements) {
-            const QString field = QString::fromLatin1(kind.field);
-            Result<Dataset> q = m_sql.query(
-                QStringLiteral("SELECT LUNACRT, NR_MEMBRI, VENITM, %1 FROM \"Cereri.dbf\" WHERE %2 AND %1>0")
-                    .arg(field, NotClosed));
-            if (!q)
-                return Status::failure(q.error());
-            Dataset& d = q.value();
-            if (d.isEmpty())
+        if (const Status gathered = gatherBands(); !gathered)
+            return gathered;
+        for (size_t k = 0; k < m_bands.size(); ++k) {
+            const Supplement& kind = Supplements[k];
+            if (!m_bands[k].any)
                 continue;
-            // [month index][band][0 families, 1 single persons]
-            std::map<int, std::array<std::array<double, 2>, IncomeBand::Count + 1>> cells;
-            for (const int x : period)
-                cells[x] = {};
-            for (bool more = d.first(); more; more = d.next()) {
-                const auto it = cells.find(int(d.value(0).toNumber()));
-                if (it == cells.end())
-                    continue;
-                const int n = int(d.value(1).toNumber());
-                const int b = IncomeBand::of(d.value(2).toNumber(), n, m_r.admin.lim);
-                if (b == 0 || n < 1)
-                    continue;
-                it->second[size_t(b)][n == 1 ? 1 : 0] += sums ? d.value(3).toNumber() : 1.0;
-            }
+            const MonthBands& cells = sums ? m_bands[k].sums : m_bands[k].counts;
             const QString name = resource + u'_' + QString::fromLatin1(kind.suffix) + QStringLiteral(".xlsx");
             const Status st = book(resource, name, [&]() -> Status {
                 tag(QStringLiteral("[UAT]"), m_r.admin.primaria);
@@ -383,25 +426,25 @@ private:
 
     Status annex25()
     {
-        // supplier → (titular, cnp) → sum, in the order of the names as written
+        // supplier → (titular, cnp) → sum, in the order of the names as written;
+        // one reading of the month, each kind added in turn as separate queries would.
+        Result<Dataset> q = m_sql.query(
+            QStringLiteral("SELECT FURNE, FURNG, FURNT, TITULAR, CNP, SUMAE, SUMAG, SUMAT, SUMAL FROM \"Cereri.dbf\" "
+                           "WHERE LUNACRT=? AND %1 AND (SUMAE>0 OR SUMAG>0 OR SUMAT>0 OR SUMAL>0)")
+                .arg(NotClosed),
+            {Value::number(m_r.monthInWork)});
+        if (!q)
+            return Status::failure(q.error());
+        Dataset& d = q.value();
         std::map<QString, std::map<std::pair<QString, QString>, double>> bySupplier;
-        const std::pair<const char*, const char*> sources[] = {
-            {"FURNE", "SUMAE"}, {"FURNG", "SUMAG"}, {"FURNT", "SUMAT"}, {nullptr, "SUMAL"}};
-        for (const auto& [supplierField, amountField] : sources) {
-            const QString supplier =
-                supplierField ? QString::fromLatin1(supplierField) : QStringLiteral("\"Suplimente Lemne\"");
-            Result<Dataset> q = m_sql.query(
-                QStringLiteral("SELECT %1 AS FURN, TITULAR, CNP, %2 AS SUMA FROM \"Cereri.dbf\" WHERE LUNACRT=? AND "
-                               "%3 AND %2>0")
-                    .arg(supplier, QString::fromLatin1(amountField), NotClosed),
-                {Value::number(m_r.monthInWork)});
-            if (!q)
-                return Status::failure(q.error());
-            Dataset& d = q.value();
-            for (bool more = d.first(); more; more = d.next())
-                bySupplier[d.value(0).toText().trimmed()][{d.value(1).toText(), d.value(2).toText()}] +=
-                    d.value(3).toNumber();
-        }
+        for (int k = 0; k < 4; ++k) // electricity, gas, thermal energy, solid fuels
+            for (bool more = d.first(); more; more = d.next()) {
+                const double amount = d.value(5 + k).toNumber();
+                if (!(amount > 0))
+                    continue;
+                const QString supplier = k < 3 ? d.value(k).toText().trimmed() : QStringLiteral("Suplimente Lemne");
+                bySupplier[supplier][{d.value(3).toText(), d.value(4).toText()}] += amount;
+            }
         QStringList taken;
         for (const auto& [supplier, people] : bySupplier) {
             QList<QList<Value>> rows;
@@ -431,6 +474,10 @@ private:
     SqlEngine m_sql;
     SpreadsheetEngine m_engine;
     QStringList m_written;
+    QList<int> m_period; // the months with applications, in order
+    std::optional<Dataset> m_monthSupplements;
+    std::array<KindBands, std::size(Supplements)> m_bands;
+    bool m_bandsGathered = false;
 };
 
 } // namespace

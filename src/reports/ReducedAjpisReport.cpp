@@ -14,6 +14,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -147,16 +148,38 @@ Result<QStringList> ReducedAjpisReport::run(const ReducedAjpisRequest& r, const 
     const QString monthNumber = QStringLiteral("%1").arg(r.monthInWork % 12 + 1, 2, 10, QChar(u'0'));
     const QString year = QString::number(r.monthInWork / 12);
     QStringList written;
+    std::optional<Dataset> supplements;
     int step = 0;
     for (const Annex& a : Annexes) {
         if (progress)
             progress(QString::fromLatin1(a.caption), ++step, Steps);
         const bool is13 = !a.amount;
-        QString statement =
-            QStringLiteral("SELECT %1 FROM \"Cereri.dbf\" WHERE LUNACRT=? AND %2 AND %3 ORDER BY TITULAR")
-                .arg(QString::fromLatin1(a.fields).arg(Address), Active,
-                     is13 ? QStringLiteral("TOTAL>0") : QString::fromLatin1(a.amount) + QStringLiteral(">0"));
-        Result<Dataset> q = ReportData::withDisposition(sql.query(statement, {Value::number(r.monthInWork)}));
+        Result<Dataset> q = Dataset();
+        if (is13) {
+            q = ReportData::withDisposition(sql.query(
+                QStringLiteral("SELECT %1 FROM \"Cereri.dbf\" WHERE LUNACRT=? AND %2 AND TOTAL>0 ORDER BY TITULAR")
+                    .arg(QString::fromLatin1(a.fields).arg(Address), Active),
+                {Value::number(r.monthInWork)}));
+        } else {
+            // Annexes 14 to 17 take their rows and columns from one query of the month.
+            if (!supplements) {
+                Result<Dataset> all = ReportData::withDisposition(sql.query(
+                    QStringLiteral(
+                        "SELECT TITULAR, CNP, %1, NR_DISP, DATADISP, NR_MEMBRI, VENITM, CODCLT, CODCLG, PODG, "
+                        "CODCLE, PODE, SUMAT, SUMAG, SUMAE, SUMAL FROM \"Cereri.dbf\" WHERE LUNACRT=? AND "
+                        "%2 AND (SUMAT>0 OR SUMAG>0 OR SUMAE>0 OR SUMAL>0) ORDER BY TITULAR")
+                        .arg(Address, Active),
+                    {Value::number(r.monthInWork)}));
+                if (!all)
+                    return Result<QStringList>::failure(all.error());
+                supplements = std::move(all.value());
+            }
+            QStringList columns;
+            for (const QString& f : QString::fromLatin1(a.fields).split(QStringLiteral(", ")))
+                if (f != u"DATADISP")
+                    columns << (f == u"%1" ? QStringLiteral("ADRESA") : f);
+            q = ReportData::project(*supplements, columns, QString::fromLatin1(a.amount));
+        }
         if (!q)
             return Result<QStringList>::failure(q.error());
         Dataset& data = q.value();

@@ -16,7 +16,8 @@ Dataset build(QList<ResultSet::Column> columns, const std::function<void(ResultS
         sources.push_back(s);
     }
     const int n = int(columns.size());
-    auto rows = std::make_shared<ResultSet>(std::move(columns), std::move(sources), std::vector<ResultSet::Projection>{}, n);
+    auto rows =
+        std::make_shared<ResultSet>(std::move(columns), std::move(sources), std::vector<ResultSet::Projection>{}, n);
     fill(*rows);
     return Dataset(rows);
 }
@@ -79,6 +80,30 @@ Dataset replaced(const Dataset& data, const std::function<void(QList<Value>& row
             change(row, data);
             for (Value& v : row)
                 out.addComputed(std::move(v));
+            out.endRow();
+        }
+    });
+}
+
+Dataset project(const Dataset& data, const QStringList& names, const QString& positive)
+{
+    const ResultSet& src = data.result();
+    QList<ResultSet::Column> columns;
+    QList<int> from;
+    for (const QString& n : names) {
+        const int c = src.columnIndex(n);
+        if (c < 0)
+            continue;
+        columns.append(src.columns()[c]);
+        from.append(c);
+    }
+    const int test = src.columnIndex(positive);
+    return build(columns, [&](ResultSet& out) {
+        for (qint64 r = 0; r < src.rowCount(); ++r) {
+            if (test < 0 || !(src.value(r, test).toNumber() > 0))
+                continue;
+            for (const int c : from)
+                out.addComputed(src.value(r, c));
             out.endRow();
         }
     });

@@ -24,6 +24,10 @@ Result<Dataset> withDisposition(Result<Dataset> query);
 // A copy of every row (all of them, whatever the filter) after `change`.
 Dataset replaced(const Dataset& data, const std::function<void(QList<Value>& row, const Dataset& d)>& change);
 
+// The rows whose `positive` field is above 0, with only the named columns in the
+// given order: one query of the month serves every supplement list.
+Dataset project(const Dataset& data, const QStringList& columns, const QString& positive);
+
 // A dataset of the given columns and rows, made in code.
 Dataset table(const QStringList& columns, const QList<QList<Value>>& rows);
 

@@ -1,5 +1,8 @@
 #include "reports/SharedStrings.h"
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 const QString MainNamespace = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
@@ -89,27 +92,34 @@ QByteArray SharedStrings::toDocument() const
     const QByteArray t = (prefix + QStringLiteral("t")).toUtf8();
 
     QByteArray out("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n");
-    out.reserve(qsizetype(m_entries.size()) * 32 + 256);
     root.writeStart(out);
+    // The entries into a plain buffer: a large report has hundreds of thousands.
+    std::string w;
+    w.reserve(m_entries.size() * 32);
+    const std::string_view siTag(si.constData(), size_t(si.size()));
+    const std::string_view tTag(t.constData(), size_t(t.size()));
     for (const Entry& e : m_entries) {
         if (e.node) {
-            e.node->write(out);
+            QByteArray node;
+            e.node->write(node);
+            w.append(node.constData(), size_t(node.size()));
             continue;
         }
-        out += '<';
-        out += si;
-        out += "><";
-        out += t;
+        w += '<';
+        w += siTag;
+        w += "><";
+        w += tTag;
         if (!e.text.isEmpty() && (e.text.front().isSpace() || e.text.back().isSpace()))
-            out += " xml:space=\"preserve\"";
-        out += '>';
-        XmlNode::appendEscaped(out, e.text, false);
-        out += "</";
-        out += t;
-        out += "></";
-        out += si;
-        out += '>';
+            w += " xml:space=\"preserve\"";
+        w += '>';
+        XmlNode::appendEscaped(w, e.text, false);
+        w += "</";
+        w += tTag;
+        w += "></";
+        w += siTag;
+        w += '>';
     }
+    out.append(w.data(), qsizetype(w.size()));
     out += "</" + root.name.toUtf8() + '>';
     return out;
 }

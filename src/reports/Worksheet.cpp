@@ -11,6 +11,8 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -216,15 +218,6 @@ QString moveAreas(const QString& list, int row, int count, bool stretch)
         out.append(areaText(*a));
     }
     return out.join(u' ');
-}
-
-void writeNumber(QByteArray& out, double v)
-{
-    if (!std::isfinite(v))
-        v = 0;
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out.append(buffer, r.ptr - buffer);
 }
 
 } // namespace
@@ -487,7 +480,7 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
     for (const Row& r : rows)
         cells += qsizetype(r.cells.size());
     QByteArray out;
-    out.reserve(cells * 40 + 4096);
+    out.reserve(4096);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
     tree.writeStart(out);
     const int lastR = lastRow();
@@ -522,44 +515,55 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
             out.chop(2);
             out += '>';
         }
-        // Appended piece by piece: a sheet of a large report holds hundreds of
-        // thousands of cells, and temporaries per cell cost more than the writing.
+        // Appended piece by piece into a plain buffer: a sheet of a large report
+        // holds hundreds of thousands of cells, and temporaries or checked appends
+        // per cell cost more than the writing.
+        std::string w;
+        w.reserve(size_t(cells) * 40);
+        auto add = [&w](const QByteArray& b) { w.append(b.constData(), size_t(b.size())); };
+        auto addNumber = [&w](int n) {
+            char buffer[16];
+            const auto r = std::to_chars(buffer, buffer + sizeof buffer, n);
+            w.append(buffer, size_t(r.ptr - buffer));
+        };
         auto open = [&](const char* tag) {
-            out += '<';
-            out += prefix;
-            out += tag;
+            w += '<';
+            add(prefix);
+            w += tag;
         };
         auto close = [&](const char* tag) {
-            out += "</";
-            out += prefix;
-            out += tag;
-            out += '>';
+            w += "</";
+            add(prefix);
+            w += tag;
+            w += '>';
         };
         for (const Row& r : rows) {
             if (r.cells.empty() && r.attributes.isEmpty())
                 continue;
-            const QByteArray rowNumber = QByteArray::number(r.index);
+            char rowBuffer[16];
+            const auto rowEnd = std::to_chars(rowBuffer, rowBuffer + sizeof rowBuffer, r.index).ptr;
+            const std::string_view rowNumber(rowBuffer, size_t(rowEnd - rowBuffer));
             open("row r=\"");
-            out += rowNumber;
-            out += '"';
-            out += r.attributes;
+            w += rowNumber;
+            w += '"';
+            add(r.attributes);
             if (r.cells.empty()) {
-                out += "/>";
+                w += "/>";
                 continue;
             }
-            out += '>';
+            w += '>';
             for (const Cell& c : r.cells) {
                 const bool hasFormula = !c.formula.isEmpty();
                 if (!hasFormula && c.kind == Cell::Kind::Blank && c.style < 0 && c.attributes.isEmpty())
                     continue;
                 open("c r=\"");
-                out += columnName(c.column);
-                out += rowNumber;
-                out += '"';
+                add(columnName(c.column));
+                w += rowNumber;
+                w += '"';
                 if (c.style >= 0) {
-                    out += " s=\"";
-                    out += QByteArray::number(c.style);
-                    out += '"';
+                    w += " s=\"";
+                    addNumber(c.style);
+                    w += '"';
                 }
                 const char* type = nullptr;
                 if (!hasFormula) {
@@ -582,39 +586,46 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
                     }
                 }
                 if (type)
-                    out += type;
-                out += c.attributes;
+                    w += type;
+                add(c.attributes);
                 if (!hasFormula && c.kind == Cell::Kind::Blank) {
-                    out += "/>";
+                    w += "/>";
                     continue;
                 }
-                out += '>';
+                w += '>';
                 if (hasFormula) {
                     // No stored result: the program that opens the file computes it.
                     open("f");
-                    out += c.formulaAttributes;
-                    if (!c.formulaRef.isEmpty())
-                        appendAttribute(out, u"ref", c.formulaRef);
-                    out += '>';
-                    XmlNode::appendEscaped(out, c.formula, false);
+                    add(c.formulaAttributes);
+                    if (!c.formulaRef.isEmpty()) {
+                        QByteArray ref;
+                        appendAttribute(ref, u"ref", c.formulaRef);
+                        add(ref);
+                    }
+                    w += '>';
+                    XmlNode::appendEscaped(w, c.formula, false);
                     close("f");
                 } else {
                     open("v>");
                     switch (c.kind) {
-                    case Cell::Kind::Number:
-                        writeNumber(out, c.number);
+                    case Cell::Kind::Number: {
+                        const double v = std::isfinite(c.number) ? c.number : 0;
+                        char buffer[32];
+                        const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+                        w.append(buffer, size_t(r.ptr - buffer));
                         break;
+                    }
                     case Cell::Kind::SharedText:
-                        out += QByteArray::number(c.shared);
+                        addNumber(c.shared);
                         break;
                     case Cell::Kind::Text:
-                        out += QByteArray::number(strings.add(c.text));
+                        addNumber(strings.add(c.text));
                         break;
                     case Cell::Kind::Bool:
-                        out += c.number != 0 ? '1' : '0';
+                        w += c.number != 0 ? '1' : '0';
                         break;
                     default:
-                        XmlNode::appendEscaped(out, c.text, false);
+                        XmlNode::appendEscaped(w, c.text, false);
                         break;
                     }
                     close("v");
@@ -623,6 +634,7 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
             }
             close("row");
         }
+        out.append(w.data(), qsizetype(w.size()));
         out += "</" + child.name.toUtf8() + '>';
     }
     out += "</" + tree.name.toUtf8() + '>';

@@ -135,8 +135,23 @@ Result<XmlNode> XmlNode::parse(const QByteArray& xml, const Reader& special)
     return root;
 }
 
-void XmlNode::appendEscaped(QByteArray& out, QStringView text, bool attribute)
+void XmlNode::appendEscaped(std::string& out, QStringView text, bool attribute)
 {
+    // UTF-8 written here: a large part holds hundreds of thousands of texts, and a
+    // conversion per character costs more than the writing.
+    auto utf8 = [&out](char32_t u) {
+        if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+        } else if (u < 0x10000) {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+        } else {
+            out += char(0xF0 | (u >> 18));
+            out += char(0x80 | ((u >> 12) & 0x3F));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+        }
+        out += char(0x80 | (u & 0x3F));
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         switch (c) {
@@ -167,15 +182,24 @@ void XmlNode::appendEscaped(QByteArray& out, QStringView text, bool attribute)
             if (c < 0x80) {
                 out += char(c);
             } else if (QChar::isHighSurrogate(c)) {
+                // A high surrogate without its low one is left out, as a lone low one.
                 if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-                    out += text.mid(i, 2).toUtf8();
+                    utf8(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
                     ++i;
                 }
             } else if (!QChar::isLowSurrogate(c)) {
-                out += text.mid(i, 1).toUtf8();
+                utf8(c);
             }
         }
     }
+}
+
+void XmlNode::appendEscaped(QByteArray& out, QStringView text, bool attribute)
+{
+    thread_local std::string buffer;
+    buffer.clear();
+    appendEscaped(buffer, text, attribute);
+    out.append(buffer.data(), qsizetype(buffer.size()));
 }
 
 void XmlNode::write(QByteArray& out) const

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,4 +56,6 @@ public:
     // Escaping for element text and attribute values; characters XML cannot
     // carry (controls other than tab and line ends) are left out.
     static void appendEscaped(QByteArray& out, QStringView text, bool attribute);
+    // The same into a plain buffer, for writers of large parts.
+    static void appendEscaped(std::string& out, QStringView text, bool attribute);
 };

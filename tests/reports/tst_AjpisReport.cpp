@@ -4,6 +4,7 @@
 #include "reports/ReportPeriod.h"
 #include "reports/SafeFileName.h"
 #include "reports/SpreadsheetEngine.h"
+#include "reports/SupplierChoice.h"
 #include "reports/SupplierReport.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
@@ -43,6 +44,9 @@ private Q_SLOTS:
     void splitName();
     void supplierFolders();
     void eonAndCezLists();
+    void supplierChoices();
+    void supplierChecks_data();
+    void supplierChecks();
 };
 
 namespace {
@@ -661,6 +665,74 @@ void TestAjpisReport::eonAndCezLists()
         QCOMPARE(cellOf(file, 1, 2, 15), QVariant(30.0));
         QCOMPARE(cellOf(file, 1, 2, 17), QVariant("3519402"));
     }
+}
+
+void TestAjpisReport::supplierChoices()
+{
+    Fixture f;
+    QDir().mkpath(f.data());
+    Row gasOnly;
+    gasOnly.titular = QStringLiteral("ALB ANA");
+    gasOnly.sumaG = 10;
+    gasOnly.furnG = QStringLiteral("E-ON ENERGIE");
+    Row aidOnly = gasOnly; // heating aid with a gas supplier named: offered to E-ON, not to CEZ
+    aidOnly.sumaG = 0;
+    aidOnly.total = 100;
+    aidOnly.furnG = QStringLiteral("ENGIE");
+    aidOnly.furnE = QStringLiteral("ELECTRICA");
+    Row power = gasOnly;
+    power.sumaG = 0;
+    power.sumaE = 30;
+    power.furnG.clear();
+    power.furnE = QStringLiteral("CEZ VANZARE");
+    Row otherCase = power; // kept apart: the report selects by the name as written
+    otherCase.furnE = QStringLiteral("Cez Vanzare");
+    Row rejected = power;
+    rejected.statut = QStringLiteral("RESPINS");
+    rejected.furnE = QStringLiteral("RESPINS SRL");
+    Row otherMonth = power;
+    otherMonth.luna = Nov2025;
+    otherMonth.furnE = QStringLiteral("NOIEMBRIE SRL");
+    Row both = power; // one name for both kinds is offered once
+    both.furnE = QStringLiteral("E-ON ENERGIE");
+    addRows(f.data(), {gasOnly, aidOnly, power, otherCase, rejected, otherMonth, both});
+
+    const Result<QStringList> eon = SupplierChoice::eonSuppliers(f.data(), Dec2025);
+    QVERIFY2(eon.ok(), eon.ok() ? "" : qPrintable(eon.error()));
+    QCOMPARE(eon.value(), (QStringList{"CEZ VANZARE", "Cez Vanzare", "E-ON ENERGIE", "ELECTRICA", "ENGIE"}));
+    const Result<QStringList> cez = SupplierChoice::cezSuppliers(f.data(), Dec2025);
+    QVERIFY2(cez.ok(), cez.ok() ? "" : qPrintable(cez.error()));
+    QCOMPARE(cez.value(), (QStringList{"CEZ VANZARE", "Cez Vanzare", "E-ON ENERGIE"}));
+    QVERIFY(!SupplierChoice::eonSuppliers(f.root.filePath("missing"), Dec2025).ok());
+}
+
+void TestAjpisReport::supplierChecks_data()
+{
+    QTest::addColumn<bool>("cez");
+    QTest::addColumn<QString>("supplier");
+    QTest::addColumn<QString>("code"); // E-ON: the second locality's postal code; CEZ: SIRUTA
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("E-ON: nothing chosen") << false << " " << "" << "FurnE" << "Nu ati ales nimic!";
+    QTest::newRow("E-ON: a blank postal code") << false << "E-ON" << "  " << "DBGrid1" << "Nu ati scris Codul postal!";
+    QTest::newRow("E-ON: every code written") << false << "E-ON" << "547367" << "" << "";
+    QTest::newRow("CEZ: nothing chosen") << true << "" << "9262" << "FurnE" << "Nu ati ales denumirea CEZ-ului!";
+    QTest::newRow("CEZ: SIRUTA of three digits") << true << "CEZ" << "926" << "Siruta" << "Nu ati scris SIRUTA!";
+    QTest::newRow("CEZ: SIRUTA of four digits") << true << "CEZ" << "9262" << "" << "";
+}
+
+void TestAjpisReport::supplierChecks()
+{
+    QFETCH(bool, cez);
+    QFETCH(QString, supplier);
+    QFETCH(QString, code);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    const QList<Problem> found =
+        cez ? SupplierChoice::checkCez(supplier, code)
+            : SupplierChoice::checkEon(supplier, {{"Ideciu de Jos", "547365"}, {"Reghin", code}});
+    QCOMPARE(found.isEmpty() ? QString() : found.first().field, field);
+    QCOMPARE(found.isEmpty() ? QString() : found.first().text, text);
 }
 
 QTEST_GUILESS_MAIN(TestAjpisReport)

@@ -1,0 +1,94 @@
+#include "gui/reports/PeriodDialog.h"
+
+#include "core/Clock.h"
+#include "gui/widgets/DateEdit.h"
+#include "gui/widgets/Dialogs.h"
+#include "reports/ReportPeriod.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PeriodDialog::PeriodDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_dialogs(dialogs),
+      m_from(new DateEdit(this)), m_to(new DateEdit(this)),
+      m_chooseButton(new QPushButton(QStringLiteral("&Am ales"), this)),
+      m_cancelButton(new QPushButton(QStringLiteral("&Renunt"), this))
+{
+    setObjectName(QStringLiteral("PerSelect"));
+    setWindowTitle(QStringLiteral("Rapoarte"));
+    m_from->setObjectName(QStringLiteral("Data0"));
+    m_to->setObjectName(QStringLiteral("Data1"));
+    const auto [start, end] = ReportPeriod::currentSeason(clock.today());
+    m_from->setDate(start);
+    m_to->setDate(end);
+    for (DateEdit* d : {m_from, m_to}) {
+        d->setCalendarPopup(true);
+        d->installEventFilter(this);
+    }
+    m_chooseButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_chooseButton->setAutoDefault(false);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_cancelButton->setAutoDefault(false);
+    connect(m_chooseButton, &QPushButton::clicked, this, &PeriodDialog::confirmChoice);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* heading = new QLabel(QStringLiteral("Perioada raportata"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    heading->setFont(bold);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("de la"), m_from);
+    form->addRow(QStringLiteral("pana la"), m_to);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_chooseButton);
+    buttons->addWidget(m_cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(form);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+    resize(260, sizeHint().height());
+}
+
+bool PeriodDialog::alegePerioada()
+{
+    m_from->setFocus();
+    return exec() == QDialog::Accepted;
+}
+
+QDate PeriodDialog::from() const
+{
+    return m_from->date();
+}
+
+QDate PeriodDialog::to() const
+{
+    return m_to->date();
+}
+
+void PeriodDialog::confirmChoice()
+{
+    if (const QString problem = ReportPeriod::check(from(), to()); !problem.isEmpty()) {
+        m_dialogs.showProblem(problem, m_to);
+        return;
+    }
+    accept();
+}
+
+bool PeriodDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
