@@ -81,7 +81,8 @@ struct DataFolder
     QString siruta;
 };
 
-DataFolder readDataFolder(const QString& path)
+// `postalCodes`: the supplier lists need them; reading them scans the month's applications.
+DataFolder readDataFolder(const QString& path, bool postalCodes = true)
 {
     QTemporaryDir machine;
     RuntimeContext context(path, machine.path());
@@ -94,6 +95,8 @@ DataFolder readDataFolder(const QString& path)
     month.reload();
     DataFolder d{
         admin.data(), month.index(), {}, settings.readSetting(QStringLiteral("CONST"), QStringLiteral("SIRUTA"))};
+    if (!postalCodes)
+        return d;
     if (const Result<QStringList> places = SupplierReport::localities(path, d.monthInWork))
         for (const QString& p : places.value())
             d.postalCodes.insert(p, settings.readSetting(QStringLiteral("CODURIP"), p));
@@ -154,13 +157,14 @@ struct Prepared
     DataFolder folder;
 };
 
-std::optional<int> prepare(const QHash<QString, QString>& o, CliRegistry::Io& io, Prepared& p)
+std::optional<int> prepare(const QHash<QString, QString>& o, CliRegistry::Io& io, Prepared& p,
+                           bool postalCodes = true)
 {
     p.data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
     if (!QFileInfo(p.data).isDir())
         return failed(io,
                       QStringLiteral("Directorul ") + QDir::toNativeSeparators(p.data) + QStringLiteral(" nu exista."));
-    p.folder = readDataFolder(p.data);
+    p.folder = readDataFolder(p.data, postalCodes);
     if (const QString missing = ReportPrerequisites::missing(p.folder.admin, p.folder.monthInWork); !missing.isEmpty())
         return failed(io, missing);
     p.out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
@@ -276,7 +280,7 @@ int anpis(const QStringList& args, CliRegistry::Io& io)
     if (!parse(args, {QStringLiteral("--data"), QStringLiteral("--out")}, o, error))
         return usage(io, error);
     Prepared p;
-    if (const std::optional<int> code = prepare(o, io, p))
+    if (const std::optional<int> code = prepare(o, io, p, false))
         return *code;
     AnpisRequest r;
     r.dataFolder = p.data;
@@ -296,7 +300,7 @@ int f2201(const QStringList& args, CliRegistry::Io& io)
     if (!parse(args, {QStringLiteral("--data"), QStringLiteral("--out")}, o, error))
         return usage(io, error);
     Prepared p;
-    if (const std::optional<int> code = prepare(o, io, p))
+    if (const std::optional<int> code = prepare(o, io, p, false))
         return *code;
     const Result<QList<F2201Person>> people = F2201Export::people(p.data, p.folder.monthInWork);
     if (!people)
@@ -337,7 +341,7 @@ int treasury(const QStringList& args, CliRegistry::Io& io)
     if (!r.transferDate.isValid())
         return usage(io, QStringLiteral("--date takes a date written dd.MM.yyyy"));
     Prepared p;
-    if (const std::optional<int> code = prepare(o, io, p))
+    if (const std::optional<int> code = prepare(o, io, p, false))
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())

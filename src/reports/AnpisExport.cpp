@@ -4,12 +4,14 @@
 #include "reports/SafeFileName.h"
 #include "store/sql/SqlEngine.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QList>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,8 +46,12 @@ QString day(const Value& v)
 class Writer
 {
 public:
-    Writer(const AnpisRequest& r, QByteArray& out) : m_r(r), m_xml(&out)
+    // The text gathers in a string that goes to the device, encoded, in large pieces:
+    // writing each small piece through the device costs more than the rest together.
+    Writer(const AnpisRequest& r, QIODevice* out) : m_r(r), m_out(out), m_xml(&m_text)
     {
+        // A string target leaves the encoding out of the declaration: it is written here.
+        m_text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
         m_xml.setAutoFormatting(true);
         m_xml.setAutoFormattingIndent(2);
     }
@@ -74,12 +80,22 @@ public:
             return Status::failure(
                 QStringLiteral("\rCuantumul pentru primul prag din tabelul ajutoarelor este 0!\rCompletati-l in "
                                "Administrare."));
-        // Only the members of this month's exported applications.
-        Result<Dataset> people = sql.query(
-            QStringLiteral("SELECT A.NRCRT, A.CNP, A.TITULAR, A.CALITATE, A.VENIT, A.NROM FROM \"Oameni.dbf\" A JOIN "
-                           "\"Cereri.dbf\" B ON A.NRCRT=B.NRCRT WHERE B.LUNACRT=? AND B.TOTAL>0 "
-                           "ORDER BY A.NRCRT, A.NROM"),
-            {Value::number(m_r.monthInWork)});
+        // The members of this month's applications: their keys lie in one range, which
+        // spares a second pass over the applications that a join would make.
+        double low = 0, high = -1;
+        for (bool more = d.first(); more; more = d.next()) {
+            const double key = d.value(column(d, "NRCRT")).toNumber();
+            if (high < low) {
+                low = high = key;
+            } else {
+                low = std::min(low, key);
+                high = std::max(high, key);
+            }
+        }
+        Result<Dataset> people =
+            sql.query(QStringLiteral("SELECT NRCRT, CNP, TITULAR, CALITATE, VENIT, NROM FROM \"Oameni.dbf\" "
+                                     "WHERE NRCRT>=? AND NRCRT<=? ORDER BY NRCRT, NROM"),
+                      {Value::number(low), Value::number(high)});
         if (!people)
             return Status::failure(people.error());
         QHash<qint64, QList<Member>> members;
@@ -89,7 +105,6 @@ public:
                 {stored(p.value(1)), stored(p.value(2)), stored(p.value(3)), p.value(4).toNumber()});
 
         const int month = m_r.monthInWork % 12 + 1;
-        m_xml.writeStartDocument();
         m_xml.writeStartElement(QStringLiteral("date"));
         attr("judet", m_r.admin.judetName());
         attr("cifuat", m_r.admin.codFiscal);
@@ -98,21 +113,46 @@ public:
         attr("anul", QString::number(m_r.monthInWork / 12));
         attr("luna", QStringLiteral("%1").arg(month, 2, 10, QChar(u'0')));
         qint64 id = 0;
-        for (bool more = d.first(); more; more = d.next())
-            application(d, ++id, members.value(qint64(d.value(QStringLiteral("NRCRT")).toNumber())), cu1);
+        for (bool more = d.first(); more; more = d.next()) {
+            application(d, ++id, members.value(qint64(d.value(column(d, "NRCRT")).toNumber())), cu1);
+            if (m_text.size() >= PieceSize && !flush())
+                return writeFailure();
+        }
         m_xml.writeEndElement();
         m_xml.writeEndDocument();
-        if (m_xml.hasError())
+        if (m_xml.hasError() || !flush())
             return Status::failure(QStringLiteral("\rXML-ul nu a putut fi scris!"));
         return Status::success();
     }
 
 private:
+    static constexpr qsizetype PieceSize = 1 << 19;
+
+    bool flush()
+    {
+        const QByteArray piece = m_text.toUtf8();
+        m_text.resize(0); // the capacity stays for the next piece
+        return m_out->write(piece) == piece.size();
+    }
+
+    static Status writeFailure() { return Status::failure(QStringLiteral("\rXML-ul nu a putut fi scris!")); }
+
+    // Field positions by name, looked up once per name.
+    int column(const Dataset& d, const char* field)
+    {
+        const auto at = m_columns.constFind(field);
+        if (at != m_columns.cend())
+            return *at;
+        const int index = d.fieldIndex(QString::fromLatin1(field));
+        m_columns.insert(field, index);
+        return index;
+    }
+
     void attr(const char* name, const QString& value) { m_xml.writeAttribute(QString::fromLatin1(name), value); }
 
     void application(const Dataset& d, qint64 id, const QList<Member>& members, double cu1)
     {
-        const auto v = [&](const char* field) { return d.value(QString::fromLatin1(field)); };
+        const auto v = [&](const char* field) { return d.value(column(d, field)); };
         const auto text = [&](const char* field) { return stored(v(field)); };
         const auto number = [&](const char* field) { return v(field).toNumber(); };
         const double children = number("COPII14") + number("COPII18");
@@ -224,7 +264,10 @@ private:
     }
 
     const AnpisRequest& m_r;
+    QIODevice* m_out;
+    QString m_text;
     QXmlStreamWriter m_xml;
+    QHash<const char*, int> m_columns; // keyed by the literals' addresses
 };
 
 } // namespace
@@ -238,7 +281,9 @@ QString AnpisExport::fileName(const AdminData& admin)
 Result<QByteArray> AnpisExport::build(const AnpisRequest& request)
 {
     QByteArray out;
-    Writer writer(request, out);
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    Writer writer(request, &buffer);
     if (const Status st = writer.run(); !st)
         return Result<QByteArray>::failure(st.error());
     return out;
@@ -246,11 +291,16 @@ Result<QByteArray> AnpisExport::build(const AnpisRequest& request)
 
 Status AnpisExport::write(const AnpisRequest& request, const QString& path)
 {
-    const Result<QByteArray> xml = build(request);
-    if (!xml)
-        return Status::failure(xml.error());
+    // Streamed into the file, which takes the place of an earlier one only once whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml.value()) != xml.value().size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris!").arg(QDir::toNativeSeparators(path)));
+    Writer writer(request, &file);
+    if (const Status st = writer.run(); !st) {
+        file.cancelWriting();
+        return st;
+    }
+    if (!file.commit())
         return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris!").arg(QDir::toNativeSeparators(path)));
     return Status::success();
 }
