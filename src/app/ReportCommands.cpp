@@ -157,8 +157,7 @@ struct Prepared
     DataFolder folder;
 };
 
-std::optional<int> prepare(const QHash<QString, QString>& o, CliRegistry::Io& io, Prepared& p,
-                           bool postalCodes = true)
+std::optional<int> prepare(const QHash<QString, QString>& o, CliRegistry::Io& io, Prepared& p, bool postalCodes = true)
 {
     p.data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
     if (!QFileInfo(p.data).isDir())
