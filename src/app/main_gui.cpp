@@ -24,6 +24,8 @@
 #include "gui/months/NewMonthDialog.h"
 #include "gui/months/OtherMonthPicker.h"
 #include "gui/net/RemoteBackupForm.h"
+#include "gui/reports/AgencyExportCommands.h"
+#include "gui/reports/TreasuryForm.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
@@ -34,6 +36,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QTimer>
 
 #include <memory>
@@ -125,6 +128,36 @@ int main(int argc, char** argv)
     documentCommands.install();
     mainWindow.setBlankFormCommand(
         [&] { DocumentViewer::showBlankForm(dialogs, context->dataFolder(), context->tempFolder()); });
+
+    // The agency XML files and the treasury payment file, after the report gate.
+    TreasuryForm treasuryForm(settings, dialogs, clock);
+    AgencyExportCommands agencyExports(dialogs, clock);
+    const auto exportSources = [&] {
+        return AgencyExportSources{context->dataFolder(), admin.data(), monthInWork.index()};
+    };
+    mainWindow.listsMenu()
+        ->addAction(QStringLiteral("Export Date ANPIS - XML"), &mainWindow,
+                    [&] {
+                        if (mainWindow.checkReportPrerequisites())
+                            agencyExports.exportDateAnpisXml(exportSources());
+                    })
+        ->setObjectName(QStringLiteral("ExportDateAJPISXML1"));
+    mainWindow.listsMenu()
+        ->addAction(QStringLiteral("Raport Trezorerie"), &mainWindow,
+                    [&] {
+                        if (!mainWindow.checkReportPrerequisites())
+                            return mainWindow.openAdministration();
+                        treasuryForm.raportTrezorerie(
+                            {context->dataFolder(), context->tempFolder(), admin.data(), monthInWork.index()});
+                    })
+        ->setObjectName(QStringLiteral("Trezorerie1"));
+    mainWindow.listsMenu()
+        ->addAction(QStringLiteral("Formularul F 2201 ANAF - XML"), &mainWindow,
+                    [&] {
+                        if (mainWindow.checkReportPrerequisites())
+                            agencyExports.formularulF2201(exportSources());
+                    })
+        ->setObjectName(QStringLiteral("FormularulF2201ANAFXML1"));
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&] { bringForward(&mainWindow, &startWindow); });
 
