@@ -66,7 +66,11 @@ public:
     {
         const SqlEngine sql(m_r.dataFolder);
         Result<Dataset> apps =
-            sql.query(QStringLiteral("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=? AND TOTAL>0 ORDER BY NR_CERE"),
+            sql.query(QStringLiteral("SELECT NRCRT, NR_CERE, DATACERE, CNP, TITULAR, COPII14, COPII18, NR_MEMBRI, "
+                                     "LOCALIT, ADRESA, NRCAM, TVENIT, VENITM, TOTAL, NR_DISP, DATADISP, SUMAL, SUMAE, "
+                                     "SUMAG, SUMAT, CNPE, CNPG, CNPT, FURNE, FURNG, FURNT, PODE, PODG, CODCLE, CODCLG, "
+                                     "CODCLT, STCIV, SITPROF FROM \"Cereri.dbf\" WHERE LUNACRT=? AND TOTAL>0 "
+                                     "ORDER BY NR_CERE"),
                       {Value::number(m_r.monthInWork)});
         if (!apps)
             return Status::failure(apps.error());
