@@ -34,11 +34,13 @@
 #include "net/ServerAddress.h"
 #include "store/history/ChangeHistory.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -135,29 +137,28 @@ int main(int argc, char** argv)
     const auto exportSources = [&] {
         return AgencyExportSources{context->dataFolder(), admin.data(), monthInWork.index()};
     };
-    mainWindow.listsMenu()
-        ->addAction(QStringLiteral("Export Date ANPIS - XML"), &mainWindow,
-                    [&] {
-                        if (mainWindow.checkReportPrerequisites())
-                            agencyExports.exportDateAnpisXml(exportSources());
-                    })
-        ->setObjectName(QStringLiteral("ExportDateAJPISXML1"));
-    mainWindow.listsMenu()
-        ->addAction(QStringLiteral("Raport Trezorerie"), &mainWindow,
-                    [&] {
-                        if (!mainWindow.checkReportPrerequisites())
-                            return mainWindow.openAdministration();
-                        treasuryForm.raportTrezorerie(
-                            {context->dataFolder(), context->tempFolder(), admin.data(), monthInWork.index()});
-                    })
-        ->setObjectName(QStringLiteral("Trezorerie1"));
-    mainWindow.listsMenu()
-        ->addAction(QStringLiteral("Formularul F 2201 ANAF - XML"), &mainWindow,
-                    [&] {
-                        if (mainWindow.checkReportPrerequisites())
-                            agencyExports.formularulF2201(exportSources());
-                    })
-        ->setObjectName(QStringLiteral("FormularulF2201ANAFXML1"));
+    // The report items go above the legislation heading, in the menu's order.
+    const auto addReportItem = [&](const char* name, const QString& caption, std::function<void()> command) {
+        QMenu* menu = mainWindow.listsMenu();
+        auto* item = new QAction(caption, menu);
+        item->setObjectName(QString::fromLatin1(name));
+        QObject::connect(item, &QAction::triggered, &mainWindow, std::move(command));
+        menu->insertAction(menu->findChild<QAction*>(QStringLiteral("N1")), item);
+    };
+    addReportItem("ExportDateAJPISXML1", QStringLiteral("Export Date ANPIS - XML"), [&] {
+        if (mainWindow.checkReportPrerequisites())
+            agencyExports.exportDateAnpisXml(exportSources());
+    });
+    addReportItem("Trezorerie1", QStringLiteral("Raport Trezorerie"), [&] {
+        if (!mainWindow.checkReportPrerequisites())
+            return mainWindow.openAdministration();
+        treasuryForm.raportTrezorerie(
+            {context->dataFolder(), context->tempFolder(), admin.data(), monthInWork.index()});
+    });
+    addReportItem("FormularulF2201ANAFXML1", QStringLiteral("Formularul F 2201 ANAF - XML"), [&] {
+        if (mainWindow.checkReportPrerequisites())
+            agencyExports.formularulF2201(exportSources());
+    });
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&] { bringForward(&mainWindow, &startWindow); });
 
