@@ -4,18 +4,23 @@
 #include "app/CliRegistry.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
+#include "core/SystemClock.h"
 #include "core/TextOps.h"
 #include "months/MonthInWork.h"
 #include "reports/AjpisReport.h"
+#include "reports/AnpisExport.h"
+#include "reports/F2201Export.h"
 #include "reports/ReducedAjpisReport.h"
 #include "reports/ReportFolder.h"
 #include "reports/ReportPrerequisites.h"
 #include "reports/SupplierReport.h"
+#include "reports/TreasuryReport.h"
 #include "store/MonthCode.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -25,7 +30,9 @@ namespace {
 
 const QString Usage = QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY --to MM.YYYY | "
                                      "ajpis-reduced --data DIR --out DIR --month NAME --year YYYY | "
-                                     "suppliers --data DIR --out DIR --layout ajpis|eon|cez [--supplier NAME]");
+                                     "suppliers --data DIR --out DIR --layout ajpis|eon|cez [--supplier NAME] | "
+                                     "anpis --data DIR --out DIR | f2201 --data DIR --out DIR | "
+                                     "treasury --data DIR --out DIR [--accounts 073,074] [--date dd.MM.yyyy]");
 
 int usage(CliRegistry::Io& io, const QString& text)
 {
@@ -253,6 +260,101 @@ int suppliers(const QStringList& args, CliRegistry::Io& io)
     return printWritten(SupplierReport::run(r), io);
 }
 
+// Takes `--name VALUE` out of the arguments when it is there; false when it has no value.
+bool takeOption(QStringList& args, const QString& name, QString& value)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at <= 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    value = args[at + 1];
+    args.remove(at, 2);
+    return true;
+}
+
+int anpis(const QStringList& args, CliRegistry::Io& io)
+{
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(args, {QStringLiteral("--data"), QStringLiteral("--out")}, o, error))
+        return usage(io, error);
+    Prepared p;
+    if (const std::optional<int> code = prepare(o, io, p, false))
+        return *code;
+    AnpisRequest r;
+    r.dataFolder = p.data;
+    r.admin = p.folder.admin;
+    r.monthInWork = p.folder.monthInWork;
+    r.locale = QLocale::system();
+    const QString path = QDir(p.out).filePath(AnpisExport::fileName(r.admin));
+    if (const Status st = AnpisExport::write(r, path); !st)
+        return failed(io, st.error());
+    return printWritten(QStringList{path}, io);
+}
+
+int f2201(const QStringList& args, CliRegistry::Io& io)
+{
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(args, {QStringLiteral("--data"), QStringLiteral("--out")}, o, error))
+        return usage(io, error);
+    Prepared p;
+    if (const std::optional<int> code = prepare(o, io, p, false))
+        return *code;
+    const Result<QList<F2201Person>> people = F2201Export::people(p.data, p.folder.monthInWork);
+    if (!people)
+        return failed(io, people.error());
+    if (people.value().isEmpty())
+        return failed(io, QStringLiteral("\rNu aveti nicio persoana pe luna curenta!"));
+    F2201Request r;
+    r.dataFolder = p.data;
+    r.outputFolder = QDir::toNativeSeparators(p.out);
+    r.admin = p.folder.admin;
+    r.monthInWork = p.folder.monthInWork;
+    const SystemClock clock;
+    return printWritten(F2201Export::write(r, people.value(), clock), io);
+}
+
+int treasury(const QStringList& args, CliRegistry::Io& io)
+{
+    QStringList rest = args;
+    QString accounts = QStringLiteral("073,074");
+    QString date;
+    if (!takeOption(rest, QStringLiteral("--accounts"), accounts) || !takeOption(rest, QStringLiteral("--date"), date))
+        return usage(io, QStringLiteral("--accounts and --date need a value"));
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(rest, {QStringLiteral("--data"), QStringLiteral("--out")}, o, error))
+        return usage(io, error);
+    TreasuryRequest r;
+    r.accounts = accounts.split(u',', Qt::SkipEmptyParts);
+    for (QString& a : r.accounts) {
+        a = a.trimmed();
+        if (!TreasuryReport::account(a))
+            return usage(io, QStringLiteral("--accounts takes 073, 074 or 073,074"));
+    }
+    if (r.accounts.isEmpty())
+        return usage(io, QStringLiteral("--accounts takes 073, 074 or 073,074"));
+    const SystemClock clock;
+    r.transferDate = date.isEmpty() ? clock.today() : QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
+    if (!r.transferDate.isValid())
+        return usage(io, QStringLiteral("--date takes a date written dd.MM.yyyy"));
+    Prepared p;
+    if (const std::optional<int> code = prepare(o, io, p, false))
+        return *code;
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    r.dataFolder = p.data;
+    r.tempFolder = temp.path();
+    r.outputFolder = p.out;
+    r.admin = p.folder.admin;
+    r.monthInWork = p.folder.monthInWork;
+    r.locale = QLocale::system();
+    return printWritten(TreasuryReport::run(r), io);
+}
+
 int report(const QStringList& args, CliRegistry::Io& io)
 {
     if (args.isEmpty())
@@ -263,6 +365,12 @@ int report(const QStringList& args, CliRegistry::Io& io)
         return suppliers(args, io);
     if (args[0] == QLatin1String("ajpis-reduced"))
         return ajpisReduced(args, io);
+    if (args[0] == QLatin1String("anpis"))
+        return anpis(args, io);
+    if (args[0] == QLatin1String("f2201"))
+        return f2201(args, io);
+    if (args[0] == QLatin1String("treasury"))
+        return treasury(args, io);
     return usage(io, QStringLiteral("unknown report '%1'").arg(args[0]));
 }
 

@@ -27,6 +27,8 @@
 #include "gui/net/RemoteBackupForm.h"
 #include "gui/net/SuggestionForm.h"
 #include "gui/reports/AgencyReportCommands.h"
+#include "gui/reports/AgencyExportCommands.h"
+#include "gui/reports/TreasuryForm.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
@@ -36,10 +38,13 @@
 #include "net/ServerAddress.h"
 #include "store/history/ChangeHistory.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -135,6 +140,34 @@ int main(int argc, char** argv)
     agencyReports.setGate([&] { return mainWindow.checkReportPrerequisites(); });
     agencyReports.install(mainWindow.listsMenu());
     mainWindow.updateMenus();
+    // The agency XML files and the treasury payment file, after the report gate.
+    TreasuryForm treasuryForm(settings, dialogs, clock);
+    AgencyExportCommands agencyExports(dialogs, clock);
+    const auto exportSources = [&] {
+        return AgencyExportSources{context->dataFolder(), admin.data(), monthInWork.index()};
+    };
+    // The report items go above the legislation heading, in the menu's order.
+    const auto addReportItem = [&](const char* name, const QString& caption, std::function<void()> command) {
+        QMenu* menu = mainWindow.listsMenu();
+        auto* item = new QAction(caption, menu);
+        item->setObjectName(QString::fromLatin1(name));
+        QObject::connect(item, &QAction::triggered, &mainWindow, std::move(command));
+        menu->insertAction(menu->findChild<QAction*>(QStringLiteral("N1")), item);
+    };
+    addReportItem("ExportDateAJPISXML1", QStringLiteral("Export Date ANPIS - XML"), [&] {
+        if (mainWindow.checkReportPrerequisites())
+            agencyExports.exportDateAnpisXml(exportSources());
+    });
+    addReportItem("Trezorerie1", QStringLiteral("Raport Trezorerie"), [&] {
+        if (!mainWindow.checkReportPrerequisites())
+            return mainWindow.openAdministration();
+        treasuryForm.raportTrezorerie(
+            {context->dataFolder(), context->tempFolder(), admin.data(), monthInWork.index()});
+    });
+    addReportItem("FormularulF2201ANAFXML1", QStringLiteral("Formularul F 2201 ANAF - XML"), [&] {
+        if (mainWindow.checkReportPrerequisites())
+            agencyExports.formularulF2201(exportSources());
+    });
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&] { bringForward(&mainWindow, &startWindow); });
 

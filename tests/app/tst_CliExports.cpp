@@ -1,0 +1,172 @@
+#include "store/sql/SqlEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// focarix-cli report anpis | f2201 | treasury on a demo data folder: what they write
+// agrees with the table, every XML is well formed, and wrong calls are refused.
+class TestCliExports : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void failures_data();
+    void failures();
+    void exportsAgreeWithTable();
+    void badApplicationStopsTreasury();
+
+private:
+    struct Run
+    {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    static Run cli(const QStringList& args);
+    double count(const QString& condition) const;
+
+    QTemporaryDir m_root;
+    QString m_data;
+    int m_month = 0;
+};
+
+TestCliExports::Run TestCliExports::cli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
+    Run r;
+    if (!p.waitForFinished(300000))
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+double TestCliExports::count(const QString& condition) const
+{
+    Result<Dataset> q = SqlEngine(m_data).query(
+        QStringLiteral("SELECT COUNT(*) AS N FROM \"Cereri.dbf\" WHERE LUNACRT=? AND ") + condition,
+        {Value::number(m_month)});
+    if (!q || !q.value().first())
+        return -1;
+    return q.value().value(0).toNumber();
+}
+
+void TestCliExports::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    m_data = m_root.filePath("demo");
+    const Run made = cli({"demo", m_data, "--months", "2", "--per-month", "120", "--seed", "11"});
+    QVERIFY2(made.code == 0, qPrintable(made.err));
+    // The demo's month in work is its last month.
+    Result<Dataset> q = SqlEngine(m_data).query(QStringLiteral("SELECT MAX(LUNACRT) AS M FROM \"Cereri.dbf\""));
+    QVERIFY(q && q.value().first());
+    m_month = int(q.value().value(0).toNumber());
+}
+
+void TestCliExports::failures_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("anpis without --out") << QStringList{"report", "anpis", "--data", "D"} << 2 << "--out is missing";
+    QTest::newRow("f2201 without a month in work") << QStringList{"report", "f2201", "--data", "EMPTY", "--out", "O"}
+                                                   << 1 << "Alegeti mai intai luna de la butonul Perioada!";
+    QTest::newRow("unknown account") << QStringList{"report", "treasury", "--data",     "D",
+                                                    "--out",  "O",        "--accounts", "073,075"}
+                                     << 2 << "--accounts";
+    QTest::newRow("no such date") << QStringList{"report", "treasury", "--data", "D",
+                                                 "--out",  "O",        "--date", "31.02.2026"}
+                                  << 2 << "--date";
+}
+
+void TestCliExports::failures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const QString empty = m_root.filePath("empty");
+    QVERIFY(QDir().mkpath(empty));
+    for (QString& a : args) {
+        if (a == u"D")
+            a = m_data;
+        else if (a == u"EMPTY")
+            a = empty;
+        else if (a == u"O")
+            a = m_root.filePath("out-failures");
+    }
+    const Run r = cli(args);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestCliExports::exportsAgreeWithTable()
+{
+    const QString out = m_root.filePath("exports");
+    const Run anpis = cli({"report", "anpis", "--data", m_data, "--out", out});
+    QVERIFY2(anpis.code == 0, qPrintable(anpis.err));
+    const Run f2201 = cli({"report", "f2201", "--data", m_data, "--out", out});
+    QVERIFY2(f2201.code == 0, qPrintable(f2201.err));
+    const Run treasury =
+        cli({"report", "treasury", "--data", m_data, "--out", out, "--accounts", "073", "--date", "05.02.2026"});
+    QVERIFY2(treasury.code == 0, qPrintable(treasury.err));
+
+    const QStringList xml = QDir(out).entryList({"*.xml"}, QDir::Files, QDir::Name);
+    QVERIFY(xml.size() >= 2);
+    const QStringList anpisFiles = QDir(out).entryList({"Date_*v2.xml"}, QDir::Files);
+    QCOMPARE(anpisFiles.size(), 1);
+    QFile anpisFile(QDir(out).filePath(anpisFiles.first()));
+    QVERIFY(anpisFile.open(QIODevice::ReadOnly));
+    static const QRegularExpression rows(QStringLiteral("nrCereri=\"([0-9]+)\""));
+    const QString text = QString::fromUtf8(anpisFile.readAll());
+    QCOMPARE(rows.match(text).captured(1).toDouble(), count(QStringLiteral("TOTAL>0")));
+    QCOMPARE(double(text.count(QStringLiteral("<cereri "))), count(QStringLiteral("TOTAL>0")));
+
+    // Only the aid account: one record per active application with a total.
+    const QStringList tables = QDir(out).entryList({"*.dbf"}, QDir::Files);
+    QCOMPARE(tables.size(), 1);
+    QVERIFY(tables.first().endsWith("_05-02-2026.dbf"));
+    QVERIFY(treasury.out.contains(tables.first()));
+    QVERIFY(!QFileInfo::exists(QDir(out).filePath("Anexa2_Supliment_Lemne.xlsx")));
+    const SqlEngine paid(out);
+    Result<Dataset> q =
+        paid.query(QStringLiteral("SELECT COUNT(*) AS N, SUM(SUMA) AS S FROM \"%1\"").arg(tables.first()));
+    QVERIFY(q && q.value().first());
+    QCOMPARE(q.value().value(0).toNumber(),
+             count(QStringLiteral("(STATUT=\"APROBAT\" OR STATUT=\"MODIFICAT\") AND TOTAL>0")));
+
+    if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+        QProcess lint;
+        QStringList files;
+        for (const QString& f : xml)
+            files << QDir(out).filePath(f);
+        lint.start(QStringLiteral("xmllint"), QStringList{"--noout"} + files);
+        QVERIFY(lint.waitForFinished(60000));
+        QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+    }
+}
+
+void TestCliExports::badApplicationStopsTreasury()
+{
+    const QString data = m_root.filePath("bad");
+    const Run made = cli({"demo", data, "--months", "1", "--per-month", "20", "--seed", "3"});
+    QVERIFY2(made.code == 0, qPrintable(made.err));
+    const Result<qint64> changed =
+        SqlEngine(data).execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET CNP=\"123\" WHERE TOTAL>0"));
+    QVERIFY(changed && changed.value() > 0);
+    const QString out = m_root.filePath("bad-out");
+    const Run r = cli({"report", "treasury", "--data", data, "--out", out});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("Fisierul pentru Trezorerie nu a fost creat:"), qPrintable(r.err));
+    QVERIFY2(r.err.contains("CNP-ul \"123\" nu are 13 cifre."), qPrintable(r.err));
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestCliExports)
+#include "tst_CliExports.moc"
