@@ -56,6 +56,23 @@ qint64 MonthOverview::bandTotal() const
     return n;
 }
 
+qint64 MonthOverview::bandTotal(int band) const
+{
+    qint64 n = 0;
+    for (const qint64 v : bands[size_t(band)])
+        n += v;
+    return n;
+}
+
+QString MonthOverview::bandRange(int band) const
+{
+    if (band == 1)
+        return QStringLiteral("0 - %1").arg(lim[0]);
+    if (band == IncomeBand::Count)
+        return QStringLiteral("%1 - %2").arg(lim[8]).arg(lim[10]);
+    return QStringLiteral("%1 - %2").arg(lim[size_t(band - 2)]).arg(lim[size_t(band - 1)]);
+}
+
 Result<MonthOverview> MonthOverview::build(const QString& dataFolder, int monthIndex,
                                            const std::array<qint64, IncomeBand::Count>& lim)
 {
@@ -64,6 +81,7 @@ Result<MonthOverview> MonthOverview::build(const QString& dataFolder, int monthI
     const Value month = Value::number(monthIndex);
     MonthOverview o;
     o.month = monthIndex;
+    o.lim = lim;
 
     Result<Dataset> q = sql.query(
         QStringLiteral(

@@ -37,9 +37,10 @@ struct MonthOverview
         double supplements = 0; // their four supplements together
     };
 
-    int month = 0; // month index
+    int month = 0;                               // month index
+    std::array<qint64, IncomeBand::Count> lim{}; // the limits the bands were made with
     QList<StatusCount> statuses;
-    QList<Amount> amounts;
+    QList<Amount> amounts; // the heating aid first, then the four supplements
     // bands[b][c]: the aided applications (APROBAT or MODIFICAT with a total above 0)
     // of income band b and household class c; row and column 0 unused.
     std::array<std::array<qint64, Classes + 1>, IncomeBand::Count + 1> bands{};
@@ -47,6 +48,9 @@ struct MonthOverview
 
     qint64 applications() const; // all statuses
     qint64 bandTotal() const;
+    qint64 bandTotal(int band) const;
+    // The band's incomes per member as the list shows them ("200 - 320").
+    QString bandRange(int band) const;
 
     // Every figure of month `monthIndex`; `lim` are the aid table's limits, which
     // make the income bands.

@@ -1,6 +1,7 @@
 #include "app/demo/DemoDataFolder.h"
 #include "reports/AjpisReport.h"
 #include "reports/MonthOverview.h"
+#include "reports/OverviewPdf.h"
 #include "reports/SpreadsheetEngine.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
@@ -8,6 +9,9 @@
 
 #include <QDir>
 #include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +30,7 @@ private Q_SLOTS:
     void agreesWithAnnex21();
     void demoCountsFromTheTable();
     void csvLines();
+    void pdfShowsTheNumbers();
     void missingTable();
 };
 
@@ -267,6 +272,31 @@ void TestMonthOverview::csvLines()
     // Band 10 has no single persons and band 11 no families: no line for them.
     QVERIFY(!lines.contains(QStringLiteral("Cereri pe venituri 12.2025,Banda 10,persoana singura,0")));
     QVERIFY(!lines.contains(QStringLiteral("Cereri pe venituri 12.2025,Banda 11,2 membri,0")));
+}
+
+// Read back by the poppler tools, which also say when the file is damaged.
+void TestMonthOverview::pdfShowsTheNumbers()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("situatie.pdf"));
+    QVERIFY(OverviewPdf::write(overview(fixture(), Dec2025), QStringLiteral("Comuna Şagu"), file).ok());
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* expected : {"Situatia lunii 12.2025", "Comuna Sagu", "APROBAT", "Supliment energie electrica",
+                                 "198.40", "992.00", "12.2025 *", "200 - 320", "1280 - 2053"})
+        QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    // Band 1's row: 1 family of 2 and 1 of more than 5 members, 2 in all.
+    static const QRegularExpression band1(
+        QStringLiteral("\\n\\s*1\\s+0 - 200\\s+1\\s+0\\s+0\\s+0\\s+1\\s+0\\s+2\\s*\\n"));
+    QVERIFY2(band1.match(text).hasMatch(), qPrintable(text));
+    QCOMPARE(text.count(QChar(u'\f')), 2); // two pages
 }
 
 void TestMonthOverview::missingTable()
