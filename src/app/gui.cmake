@@ -2,6 +2,6 @@
 if(TARGET focarix_gui_main)
     add_executable(focarix main_gui.cpp)
     target_link_libraries(focarix PRIVATE focarix_gui_main focarix_gui_applications focarix_gui_months focarix_gui_backup focarix_gui_net
-        focarix_gui_documents focarix_demo)
+        focarix_gui_documents focarix_gui_reports focarix_demo)
     set_target_properties(focarix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endif()
