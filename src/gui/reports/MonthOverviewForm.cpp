@@ -15,10 +15,12 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -43,7 +45,7 @@ QChartView* chartView(const char* name, QWidget* parent)
     auto* view = new QChartView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(360, 230);
+    view->setMinimumSize(300, 230);
     return view;
 }
 
@@ -64,12 +66,28 @@ void showChart(QChartView* view, const QString& title, QAbstractBarSeries* serie
     series->attachAxis(names);
     series->attachAxis(values);
     values->applyNiceNumbers();
+    values->setTickCount(horizontal ? 3 : 5);
     chart->legend()->setVisible(legend);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(2, 2, 2, 2));
     QChart* old = view->chart();
     view->setChart(chart);
     delete old;
+}
+
+// A table as wide as its columns, so that the chart beside it takes the rest.
+void fitWidth(QTableWidget* t)
+{
+    t->resizeColumnsToContents();
+    t->setFixedWidth(t->horizontalHeader()->length() + t->verticalScrollBar()->sizeHint().width()
+                     + 2 * t->frameWidth());
+}
+
+// The household classes where room is short: "2 m." … ">5 m.", "singur".
+QStringList shortClassNames()
+{
+    return {QStringLiteral("2 m."), QStringLiteral("3 m."),  QStringLiteral("4 m."),
+            QStringLiteral("5 m."), QStringLiteral(">5 m."), QStringLiteral("singur")};
 }
 
 void setRow(QTableWidget* t, int row, const QStringList& cells)
@@ -107,11 +125,8 @@ MonthOverviewForm::MonthOverviewForm(const RuntimeContext& context, const AdminS
     m_statusNumbers = numbers("CifreStatut", {QStringLiteral("Statut"), QStringLiteral("Cereri")});
     m_amountNumbers = numbers("CifreSume", {QStringLiteral("Suma"), QStringLiteral("Benef."),
                                             QStringLiteral("Total lei"), QStringLiteral("Medie lei")});
-    QStringList bandHeads{QStringLiteral("Banda")};
-    for (int c = 1; c <= MonthOverview::Classes; ++c)
-        bandHeads << MonthOverview::className(c).replace(QStringLiteral(" membri"), QStringLiteral(" m."));
-    bandHeads << QStringLiteral("Total");
-    m_bandNumbers = numbers("CifreBenzi", bandHeads);
+    m_bandNumbers = numbers("CifreBenzi", QStringList{QStringLiteral("Banda")} + shortClassNames()
+                                              + QStringList{QStringLiteral("Total")});
     m_seasonNumbers = numbers("CifreSezon", {QStringLiteral("Luna"), QStringLiteral("Cereri"),
                                              QStringLiteral("Ajutor lei"), QStringLiteral("Suplimente lei")});
 
@@ -122,19 +137,20 @@ MonthOverviewForm::MonthOverviewForm(const RuntimeContext& context, const AdminS
     connect(m_printButton, &QPushButton::clicked, this, &MonthOverviewForm::printPdf);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Four figures, each a chart with its numbers beside it.
     auto* grid = new QGridLayout;
-    grid->addWidget(m_statusChart, 0, 0);
-    grid->addWidget(m_statusNumbers, 0, 1);
-    grid->addWidget(m_amountChart, 0, 2);
-    grid->addWidget(m_amountNumbers, 0, 3);
-    grid->addWidget(m_bandChart, 1, 0);
-    grid->addWidget(m_bandNumbers, 1, 1);
-    grid->addWidget(m_seasonChart, 1, 2);
-    grid->addWidget(m_seasonNumbers, 1, 3);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 3);
-    grid->setColumnStretch(3, 2);
+    const std::pair<QChartView*, QTableWidget*> figures[] = {{m_statusChart, m_statusNumbers},
+                                                             {m_amountChart, m_amountNumbers},
+                                                             {m_bandChart, m_bandNumbers},
+                                                             {m_seasonChart, m_seasonNumbers}};
+    for (int i = 0; i < 4; ++i) {
+        auto* figure = new QHBoxLayout;
+        figure->addWidget(figures[i].first, 1);
+        figure->addWidget(figures[i].second);
+        grid->addLayout(figure, i / 2, i % 2);
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_printButton);
@@ -153,7 +169,7 @@ QTableWidget* MonthOverviewForm::numbers(const char* name, const QStringList& he
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(20);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return t;
 }
 
@@ -188,13 +204,15 @@ bool MonthOverviewForm::load()
     fillAmounts();
     fillBands();
     fillSeason();
+    for (QTableWidget* t : {m_statusNumbers, m_amountNumbers, m_bandNumbers, m_seasonNumbers})
+        fitWidth(t);
     return true;
 }
 
 void MonthOverviewForm::fillStatuses()
 {
     const MonthOverview& o = *m_overview;
-    auto* series = new QBarSeries;
+    auto* series = new QHorizontalBarSeries;
     auto* set = new QBarSet(QStringLiteral("Cereri"));
     QStringList names;
     m_statusNumbers->setRowCount(int(o.statuses.size()) + 1);
@@ -207,7 +225,6 @@ void MonthOverviewForm::fillStatuses()
     setRow(m_statusNumbers, int(o.statuses.size()), {QStringLiteral("Total"), QString::number(o.applications())});
     set->setColor(color(OverviewPdf::CountColor));
     series->append(set);
-    series->setLabelsVisible(true);
     showChart(m_statusChart, QStringLiteral("Cereri pe statut"), series, names);
 }
 
@@ -220,9 +237,12 @@ void MonthOverviewForm::fillAmounts()
     m_amountNumbers->setRowCount(int(o.amounts.size()));
     for (int i = 0; i < o.amounts.size(); ++i) {
         const MonthOverview::Amount& a = o.amounts[i];
-        QString shortName = a.name;
-        shortName.replace(QStringLiteral("Supliment "), QStringLiteral("Supl. "));
-        names << shortName;
+        static const QHash<QString, QString> shortNames{{QStringLiteral("CUANTUM"), QStringLiteral("Ajutor")},
+                                                        {QStringLiteral("SUMAL"), QStringLiteral("Supl. combustibili")},
+                                                        {QStringLiteral("SUMAG"), QStringLiteral("Supl. gaze")},
+                                                        {QStringLiteral("SUMAE"), QStringLiteral("Supl. electrica")},
+                                                        {QStringLiteral("SUMAT"), QStringLiteral("Supl. termica")}};
+        names << shortNames.value(a.field, a.name);
         *set << a.total;
         setRow(m_amountNumbers, i, {a.name, QString::number(a.beneficiaries), money(a.total), money(a.average())});
     }
@@ -237,7 +257,7 @@ void MonthOverviewForm::fillBands()
     auto* series = new QStackedBarSeries;
     static const quint32 classColors[] = {0x1565C0, 0x2E7D32, 0xF9A825, 0xEF6C00, 0x6A1B9A, 0x00838F};
     for (int c = 1; c <= MonthOverview::Classes; ++c) {
-        auto* set = new QBarSet(MonthOverview::className(c));
+        auto* set = new QBarSet(shortClassNames()[c - 1]);
         for (int b = 1; b <= IncomeBand::Count; ++b)
             *set << double(o.bands[size_t(b)][size_t(c)]);
         set->setColor(color(classColors[c - 1]));
