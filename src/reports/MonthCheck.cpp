@@ -107,9 +107,10 @@ private:
             if (seen.contains(cnp))
                 continue;
             seen.insert(cnp);
-            if (cnp.size() == 13 && CnpCode::getNascutLa(cnp).isValid()
-                && (CnpCode::getNascutLa(cnp) == QDate(1900, 1, 1)
-                    || (a.dataCere.isValid() && CnpCode::getNascutLa(cnp) > a.dataCere))) {
+            // Date digits that make no date read as 1 January 1900; a birth after the
+            // application is no more possible.
+            const QDate birth = cnp.size() == 13 ? CnpCode::getNascutLa(cnp) : QDate();
+            if (birth.isValid() && (birth == QDate(1900, 1, 1) || (a.dataCere.isValid() && birth > a.dataCere))) {
                 add(Kind::CnpBirthDate, a,
                     QStringLiteral("CNP-ul %1 (%2) nu contine o data a nasterii posibila.").arg(cnp, name));
             } else if (!CnpCode::getCorect(cnp)) {
