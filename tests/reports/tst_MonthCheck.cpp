@@ -17,6 +17,8 @@ private Q_SLOTS:
     void plantedFault_data();
     void plantedFault();
     void allPlantedFaultsTogether();
+    void notAFault_data();
+    void notAFault();
     void aidTableChangedAfterSaving();
     void messagesNameTheOtherApplication();
 };
@@ -87,6 +89,15 @@ QList<Plant> plants()
          "UPDATE \"Cereri.dbf\" SET FURNE=\"\" WHERE NRCRT=?",
          {Active + QStringLiteral(" AND SUMAE>0")},
          Kind::SupplementIncomplete},
+        {"thermal energy without client code",
+         "UPDATE \"Cereri.dbf\" SET CODCLT=\"\" WHERE NRCRT=?",
+         {Active + QStringLiteral(" AND SUMAT>0")},
+         Kind::SupplementIncomplete},
+        {"one gas consumption point twice",
+         "UPDATE \"Cereri.dbf\" SET FURNG=\"E-ON Energie Romania\", PODG=\"RO123456123456\" WHERE NRCRT=? OR NRCRT=?",
+         {Active + QStringLiteral(" AND SUMAG>0"), Active + QStringLiteral(" AND SUMAG>0")},
+         Kind::ContractTwice,
+         1},
         {"one electricity client code twice",
          "UPDATE \"Cereri.dbf\" SET FURNE=\"CEZ Vanzare\", CODCLE=\"E7777777\" WHERE NRCRT=? OR NRCRT=?",
          {Active + QStringLiteral(" AND SUMAE>0"), Active + QStringLiteral(" AND SUMAE>0")},
@@ -220,6 +231,41 @@ void TestMonthCheck::allPlantedFaultsTogether()
     std::sort(expected.begin(), expected.end());
     std::sort(found.begin(), found.end());
     QCOMPARE(found, expected);
+}
+
+// What the reports do not carry is not looked at.
+void TestMonthCheck::notAFault_data()
+{
+    // Statement i takes the key of the application picked by target i.
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("targets");
+    const QString electricity = Active + QStringLiteral(" AND SUMAE>0");
+    QTest::newRow("rejected, its supplement left incomplete")
+        << QStringList{QStringLiteral("UPDATE \"Cereri.dbf\" SET STATUT=\"RESPINS\", MOTIVR=\"Venituri\", CUANTUM=0, "
+                                      "TOTAL=0, FURNE=\"\" WHERE NRCRT=?")}
+        << QStringList{electricity};
+    QTest::newRow("ceased without disposition")
+        << QStringList{QStringLiteral("UPDATE \"Cereri.dbf\" SET NR_DISP=\"\", DATADISP=NULL WHERE NRCRT=?")}
+        << QStringList{QStringLiteral("STATUT=\"INCETAT\"")};
+    QTest::newRow("a contract kept after its supplement was removed")
+        << QStringList{QStringLiteral("UPDATE \"Cereri.dbf\" SET FURNE=\"CEZ Vanzare\", CODCLE=\"E7777777\", SUMAE=0 "
+                                      "WHERE NRCRT=?"),
+                       QStringLiteral(
+                           "UPDATE \"Cereri.dbf\" SET FURNE=\"CEZ Vanzare\", CODCLE=\"E7777777\" WHERE NRCRT=?")}
+        << QStringList{electricity, electricity};
+}
+
+void TestMonthCheck::notAFault()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, targets);
+    Folder f;
+    for (int i = 0; i < statements.size(); ++i) {
+        const Result<qint64> done =
+            SqlEngine(f.dir.path()).execute(statements[i], {Value::number(double(f.pick(targets[i])))});
+        QVERIFY2(done.ok() && done.value() == 1, qPrintable(done.error()));
+    }
+    QCOMPARE(f.found(), (QList<std::pair<Kind, qint64>>{}));
 }
 
 void TestMonthCheck::aidTableChangedAfterSaving()
