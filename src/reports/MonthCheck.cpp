@@ -278,10 +278,9 @@ Result<QList<MonthFinding>> MonthCheck::run(const QString& dataFolder, int month
 
     // A month's applications take their keys together: the members are read by the
     // range of the keys, and those of other months in it are passed over.
-    Result<Dataset> m = sql.query(
-        QStringLiteral(
-            "SELECT NRCRT, TITULAR, CNP, VENIT FROM \"Oameni.dbf\" WHERE NRCRT>=? AND NRCRT<=? ORDER BY NROM"),
-        {Value::number(double(low)), Value::number(double(high))});
+    Result<Dataset> m =
+        sql.query(QStringLiteral("SELECT NRCRT, TITULAR, CNP, VENIT FROM \"Oameni.dbf\" WHERE NRCRT>=? AND NRCRT<=?"),
+                  {Value::number(double(low)), Value::number(double(high))});
     if (!m)
         return R::failure(m.error());
     const ResultSet& people = m.value().result();
