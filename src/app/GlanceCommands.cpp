@@ -100,7 +100,7 @@ int check(const QStringList& args, CliRegistry::Io& io)
         io.out << "Nicio problema in luna " << MonthCode::monthText(o.month) << ".\n";
         return CliRegistry::Done;
     }
-    io.err << found.value().size() << " probleme in luna " << MonthCode::monthText(o.month) << ".\n";
+    io.err << MonthFinding::countText(found.value().size()) << " in luna " << MonthCode::monthText(o.month) << ".\n";
     return CliRegistry::Failed;
 }
 

@@ -1,5 +1,13 @@
 #include "reports/MonthFinding.h"
 
+QString MonthFinding::countText(qsizetype count)
+{
+    if (count == 1)
+        return QStringLiteral("o problema");
+    const qsizetype tail = count % 100;
+    return QStringLiteral("%1 %2probleme").arg(count).arg(tail == 0 || tail >= 20 ? QStringLiteral("de ") : QString());
+}
+
 QString MonthFinding::kindText(Kind kind)
 {
     switch (kind) {

@@ -32,4 +32,6 @@ struct MonthFinding
 
     // The kind as the list names it ("CNP incorect", …).
     static QString kindText(Kind kind);
+    // "o problema", "3 probleme", "20 de probleme".
+    static QString countText(qsizetype count);
 };

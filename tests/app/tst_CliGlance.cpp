@@ -107,7 +107,7 @@ void TestCliGlance::checkFindsAPlantedFault()
     r = cli({"check", "--data", folder, "--month", "03.2025"});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QStringLiteral("4242\tPOP ION\tFara motiv\tCererea cu statutul RESPINS nu are motiv.\n"));
-    QCOMPARE(r.err, QStringLiteral("1 probleme in luna 03.2025.\n"));
+    QCOMPARE(r.err, QStringLiteral("o problema in luna 03.2025.\n"));
     // The month before is not touched.
     QCOMPARE(cli({"check", "--data", folder, "--month", "02.2025"}).code, 0);
 }

@@ -112,7 +112,7 @@ void TestMonthGlanceForms::findingOpensItsApplication()
     QCOMPARE(cell(&form, "GridProbleme", 0, 2), QStringLiteral("Fara motiv"));
     QCOMPARE(cell(&form, "GridProbleme", 0, 3), QStringLiteral("Cererea cu statutul RESPINS nu are motiv."));
     QCOMPARE(form.findChild<QLabel*>("Sumar")->text(),
-             QStringLiteral("Luna 03.2025: 1 probleme care pot strica rapoartele."));
+             QStringLiteral("Luna 03.2025: o problema de rezolvat inainte de rapoarte."));
 
     form.findChild<QPushButton*>("DeschideBut")->click();
     QCOMPARE(opened, QList<qint64>{key});
@@ -156,8 +156,8 @@ void TestMonthGlanceForms::offerBeforeReport()
     QCOMPARE(m_dialogs.messages().size(), planted ? 1 : 0);
     if (planted)
         QCOMPARE(m_dialogs.messages()[0].text,
-                 QStringLiteral("\rVerificarea lunii 03.2025 a gasit 1 probleme care pot strica raportul.\rDoriti sa "
-                                "le vedeti inainte?"));
+                 QStringLiteral("\rVerificarea lunii 03.2025 a gasit o problema de rezolvat inainte de "
+                                "raport.\rDoriti sa vedeti ce a gasit?"));
 }
 
 void TestMonthGlanceForms::overviewNumbersAndPdf()

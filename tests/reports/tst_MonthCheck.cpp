@@ -21,6 +21,8 @@ private Q_SLOTS:
     void notAFault();
     void aidTableChangedAfterSaving();
     void messagesNameTheOtherApplication();
+    void countText_data();
+    void countText();
 };
 
 namespace {
@@ -302,6 +304,25 @@ void TestMonthCheck::messagesNameTheOtherApplication()
     QCOMPARE(d.titular, QStringLiteral("POP VASILE"));
     QCOMPARE(d.message, QStringLiteral("CNP-ul 2900202123455 (POP VASILE) apare si la cererea nr. 7 - POP ION."));
     QCOMPARE(MonthFinding::kindText(d.kind), QStringLiteral("CNP in doua cereri"));
+}
+
+void TestMonthCheck::countText_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << 1 << QStringLiteral("o problema");
+    QTest::newRow("two") << 2 << QStringLiteral("2 probleme");
+    QTest::newRow("nineteen") << 19 << QStringLiteral("19 probleme");
+    QTest::newRow("twenty takes de") << 20 << QStringLiteral("20 de probleme");
+    QTest::newRow("a hundred and one") << 101 << QStringLiteral("101 probleme");
+    QTest::newRow("a hundred and twenty") << 120 << QStringLiteral("120 de probleme");
+}
+
+void TestMonthCheck::countText()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QCOMPARE(MonthFinding::countText(count), text);
 }
 
 QTEST_GUILESS_MAIN(TestMonthCheck)

@@ -104,10 +104,9 @@ void MonthCheckForm::fill()
     if (!m_findings.isEmpty())
         m_findingsGrid->selectRow(0);
     const QString month = m_monthInWork.text();
-    m_summaryLabel->setText(
-        m_findings.isEmpty()
-            ? QStringLiteral("Luna %1: nicio problema.").arg(month)
-            : QStringLiteral("Luna %1: %2 probleme care pot strica rapoartele.").arg(month).arg(m_findings.size()));
+    m_summaryLabel->setText(m_findings.isEmpty() ? QStringLiteral("Luna %1: nicio problema.").arg(month)
+                                                 : QStringLiteral("Luna %1: %2 de rezolvat inainte de rapoarte.")
+                                                       .arg(month, MonthFinding::countText(m_findings.size())));
     m_openButton->setEnabled(!m_findings.isEmpty() && bool(m_openApplication));
 }
 
@@ -129,10 +128,9 @@ bool MonthCheckForm::offerBeforeReport()
         return true;
     const int answer = m_dialogs.mesaj(
         Heading,
-        QStringLiteral("\rVerificarea lunii %1 a gasit %2 probleme care pot strica raportul.\rDoriti sa le vedeti "
-                       "inainte?")
-            .arg(m_monthInWork.text())
-            .arg(found.value().size()),
+        QStringLiteral("\rVerificarea lunii %1 a gasit %2 de rezolvat inainte de raport.\rDoriti sa vedeti "
+                       "ce a gasit?")
+            .arg(m_monthInWork.text(), MonthFinding::countText(found.value().size())),
         Dialogs::DaNu, Dialogs::Question);
     if (answer == Dialogs::AnswerNo)
         return true;
