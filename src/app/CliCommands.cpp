@@ -4,6 +4,7 @@
 #include "app/RemoteCliCommands.h"
 #include "app/CliRegistry.h"
 #include "app/DocumentCommands.h"
+#include "app/GlanceCommands.h"
 #include "app/ReportCommands.h"
 #include "app/XlsxFillCommand.h"
 #include "app/demo/DemoDataFolder.h"
@@ -190,6 +191,7 @@ void registerCliCommands(CliRegistry& registry)
     registerRemoteCliCommands(registry);
     registerDocumentCommands(registry);
     registerReportCommands(registry);
+    registerGlanceCommands(registry);
     registry.add({QStringLiteral("xlsx-fill"),
                   QStringLiteral("TEMPLATE --data DIR --sql 'SELECT ...' [--sheet N] [--tag NAME=VALUE ...] [--zero] "
                                  "--out FILE"),

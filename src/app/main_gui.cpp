@@ -29,6 +29,8 @@
 #include "gui/reports/AgencyReportCommands.h"
 #include "gui/reports/AgencyExportCommands.h"
 #include "gui/reports/TreasuryForm.h"
+#include "gui/reports/MonthCheckForm.h"
+#include "gui/reports/MonthOverviewForm.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
@@ -168,6 +170,24 @@ int main(int argc, char** argv)
         if (mainWindow.checkReportPrerequisites())
             agencyExports.formularulF2201(exportSources());
     });
+    // The month's check and overview; the check's findings open in the editor.
+    MonthCheckForm checkForm(*context, admin, monthInWork, dialogs);
+    MonthOverviewForm overviewForm(*context, admin, monthInWork, dialogs);
+    checkForm.setApplicationOpener([&](qint64 nrcrt) {
+        if (!editorForm.modificaCerere(nrcrt))
+            return;
+        const Status saved = editorForm.store().writeModified(editorForm.cerere(), admin.data().aidTable(), [&] {
+            return dialogs.mesaj(QStringLiteral("Modificare Cerere"),
+                                 QStringLiteral("\rDoriti sa stergeti vechea Cerere si Ancheta?"), Dialogs::DaNu,
+                                 Dialogs::Question)
+                   == Dialogs::AnswerYes;
+        });
+        if (!saved)
+            dialogs.mesaj(QStringLiteral("Modificare Cerere"), QStringLiteral("\r") + saved.error(), Dialogs::OK,
+                          Dialogs::Error);
+    });
+    mainWindow.setMonthGlance([&] { checkForm.arataVerificarea(); }, [&] { overviewForm.arataSituatia(); },
+                              [&] { return checkForm.offerBeforeReport(); });
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&] { bringForward(&mainWindow, &startWindow); });
 

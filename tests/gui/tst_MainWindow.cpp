@@ -55,6 +55,7 @@ private Q_SLOTS:
     void backupItemEndsAfterRestore();
     void suggestionItemBetweenBackupAndHistory();
     void recalculationUsesTheMonthInWork();
+    void monthGlanceBeforeReports();
 
 private:
     template <typename T>
@@ -570,4 +571,43 @@ void TestMainWindow::backupItemEndsAfterRestore()
     if (restored)
         QVERIFY(m_dialogs->messages().isEmpty());
     QVERIFY(!m_window->saveAtClose());
+}
+
+// The month's check is offered by the report gate once the prerequisites are met,
+// never before the application list; its two menu items pass the gate first.
+void TestMainWindow::monthGlanceBeforeReports()
+{
+    int offers = 0, checks = 0, overviews = 0;
+    bool goOn = false;
+    m_window->setMonthGlance([&] { ++checks; }, [&] { ++overviews; },
+                             [&] {
+                                 ++offers;
+                                 return goOn;
+                             });
+    QAction* checkItem = m_window->listsMenu()->findChild<QAction*>(QStringLiteral("VerificareLuna1"));
+    QAction* overviewItem = m_window->listsMenu()->findChild<QAction*>(QStringLiteral("SituatiaLunii1"));
+    QVERIFY(checkItem && overviewItem);
+    QCOMPARE(checkItem->text(), QStringLiteral("Verificarea lunii"));
+    QCOMPARE(overviewItem->text(), QStringLiteral("Situatia lunii"));
+
+    QVERIFY(!m_window->checkReportPrerequisites()); // no month: nothing to check
+    checkItem->trigger();
+    QCOMPARE(offers + checks, 0);
+
+    QVERIFY(m_monthInWork->set(QStringLiteral("01.2024")));
+    fillTownHall();
+    m_dialogs->clear();
+    QVERIFY(!m_window->checkReportPrerequisites()); // the clerk chose to see the findings
+    goOn = true;
+    QVERIFY(m_window->checkReportPrerequisites());
+    QCOMPARE(offers, 2);
+    checkItem->trigger();
+    overviewItem->trigger();
+    QCOMPARE(checks, 1);
+    QCOMPARE(overviews, 1);
+
+    m_window->grantAdmin();
+    m_window->setApplicationsCommand([] {});
+    child<QToolButton>("MBut2")->click();
+    QCOMPARE(offers, 2);
 }

@@ -249,13 +249,37 @@ void MainWindow::setApplicationsCommand(std::function<void()> command)
     updateMenus();
 }
 
-bool MainWindow::checkReportPrerequisites()
+bool MainWindow::prerequisitesMet()
 {
     const QString missing = ReportPrerequisites::missing(m_admin.data(), m_monthInWork.index());
     if (missing.isEmpty())
         return true;
     m_dialogs.mesaj(GateHeading, missing, Dialogs::OK, Dialogs::Error);
     return false;
+}
+
+bool MainWindow::checkReportPrerequisites()
+{
+    if (!prerequisitesMet())
+        return false;
+    return !m_offerBeforeReport || m_offerBeforeReport();
+}
+
+void MainWindow::setMonthGlance(std::function<void()> check, std::function<void()> overview,
+                                std::function<bool()> offerBeforeReport)
+{
+    m_offerBeforeReport = std::move(offerBeforeReport);
+    QAction* checkItem = m_listsMenu->addAction(QStringLiteral("Verificarea lunii"), this, [this, check] {
+        if (prerequisitesMet())
+            check();
+    });
+    checkItem->setObjectName(QStringLiteral("VerificareLuna1"));
+    QAction* overviewItem = m_listsMenu->addAction(QStringLiteral("Situatia lunii"), this, [this, overview] {
+        if (prerequisitesMet())
+            overview();
+    });
+    overviewItem->setObjectName(QStringLiteral("SituatiaLunii1"));
+    updateMenus();
 }
 
 void MainWindow::grantAdmin()
@@ -286,7 +310,8 @@ void MainWindow::openMonths()
 
 void MainWindow::openApplications()
 {
-    if (!checkReportPrerequisites()) {
+    // The list is no report: the month's check is not offered here.
+    if (!prerequisitesMet()) {
         // Lead the user to where the missing data are filled in.
         openAdministration();
         return;

@@ -37,6 +37,7 @@ public:
 
     // The gate before the applications and the agency reports: false, after
     // saying what is missing, when the month or the town hall's data are not set.
+    // Before a report it then offers the month's check (see setMonthGlance).
     bool checkReportPrerequisites();
     // The login succeeded: the other commands appear.
     void grantAdmin();
@@ -60,6 +61,10 @@ public:
     // Runs after the window closed when the user asked for a copy of the data.
     // Without it nobody is asked at closing: there would be nothing to do with a yes.
     void setAutomaticBackup(std::function<void()> backup) { m_automaticBackup = std::move(backup); }
+    // "Verificarea lunii" and "Situatia lunii" of the lists menu, and the check offered
+    // before every report: `offerBeforeReport` returns true to go on with the report.
+    void setMonthGlance(std::function<void()> check, std::function<void()> overview,
+                        std::function<bool()> offerBeforeReport);
     // "Salvare / Incarcare baza de date": true when the data were replaced, which ends the program.
     void setBackupCommand(std::function<bool()> command);
     // "Condica de sugestii": the suggestion form.
@@ -95,6 +100,7 @@ private:
     // Whether to save at closing, asked only after the login; the help files go.
     void prepareClosing();
     void showMonthInWork();
+    bool prerequisitesMet();
     void placeOnScreen();
     void log(const QString& text);
 
@@ -124,6 +130,7 @@ private:
     std::function<void()> m_blankFormCommand;
     std::function<void(const QString&)> m_logChange;
     std::function<void()> m_automaticBackup;
+    std::function<bool()> m_offerBeforeReport;
     bool m_saveAtClose = false;
     bool m_dataReplaced = false;
     bool m_closing = false;
