@@ -67,6 +67,11 @@ void showChart(QChartView* view, const QString& title, QAbstractBarSeries* serie
     series->attachAxis(values);
     values->applyNiceNumbers();
     values->setTickCount(horizontal ? 3 : 5);
+    // Narrow charts elide their labels: the category names and the legend take a smaller font.
+    QFont small = names->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    names->setLabelsFont(small);
+    chart->legend()->setFont(small);
     chart->legend()->setVisible(legend);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(2, 2, 2, 2));
@@ -122,6 +127,7 @@ MonthOverviewForm::MonthOverviewForm(const RuntimeContext& context, const AdminS
     m_amountChart = chartView("GraficSume", this);
     m_bandChart = chartView("GraficBenzi", this);
     m_seasonChart = chartView("GraficSezon", this);
+    m_bandChart->setMinimumWidth(330); // eleven bands and the six classes' legend
     m_statusNumbers = numbers("CifreStatut", {QStringLiteral("Statut"), QStringLiteral("Cereri")});
     m_amountNumbers = numbers("CifreSume", {QStringLiteral("Suma"), QStringLiteral("Benef."),
                                             QStringLiteral("Total lei"), QStringLiteral("Medie lei")});
