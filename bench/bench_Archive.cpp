@@ -77,8 +77,10 @@ int main(int argc, char** argv)
             return 1;
         }
         const double restoreSeconds = t.elapsed() / 1000.0;
-        std::printf("run %d: backup %.2f s (%.1f MB/s, archive %.1f MB), restore %.2f s (%.1f MB/s)\n", run,
-                    packSeconds, mb / packSeconds, archiveMb, restoreSeconds, mb / restoreSeconds);
+        std::printf("run %d: backup %.2f s (%.1f MB/s, archive %.2f MB, %.3f%% of the folder), restore %.2f s "
+                    "(%.1f MB/s)\n",
+                    run, packSeconds, mb / packSeconds, archiveMb, 100.0 * archiveMb / mb, restoreSeconds,
+                    mb / restoreSeconds);
     }
     std::printf("peak memory: %.1f MB\n", peakKb() / 1024.0);
     return 0;

@@ -73,6 +73,69 @@ QByteArray rawArchive(const QList<RawEntry>& entries, std::optional<qint32> coun
     return a;
 }
 
+// Reads an archive with stock zlib (python3's) from the offsets the layout gives, with
+// no help from our reader: count, then name length, name, size, one stream each, its
+// header saying level 9. The files go into `folder`; returns what went wrong, if anything.
+QString readByStockZlib(const QString& python, const QString& archive, const QString& folder)
+{
+    const char* script = R"(
+import os, struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+pos = 0
+def i32():
+    global pos
+    v = struct.unpack_from('<i', data, pos)[0]
+    pos += 4
+    return v
+for _ in range(i32()):
+    n = i32()
+    name = data[pos:pos + n].decode('cp1250'); pos += n
+    size = i32()
+    assert data[pos] == 0x78 and data[pos + 1] >> 6 == 3, name + ': not a level 9 header'
+    d = zlib.decompressobj()
+    out = d.decompress(data[pos:])
+    assert d.eof and len(out) == size, name
+    pos = len(data) - len(d.unused_data)
+    open(os.path.join(sys.argv[2], name), 'wb').write(out)
+assert pos == len(data)
+)";
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("no folder ") + folder;
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), archive, folder});
+    if (!p.waitForFinished(120000))
+        return QStringLiteral("python3 did not finish");
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString::fromLocal8Bit(p.readAllStandardError());
+    return {};
+}
+
+QString stockPython()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+}
+
+// A table of fixed-width records, alike enough that matches reach back across any
+// boundary inside the file; its index flag is set.
+QByteArray tableOfSize(qint64 size)
+{
+    QByteArray t(32, ' ');
+    t[28] = 1;
+    t.reserve(size + 64);
+    quint32 x = 2024;
+    static const char* const names[] = {"POPESCU ION", "IONESCU MARIA", "GEORGESCU ANA", "DUMITRU VASILE"};
+    while (t.size() < size) {
+        x = x * 1103515245u + 12345u;
+        t += QByteArray::number(x % 1000000).rightJustified(8, ' ');
+        t += QByteArray(names[(x >> 20) % 4]).leftJustified(24, ' ');
+        t += QByteArray::number((x >> 8) % 5000).rightJustified(6, '0');
+        t += "STR. MORII NR.";
+        t += QByteArray::number((x >> 12) % 120).rightJustified(4, ' ');
+    }
+    t.truncate(size);
+    return t;
+}
+
 const QByteArray TableBytes = [] {
     QByteArray t(64, 'T');
     t[28] = 1;
@@ -88,6 +151,8 @@ private Q_SLOTS:
     void entryNames_data();
     void entryNames();
     void roundTripOfDataFolder();
+    void largeFileIsOneStream_data();
+    void largeFileIsOneStream();
     void archiveFromAnotherWorkstation();
     void badArchiveIsRefused_data();
     void badArchiveIsRefused();
@@ -169,37 +234,13 @@ void TestArchive::roundTripOfDataFolder()
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
 
-    // The same archive read by stock zlib from the offsets the layout gives, with no
-    // help from our reader: count, then name length, name, size, one stream each.
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    // The same archive read by stock zlib, with no help from our reader.
+    const QString python = stockPython();
     if (python.isEmpty())
         QSKIP("python3 is needed for the independent reader");
     const QString byPython = temp.filePath(QStringLiteral("py"));
-    QVERIFY(QDir().mkpath(byPython));
-    const char* script = R"(
-import os, struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-pos = 0
-def i32():
-    global pos
-    v = struct.unpack_from('<i', data, pos)[0]
-    pos += 4
-    return v
-for _ in range(i32()):
-    n = i32()
-    name = data[pos:pos + n].decode('cp1250'); pos += n
-    size = i32()
-    d = zlib.decompressobj()
-    out = d.decompress(data[pos:])
-    assert d.eof and len(out) == size, name
-    pos = len(data) - len(d.unused_data)
-    open(os.path.join(sys.argv[2], name), 'wb').write(out)
-assert pos == len(data)
-)";
-    QProcess p;
-    p.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), archive, byPython});
-    QVERIFY(p.waitForFinished(120000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const QString failure = readByStockZlib(python, archive, byPython);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(snapshot(byPython), after);
 
     // The offsets our reader gives hold each file's whole stream.
@@ -209,6 +250,50 @@ assert pos == len(data)
         const char sizeFirst[4] = {char(n >> 24), char((n >> 16) & 0xFF), char((n >> 8) & 0xFF), char(n & 0xFF)};
         QCOMPARE(qUncompress(QByteArray(sizeFirst, 4) + bytes.mid(e.dataOffset, e.dataLength)), after.value(e.name));
     }
+}
+
+void TestArchive::largeFileIsOneStream_data()
+{
+    // A large file is deflated in parts side by side; the parts must join into the
+    // file's single stream, in order, each primed with the bytes just before it.
+    QTest::addColumn<qint64>("size");
+    constexpr qint64 MiB = 1024 * 1024;
+    QTest::newRow("a byte under 1 MiB") << MiB - 1;
+    QTest::newRow("1 MiB") << MiB;
+    QTest::newRow("a byte over 1 MiB") << MiB + 1;
+    QTest::newRow("3 MiB") << 3 * MiB;
+    QTest::newRow("more parts than processors work on at once") << 11 * MiB + 4321;
+}
+
+void TestArchive::largeFileIsOneStream()
+{
+    QFETCH(qint64, size);
+    QTemporaryDir temp;
+    const QString data = temp.filePath(QStringLiteral("Data"));
+    QVERIFY(QDir().mkpath(data));
+    const QByteArray table = tableOfSize(size);
+    writeFile(data + QStringLiteral("/Cereri.dbf"), table);
+    writeFile(data + QStringLiteral("/Focarix.set"), "[Setari]\r\n"); // the entry after must be found too
+    const QString archive = temp.filePath(QStringLiteral("m.FCX"));
+    QVERIFY(ArchiveWriter::archiveFolder(data, archive));
+    QByteArray stored = table;
+    stored[28] = 0;
+
+    const QString out = temp.filePath(QStringLiteral("out"));
+    const Result<QList<ArchiveReader::Entry>> unpacked = ArchiveReader::extract(archive, out);
+    QVERIFY2(unpacked, qPrintable(unpacked.error()));
+    QVERIFY(readAll(out + QStringLiteral("/Cereri.dbf")) == stored);
+    QCOMPARE(readAll(out + QStringLiteral("/Focarix.set")), QByteArray("[Setari]\r\n"));
+    // The records are deflated, not merely stored.
+    QVERIFY2(QFileInfo(archive).size() < size / 2, qPrintable(QString::number(QFileInfo(archive).size())));
+
+    const QString python = stockPython();
+    if (python.isEmpty())
+        QSKIP("python3 is needed for the independent reader");
+    const QString byPython = temp.filePath(QStringLiteral("py"));
+    const QString failure = readByStockZlib(python, archive, byPython);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(readAll(byPython + QStringLiteral("/Cereri.dbf")) == stored);
 }
 
 void TestArchive::archiveFromAnotherWorkstation()
