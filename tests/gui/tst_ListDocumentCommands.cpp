@@ -49,7 +49,8 @@ void TestListDocumentCommands::init()
     m_editor = std::make_unique<ApplicationEditor>(*m_f.context, *m_f.settings, *m_f.admin, m_f.dialogs, m_f.clock);
     m_form = std::make_unique<ApplicationListForm>(*m_f.context, *m_f.admin, m_f.dialogs, m_f.clock, *m_editor);
     m_form->setMonthInWork(*m_f.monthInWork);
-    m_commands = std::make_unique<ListDocumentCommands>(*m_f.context, *m_f.admin, m_f.dialogs, m_f.clock, *m_form);
+    m_commands = std::make_unique<ListDocumentCommands>(*m_f.context, *m_f.settings, *m_f.admin, m_f.dialogs, m_f.clock,
+                                                        *m_form);
     m_commands->install();
     QVERIFY(m_f.exec("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE, TITULAR, CNP, STATUT) VALUES "
                      "(1, ?, 4, \"04.11.2024\", \"POPESCU ION\", \"1\", \"APROBAT\")",
