@@ -7,7 +7,13 @@
 #include "store/sql/RowFilter.h"
 #include "store/sql/SqlEngine.h"
 
-QList<std::pair<QString, QString>> PayrollList::tags(const AdminData& admin, const QString& periodText)
+#include <utility>
+
+namespace {
+
+// The tags of every sheet's head and signatures with their values, in the order they
+// are replaced ("#PRIMARIA" before "#PRIMAR", which it contains).
+QList<std::pair<QString, QString>> tags(const AdminData& admin, const QString& periodText)
 {
     const QString accountant = admin.contabil.trimmed();
     const QString director = admin.director.trimmed();
@@ -33,6 +39,8 @@ QList<std::pair<QString, QString>> PayrollList::tags(const AdminData& admin, con
       << std::pair{QStringLiteral("#I2"), preparer.isEmpty() ? blank : preparer};
     return t;
 }
+
+} // namespace
 
 QString PayrollList::statement(const PayrollRequest& r, QList<Value>& params)
 {
@@ -69,7 +77,8 @@ Result<QString> PayrollList::listeazaStat(const PayrollRequest& r, const QString
         return Result<QString>::failure(opened.error());
     if (engine.sheetCount() < Sheets) {
         engine.close();
-        return Result<QString>::failure(QStringLiteral("\rModelul Stat de plata are mai putin de %1 foi!").arg(Sheets));
+        return Result<QString>::failure(
+            QStringLiteral("\rModelul Stat de plata are mai putin de %1 foi!\rRefaceti modelul initial!").arg(Sheets));
     }
     const QList<std::pair<QString, QString>> values = tags(r.admin, r.selection.periodText);
     const RowFilter sheetRows[Sheets] = {RowFilter(), RowFilter::greaterThan(QStringLiteral("TOTAL"), Value::number(0)),

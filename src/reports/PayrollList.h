@@ -12,8 +12,6 @@
 #include <QList>
 #include <QString>
 
-#include <utility>
-
 struct PayrollRequest
 {
     QString dataFolder;
@@ -31,10 +29,6 @@ public:
     // those with an aid total, sheet 3 "Suplim.Lemne" those with a solid-fuel
     // supplement, each ordered by holder.
     static constexpr int Sheets = 3;
-
-    // The tags of every sheet's head and signatures with their values, in the order
-    // they are replaced ("#PRIMARIA" before "#PRIMAR", which it contains).
-    static QList<std::pair<QString, QString>> tags(const AdminData& admin, const QString& periodText);
 
     // The month's approved and modified applications of the selection, with the
     // columns the sheets show; `params` receives the values in order.

@@ -155,7 +155,8 @@ Result<QString> SingleDisposition::listeazaDispCum(const SingleDispositionReques
     if (engine.sheetCount() < Sheets) {
         engine.close();
         return Failure::failure(
-            QStringLiteral("\rModelul Dispozitie Stabilire Unica are mai putin de %1 foi!").arg(Sheets));
+            QStringLiteral("\rModelul Dispozitie Stabilire Unica are mai putin de %1 foi!\rRefaceti modelul initial!")
+                .arg(Sheets));
     }
 
     engine.selectSheet(1);

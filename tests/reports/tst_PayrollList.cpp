@@ -2,6 +2,7 @@
 
 #include "reports/PayrollList.h"
 #include "reports/SpreadsheetEngine.h"
+#include "reports/WorkbookTemplates.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -246,6 +247,7 @@ void TestPayrollList::headAndSignatures()
 
 void TestPayrollList::failures()
 {
+    WorkbookTemplates::init();
     PayrollRequest r = request();
     r.selection.firstLetter = QLatin1Char('D');
     r.selection.lastLetter = QLatin1Char('B');
@@ -261,6 +263,18 @@ void TestPayrollList::failures()
     written = PayrollList::listeazaStat(request(), m_out);
     QVERIFY(!written);
     QVERIFY(!written.error().isEmpty());
+    QVERIFY(!QFile::exists(m_out));
+
+    // A customised template that lost its other sheets would get them all on the first.
+    SpreadsheetEngine oneSheet(m_dir->filePath("cut"));
+    QVERIFY(oneSheet.openTemplate(":/Model/Stat"));
+    QVERIFY(oneSheet.deleteSheet(3) && oneSheet.deleteSheet(2));
+    QVERIFY(QFile::remove(broken.fileName()));
+    QVERIFY(oneSheet.saveAs(broken.fileName()));
+    written = PayrollList::listeazaStat(request(), m_out);
+    QVERIFY(!written);
+    QCOMPARE(written.error(),
+             QStringLiteral("\rModelul Stat de plata are mai putin de 3 foi!\rRefaceti modelul initial!"));
     QVERIFY(!QFile::exists(m_out));
 }
 

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "reports/SingleDisposition.h"
 #include "reports/SpreadsheetEngine.h"
+#include "reports/WorkbookTemplates.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void withoutAidApplications();
     void nothingToList_data();
     void nothingToList();
+    void templateWithoutItsAnnexes();
     void numbersOfAnInterval();
     void textsKeptInTheSettings();
 
@@ -200,6 +202,21 @@ void TestSingleDisposition::nothingToList()
     const Result<QString> written = SingleDisposition::listeazaDispCum(request(number), m_out);
     QVERIFY(!written);
     QCOMPARE(written.error(), QStringLiteral("\rNu exista Dipozitia Aprobata cu nr.%1 !").arg(number));
+    QVERIFY(!QFile::exists(m_out));
+}
+
+void TestSingleDisposition::templateWithoutItsAnnexes()
+{
+    // The annexes would be written over the disposition itself.
+    WorkbookTemplates::init();
+    SpreadsheetEngine oneSheet(m_dir->filePath("cut"));
+    QVERIFY(oneSheet.openTemplate(":/Model/StabilireU"));
+    QVERIFY(oneSheet.deleteSheet(3) && oneSheet.deleteSheet(2));
+    QVERIFY(oneSheet.saveAs(QDir(m_data).filePath("StabilireU.xlsx")));
+    const Result<QString> written = SingleDisposition::listeazaDispCum(request(7), m_out);
+    QVERIFY(!written);
+    QCOMPARE(written.error(),
+             QStringLiteral("\rModelul Dispozitie Stabilire Unica are mai putin de 3 foi!\rRefaceti modelul initial!"));
     QVERIFY(!QFile::exists(m_out));
 }
 
