@@ -10,9 +10,11 @@
 #include "reports/AjpisReport.h"
 #include "reports/AnpisExport.h"
 #include "reports/F2201Export.h"
+#include "reports/PayrollList.h"
 #include "reports/ReducedAjpisReport.h"
 #include "reports/ReportFolder.h"
 #include "reports/ReportPrerequisites.h"
+#include "reports/SingleDisposition.h"
 #include "reports/SupplierReport.h"
 #include "reports/TreasuryReport.h"
 #include "store/MonthCode.h"
@@ -32,7 +34,11 @@ const QString Usage = QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY 
                                      "ajpis-reduced --data DIR --out DIR --month NAME --year YYYY | "
                                      "suppliers --data DIR --out DIR --layout ajpis|eon|cez [--supplier NAME] | "
                                      "anpis --data DIR --out DIR | f2201 --data DIR --out DIR | "
-                                     "treasury --data DIR --out DIR [--accounts 073,074] [--date dd.MM.yyyy]");
+                                     "treasury --data DIR --out DIR [--accounts 073,074] [--date dd.MM.yyyy] | "
+                                     "payroll --data DIR --out DIR [--month MM.YYYY] [--period TEXT] "
+                                     "[--locality NAME] [--letters A-Z] | "
+                                     "disposition-single --data DIR --out FILE --from N --to N [--month MM.YYYY] "
+                                     "[--start dd.MM.yyyy] [--period TEXT] [--payment-day TEXT] [--court TEXT]");
 
 int usage(CliRegistry::Io& io, const QString& text)
 {
@@ -355,6 +361,172 @@ int treasury(const QStringList& args, CliRegistry::Io& io)
     return printWritten(TreasuryReport::run(r), io);
 }
 
+// --month MM.YYYY taken out of the arguments: 0 when not given, -1 when not a month.
+int takeMonth(QStringList& args)
+{
+    QString text;
+    if (!takeOption(args, QStringLiteral("--month"), text))
+        return -1;
+    if (text.isEmpty())
+        return 0;
+    static const QRegularExpression monthText(QStringLiteral("^(0[1-9]|1[0-2])\\.[0-9]{4}$"));
+    const int month = MonthCode::monthIndex(text);
+    return monthText.match(text).hasMatch() && month > 0 ? month : -1;
+}
+
+// The data folder read and checked for a report of `month` (the month in work when 0).
+std::optional<int> prepareMonth(const QString& dataArg, int month, CliRegistry::Io& io, QString& data, DataFolder& d)
+{
+    data = QFileInfo(dataArg).absoluteFilePath();
+    if (!QFileInfo(data).isDir())
+        return failed(io,
+                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(data) + QStringLiteral(" nu exista."));
+    d = readDataFolder(data);
+    if (month > 0)
+        d.monthInWork = month;
+    if (const QString missing = ReportPrerequisites::missing(d.admin, d.monthInWork); !missing.isEmpty())
+        return failed(io, missing);
+    return std::nullopt;
+}
+
+int payroll(const QStringList& args, CliRegistry::Io& io)
+{
+    QStringList rest = args;
+    const int month = takeMonth(rest);
+    if (month < 0)
+        return usage(io, QStringLiteral("--month takes a month written MM.YYYY"));
+    QString period, locality, letters = QStringLiteral("A-Z");
+    if (!takeOption(rest, QStringLiteral("--period"), period)
+        || !takeOption(rest, QStringLiteral("--locality"), locality)
+        || !takeOption(rest, QStringLiteral("--letters"), letters))
+        return usage(io, QStringLiteral("--period, --locality and --letters need a value"));
+    static const QRegularExpression range(QStringLiteral("^([A-Z])-([A-Z])$"));
+    const QRegularExpressionMatch letterRange = range.match(letters);
+    if (!letterRange.hasMatch())
+        return usage(io, QStringLiteral("--letters takes a range of two capitals, A-Z"));
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(rest, {QStringLiteral("--data"), QStringLiteral("--out")}, o, error))
+        return usage(io, error);
+    PayrollRequest r;
+    r.selection.locality = locality;
+    r.selection.firstLetter = letterRange.captured(1).at(0);
+    r.selection.lastLetter = letterRange.captured(2).at(0);
+    if (const QString wrong = r.selection.check(); !wrong.isEmpty())
+        return usage(io, QStringLiteral("--letters: ") + wrong);
+    DataFolder d;
+    if (const std::optional<int> code = prepareMonth(o.value(QStringLiteral("--data")), month, io, r.dataFolder, d))
+        return *code;
+    const QString out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
+    if (const Status made = ReportFolder::create(out); !made)
+        return failed(io, made.error());
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    r.tempFolder = temp.path();
+    r.admin = d.admin;
+    r.month = d.monthInWork;
+    const QString monthText = MonthCode::monthText(r.month);
+    r.selection.periodText =
+        period.isEmpty() ? TextOps::monthName(monthText.left(2).toInt()) + u' ' + monthText.mid(3) : period;
+    const Result<QString> written = PayrollList::listeazaStat(r, QDir(out).filePath(PayrollList::fileName(r.month)));
+    return printWritten(written ? Result<QStringList>(QStringList{written.value()})
+                                : Result<QStringList>::failure(written.error()),
+                        io);
+}
+
+// One workbook per disposition number from --from to --to: FILE itself for a single
+// number, FILE's name with "_N" before its suffix for each number of a range.
+int dispositionSingle(const QStringList& args, CliRegistry::Io& io)
+{
+    QStringList rest = args;
+    const int month = takeMonth(rest);
+    if (month < 0)
+        return usage(io, QStringLiteral("--month takes a month written MM.YYYY"));
+    // The texts the dialog would offer unless given: absent and empty differ.
+    QString start;
+    std::optional<QString> texts[3];
+    const QString textOptions[3] = {QStringLiteral("--period"), QStringLiteral("--payment-day"),
+                                    QStringLiteral("--court")};
+    if (!takeOption(rest, QStringLiteral("--start"), start))
+        return usage(io, QStringLiteral("--start needs a value"));
+    for (int i = 0; i < 3; ++i) {
+        QString value;
+        const bool given = rest.indexOf(textOptions[i]) > 0;
+        if (!takeOption(rest, textOptions[i], value))
+            return usage(io, textOptions[i] + QStringLiteral(" needs a value"));
+        if (given)
+            texts[i] = value;
+    }
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(rest,
+               {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--from"), QStringLiteral("--to")}, o,
+               error))
+        return usage(io, error);
+    bool fromOk = false, toOk = false;
+    const qint64 from = o.value(QStringLiteral("--from")).toLongLong(&fromOk);
+    const qint64 to = o.value(QStringLiteral("--to")).toLongLong(&toOk);
+    if (!fromOk || !toOk || from < 1 || to < 1)
+        return usage(io, QStringLiteral("--from and --to take disposition numbers from 1"));
+    const SystemClock clock;
+    const QDate startDate = start.isEmpty() ? clock.today() : QDate::fromString(start, QStringLiteral("dd.MM.yyyy"));
+    if (!startDate.isValid())
+        return usage(io, QStringLiteral("--start takes a date written dd.MM.yyyy"));
+    if (to < from)
+        return failed(io, QStringLiteral("Intervalul ales este incorect!"));
+
+    SingleDispositionRequest r;
+    DataFolder d;
+    if (const std::optional<int> code = prepareMonth(o.value(QStringLiteral("--data")), month, io, r.dataFolder, d))
+        return *code;
+    {
+        QTemporaryDir machine;
+        RuntimeContext context(r.dataFolder, machine.path());
+        context.useNetworkFolder(r.dataFolder);
+        SingleDisposition::readTexts(Settings(context), r);
+    }
+    r.period = texts[0].value_or(r.period);
+    r.paymentDay = texts[1].value_or(r.paymentDay);
+    r.court = texts[2].value_or(r.court);
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    r.tempFolder = temp.path();
+    r.admin = d.admin;
+    r.month = d.monthInWork;
+    r.startDate = startDate;
+
+    const QFileInfo out(QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath());
+    QList<qint64> numbers{from};
+    if (to != from) {
+        const Result<QList<qint64>> found = SingleDisposition::numbersBetween(r.dataFolder, r.month, from, to);
+        if (!found)
+            return failed(io, found.error());
+        if (found.value().isEmpty())
+            return failed(
+                io, QStringLiteral("\rNu exista nicio Dispozitie Aprobata intre nr.%1 si nr.%2 !").arg(from).arg(to));
+        numbers = found.value();
+    }
+    if (const Status made = ReportFolder::create(out.absolutePath()); !made)
+        return failed(io, made.error());
+    QStringList written;
+    for (const qint64 n : numbers) {
+        r.number = n;
+        const QString path =
+            to == from ? out.filePath()
+                       : out.dir().filePath(out.completeBaseName() + QStringLiteral("_%1.").arg(n)
+                                            + (out.suffix().isEmpty() ? QStringLiteral("xlsx") : out.suffix()));
+        const Result<QString> one = SingleDisposition::listeazaDispCum(r, path);
+        if (!one) {
+            printWritten(written, io);
+            return failed(io, one.error());
+        }
+        written << one.value();
+    }
+    return printWritten(written, io);
+}
+
 int report(const QStringList& args, CliRegistry::Io& io)
 {
     if (args.isEmpty())
@@ -371,6 +543,10 @@ int report(const QStringList& args, CliRegistry::Io& io)
         return f2201(args, io);
     if (args[0] == QLatin1String("treasury"))
         return treasury(args, io);
+    if (args[0] == QLatin1String("payroll"))
+        return payroll(args, io);
+    if (args[0] == QLatin1String("disposition-single"))
+        return dispositionSingle(args, io);
     return usage(io, QStringLiteral("unknown report '%1'").arg(args[0]));
 }
 

@@ -31,6 +31,7 @@
 #include "gui/reports/TreasuryForm.h"
 #include "gui/reports/MonthCheckForm.h"
 #include "gui/reports/MonthOverviewForm.h"
+#include "gui/reports/PayrollListCommand.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
@@ -132,8 +133,12 @@ int main(int argc, char** argv)
     });
     mainWindow.setMonthsCommand([&] { monthsForm.arataLunile(); });
     mainWindow.setApplicationsCommand([&] { listForm.arataCererile(); });
-    ListDocumentCommands documentCommands(*context, admin, dialogs, clock, listForm);
+    ListDocumentCommands documentCommands(*context, settings, admin, dialogs, clock, listForm);
     documentCommands.install();
+    PayrollListCommand payrollList(settings, dialogs, &listForm);
+    listForm.setCommand(QStringLiteral("BitBtn7"), [&] {
+        (void)payrollList.listeazaStat({context->dataFolder(), context->tempFolder(), admin.data(), listForm.month()});
+    });
     mainWindow.setBlankFormCommand(
         [&] { DocumentViewer::showBlankForm(dialogs, context->dataFolder(), context->tempFolder()); });
 

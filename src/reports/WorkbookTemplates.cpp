@@ -69,6 +69,15 @@ QString WorkbookTemplates::templatePath(const Template& t, const QString& dataFo
     return t.editable ? FileNames::resolve(dataFolder, t.fileName) : resourcePath(t);
 }
 
+QString WorkbookTemplates::reportTemplate(const QString& resource, const QString& dataFolder)
+{
+    const Template* t = find(resource);
+    if (!t)
+        return QString();
+    const QString path = templatePath(*t, dataFolder);
+    return t->editable && !QFileInfo::exists(path) ? resourcePath(*t) : path;
+}
+
 Status WorkbookTemplates::writeMissingCopies(const QString& dataFolder)
 {
     init();

@@ -27,6 +27,10 @@ public:
     // Where a report takes the template from: the data folder's copy when it is
     // an editable one, otherwise the carried one.
     static QString templatePath(const Template& t, const QString& dataFolder);
+    // The same by resource name, falling back to the carried template when a data
+    // folder that no program start has prepared has no editable copy yet; empty for
+    // an unknown name.
+    static QString reportTemplate(const QString& resource, const QString& dataFolder);
     // Writes the editable copies that are missing from the data folder; a copy
     // that is there, customised or not, stays as it is.
     static Status writeMissingCopies(const QString& dataFolder);

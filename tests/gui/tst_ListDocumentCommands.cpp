@@ -6,7 +6,9 @@
 #include "gui/documents/DispositionNumberingDialog.h"
 #include "gui/documents/DocumentViewer.h"
 #include "gui/documents/ListDocumentCommands.h"
+#include "gui/documents/SingleDispositionDialog.h"
 #include "gui/widgets/NumericEdit.h"
+#include "reports/SpreadsheetEngine.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 // The list's document commands as the clerk uses them: which document is shown and
 // how, the investigation's show and delete, and the numbering dialog's checks.
@@ -31,6 +34,7 @@ private Q_SLOTS:
     void sameNumberFollowsApprovedChoice();
     void otherFilesGoToTheDesktop();
     void listsDispositionsOfAnInterval();
+    void listsTheSingleDisposition();
     void numbersReferralsAsApplications();
 
 private:
@@ -49,7 +53,8 @@ void TestListDocumentCommands::init()
     m_editor = std::make_unique<ApplicationEditor>(*m_f.context, *m_f.settings, *m_f.admin, m_f.dialogs, m_f.clock);
     m_form = std::make_unique<ApplicationListForm>(*m_f.context, *m_f.admin, m_f.dialogs, m_f.clock, *m_editor);
     m_form->setMonthInWork(*m_f.monthInWork);
-    m_commands = std::make_unique<ListDocumentCommands>(*m_f.context, *m_f.admin, m_f.dialogs, m_f.clock, *m_form);
+    m_commands = std::make_unique<ListDocumentCommands>(*m_f.context, *m_f.settings, *m_f.admin, m_f.dialogs, m_f.clock,
+                                                        *m_form);
     m_commands->install();
     QVERIFY(m_f.exec("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE, TITULAR, CNP, STATUT) VALUES "
                      "(1, ?, 4, \"04.11.2024\", \"POPESCU ION\", \"1\", \"APROBAT\")",
@@ -228,6 +233,55 @@ void TestListDocumentCommands::listsDispositionsOfAnInterval()
     listing("7", "7", false);
     QVERIFY(m_f.dialogs.messages().isEmpty());
     QCOMPARE(m_f.dialogs.openedDocuments(), QStringList{QDir(m_f.context->tempFolder()).filePath("Dispozitie0.rtf")});
+}
+
+void TestListDocumentCommands::listsTheSingleDisposition()
+{
+    QVERIFY(m_f.exec("UPDATE \"Cereri.dbf\" SET NR_DISP=\"7\", DATADISP=\"11.11.2024\", CUAJUT=\"X\", CUANTUM=320"));
+    QVERIFY(m_f.settings->writeSetting("DISPCUM", "PERIOADA", "noiembrie 2024 - martie 2025"));
+    QVERIFY(m_f.settings->writeSetting("DISPCUM", "TRIBUNAL", "Arad"));
+    QStringList offered;
+    auto listing = [&](const QString& number, const QString& court) {
+        onModal(QStringLiteral("AlegeNrDisp"), [&, number, court](QDialog* d) {
+            offered = QStringList{d->findChild<QLineEdit*>("Perioada")->text(),
+                                  d->findChild<QLineEdit*>("DataPlatii")->text(),
+                                  d->findChild<QLineEdit*>("Tribunal")->text()};
+            // Without a number the dialog stays open, pointing at it.
+            d->findChild<NumericEdit*>("NrDisp")->setText("0");
+            d->findChild<QAbstractButton*>("ListB")->click();
+            QCOMPARE(m_f.lastProblem(),
+                     QStringLiteral("De emotie, ati uitat sa scrieti numarul de Dispozitie de listat!"));
+            QCOMPARE(m_f.lastProblemAt(), QStringLiteral("NrDisp"));
+            QVERIFY(d->isVisible());
+            d->findChild<NumericEdit*>("NrDisp")->setText(number);
+            auto* courtEdit = d->findChild<QLineEdit*>("Tribunal");
+            courtEdit->setText(court);
+            courtEdit->setFocus();
+            QTest::keyClick(courtEdit, Qt::Key_Return); // Enter on the court lists
+        });
+        m_form->menuItem("DispUnica1")->trigger();
+    };
+    listing("8", "Timis");
+    QCOMPARE(offered, QStringList({"noiembrie 2024 - martie 2025", "", "Arad"}));
+    QCOMPARE(m_f.dialogs.messages().value(0).heading, QStringLiteral("Listare Dispozitie Unica"));
+    QCOMPARE(m_f.dialogs.messages().value(0).text, QStringLiteral("\rNu exista Dipozitia Aprobata cu nr.8 !"));
+    QCOMPARE(m_f.dialogs.messages().value(0).kind, int(Dialogs::Error));
+    QVERIFY(m_f.dialogs.openedDocuments().isEmpty());
+
+    // The texts chosen come back at the next opening.
+    m_f.dialogs.clear();
+    listing("7", "Arad");
+    QCOMPARE(offered, QStringList({"noiembrie 2024 - martie 2025", "", "Timis"}));
+    QVERIFY(m_f.dialogs.messages().isEmpty());
+    QCOMPARE(m_f.dialogs.openedDocuments().size(), 1);
+    const QString book = m_f.dialogs.openedDocuments().first();
+    QVERIFY(book.startsWith(m_f.context->tempFolder()));
+    SpreadsheetEngine read(m_f.context->tempFolder());
+    QVERIFY(read.openTemplate(book));
+    QCOMPARE(read.cell(6, 1).toText(), QStringLiteral("DISPOZITIA Nr. 7 din 11.11.2024"));
+    read.selectSheet(2);
+    QCOMPARE(read.cell(6, 2).toText(), QStringLiteral("POPESCU ION"));
+    QCOMPARE(m_f.settings->readSetting("DISPCUM", "TRIBUNAL"), QStringLiteral("Arad"));
 }
 
 void TestListDocumentCommands::numbersReferralsAsApplications()

@@ -11,7 +11,9 @@
 #include "gui/documents/DocumentViewer.h"
 #include "gui/documents/IntervalDialog.h"
 #include "gui/documents/ReferralNumberingDialog.h"
+#include "gui/documents/SingleDispositionDialog.h"
 #include "gui/widgets/Dialogs.h"
+#include "reports/SingleDisposition.h"
 #include "store/history/ChangeHistory.h"
 
 #include <QAbstractButton>
@@ -19,13 +21,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-ListDocumentCommands::ListDocumentCommands(RuntimeContext& context, AdminSettings& admin, Dialogs& dialogs,
-                                           const Clock& clock, ApplicationListForm& list)
+ListDocumentCommands::ListDocumentCommands(RuntimeContext& context, Settings& settings, AdminSettings& admin,
+                                           Dialogs& dialogs, const Clock& clock, ApplicationListForm& list)
     : m_context(context), m_admin(admin), m_dialogs(dialogs), m_clock(clock), m_list(list),
       m_numberDispositions(new DispositionNumberingDialog(dialogs, clock.today(), &list)),
       m_numberReferrals(new ReferralNumberingDialog(dialogs, &list)),
       m_listDispositions(new IntervalDialog(IntervalDialog::Kind::Dispositions, dialogs, clock.today(), &list)),
-      m_listReferrals(new IntervalDialog(IntervalDialog::Kind::Referrals, dialogs, clock.today(), &list))
+      m_listReferrals(new IntervalDialog(IntervalDialog::Kind::Referrals, dialogs, clock.today(), &list)),
+      m_singleDisposition(new SingleDispositionDialog(settings, dialogs, clock.today(), &list))
 {}
 
 ListDocumentCommands::~ListDocumentCommands() = default;
@@ -42,6 +45,7 @@ void ListDocumentCommands::install()
     m_list.setCommand(QStringLiteral("FisaVB"), [this] { listeazaCerere(K::Sheet); });
     m_list.setCommand(QStringLiteral("BitBtn5"), [this] { numeroteazaDispozitiile(); });
     m_list.setCommand(QStringLiteral("BitBtn2"), [this] { numeroteazaReferate(); });
+    m_list.setCommand(QStringLiteral("DispUnica1"), [this] { listeazaDispCum(); });
     m_list.setCommand(QStringLiteral("DispSeparata1"), [this] { listeazaDispozitii(D::Stabilire); });
     m_list.setCommand(QStringLiteral("DispModificare1"), [this] { listeazaDispozitii(D::Modificare); });
     m_list.setCommand(QStringLiteral("DispIncetare1"), [this] { listeazaDispozitii(D::Incetare); });
@@ -177,6 +181,24 @@ void ListDocumentCommands::listeazaDispozitii(DispositionDocuments::Kind kind)
         return;
     }
     DocumentViewer::showDoc(m_dialogs, names.dest(), m_admin.data().cuOle);
+}
+
+void ListDocumentCommands::listeazaDispCum()
+{
+    if (!m_singleDisposition->alegeNrDisp())
+        return;
+    SingleDispositionRequest r;
+    r.dataFolder = m_context.dataFolder();
+    r.tempFolder = m_context.tempFolder();
+    r.admin = m_admin.data();
+    r.month = m_list.month();
+    m_singleDisposition->fill(r);
+    const Result<QString> made = SingleDisposition::listeazaDispCum(r);
+    if (!made) {
+        error(SingleDisposition::heading(), made.error());
+        return;
+    }
+    m_dialogs.openDocument(made.value());
 }
 
 void ListDocumentCommands::listeazaReferate()
