@@ -29,8 +29,9 @@ inline bool convert(const QStringList& files, const QString& format, const QStri
                     const QString& profileFolder)
 {
     const QString program = soffice();
-    if (program.isEmpty() || files.isEmpty())
-        return false;
+    if (program.isEmpty() || files.isEmpty() || files.contains(QString()))
+        return false; // without a file LibreOffice would wait for one
+
     QDir().mkpath(outFolder);
     QProcess p;
     p.start(program,
@@ -38,7 +39,12 @@ inline bool convert(const QStringList& files, const QString& format, const QStri
                         QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
                         format, QStringLiteral("--outdir"), outFolder}
                 + files);
-    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!p.waitForFinished(600000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 } // namespace LibreOfficeRun
