@@ -8,12 +8,16 @@
 #include "core/TextOps.h"
 #include "months/MonthInWork.h"
 #include "reports/AjpisReport.h"
+#include "reports/AnnexMerge.h"
 #include "reports/AnpisExport.h"
 #include "reports/F2201Export.h"
+#include "reports/MembersSituation.h"
 #include "reports/PayrollList.h"
+#include "reports/PersonList.h"
 #include "reports/ReducedAjpisReport.h"
 #include "reports/ReportFolder.h"
 #include "reports/ReportPrerequisites.h"
+#include "reports/RiskBasedControl.h"
 #include "reports/SingleDisposition.h"
 #include "reports/SupplierReport.h"
 #include "reports/TreasuryReport.h"
@@ -38,7 +42,10 @@ const QString Usage = QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY 
                                      "payroll --data DIR --out DIR [--month MM.YYYY] [--period TEXT] "
                                      "[--locality NAME] [--letters A-Z] | "
                                      "disposition-single --data DIR --out FILE --from N --to N [--month MM.YYYY] "
-                                     "[--start dd.MM.yyyy] [--period TEXT] [--payment-day TEXT] [--court TEXT]");
+                                     "[--start dd.MM.yyyy] [--period TEXT] [--payment-day TEXT] [--court TEXT] | "
+                                     "persons|members --data DIR --out DIR [--month MM.YYYY] | "
+                                     "control --data DIR --out DIR [--month MM.YYYY] [--list-month MM] [--year YYYY] | "
+                                     "merge --out DIR [--check-cnp] FILE FILE...");
 
 int usage(CliRegistry::Io& io, const QString& text)
 {
@@ -527,6 +534,128 @@ int dispositionSingle(const QStringList& args, CliRegistry::Io& io)
     return printWritten(written, io);
 }
 
+// The person lists: the month given, else the folder's month in work. Returns an exit
+// code on failure.
+std::optional<int> prepareList(QStringList& args, CliRegistry::Io& io, Prepared& p, int& month)
+{
+    month = takeMonth(args);
+    if (month < 0)
+        return usage(io, QStringLiteral("--month takes a month written MM.YYYY"));
+    QHash<QString, QString> o;
+    QString error;
+    if (!parse(args, {QStringLiteral("--data"), QStringLiteral("--out")}, o, error))
+        return usage(io, error);
+    p.data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
+    if (!QFileInfo(p.data).isDir())
+        return failed(io,
+                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(p.data) + QStringLiteral(" nu exista."));
+    p.folder = readDataFolder(p.data);
+    if (month == 0)
+        month = p.folder.monthInWork;
+    if (month <= 0)
+        return failed(io, ReportPrerequisites::missing(p.folder.admin, month));
+    p.out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
+    if (const Status made = ReportFolder::create(p.out); !made)
+        return failed(io, made.error());
+    return std::nullopt;
+}
+
+int personList(const QStringList& args, CliRegistry::Io& io)
+{
+    QStringList rest = args;
+    Prepared p;
+    int month = 0;
+    if (const std::optional<int> code = prepareList(rest, io, p, month))
+        return *code;
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    const bool persons = args[0] == QLatin1String("persons");
+    PersonListRequest r{
+        p.data, temp.path(), month,
+        QDir(p.out).filePath(persons ? QStringLiteral("ListaPers.xlsx") : QStringLiteral("SitMem.xlsx"))};
+    const Result<QString> written = persons ? PersonList::run(r) : MembersSituation::run(r);
+    if (!written)
+        return failed(io, written.error());
+    return printWritten(QStringList{written.value()}, io);
+}
+
+int control(const QStringList& args, CliRegistry::Io& io)
+{
+    QStringList rest = args;
+    QString listMonth, year;
+    if (!takeOption(rest, QStringLiteral("--list-month"), listMonth)
+        || !takeOption(rest, QStringLiteral("--year"), year))
+        return usage(io, QStringLiteral("--list-month and --year need a value"));
+    static const QRegularExpression twoDigits(QStringLiteral("^(0[1-9]|1[0-2])$"));
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (!listMonth.isEmpty() && !twoDigits.match(listMonth).hasMatch())
+        return usage(io, QStringLiteral("--list-month takes a month of two digits, 01 … 12"));
+    if (!year.isEmpty() && !fourDigits.match(year).hasMatch())
+        return usage(io, QStringLiteral("--year takes a year of four digits"));
+    Prepared p;
+    int month = 0;
+    if (const std::optional<int> code = prepareList(rest, io, p, month))
+        return *code;
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    RiskBasedControlRequest r;
+    r.list = {p.data, temp.path(), month, QDir(p.out).filePath(QStringLiteral("Control.xlsx"))};
+    r.admin = p.folder.admin;
+    // LUNA and AN show the month of the rows unless told otherwise.
+    r.month = listMonth.isEmpty() ? QStringLiteral("%1").arg(month % 12 + 1, 2, 10, QChar(u'0')) : listMonth;
+    r.year = year.isEmpty() ? month / 12 : year.toInt();
+    const Result<QString> written = RiskBasedControl::run(r);
+    if (!written)
+        return failed(io, written.error());
+    return printWritten(QStringList{written.value()}, io);
+}
+
+int merge(const QStringList& args, CliRegistry::Io& io)
+{
+    QStringList rest = args;
+    QString out;
+    if (!takeOption(rest, QStringLiteral("--out"), out) || out.isEmpty())
+        return usage(io, QStringLiteral("--out DIR is missing"));
+    QStringList files = rest.mid(1);
+    const bool checkCnp = files.removeAll(QStringLiteral("--check-cnp")) > 0;
+    for (const QString& f : files)
+        if (f.startsWith(QStringLiteral("--")))
+            return usage(io, QStringLiteral("wrong argument '%1'").arg(f));
+    if (files.size() < 2)
+        return usage(io, QStringLiteral("merge takes two annexes or more"));
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+    // The kind is the first readable annex's; the others must be of the same.
+    int annex = 0;
+    for (const QString& f : files)
+        if ((annex = AnnexMerge::annexOf(f, temp.path())) != 0)
+            break;
+    if (annex == 0)
+        return failed(io, QStringLiteral("Niciunul dintre fisiere nu este o Anexa 15, 16, 23 sau 24!"));
+    const QString folder = QFileInfo(out).absoluteFilePath();
+    if (const Status made = ReportFolder::create(folder); !made)
+        return failed(io, made.error());
+    const QString target = QDir(folder).filePath(QStringLiteral("Anexa%1_Adunata.xlsx").arg(annex));
+    for (const QString& f : files)
+        if (QFileInfo(f).absoluteFilePath() == target)
+            return failed(io, QStringLiteral("Anexa adunata ar inlocui fisierul %1!").arg(QDir::toNativeSeparators(f)));
+    AnnexMergeRequest r;
+    r.annex = annex;
+    r.files = files;
+    r.tempFolder = temp.path();
+    r.outputFile = target;
+    r.checkDuplicates = [checkCnp] { return checkCnp; };
+    const Result<AnnexMergeResult> merged = AnnexMerge::merge(r);
+    if (!merged)
+        return failed(io, merged.error());
+    for (const QString& s : merged.value().skipped)
+        io.err << QStringLiteral("Lasat deoparte: ") << s << '\n';
+    return printWritten(QStringList{merged.value().file}, io);
+}
+
 int report(const QStringList& args, CliRegistry::Io& io)
 {
     if (args.isEmpty())
@@ -547,6 +676,12 @@ int report(const QStringList& args, CliRegistry::Io& io)
         return payroll(args, io);
     if (args[0] == QLatin1String("disposition-single"))
         return dispositionSingle(args, io);
+    if (args[0] == QLatin1String("persons") || args[0] == QLatin1String("members"))
+        return personList(args, io);
+    if (args[0] == QLatin1String("control"))
+        return control(args, io);
+    if (args[0] == QLatin1String("merge"))
+        return merge(args, io);
     return usage(io, QStringLiteral("unknown report '%1'").arg(args[0]));
 }
 

@@ -26,12 +26,14 @@
 #include "gui/months/OtherMonthPicker.h"
 #include "gui/net/RemoteBackupForm.h"
 #include "gui/net/SuggestionForm.h"
-#include "gui/reports/AgencyReportCommands.h"
 #include "gui/reports/AgencyExportCommands.h"
-#include "gui/reports/TreasuryForm.h"
+#include "gui/reports/AgencyReportCommands.h"
+#include "gui/reports/AnnexMergeDialog.h"
 #include "gui/reports/MonthCheckForm.h"
 #include "gui/reports/MonthOverviewForm.h"
 #include "gui/reports/PayrollListCommand.h"
+#include "gui/reports/PersonListCommands.h"
+#include "gui/reports/TreasuryForm.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
@@ -175,6 +177,9 @@ int main(int argc, char** argv)
         if (mainWindow.checkReportPrerequisites())
             agencyExports.formularulF2201(exportSources());
     });
+    // The person lists, opened in the spreadsheet program; they check no settings.
+    PersonListCommands personLists(*context, admin, monthInWork, dialogs, clock, &mainWindow);
+    personLists.install(mainWindow.listsMenu());
     // The month's check and overview; the check's findings open in the editor.
     MonthCheckForm checkForm(*context, admin, monthInWork, dialogs);
     MonthOverviewForm overviewForm(*context, admin, monthInWork, dialogs);
@@ -247,6 +252,10 @@ int main(int argc, char** argv)
     });
     SuggestionForm suggestionForm(settings, dialogs, &mainWindow);
     mainWindow.setSuggestionCommand([&] { (void)suggestionForm.sendSuggestion(); });
+    // "Adunare Anexe", last in the utilities menu.
+    AnnexMergeDialog annexMergeForm(*context, dialogs, &mainWindow);
+    annexMergeForm.installMenu(mainWindow.utilitiesMenu());
+    mainWindow.updateMenus();
     adminForm.setLocationSources(&*context, [&] { mainWindow.closeAfterDataReplaced(); });
     monthsForm.setImportCommands([&] { BackupHooks::importFromRelated(true, *context, monthInWork, dialogs, clock); },
                                  [&] { BackupHooks::importFromRelated(false, *context, monthInWork, dialogs, clock); });

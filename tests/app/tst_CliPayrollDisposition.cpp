@@ -1,5 +1,5 @@
 #include "../support/CsvRows.h"
-#include "../support/LibreOfficeCsv.h"
+#include "../support/LibreOfficeRun.h"
 #include "store/sql/SqlEngine.h"
 
 #include <QDir>
@@ -245,7 +245,10 @@ QList<QStringList> TestCliPayrollDisposition::sheet(const QString& book, const Q
 bool TestCliPayrollDisposition::converted()
 {
     if (m_converted < 0)
-        m_converted = exportSheetsAsCsv(m_books, m_root.filePath("csv"), m_root.filePath("profile")) ? 1 : 0;
+        m_converted =
+            LibreOfficeRun::convert(m_books, LibreOfficeRun::Csv, m_root.filePath("csv"), m_root.filePath("profile"))
+                ? 1
+                : 0;
     return m_converted == 1;
 }
 

@@ -1,4 +1,5 @@
 #include "../support/CsvRows.h"
+#include "../support/LibreOfficeRun.h"
 #include "store/sql/SqlEngine.h"
 
 #include <QDir>
@@ -255,23 +256,12 @@ QList<QStringList> TestCliReports::sheet(const QString& book, const QString& she
 
 bool TestCliReports::convert(const QString& folder, const QString& prefix)
 {
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
-        return false;
     QStringList books;
     QDirIterator it(folder, {"*.xlsx"}, QDir::Files);
     while (it.hasNext())
         books << it.next();
-    if (books.isEmpty())
-        return false;
     const QString work = m_root.filePath("csv-" + QString::number(qHash(folder)));
-    QProcess p;
-    p.start(soffice, QStringList{"-env:UserInstallation=file://" + m_root.filePath("profile"), "--headless",
-                                 "--norestore", "--convert-to",
-                                 "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1",
-                                 "--outdir", work}
-                         + books);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+    if (!LibreOfficeRun::convert(books, LibreOfficeRun::Csv, work, m_root.filePath("profile")))
         return false;
     QDir().mkpath(m_root.filePath("csv"));
     for (const QString& f : QDir(work).entryList(QDir::Files))
