@@ -8,7 +8,8 @@ int MonthCode::monthIndex(const QString& text)
     bool monthOk = false, yearOk = false;
     const int month = text.left(dot).toInt(&monthOk);
     const int year = text.mid(dot + 1).toInt(&yearOk);
-    if (!monthOk || !yearOk || year < -10000000 || year > 10000000)
+    // A month outside 1-12 would silently name another year's month.
+    if (!monthOk || !yearOk || month < 1 || month > 12 || year < -10000000 || year > 10000000)
         return 0;
     return month + year * 12 - 1;
 }

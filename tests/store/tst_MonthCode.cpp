@@ -27,6 +27,8 @@ void TestMonthCode::monthIndex_data()
     QTest::newRow("year missing") << QStringLiteral("01.") << 0;
     QTest::newRow("split at the first point") << QStringLiteral("01.20.24") << 0;
     QTest::newRow("fraction is not whole") << QStringLiteral("1.5.2024") << 0;
+    QTest::newRow("month 13 is no month") << QStringLiteral("13.2025") << 0;
+    QTest::newRow("month 0 is no month") << QStringLiteral("00.2025") << 0;
 }
 
 void TestMonthCode::monthIndex()
