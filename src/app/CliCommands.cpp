@@ -1,10 +1,10 @@
 #include "app/CliCommands.h"
 
 #include "app/BackupCliCommands.h"
-#include "app/RemoteCliCommands.h"
 #include "app/CliRegistry.h"
 #include "app/DocumentCommands.h"
 #include "app/GlanceCommands.h"
+#include "app/RemoteCliCommands.h"
 #include "app/ReportCommands.h"
 #include "app/XlsxFillCommand.h"
 #include "app/demo/DemoDataFolder.h"

@@ -51,3 +51,17 @@ int CliRegistry::run(const QStringList& args, QTextStream& out, QTextStream& err
     Io io{out, err};
     return command->run(rest, io);
 }
+
+int CliRegistry::usage(Io& io, const QString& command, const QString& text)
+{
+    io.err << "focarix-cli " << command << ": " << text << '\n';
+    return WrongUsage;
+}
+
+int CliRegistry::failed(Io& io, const QString& message)
+{
+    QString text = message;
+    text.replace(u'\r', u'\n');
+    io.err << text.trimmed() << '\n';
+    return Failed;
+}

@@ -37,6 +37,11 @@ public:
     int run(const QStringList& args, QTextStream& out, QTextStream& err) const;
     void printHelp(QTextStream& out) const;
 
+    // "focarix-cli COMMAND: TEXT" on stderr; WrongUsage.
+    static int usage(Io& io, const QString& command, const QString& text);
+    // The message on stderr, its "\r" line breaks as new lines; Failed.
+    static int failed(Io& io, const QString& message);
+
 private:
     QList<Command> m_commands;
 };

@@ -51,20 +51,6 @@ struct Options
     bool flag(const char* name) const { return flags.contains(QLatin1String(name)); }
 };
 
-int usage(CliRegistry::Io& io, const QString& command, const QString& text)
-{
-    io.err << "focarix-cli " << command << ": " << text << '\n';
-    return CliRegistry::WrongUsage;
-}
-
-int failed(CliRegistry::Io& io, const QString& message)
-{
-    QString text = message;
-    text.replace(u'\r', u'\n');
-    io.err << text.trimmed() << '\n';
-    return CliRegistry::Failed;
-}
-
 // The data folder's town hall data, read without touching the machine's settings.
 struct DataFolder
 {
@@ -79,8 +65,8 @@ std::optional<DataFolder> openDataFolder(const Options& o, CliRegistry::Io& io, 
     DataFolder d;
     d.path = QFileInfo(o.value("--data")).absoluteFilePath();
     if (!QFileInfo(d.path).isDir()) {
-        (void)failed(io,
-                     QStringLiteral("Directorul ") + QDir::toNativeSeparators(d.path) + QStringLiteral(" nu exista."));
+        (void)CliRegistry::failed(io, QStringLiteral("Directorul ") + QDir::toNativeSeparators(d.path)
+                                          + QStringLiteral(" nu exista."));
         return std::nullopt;
     }
     d.lunaCrt = MonthCode::monthIndex(o.value("--month"));
@@ -132,17 +118,17 @@ int applicationDocument(const QString& which, const QStringList& args, CliRegist
     const QString cmd = QStringLiteral("document ") + which;
     const Options o = Options::parse(args, 1, {"--data", "--month", "--app", "--out"}, {});
     if (!o.error.isEmpty())
-        return usage(io, cmd, o.error);
+        return CliRegistry::usage(io, cmd, o.error);
     for (const char* needed : {"--data", "--month", "--app", "--out"})
         if (!o.has(needed))
-            return usage(io, cmd, QStringLiteral("%1 is required").arg(QLatin1String(needed)));
+            return CliRegistry::usage(io, cmd, QStringLiteral("%1 is required").arg(QLatin1String(needed)));
     const std::optional<qint64> nrcrt = wholeNumber(o.value("--app"));
     if (!nrcrt)
-        return usage(io, cmd, QStringLiteral("--app takes the application's key NRCRT"));
+        return CliRegistry::usage(io, cmd, QStringLiteral("--app takes the application's key NRCRT"));
     bool usageError = false;
     const std::optional<DataFolder> data = openDataFolder(o, io, usageError);
     if (usageError)
-        return usage(io, cmd, QStringLiteral("--month takes MM.YYYY"));
+        return CliRegistry::usage(io, cmd, QStringLiteral("--month takes MM.YYYY"));
     if (!data)
         return CliRegistry::Failed;
 
@@ -151,11 +137,12 @@ int applicationDocument(const QString& which, const QStringList& args, CliRegist
     const ApplicationDocuments documents(data->path, temp.path(), data->admin, clock);
     const Result<ApplicationDocuments::Outcome> made = documents.produce(kinds.value(which), *nrcrt, data->lunaCrt);
     if (!made)
-        return failed(io, made.error());
+        return CliRegistry::failed(io, made.error());
     for (QString w : made.value().warnings)
         io.err << w.replace(u'\r', u' ') << '\n';
     if (!deliver(made.value().path, o.value("--out")))
-        return failed(io, QStringLiteral("Nu pot scrie documentul ") + QDir::toNativeSeparators(o.value("--out")));
+        return CliRegistry::failed(io, QStringLiteral("Nu pot scrie documentul ")
+                                           + QDir::toNativeSeparators(o.value("--out")));
     if (made.value().kept)
         io.out << "Documentul pastrat " << QFileInfo(made.value().path).fileName() << " a fost copiat.\n";
     return CliRegistry::Done;
@@ -170,30 +157,31 @@ int listDocuments(const QString& which, const QStringList& args, CliRegistry::Io
         valued << QStringLiteral("--kind");
     const Options o = Options::parse(args, 1, valued, {});
     if (!o.error.isEmpty())
-        return usage(io, cmd, o.error);
+        return CliRegistry::usage(io, cmd, o.error);
     for (const QString& needed : valued)
         if (!o.values.contains(needed))
-            return usage(io, cmd, needed + QStringLiteral(" is required"));
+            return CliRegistry::usage(io, cmd, needed + QStringLiteral(" is required"));
     const std::optional<qint64> from = wholeNumber(o.value("--from"));
     const std::optional<qint64> to = wholeNumber(o.value("--to"));
     const std::optional<QDate> date = dateOf(o.value("--date"));
     if (!from || !to)
-        return usage(io, cmd, QStringLiteral("--from and --to take whole numbers"));
+        return CliRegistry::usage(io, cmd, QStringLiteral("--from and --to take whole numbers"));
     if (!date)
-        return usage(io, cmd, QStringLiteral("--date takes dd.MM.yyyy"));
+        return CliRegistry::usage(io, cmd, QStringLiteral("--date takes dd.MM.yyyy"));
     std::optional<DispositionDocuments::Kind> kind;
     if (dispositions) {
         kind = DispositionDocuments::kindNamed(o.value("--kind"));
         if (!kind)
-            return usage(io, cmd, QStringLiteral("--kind is stabilire, modificare, incetare or respingere"));
+            return CliRegistry::usage(io, cmd,
+                                      QStringLiteral("--kind is stabilire, modificare, incetare or respingere"));
     }
     if (*to < *from)
-        return failed(io, dispositions ? QStringLiteral("Intervalul ales este incorect!")
-                                       : QStringLiteral("Interval incorect!"));
+        return CliRegistry::failed(io, dispositions ? QStringLiteral("Intervalul ales este incorect!")
+                                                    : QStringLiteral("Interval incorect!"));
     bool usageError = false;
     const std::optional<DataFolder> data = openDataFolder(o, io, usageError);
     if (usageError)
-        return usage(io, cmd, QStringLiteral("--month takes MM.YYYY"));
+        return CliRegistry::usage(io, cmd, QStringLiteral("--month takes MM.YYYY"));
     if (!data)
         return CliRegistry::Failed;
 
@@ -201,15 +189,15 @@ int listDocuments(const QString& which, const QStringList& args, CliRegistry::Io
     Result<Dataset> chosen = dispositions ? documents.selectDispositions(*kind, data->lunaCrt, *from, *to)
                                           : documents.selectReferrals(data->lunaCrt, *from, *to);
     if (!chosen)
-        return failed(io, chosen.error());
+        return CliRegistry::failed(io, chosen.error());
     if (chosen.value().isEmpty())
-        return failed(io, dispositions ? DispositionDocuments::noDispositionsMessage(*from, *to)
-                                       : DispositionDocuments::noReferralsMessage(*from, *to));
+        return CliRegistry::failed(io, dispositions ? DispositionDocuments::noDispositionsMessage(*from, *to)
+                                                    : DispositionDocuments::noReferralsMessage(*from, *to));
     const QString out = QFileInfo(o.value("--out")).absoluteFilePath();
     const Status st = dispositions ? documents.writeDispositions(*kind, chosen.value(), *date, out)
                                    : documents.writeReferrals(chosen.value(), *date, out);
     if (!st)
-        return failed(io, st.error());
+        return CliRegistry::failed(io, st.error());
     io.out << chosen.value().recordCount() << (dispositions ? " dispozitii scrise.\n" : " referate scrise.\n");
     return CliRegistry::Done;
 }
@@ -222,9 +210,10 @@ int document(const QStringList& args, CliRegistry::Io& io)
         return applicationDocument(which, args, io);
     if (which == QLatin1String("dispositions") || which == QLatin1String("referrals"))
         return listDocuments(which, args, io);
-    return usage(io, QStringLiteral("document"),
-                 QStringLiteral("the first argument is form, form-short, investigation, sheet, dispositions or "
-                                "referrals"));
+    return CliRegistry::usage(
+        io, QStringLiteral("document"),
+        QStringLiteral("the first argument is form, form-short, investigation, sheet, dispositions or "
+                       "referrals"));
 }
 
 void logNumbering(const QString& dataFolder, const QString& text)
@@ -241,7 +230,8 @@ int number(const QStringList& args, CliRegistry::Io& io)
     const QString which = args.value(0);
     const bool dispositions = which == QLatin1String("dispositions");
     if (!dispositions && which != QLatin1String("referrals"))
-        return usage(io, QStringLiteral("number"), QStringLiteral("the first argument is dispositions or referrals"));
+        return CliRegistry::usage(io, QStringLiteral("number"),
+                                  QStringLiteral("the first argument is dispositions or referrals"));
     const QString cmd = QStringLiteral("number ") + which;
     const Options o =
         dispositions
@@ -249,14 +239,14 @@ int number(const QStringList& args, CliRegistry::Io& io)
                              {"--same", "--clear"})
             : Options::parse(args, 1, {"--data", "--month", "--from", "--to", "--start"}, {"--same-as-application"});
     if (!o.error.isEmpty())
-        return usage(io, cmd, o.error);
+        return CliRegistry::usage(io, cmd, o.error);
     if (!o.has("--data") || !o.has("--month"))
-        return usage(io, cmd, QStringLiteral("--data and --month are required"));
+        return CliRegistry::usage(io, cmd, QStringLiteral("--data and --month are required"));
     const bool sameAsApplication = o.flag("--same-as-application");
     if (!sameAsApplication && (!o.has("--from") || !o.has("--to") || !o.has("--start")))
-        return usage(io, cmd, QStringLiteral("--from, --to and --start are required"));
+        return CliRegistry::usage(io, cmd, QStringLiteral("--from, --to and --start are required"));
     if (dispositions && !o.has("--date"))
-        return usage(io, cmd, QStringLiteral("--date is required"));
+        return CliRegistry::usage(io, cmd, QStringLiteral("--date is required"));
     auto numberOf = [&](const char* name) {
         bool ok = false;
         const double v = o.value(name).toDouble(&ok);
@@ -266,12 +256,12 @@ int number(const QStringList& args, CliRegistry::Io& io)
     const std::optional<double> to = sameAsApplication ? 0.0 : numberOf("--to");
     const std::optional<double> start = sameAsApplication ? 0.0 : numberOf("--start");
     if (!from || !to || !start)
-        return usage(io, cmd, QStringLiteral("--from, --to and --start take numbers"));
+        return CliRegistry::usage(io, cmd, QStringLiteral("--from, --to and --start take numbers"));
 
     bool usageError = false;
     const std::optional<DataFolder> data = openDataFolder(o, io, usageError);
     if (usageError)
-        return usage(io, cmd, QStringLiteral("--month takes MM.YYYY"));
+        return CliRegistry::usage(io, cmd, QStringLiteral("--month takes MM.YYYY"));
     if (!data)
         return CliRegistry::Failed;
     const Numbering numbering(data->path);
@@ -283,24 +273,25 @@ int number(const QStringList& args, CliRegistry::Io& io)
         r.firstNumber = *start;
         const std::optional<QDate> date = dateOf(o.value("--date"));
         if (!date)
-            return usage(io, cmd, QStringLiteral("--date takes dd.MM.yyyy"));
+            return CliRegistry::usage(io, cmd, QStringLiteral("--date takes dd.MM.yyyy"));
         r.date = *date;
         r.clearOthers = o.flag("--clear");
         r.sameNumber = o.flag("--same");
         if (o.has("--only")) {
             const std::optional<Numbering::Only> only = Numbering::onlyNamed(o.value("--only"));
             if (!only)
-                return usage(io, cmd,
-                             QStringLiteral("--only is toate, aprobate, aprobate-cu-modificare, modificate, incetate "
-                                            "or respinse"));
+                return CliRegistry::usage(
+                    io, cmd,
+                    QStringLiteral("--only is toate, aprobate, aprobate-cu-modificare, modificate, incetate "
+                                   "or respinse"));
             r.only = *only;
         }
         if (const QList<Problem> problems = Numbering::validateDispositions(r); !problems.isEmpty())
-            return failed(io, problems.first().text);
+            return CliRegistry::failed(io, problems.first().text);
         const Result<qint64> done = numbering.numberDispositions(data->lunaCrt, r);
         logNumbering(data->path, QStringLiteral("Numerotare Dispozitii."));
         if (!done)
-            return failed(io, done.error());
+            return CliRegistry::failed(io, done.error());
         io.out << "Dispozitiile au fost numerotate (" << done.value() << " cereri).\n";
         return CliRegistry::Done;
     }
@@ -311,10 +302,10 @@ int number(const QStringList& args, CliRegistry::Io& io)
     r.lastApplication = *to;
     r.firstNumber = *start;
     if (const QList<Problem> problems = Numbering::validateReferrals(r); !problems.isEmpty())
-        return failed(io, problems.first().text);
+        return CliRegistry::failed(io, problems.first().text);
     const Result<qint64> done = numbering.numberReferrals(data->lunaCrt, r);
     if (!done)
-        return failed(io, done.error());
+        return CliRegistry::failed(io, done.error());
     logNumbering(data->path, QStringLiteral("Numerotare Referate."));
     io.out << "Referatele au fost numerotate (" << done.value() << " cereri).\n";
     return CliRegistry::Done;

@@ -21,20 +21,6 @@ namespace {
 const QString CheckUsage = QStringLiteral("--data DIR [--month MM.YYYY]");
 const QString OverviewUsage = QStringLiteral("--data DIR [--month MM.YYYY] --out FILE.pdf|FILE.csv");
 
-int usage(CliRegistry::Io& io, const QString& command, const QString& text)
-{
-    io.err << "focarix-cli " << command << ": " << text << '\n';
-    return CliRegistry::WrongUsage;
-}
-
-int failed(CliRegistry::Io& io, const QString& message)
-{
-    QString text = message;
-    text.replace(u'\r', u'\n');
-    io.err << text.trimmed() << '\n';
-    return CliRegistry::Failed;
-}
-
 struct Options
 {
     QString data;
@@ -52,22 +38,22 @@ std::optional<int> prepare(const QString& command, const QStringList& args, bool
     for (int i = 0; i < args.size(); i += 2) {
         const QString& name = args[i];
         if (name != u"--data" && name != u"--month" && !(wantsOut && name == u"--out"))
-            return usage(io, command, QStringLiteral("wrong argument '%1'").arg(name));
+            return CliRegistry::usage(io, command, QStringLiteral("wrong argument '%1'").arg(name));
         if (i + 1 >= args.size())
-            return usage(io, command, name + QStringLiteral(" needs a value"));
+            return CliRegistry::usage(io, command, name + QStringLiteral(" needs a value"));
         (name == u"--data" ? o.data : name == u"--month" ? month : o.out) = args[i + 1];
     }
     if (o.data.isEmpty())
-        return usage(io, command, QStringLiteral("--data is missing"));
+        return CliRegistry::usage(io, command, QStringLiteral("--data is missing"));
     if (wantsOut && o.out.isEmpty())
-        return usage(io, command, QStringLiteral("--out is missing"));
+        return CliRegistry::usage(io, command, QStringLiteral("--out is missing"));
     static const QRegularExpression monthText(QStringLiteral("^(0[1-9]|1[0-2])\\.[0-9]{4}$"));
     if (!month.isEmpty() && (!monthText.match(month).hasMatch() || MonthCode::monthIndex(month) <= 0))
-        return usage(io, command, QStringLiteral("--month takes a month written MM.YYYY"));
+        return CliRegistry::usage(io, command, QStringLiteral("--month takes a month written MM.YYYY"));
     o.data = QFileInfo(o.data).absoluteFilePath();
     if (!QFileInfo(o.data).isDir())
-        return failed(io,
-                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(o.data) + QStringLiteral(" nu exista."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul ") + QDir::toNativeSeparators(o.data)
+                                           + QStringLiteral(" nu exista."));
 
     QTemporaryDir machine;
     RuntimeContext context(o.data, machine.path());
@@ -81,7 +67,7 @@ std::optional<int> prepare(const QString& command, const QStringList& args, bool
     inWork.reload();
     o.month = month.isEmpty() ? inWork.index() : MonthCode::monthIndex(month);
     if (o.month <= 0)
-        return failed(io, QStringLiteral("Alegeti mai intai luna de la butonul Perioada!"));
+        return CliRegistry::failed(io, QStringLiteral("Alegeti mai intai luna de la butonul Perioada!"));
     return std::nullopt;
 }
 
@@ -92,7 +78,7 @@ int check(const QStringList& args, CliRegistry::Io& io)
         return *code;
     const Result<QList<MonthFinding>> found = MonthCheck::run(o.data, o.month, o.admin.aidTable());
     if (!found)
-        return failed(io, found.error());
+        return CliRegistry::failed(io, found.error());
     // One finding a line: number, holder, kind, what was found; tab-separated.
     for (const MonthFinding& f : found.value())
         io.out << f.nrCere << '\t' << f.titular << '\t' << MonthFinding::kindText(f.kind) << '\t' << f.message << '\n';
@@ -111,20 +97,20 @@ int overview(const QStringList& args, CliRegistry::Io& io)
         return *code;
     const QString suffix = QFileInfo(o.out).suffix().toLower();
     if (suffix != u"pdf" && suffix != u"csv")
-        return usage(io, QStringLiteral("overview"), QStringLiteral("--out names a .pdf or a .csv file"));
+        return CliRegistry::usage(io, QStringLiteral("overview"), QStringLiteral("--out names a .pdf or a .csv file"));
     const Result<MonthOverview> made = MonthOverview::build(o.data, o.month, o.admin.lim);
     if (!made)
-        return failed(io, made.error());
+        return CliRegistry::failed(io, made.error());
     const QString out = QFileInfo(o.out).absoluteFilePath();
     if (suffix == u"pdf") {
         const QString uat = (o.admin.uat + u' ' + o.admin.primaria).trimmed();
         if (const Status st = OverviewPdf::write(made.value(), uat, out); !st)
-            return failed(io, st.error());
+            return CliRegistry::failed(io, st.error());
     } else {
         QSaveFile f(out);
         if (!f.open(QIODevice::WriteOnly) || f.write(made.value().csv().toUtf8()) < 0 || !f.commit())
-            return failed(io, QStringLiteral("Fisierul %1 nu poate fi scris:\n%2")
-                                  .arg(QDir::toNativeSeparators(out), f.errorString()));
+            return CliRegistry::failed(io, QStringLiteral("Fisierul %1 nu poate fi scris:\n%2")
+                                               .arg(QDir::toNativeSeparators(out), f.errorString()));
     }
     io.out << QDir::toNativeSeparators(out) << '\n';
     return CliRegistry::Done;

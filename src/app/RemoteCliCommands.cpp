@@ -36,12 +36,6 @@ QString readPassword()
     return QString::fromUtf8(line);
 }
 
-int failed(CliRegistry::Io& io, const QString& message)
-{
-    io.err << message << '\n';
-    return CliRegistry::Failed;
-}
-
 // remote ACTION [ARGS] [--server HOST:PORT] --email E [--obs TEXT] [--home DIR]
 int remote(const QStringList& arguments, CliRegistry::Io& io)
 {
@@ -88,20 +82,20 @@ int remote(const QStringList& arguments, CliRegistry::Io& io)
     }
     const QString password = readPassword();
     if (Status s = RemoteBackupClient::checkLogin(email, password); !s)
-        return failed(io, s.error());
+        return CliRegistry::failed(io, s.error());
 
     const RemoteSettings where = RemoteSettings::read(settings);
     if (server.isEmpty()) {
         const Result<QString> published = ServerAddress::download(where);
         if (!published)
-            return failed(io, published.error());
+            return CliRegistry::failed(io, published.error());
         host = published.value();
         port = where.backupPort;
     }
 
     QTemporaryDir temp;
     if (!temp.isValid())
-        return failed(io, QStringLiteral("Nu pot scrie pe harddisk!!"));
+        return CliRegistry::failed(io, QStringLiteral("Nu pot scrie pe harddisk!!"));
     RemoteBackupClient::Config config;
     config.host = host;
     config.port = quint16(port);
@@ -113,9 +107,9 @@ int remote(const QStringList& arguments, CliRegistry::Io& io)
 
     auto report = [&](const Result<RemoteBackupClient::Reply>& r) {
         if (!r)
-            return failed(io, r.error().isEmpty() ? QStringLiteral("Serverul nu a raspuns.") : r.error());
+            return CliRegistry::failed(io, r.error().isEmpty() ? QStringLiteral("Serverul nu a raspuns.") : r.error());
         if (r.value().passwordRejected)
-            return failed(io, rejected);
+            return CliRegistry::failed(io, rejected);
         for (const QString& m : r.value().messages)
             io.out << m << '\n';
         return int(CliRegistry::Done);
@@ -132,7 +126,7 @@ int remote(const QStringList& arguments, CliRegistry::Io& io)
     if (action == QLatin1String("list")) {
         const auto r = client.list();
         if (!r)
-            return failed(io, r.error());
+            return CliRegistry::failed(io, r.error());
         for (const RemoteBackupClient::StoredArchive& a : r.value())
             io.out << a.id << '\t' << a.uploaded.toString(QStringLiteral("dd.MM.yyyy")) << '\t'
                    << a.uploaded.toString(QStringLiteral("HH:mm:ss")) << '\t' << a.observations << '\n';
@@ -141,7 +135,8 @@ int remote(const QStringList& arguments, CliRegistry::Io& io)
     if (action == QLatin1String("upload")) {
         const QString file = positional[1];
         if (!QFileInfo(file).isFile())
-            return failed(io, QStringLiteral("Fisierul %1 nu exista.").arg(QDir::toNativeSeparators(file)));
+            return CliRegistry::failed(io,
+                                       QStringLiteral("Fisierul %1 nu exista.").arg(QDir::toNativeSeparators(file)));
         return report(client.upload(file, observations));
     }
     if (action == QLatin1String("delete"))
@@ -149,11 +144,12 @@ int remote(const QStringList& arguments, CliRegistry::Io& io)
 
     const auto r = client.download(id);
     if (!r)
-        return failed(io, r.error());
+        return CliRegistry::failed(io, r.error());
     const QString target = positional[2];
     QFile::remove(target);
     if (!QFile::copy(r.value(), target))
-        return failed(io, QStringLiteral("Nu pot scrie pe harddisk!!\r%1").arg(QDir::toNativeSeparators(target)));
+        return CliRegistry::failed(
+            io, QStringLiteral("Nu pot scrie pe harddisk!!\r%1").arg(QDir::toNativeSeparators(target)));
     return CliRegistry::Done;
 }
 

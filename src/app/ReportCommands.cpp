@@ -49,16 +49,7 @@ const QString Usage = QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY 
 
 int usage(CliRegistry::Io& io, const QString& text)
 {
-    io.err << "focarix-cli report: " << text << '\n';
-    return CliRegistry::WrongUsage;
-}
-
-int failed(CliRegistry::Io& io, const QString& message)
-{
-    QString text = message;
-    text.replace(u'\r', u'\n');
-    io.err << text.trimmed() << '\n';
-    return CliRegistry::Failed;
+    return CliRegistry::usage(io, QStringLiteral("report"), text);
 }
 
 // --name VALUE pairs after the report's name; false on anything else.
@@ -132,21 +123,21 @@ int ajpis(const QStringList& args, CliRegistry::Io& io)
         || !monthText.match(o.value(QStringLiteral("--to"))).hasMatch())
         return usage(io, QStringLiteral("--from and --to take a month written MM.YYYY"));
     if (to < from)
-        return failed(io, QStringLiteral("Perioada incorecta!"));
+        return CliRegistry::failed(io, QStringLiteral("Perioada incorecta!"));
     const QString data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
     if (!QFileInfo(data).isDir())
-        return failed(io,
-                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(data) + QStringLiteral(" nu exista."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul ") + QDir::toNativeSeparators(data)
+                                           + QStringLiteral(" nu exista."));
     const DataFolder d = readDataFolder(data);
     if (const QString missing = ReportPrerequisites::missing(d.admin, d.monthInWork); !missing.isEmpty())
-        return failed(io, missing);
+        return CliRegistry::failed(io, missing);
 
     const QString out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
     if (const Status made = ReportFolder::create(out); !made)
-        return failed(io, made.error());
+        return CliRegistry::failed(io, made.error());
     QTemporaryDir temp;
     if (!temp.isValid())
-        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
     AjpisReportRequest r;
     r.dataFolder = data;
     r.tempFolder = temp.path();
@@ -157,7 +148,7 @@ int ajpis(const QStringList& args, CliRegistry::Io& io)
     r.to = to;
     const Result<QStringList> written = AjpisReport::run(r);
     if (!written)
-        return failed(io, written.error());
+        return CliRegistry::failed(io, written.error());
     for (const QString& f : written.value())
         io.out << QDir::toNativeSeparators(f) << '\n';
     return CliRegistry::Done;
@@ -175,21 +166,21 @@ std::optional<int> prepare(const QHash<QString, QString>& o, CliRegistry::Io& io
 {
     p.data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
     if (!QFileInfo(p.data).isDir())
-        return failed(io,
-                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(p.data) + QStringLiteral(" nu exista."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul ") + QDir::toNativeSeparators(p.data)
+                                           + QStringLiteral(" nu exista."));
     p.folder = readDataFolder(p.data, postalCodes);
     if (const QString missing = ReportPrerequisites::missing(p.folder.admin, p.folder.monthInWork); !missing.isEmpty())
-        return failed(io, missing);
+        return CliRegistry::failed(io, missing);
     p.out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
     if (const Status made = ReportFolder::create(p.out); !made)
-        return failed(io, made.error());
+        return CliRegistry::failed(io, made.error());
     return std::nullopt;
 }
 
 int printWritten(const Result<QStringList>& written, CliRegistry::Io& io)
 {
     if (!written)
-        return failed(io, written.error());
+        return CliRegistry::failed(io, written.error());
     for (const QString& f : written.value())
         io.out << QDir::toNativeSeparators(f) << '\n';
     return CliRegistry::Done;
@@ -218,7 +209,7 @@ int ajpisReduced(const QStringList& args, CliRegistry::Io& io)
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())
-        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
     ReducedAjpisRequest r;
     r.dataFolder = p.data;
     r.tempFolder = temp.path();
@@ -261,7 +252,7 @@ int suppliers(const QStringList& args, CliRegistry::Io& io)
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())
-        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
     r.dataFolder = p.data;
     r.tempFolder = temp.path();
     r.outputFolder = p.out;
@@ -302,7 +293,7 @@ int anpis(const QStringList& args, CliRegistry::Io& io)
     r.locale = QLocale::system();
     const QString path = QDir(p.out).filePath(AnpisExport::fileName(r.admin));
     if (const Status st = AnpisExport::write(r, path); !st)
-        return failed(io, st.error());
+        return CliRegistry::failed(io, st.error());
     return printWritten(QStringList{path}, io);
 }
 
@@ -317,9 +308,9 @@ int f2201(const QStringList& args, CliRegistry::Io& io)
         return *code;
     const Result<QList<F2201Person>> people = F2201Export::people(p.data, p.folder.monthInWork);
     if (!people)
-        return failed(io, people.error());
+        return CliRegistry::failed(io, people.error());
     if (people.value().isEmpty())
-        return failed(io, QStringLiteral("\rNu aveti nicio persoana pe luna curenta!"));
+        return CliRegistry::failed(io, QStringLiteral("\rNu aveti nicio persoana pe luna curenta!"));
     F2201Request r;
     r.dataFolder = p.data;
     r.outputFolder = QDir::toNativeSeparators(p.out);
@@ -358,7 +349,7 @@ int treasury(const QStringList& args, CliRegistry::Io& io)
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())
-        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
     r.dataFolder = p.data;
     r.tempFolder = temp.path();
     r.outputFolder = p.out;
@@ -386,13 +377,13 @@ std::optional<int> prepareMonth(const QString& dataArg, int month, CliRegistry::
 {
     data = QFileInfo(dataArg).absoluteFilePath();
     if (!QFileInfo(data).isDir())
-        return failed(io,
-                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(data) + QStringLiteral(" nu exista."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul ") + QDir::toNativeSeparators(data)
+                                           + QStringLiteral(" nu exista."));
     d = readDataFolder(data);
     if (month > 0)
         d.monthInWork = month;
     if (const QString missing = ReportPrerequisites::missing(d.admin, d.monthInWork); !missing.isEmpty())
-        return failed(io, missing);
+        return CliRegistry::failed(io, missing);
     return std::nullopt;
 }
 
@@ -426,10 +417,10 @@ int payroll(const QStringList& args, CliRegistry::Io& io)
         return *code;
     const QString out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
     if (const Status made = ReportFolder::create(out); !made)
-        return failed(io, made.error());
+        return CliRegistry::failed(io, made.error());
     QTemporaryDir temp;
     if (!temp.isValid())
-        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
     r.tempFolder = temp.path();
     r.admin = d.admin;
     r.month = d.monthInWork;
@@ -481,7 +472,7 @@ int dispositionSingle(const QStringList& args, CliRegistry::Io& io)
     if (!startDate.isValid())
         return usage(io, QStringLiteral("--start takes a date written dd.MM.yyyy"));
     if (to < from)
-        return failed(io, QStringLiteral("Intervalul ales este incorect!"));
+        return CliRegistry::failed(io, QStringLiteral("Intervalul ales este incorect!"));
 
     SingleDispositionRequest r;
     DataFolder d;
@@ -498,7 +489,7 @@ int dispositionSingle(const QStringList& args, CliRegistry::Io& io)
     r.court = texts[2].value_or(r.court);
     QTemporaryDir temp;
     if (!temp.isValid())
-        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
     r.tempFolder = temp.path();
     r.admin = d.admin;
     r.month = d.monthInWork;
@@ -509,14 +500,14 @@ int dispositionSingle(const QStringList& args, CliRegistry::Io& io)
     if (to != from) {
         const Result<QList<qint64>> found = SingleDisposition::numbersBetween(r.dataFolder, r.month, from, to);
         if (!found)
-            return failed(io, found.error());
+            return CliRegistry::failed(io, found.error());
         if (found.value().isEmpty())
-            return failed(
+            return CliRegistry::failed(
                 io, QStringLiteral("\rNu exista nicio Dispozitie Aprobata intre nr.%1 si nr.%2 !").arg(from).arg(to));
         numbers = found.value();
     }
     if (const Status made = ReportFolder::create(out.absolutePath()); !made)
-        return failed(io, made.error());
+        return CliRegistry::failed(io, made.error());
     QStringList written;
     for (const qint64 n : numbers) {
         r.number = n;
@@ -527,7 +518,7 @@ int dispositionSingle(const QStringList& args, CliRegistry::Io& io)
         const Result<QString> one = SingleDisposition::listeazaDispCum(r, path);
         if (!one) {
             printWritten(written, io);
-            return failed(io, one.error());
+            return CliRegistry::failed(io, one.error());
         }
         written << one.value();
     }
@@ -547,16 +538,16 @@ std::optional<int> prepareList(QStringList& args, CliRegistry::Io& io, Prepared&
         return usage(io, error);
     p.data = QFileInfo(o.value(QStringLiteral("--data"))).absoluteFilePath();
     if (!QFileInfo(p.data).isDir())
-        return failed(io,
-                      QStringLiteral("Directorul ") + QDir::toNativeSeparators(p.data) + QStringLiteral(" nu exista."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul ") + QDir::toNativeSeparators(p.data)
+                                           + QStringLiteral(" nu exista."));
     p.folder = readDataFolder(p.data);
     if (month == 0)
         month = p.folder.monthInWork;
     if (month <= 0)
-        return failed(io, ReportPrerequisites::missing(p.folder.admin, month));
+        return CliRegistry::failed(io, ReportPrerequisites::missing(p.folder.admin, month));
     p.out = QFileInfo(o.value(QStringLiteral("--out"))).absoluteFilePath();
     if (const Status made = ReportFolder::create(p.out); !made)
-        return failed(io, made.error());
+        return CliRegistry::failed(io, made.error());
     return std::nullopt;
 }
 
@@ -569,14 +560,14 @@ int personList(const QStringList& args, CliRegistry::Io& io)
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())
-        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
     const bool persons = args[0] == QLatin1String("persons");
     PersonListRequest r{
         p.data, temp.path(), month,
         QDir(p.out).filePath(persons ? QStringLiteral("ListaPers.xlsx") : QStringLiteral("SitMem.xlsx"))};
     const Result<QString> written = persons ? PersonList::run(r) : MembersSituation::run(r);
     if (!written)
-        return failed(io, written.error());
+        return CliRegistry::failed(io, written.error());
     return printWritten(QStringList{written.value()}, io);
 }
 
@@ -599,7 +590,7 @@ int control(const QStringList& args, CliRegistry::Io& io)
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())
-        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
     RiskBasedControlRequest r;
     r.list = {p.data, temp.path(), month, QDir(p.out).filePath(QStringLiteral("Control.xlsx"))};
     r.admin = p.folder.admin;
@@ -608,7 +599,7 @@ int control(const QStringList& args, CliRegistry::Io& io)
     r.year = year.isEmpty() ? month / 12 : year.toInt();
     const Result<QString> written = RiskBasedControl::run(r);
     if (!written)
-        return failed(io, written.error());
+        return CliRegistry::failed(io, written.error());
     return printWritten(QStringList{written.value()}, io);
 }
 
@@ -627,21 +618,22 @@ int merge(const QStringList& args, CliRegistry::Io& io)
         return usage(io, QStringLiteral("merge takes two annexes or more"));
     QTemporaryDir temp;
     if (!temp.isValid())
-        return failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
     // The kind is the first readable annex's; the others must be of the same.
     int annex = 0;
     for (const QString& f : files)
         if ((annex = AnnexMerge::annexOf(f, temp.path())) != 0)
             break;
     if (annex == 0)
-        return failed(io, QStringLiteral("Niciunul dintre fisiere nu este o Anexa 15, 16, 23 sau 24!"));
+        return CliRegistry::failed(io, QStringLiteral("Niciunul dintre fisiere nu este o Anexa 15, 16, 23 sau 24!"));
     const QString folder = QFileInfo(out).absoluteFilePath();
     if (const Status made = ReportFolder::create(folder); !made)
-        return failed(io, made.error());
+        return CliRegistry::failed(io, made.error());
     const QString target = QDir(folder).filePath(QStringLiteral("Anexa%1_Adunata.xlsx").arg(annex));
     for (const QString& f : files)
         if (QFileInfo(f).absoluteFilePath() == target)
-            return failed(io, QStringLiteral("Anexa adunata ar inlocui fisierul %1!").arg(QDir::toNativeSeparators(f)));
+            return CliRegistry::failed(
+                io, QStringLiteral("Anexa adunata ar inlocui fisierul %1!").arg(QDir::toNativeSeparators(f)));
     AnnexMergeRequest r;
     r.annex = annex;
     r.files = files;
@@ -650,7 +642,7 @@ int merge(const QStringList& args, CliRegistry::Io& io)
     r.checkDuplicates = [checkCnp] { return checkCnp; };
     const Result<AnnexMergeResult> merged = AnnexMerge::merge(r);
     if (!merged)
-        return failed(io, merged.error());
+        return CliRegistry::failed(io, merged.error());
     for (const QString& s : merged.value().skipped)
         io.err << QStringLiteral("Lasat deoparte: ") << s << '\n';
     return printWritten(QStringList{merged.value().file}, io);

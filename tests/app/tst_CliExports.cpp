@@ -1,3 +1,4 @@
+#include "../support/CliRun.h"
 #include "store/sql/SqlEngine.h"
 
 #include <QDir>
@@ -21,32 +22,14 @@ private Q_SLOTS:
     void badApplicationStopsTreasury();
 
 private:
-    struct Run
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Run cli(const QStringList& args);
+    using Run = CliRun;
+    static Run cli(const QStringList& args) { return runCli(args); }
     double count(const QString& condition) const;
 
     QTemporaryDir m_root;
     QString m_data;
     int m_month = 0;
 };
-
-TestCliExports::Run TestCliExports::cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
-    Run r;
-    if (!p.waitForFinished(300000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 double TestCliExports::count(const QString& condition) const
 {

@@ -1,3 +1,4 @@
+#include "../support/CliRun.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,30 +17,12 @@ private Q_SLOTS:
     void overviewFiles();
 
 private:
-    struct Run
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Run cli(const QStringList& args);
+    using Run = CliRun;
+    static Run cli(const QStringList& args) { return runCli(args); }
 
     QTemporaryDir m_root;
     QString m_data;
 };
-
-TestCliGlance::Run TestCliGlance::cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
-    Run r;
-    if (!p.waitForFinished(300000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 void TestCliGlance::initTestCase()
 {

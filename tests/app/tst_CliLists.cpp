@@ -1,3 +1,4 @@
+#include "../support/CliRun.h"
 #include "../support/CsvRows.h"
 #include "../support/LibreOfficeRun.h"
 #include "store/sql/SqlEngine.h"
@@ -23,12 +24,8 @@ private Q_SLOTS:
     void mergedAnnexAgreesWithSources();
 
 private:
-    struct Run
-    {
-        int code = -1;
-        QString out, err;
-    };
-    static Run cli(const QStringList& args);
+    using Run = CliRun;
+    static Run cli(const QStringList& args) { return runCli(args); }
     // Every workbook made, converted by one LibreOffice run (once).
     bool converted();
     QList<QStringList> sheet(const QString& csv) const
@@ -94,19 +91,6 @@ QString monthText(int index)
 }
 
 } // namespace
-
-TestCliLists::Run TestCliLists::cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
-    Run r;
-    if (!p.waitForFinished(300000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 void TestCliLists::initTestCase()
 {

@@ -1,3 +1,4 @@
+#include "../support/CliRun.h"
 #include "../support/CsvRows.h"
 #include "../support/LibreOfficeRun.h"
 #include "store/sql/SqlEngine.h"
@@ -29,13 +30,8 @@ private Q_SLOTS:
     void singleDispositionAgreesWithTable();
 
 private:
-    struct Run
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Run cli(const QStringList& args);
+    using Run = CliRun;
+    static Run cli(const QStringList& args) { return runCli(args); }
     QList<QStringList> sheet(const QString& book, const QString& sheet) const;
     // Every workbook made, converted once.
     bool converted();
@@ -134,19 +130,6 @@ bool near(double a, double b)
 }
 
 } // namespace
-
-TestCliPayrollDisposition::Run TestCliPayrollDisposition::cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
-    Run r;
-    if (!p.waitForFinished(300000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 void TestCliPayrollDisposition::initTestCase()
 {

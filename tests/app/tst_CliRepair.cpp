@@ -1,3 +1,4 @@
+#include "../support/CliRun.h"
 #include "store/dbf/DbfTable.h"
 
 #include <QDir>
@@ -22,32 +23,14 @@ private Q_SLOTS:
     void wrongUsage();
 
 private:
-    struct Run
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Run cli(const QStringList& args);
+    using Run = CliRun;
+    static Run cli(const QStringList& args) { return runCli(args, QString(), 60000); }
     // Copies a fixture of tests/data/dbf into the test's folder.
     QString place(const QString& fixture, const QString& as);
     static QByteArray bytes(const QString& path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
-
-TestCliRepair::Run TestCliRepair::cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 QString TestCliRepair::place(const QString& fixture, const QString& as)
 {

@@ -1,3 +1,4 @@
+#include "../support/CliRun.h"
 #include "../support/CsvRows.h"
 #include "../support/LibreOfficeRun.h"
 #include "store/sql/SqlEngine.h"
@@ -35,13 +36,8 @@ private Q_SLOTS:
     void supplierListsAgreeWithTable();
 
 private:
-    struct Run
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Run cli(const QStringList& args);
+    using Run = CliRun;
+    static Run cli(const QStringList& args) { return runCli(args); }
     QList<QStringList> sheet(const QString& book, const QString& sheet);
     // Every workbook under `folder` exported by LibreOffice, one CSV per sheet, into
     // csv/<prefix><book>-<sheet>.csv; false when LibreOffice is missing or fails.
@@ -177,19 +173,6 @@ QString pair(const QString& cnp, double amount)
 }
 
 } // namespace
-
-TestCliReports::Run TestCliReports::cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
-    Run r;
-    if (!p.waitForFinished(300000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 void TestCliReports::initTestCase()
 {

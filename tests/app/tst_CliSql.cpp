@@ -1,3 +1,4 @@
+#include "../support/CliRun.h"
 #include "applications/AidCalculation.h"
 #include "applications/ApplicationStatus.h"
 #include "applications/CnpCode.h"
@@ -25,32 +26,15 @@ private Q_SLOTS:
     void demoHouseholds();
 
 private:
-    struct Run
+    using Run = CliRun;
+    static Run cli(const QStringList& args, const QString& workingFolder = QString())
     {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Run cli(const QStringList& args, const QString& workingFolder = QString());
+        return runCli(args, workingFolder, 120000);
+    }
 
     QTemporaryDir m_root;
     QString m_demo;
 };
-
-TestCliSql::Run TestCliSql::cli(const QStringList& args, const QString& workingFolder)
-{
-    QProcess p;
-    if (!workingFolder.isEmpty())
-        p.setWorkingDirectory(workingFolder);
-    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
-    Run r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 void TestCliSql::initTestCase()
 {

@@ -1,3 +1,4 @@
+#include "../support/CliRun.h"
 #include "reports/SpreadsheetEngine.h"
 #include "store/sql/SqlEngine.h"
 
@@ -19,30 +20,15 @@ private Q_SLOTS:
     void failures();
 
 private:
-    struct Run
+    using Run = CliRun;
+    static Run cli(const QStringList& args)
     {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Run cli(const QStringList& args);
+        return runCli(QStringList{QStringLiteral("xlsx-fill")} + args, QString(), 120000);
+    }
 
     QTemporaryDir m_root;
     QString m_data;
 };
-
-TestCliXlsxFill::Run TestCliXlsxFill::cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), QStringList{QStringLiteral("xlsx-fill")} + args);
-    Run r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 void TestCliXlsxFill::initTestCase()
 {

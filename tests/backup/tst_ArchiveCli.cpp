@@ -1,3 +1,4 @@
+#include "../support/CliRun.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,27 +16,9 @@ private Q_SLOTS:
     void wrongUsage();
 
 private:
-    struct Run
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Run cli(const QStringList& args);
+    using Run = CliRun;
+    static Run cli(const QStringList& args) { return runCli(args, QString(), 60000); }
 };
-
-TestArchiveCli::Run TestArchiveCli::cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 namespace {
 void writeFile(const QString& path, const QByteArray& bytes)

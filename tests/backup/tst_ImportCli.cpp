@@ -1,3 +1,4 @@
+#include "../support/CliRun.h"
 #include "RelatedBackups.h"
 
 #include "store/Tables.h"
@@ -16,24 +17,8 @@ private Q_SLOTS:
     void wrongUsage();
 
 private:
-    struct Run
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Run cli(const QStringList& args)
-    {
-        QProcess p;
-        p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
-        Run r;
-        if (!p.waitForFinished(60000))
-            return r;
-        r.code = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
+    using Run = CliRun;
+    static Run cli(const QStringList& args) { return runCli(args, QString(), 60000); }
 };
 
 void TestImportCli::importsIntoMonth()

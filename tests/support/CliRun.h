@@ -1,0 +1,32 @@
+#pragma once
+
+// focarix-cli run as a child process, the way the command-line tests drive it.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+struct CliRun
+{
+    int code = -1; // -1 when it did not end in time
+    QString out;
+    QString err;
+};
+
+inline CliRun runCli(const QStringList& args, const QString& workingFolder = QString(), int timeoutMs = 300000)
+{
+    QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
+    CliRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return r;
+    }
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
