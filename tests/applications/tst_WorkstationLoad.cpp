@@ -33,7 +33,7 @@
 //
 // The sizes are small so that the test runs in seconds; FOCARIX_LOAD_PROCESSES and
 // FOCARIX_LOAD_APPLICATIONS (applications per process) set others, e.g. 4 and 2500
-// for the size of a town hall's season.
+// for the size of a town hall's season (some minutes).
 class TestWorkstationLoad : public QObject
 {
     Q_OBJECT
@@ -534,5 +534,13 @@ void TestWorkstationLoad::monthCopyAndBulkChangeBesideSaves()
     QCOMPARE(f.logTexts.filter(QStringLiteral("Adaugare Cereri din luna ")).size(), qsizetype(1));
 }
 
-QTEST_GUILESS_MAIN(TestWorkstationLoad)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // A season's size runs longer than the test library's five minutes per function.
+    if (qEnvironmentVariableIsSet("FOCARIX_LOAD_APPLICATIONS") && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "14400000");
+    TestWorkstationLoad test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_WorkstationLoad.moc"
