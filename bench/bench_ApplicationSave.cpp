@@ -31,6 +31,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -153,33 +154,52 @@ int main(int argc, char** argv)
     // the other workstations keep writing. Two seconds later they hold again.
     BenchTiming::report("save of an added application with its checks",
                         BenchTiming::measure(runs, save, prepareHousehold));
-    BenchTiming::report("  the same, the table unchanged for 2 s", BenchTiming::measure(runs, save, [&] {
+    BenchTiming::report("  added, the table unchanged for 2 s", BenchTiming::measure(runs, save, [&] {
                             prepareHousehold();
                             QThread::msleep(2100);
                             (void)validateApplication(draft.normalised(), store, table); // gathers the summaries
                         }));
 
     std::optional<ApplicationRecord> record;
-    BenchTiming::report("editor opened for modifying", BenchTiming::measure(runs, [&] {
-                            (void)store.distinctValues(QStringLiteral("LOCALIT"));
-                            const auto found = store.load(existing);
-                            if (found && found.value())
-                                record = *found.value();
-                            (void)store.membersOf(existing);
-                        }));
+    const auto openForModifying = [&] {
+        (void)store.distinctValues(QStringLiteral("LOCALIT"));
+        const auto found = store.load(existing);
+        if (found && found.value())
+            record = *found.value();
+        (void)store.membersOf(existing);
+    };
+    double income = 0;
+    const auto saveModified = [&] {
+        ApplicationDraft d;
+        d.application = *record;
+        d.application.tvenit = (income += 1);
+        d = d.normalised();
+        for (const Problem& p : validateApplication(d, store, table))
+            if (p.ends())
+                ok = !failed("save checks", p.text);
+        if (Status s = store.writeModified(d.application, table, {}); !s)
+            ok = !failed("writing", s.error());
+    };
+    // A pause of two seconds, with the queries the step makes run once to gather the summaries.
+    const auto unchangedFor2s = [&](const std::function<void()>& queries) {
+        return [&, queries] {
+            QThread::msleep(2100);
+            queries();
+        };
+    };
+    BenchTiming::report("editor opened for modifying", BenchTiming::measure(runs, openForModifying));
     if (!record)
         return failed("load", QStringLiteral("no application")), 1;
-    double income = record->tvenit;
-    BenchTiming::report("save of a modified application with its checks", BenchTiming::measure(runs, [&] {
+    income = record->tvenit;
+    BenchTiming::report("  opened, the table unchanged for 2 s",
+                        BenchTiming::measure(runs, openForModifying, unchangedFor2s(openForModifying)));
+    BenchTiming::report("save of a modified application with its checks", BenchTiming::measure(runs, saveModified));
+    BenchTiming::report("  modified, the table unchanged for 2 s", BenchTiming::measure(runs, saveModified, [&] {
+                            QThread::msleep(2100);
                             ApplicationDraft d;
                             d.application = *record;
-                            d.application.tvenit = (income += 1);
-                            d = d.normalised();
-                            for (const Problem& p : validateApplication(d, store, table))
-                                if (p.ends())
-                                    ok = !failed("save checks", p.text);
-                            if (Status s = store.writeModified(d.application, table, {}); !s)
-                                ok = !failed("writing", s.error());
+                            (void)validateApplication(d.normalised(), store, table);
+                            (void)store.load(record->nrcrt);
                         }));
     BenchTiming::reportPeak();
     return ok ? 0 : 1;
