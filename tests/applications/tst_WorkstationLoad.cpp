@@ -87,9 +87,9 @@ private:
     QString helper() const { return QStringLiteral(FOCARIX_BIN_DIR "/workstation_load_helper"); }
     std::unique_ptr<QProcess> start(const QStringList& args);
     QString home(const QString& name) const { return m_dir.filePath(name); }
-    // Runs the savers of `workers` into `month` (and whatever else `during` starts),
-    // with a reader listing each month of `listed`; returns when all have ended.
+    // Waits for the savers (savers[i] is workstation workers[i]) and gathers what they said.
     static Run collectSaves(std::vector<std::unique_ptr<QProcess>>& savers, const QList<int>& workers);
+    // Waits for a reader and gathers its listings.
     static Listing collectListing(QProcess& reader);
     static Folder read(const QString& data);
     // Keys used once, members under existing applications, counters past the keys,
@@ -97,6 +97,7 @@ private:
     static QStringList checkKeys(const Folder& f, const QString& data);
     // Each saved application whole with its members; nothing of a refused one.
     static QStringList checkSaved(const Folder& f, const Run& run, int month);
+    // The first month's applications, saved by the first test or now.
     void fillFirstMonth();
 
     QTemporaryDir m_dir;
@@ -307,7 +308,7 @@ QStringList TestWorkstationLoad::checkSaved(const Folder& f, const Run& run, int
             ++holders[a.titular];
     }
     QHash<qint64, QList<MemberRow>> members;
-    for (const Member& m : f.members) // read in NROM order of writing: sort below
+    for (const Member& m : f.members) // in the file's order: sorted by key below
         members[m.nrcrt].append(m.row);
     QHash<qint64, QList<qint64>> memberKeys;
     for (const Member& m : f.members)
@@ -488,8 +489,7 @@ void TestWorkstationLoad::monthCopyAndBulkChangeBesideSaves()
     QVERIFY2(saved.isEmpty(), qPrintable(saved.mid(0, 10).join(u'\n')));
 
     // The first month: the aid granted to every active application, nothing else changed.
-    Run firstNow = m_first;
-    const QStringList stillSaved = checkSaved(f, firstNow, m_month);
+    const QStringList stillSaved = checkSaved(f, m_first, m_month);
     QVERIFY2(stillSaved.isEmpty(), qPrintable(stillSaved.mid(0, 10).join(u'\n')));
     // The next month: one copy of each active application with the same members, no aid.
     QHash<qint64, const Row*> byKey;
