@@ -347,6 +347,16 @@ Status ApplicationStore::setNextNumber(qint64 number) const
     return KeyCounters(dataFolder()).setKey(SettingsKeys::NrCere, number);
 }
 
+Status ApplicationStore::numberStillFree(const ApplicationRecord& record, std::optional<qint64> exclude) const
+{
+    const Result<bool> taken = numberInMonth(record.nrCere, record.lunaCrt, record.dataCere.year(), exclude);
+    if (!taken)
+        return Status::failure(taken.error());
+    if (taken.value())
+        return Status::failure(NumberTaken + QStringLiteral("\rNu s-a memorat nimic."));
+    return Status::success();
+}
+
 ApplicationRecord ApplicationStore::prepared(ApplicationRecord r, const AidTable& table)
 {
     for (QString* s :
@@ -394,6 +404,8 @@ Result<qint64> ApplicationStore::writeAdded(ApplicationRecord record, const Memb
     auto transaction = Transaction::begin(dataFolder());
     if (!transaction)
         return fail<qint64>(transaction.error());
+    if (Status s = numberStillFree(record, std::nullopt); !s)
+        return fail<qint64>(s.error());
     const SqlEngine sql(dataFolder());
     const auto inserted = sql.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                           .arg(Cereri, names.join(QStringLiteral(", ")), placeholders(names.size())),
@@ -460,6 +472,8 @@ Status ApplicationStore::writeModified(ApplicationRecord record, const AidTable&
     auto transaction = Transaction::begin(dataFolder());
     if (!transaction)
         return Status::failure(transaction.error());
+    if (Status s = numberStillFree(record, record.nrcrt); !s)
+        return s;
     const auto updated =
         SqlEngine(dataFolder())
             .execute(

@@ -85,8 +85,15 @@ public:
     // every column but NRCRT, LUNACRT, NR_DISP, NR_REF and DATADISP.
     static QList<std::pair<QString, Value>> editedColumns(const ApplicationRecord& record);
 
+    // What the save check and the writing say when the month already has the number.
+    static constexpr QLatin1String NumberTaken{"Mai exista acest numar de cerere in luna aceasta!"};
+
 private:
     QString dataFolder() const;
+    // The check of the number once more, inside the writing's transaction: another
+    // workstation may have saved an application under it since the editor's checks, and
+    // while the transaction holds the folder's writer lock nobody else can.
+    Status numberStillFree(const ApplicationRecord& record, std::optional<qint64> exclude) const;
 
     const RuntimeContext& m_context;
     const Clock& m_clock;

@@ -64,7 +64,7 @@ QList<Problem> validateApplication(const ApplicationDraft& draft, const Applicat
     if (!number.ok())
         return failed("Memorare Cerere", number.error());
     if (number.value())
-        return stopAt("Nr_Cere", QStringLiteral("Mai exista acest numar de cerere in luna aceasta!"));
+        return stopAt("Nr_Cere", ApplicationStore::NumberTaken);
     const auto asMember = store.holderAsMember(a.cnp, a.lunaCrt);
     if (!asMember.ok())
         return failed("Validare Cerere", asMember.error());

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void writeAddedAppliesStatusRules();
     void writeModified();
     void writeModifiedOfAVanishedRow();
+    void writeOfANumberTakenMeanwhile_data();
+    void writeOfANumberTakenMeanwhile();
     void checks();
     void contracts_data();
     void contracts();
@@ -418,6 +420,67 @@ void TestApplicationStore::writeModifiedOfAVanishedRow()
     const Status s = m_store->writeModified(r, AidTable{}, {});
     QVERIFY(!s.ok());
     QCOMPARE(query(QStringLiteral("SELECT * FROM \"Log.dbf\"")).recordCount(), 0);
+}
+
+void TestApplicationStore::writeOfANumberTakenMeanwhile_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QDate>("dataCere");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("added under the number") << true << QDate(2024, 11, 20) << false;
+    QTest::newRow("added, the date of another year") << true << QDate(2023, 12, 1) << true;
+    QTest::newRow("modified onto the number") << false << QDate(2024, 11, 20) << false;
+    QTest::newRow("modified, the date of another year") << false << QDate(2023, 12, 1) << true;
+}
+
+// Another workstation saved number 17 after this one's checks passed: the writing
+// itself refuses to store the number twice in the month, and nothing is written.
+void TestApplicationStore::writeOfANumberTakenMeanwhile()
+{
+    QFETCH(bool, adding);
+    QFETCH(QDate, dataCere);
+    QFETCH(bool, written);
+    ApplicationRecord other = sample();
+    other.nrCere = 18;
+    other.titular = QStringLiteral("IONESCU ANA");
+    const auto otherKey =
+        m_store->writeAdded(other, MembersTable::createTemporary(m_context->tempFolder()).value(), AidTable{});
+    QVERIFY(otherKey.ok());
+    QVERIFY(m_store->writeAdded(sample(), MembersTable::createTemporary(m_context->tempFolder()).value(), AidTable{})
+                .ok()); // number 17, from the other workstation
+
+    KeyCounters counters(dataFolder());
+    auto work = MembersTable::createTemporary(m_context->tempFolder()).value();
+    QVERIFY(work.add(counters, ApplicationRecord::NewKey, {0, 0, "IONESCU ANA", other.cnp, 500, "beneficiar"}).ok());
+    const qint64 logRows = query(QStringLiteral("SELECT * FROM \"Log.dbf\"")).recordCount();
+    ApplicationRecord r = other;
+    r.nrCere = 17;
+    r.dataCere = dataCere;
+    Status s;
+    if (adding) {
+        const auto key = m_store->writeAdded(r, work, AidTable{});
+        s = key ? Status::success() : Status::failure(key.error());
+    } else {
+        r.nrcrt = otherKey.value();
+        s = m_store->writeModified(r, AidTable{}, {});
+    }
+    QCOMPARE(s.ok(), written);
+    const Dataset numbered = query(QStringLiteral("SELECT NRCRT FROM \"Cereri.dbf\" WHERE NR_CERE=17"));
+    QCOMPARE(numbered.recordCount(), written ? 2 : 1);
+    QCOMPARE(query(QStringLiteral("SELECT * FROM \"Log.dbf\"")).recordCount(), logRows + (written ? 1 : 0));
+    if (written)
+        return;
+    QVERIFY2(s.error().startsWith(ApplicationStore::NumberTaken), qPrintable(s.error()));
+    QCOMPARE(query(QStringLiteral("SELECT * FROM \"Cereri.dbf\"")).recordCount(), 2);
+    QCOMPARE(query(QStringLiteral("SELECT * FROM \"Oameni.dbf\"")).recordCount(), 0);
+    if (adding) { // the clerk's members stay in the work table for another try
+        QCOMPARE(work.rows(ApplicationRecord::NewKey).value().size(), 1);
+        return;
+    }
+    Dataset kept = query(QStringLiteral("SELECT NR_CERE FROM \"Cereri.dbf\" WHERE NRCRT=?"),
+                         {Value::number(double(otherKey.value()))});
+    QVERIFY(kept.first());
+    QCOMPARE(kept.value(0).toNumber(), 18.0);
 }
 
 void TestApplicationStore::checks()
