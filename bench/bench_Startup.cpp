@@ -11,34 +11,18 @@
 // pause before the sequence (the program's is 1000 ms). One start per process: run it
 // several times for a median. Times are from the start of the process.
 #include "admin/AdminSettings.h"
+#include "app/WindowProgram.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
 #include "core/SystemClock.h"
-#include "gui/admin/AdminForm.h"
-#include "gui/admin/LoginForm.h"
-#include "gui/admin/NewPasswordDialog.h"
-#include "gui/applications/ApplicationEditor.h"
-#include "gui/applications/ApplicationListForm.h"
-#include "gui/backup/BackupForm.h"
-#include "gui/documents/ListDocumentCommands.h"
 #include "gui/main/GuiApplicationSetup.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/StartWindow.h"
 #include "gui/main/StartupSequence.h"
-#include "gui/months/MonthsForm.h"
-#include "gui/months/NewMonthDialog.h"
-#include "gui/months/OtherMonthPicker.h"
-#include "gui/net/SuggestionForm.h"
-#include "gui/reports/AgencyExportCommands.h"
-#include "gui/reports/AgencyReportCommands.h"
-#include "gui/reports/MonthCheckForm.h"
-#include "gui/reports/MonthOverviewForm.h"
-#include "gui/reports/TreasuryForm.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "gui/widgets/ScriptedDialogs.h"
 #include "months/MonthInWork.h"
-#include "months/MonthsService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,31 +104,9 @@ int main(int argc, char** argv)
     MonthInWork monthInWork(settings);
 
     // The forms, made once as the program makes them.
-    StartWindow startWindow;
-    AdminForm adminForm(admin, settings, dialogs);
-    LoginForm loginForm;
-    MainWindow mainWindow(context, settings, admin, dialogs, adminForm, loginForm, monthInWork, clock);
-    MonthsService months(context, monthInWork);
-    NewMonthDialog newMonthForm(dialogs, clock);
-    MonthsForm monthsForm(months, dialogs, newMonthForm);
-    OtherMonthPicker otherMonthForm(months, dialogs);
-    ApplicationEditor editorForm(context, settings, admin, dialogs, clock);
-    ApplicationListForm listForm(context, admin, dialogs, clock, editorForm);
-    editorForm.setMonthInWork(monthInWork);
-    listForm.setMonthInWork(monthInWork);
-    mainWindow.setApplicationsCommand([&] { listForm.arataCererile(); });
-    ListDocumentCommands documentCommands(context, admin, dialogs, clock, listForm);
-    documentCommands.install();
-    AgencyReportCommands agencyReports(context, settings, admin, monthInWork, dialogs, clock, &mainWindow);
-    agencyReports.install(mainWindow.listsMenu());
-    mainWindow.updateMenus();
-    TreasuryForm treasuryForm(settings, dialogs, clock);
-    AgencyExportCommands agencyExports(dialogs, clock);
-    MonthCheckForm checkForm(context, admin, monthInWork, dialogs);
-    MonthOverviewForm overviewForm(context, admin, monthInWork, dialogs);
-    BackupForm backupForm(context, dialogs);
-    NewPasswordDialog passwordForm(dialogs);
-    SuggestionForm suggestionForm(settings, dialogs, &mainWindow);
+    WindowProgram program(context, settings, admin, dialogs, clock, monthInWork);
+    StartWindow& startWindow = program.startWindow();
+    MainWindow& mainWindow = program.mainWindow();
     const double atForms = sinceProcessStart();
 
     StartupSequence sequence(context, settings, admin, dialogs, clock);
