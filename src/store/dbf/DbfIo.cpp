@@ -146,6 +146,17 @@ bool sync(QFile& f)
 #endif
 }
 
+void startWriteback(QFile& f, qint64 offset, qint64 size)
+{
+#if defined(Q_OS_LINUX)
+    ::sync_file_range(f.handle(), off_t(offset), off_t(size), SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(f);
+    Q_UNUSED(offset);
+    Q_UNUSED(size);
+#endif
+}
+
 bool syncFolder(const QString& folder)
 {
     if (fault(Op::Sync) == Fault::Fail)

@@ -31,6 +31,9 @@ bool write(QFile& file, const char* data, qint64 size);
 // Flushes the file's data to the disk.
 bool sync(QFile& file);
 bool syncFolder(const QString& folder);
+// Starts writing a range of the file to the disk without waiting for it, so that the
+// sync() that follows has less left to wait for; a hint only, it promises nothing.
+void startWriteback(QFile& file, qint64 offset, qint64 size);
 bool truncate(QFile& file, qint64 size);
 bool remove(const QString& path);
 // Replaces `target` by `source` in one step: readers see the old file or the new one.

@@ -532,22 +532,21 @@ Status DbfJournal::writeOut()
         return Status::success();
     const QString failed =
         QStringLiteral("Nu pot scrie jurnalul %1 in dosarul %2.").arg(JournalFile, folderName(m_folder));
-    if (!m_file) {
-        auto f = std::make_unique<QFile>(journalPath());
-        if (!f->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
-            return Status::failure(failed);
-        QByteArray header(Magic, sizeof Magic);
-        header.append(HeaderSize - qint64(sizeof Magic), '\0');
-        if (!DbfIo::write(*f, header.constData(), header.size()) || !DbfIo::sync(*f) || !DbfIo::syncFolder(m_folder)) {
-            f->close();
-            DbfIo::remove(journalPath());
-            return Status::failure(failed);
-        }
-        m_file = std::move(f);
-    }
     const quint32 length = quint32(m_pending.size() - BatchHeaderSize);
     qToLittleEndian<quint32>(length, m_pending.data());
     qToLittleEndian<quint32>(crc32(m_pending.constData() + BatchHeaderSize, length), m_pending.data() + 4);
+    if (!m_file) {
+        // The header goes with the first batch: one write, and the flush that follows
+        // makes both and the file's name in the folder durable.
+        auto f = std::make_unique<QFile>(journalPath());
+        if (!f->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+            return Status::failure(failed);
+        m_file = std::move(f);
+        m_created = true;
+        QByteArray header(Magic, sizeof Magic);
+        header.append(HeaderSize - qint64(sizeof Magic), '\0');
+        m_pending.prepend(header);
+    }
     const bool written = DbfIo::write(*m_file, m_pending.constData(), m_pending.size());
     m_pending.clear();
     m_unsynced = true;
@@ -568,12 +567,14 @@ Status DbfJournal::flush()
     if (Status st = writeOut(); !st)
         return st;
     if (m_unsynced) {
-        if (!DbfIo::sync(*m_file)) {
+        // A new journal's name must be on the disk too before a table byte is written.
+        if (!DbfIo::sync(*m_file) || (m_created && !DbfIo::syncFolder(m_folder))) {
             m_broken = true;
             return Status::failure(
                 QStringLiteral("Nu pot scrie jurnalul %1 in dosarul %2.").arg(JournalFile, folderName(m_folder)));
         }
         m_unsynced = false;
+        m_created = false;
     }
     return Status::success();
 }
@@ -616,10 +617,13 @@ Status DbfJournal::commit()
         for (const auto& t : m_tables)
             if (st && t->handle() && !DbfIo::sync(*t->handle()))
                 st = Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(t->name));
-        // Deleting the journal is the commit.
+        // Deleting the journal is the commit; the folder is flushed so that a power cut
+        // after commit() returned cannot bring the journal back and undo the change.
         if (st && !DbfIo::remove(journalPath()))
             st = Status::failure(
                 QStringLiteral("Nu pot sterge jurnalul %1 din dosarul %2.").arg(JournalFile, folderName(m_folder)));
+        else if (st && !DbfIo::syncFolder(m_folder)) // the open journal still rolls back
+            st = Status::failure(QStringLiteral("Nu pot scrie in dosarul %1.").arg(folderName(m_folder)));
         if (!st) {
             const Status back = rollback();
             return Status::failure(st.error()
@@ -648,7 +652,8 @@ Status DbfJournal::rollback()
             st = applyBack(
                 p, [&](quint16 id) -> QFile* { return id < m_tables.size() ? m_tables[id]->handle() : nullptr; });
         }
-        if (st && !DbfIo::remove(journalPath()))
+        // Gone already when a failed commit got as far as deleting it.
+        if (st && !DbfIo::remove(journalPath()) && QFileInfo::exists(journalPath()))
             st = Status::failure(
                 QStringLiteral("Nu pot sterge jurnalul %1 din dosarul %2.").arg(JournalFile, folderName(m_folder)));
         if (!st)

@@ -128,7 +128,8 @@ private:
     int m_lockFd = -1;
     std::unique_ptr<QFile> m_file; // the journal, made at the first flush
     bool m_unsynced = false;
-    bool m_broken = false; // a write of the journal failed: it can only be rolled back
+    bool m_created = false; // made since the last flush: its folder is flushed too
+    bool m_broken = false;  // a write of the journal failed: it can only be rolled back
     QByteArray m_pending;
     std::vector<std::unique_ptr<Table>> m_tables;
 };

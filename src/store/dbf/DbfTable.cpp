@@ -556,6 +556,9 @@ Status DbfTable::writeSaved(qint64 offset, const char* data, qint64 size)
         return st;
     if (!DbfIo::writeAt(*m_file, offset, data, size))
         return Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(displayName()));
+    // The commit syncs the table: its disk starts on the bytes now, while the rest is written.
+    if (m_journal)
+        DbfIo::startWriteback(*m_file, offset, size);
     return Status::success();
 }
 
