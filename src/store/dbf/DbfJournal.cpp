@@ -90,6 +90,17 @@ constexpr int kSetLock = F_SETLK;
 
 bool lockByte(int fd, int byte, bool lock = true)
 {
+    if (lock && DbfIo::faultHook) {
+        DbfIo::Call call;
+        call.op = DbfIo::Op::Lock;
+        call.fd = fd;
+        call.offset = byte;
+        call.size = 1;
+        if (FileFaults::ask(call) == DbfIo::Fault::Fail) {
+            errno = EIO;
+            return false;
+        }
+    }
     struct flock fl
     {};
     fl.l_type = lock ? F_WRLCK : F_UNLCK;
@@ -402,7 +413,9 @@ DbfJournal::State DbfJournal::probe(const QString& folder)
     if (fd < 0)
         return State::Hot; // recover() says why it cannot help
     State s = State::Hot;  // being rolled back, or to be
-    if (lockByte(fd, RecoveryByte) && !lockByte(fd, WriterByte))
+    // Live only when its writer holds the lock; a lock that cannot be asked about
+    // (an error other than "held") leaves it to recover(), which says so.
+    if (lockByte(fd, RecoveryByte) && !lockByte(fd, WriterByte) && (errno == EAGAIN || errno == EACCES))
         s = State::Live;
     closeFd(fd);
     return s;
@@ -428,6 +441,9 @@ Status DbfJournal::recover(const QString& folder)
             Status st = Status::success();
             if (lockByte(fd, WriterByte))
                 st = rollBackLeft(folder);
+            else if (errno != EAGAIN && errno != EACCES)
+                st = Status::failure(lockFileMessage(folder)
+                                     + QStringLiteral("\rO operatie intrerupta nu poate fi anulata."));
             // else its writer lives: not ours to touch
             closeFd(fd);
             return st;
