@@ -203,6 +203,7 @@ void TestInterruptedOperations::failingAnywhere()
 {
     QFETCH(QString, operation);
     const Fixture& f = fixture(operation);
+    qInfo("%lld fault points", static_cast<long long>(qMin<qint64>(f.operations, 200)));
     for (qint64 at = 0; at < qMin<qint64>(f.operations, 200); ++at) {
         const QString fault = QStringLiteral("fail %1").arg(at);
         const QString root = copyOf(f, operation);
@@ -357,7 +358,9 @@ void TestInterruptedOperations::killedWhileSavingApplications()
                 saved.append({words[1].toLongLong(), words[2].toInt()});
         }
         saves += saved.size();
-        const QStringList damage = damageOf(root, saved);
+        QStringList damage = damageOf(root, saved);
+        if (!openTables(root + "/Data"))
+            damage << QStringLiteral("a table does not open");
         if (!damage.isEmpty()) {
             ++damaged;
             qWarning("kill %d: %s", kill, qPrintable(damage.join(QStringLiteral("; "))));

@@ -81,6 +81,13 @@ public:
         return {d.m_calls, d.m_writes};
     }
     static bool hasCut() { return instance().m_cut; }
+    // The call that was made to fail: a removal of a committed journal is one a change
+    // can do without.
+    static bool failedJournalRemoval()
+    {
+        return instance().m_failedOp == FileFaults::Op::Remove
+               && QFileInfo(instance().m_failedPath).fileName() == DbfJournal::JournalFile;
+    }
     // Makes the next write the one that meets the power cut.
     static void cutAtNextWrite() { instance().m_faultAt = instance().m_writes; }
 
@@ -116,6 +123,8 @@ private:
         ++d.m_calls;
         d.m_writes += write;
         if (number == d.m_faultAt) {
+            d.m_failedOp = call.op;
+            d.m_failedPath = call.path.toString();
             switch (d.m_mode) {
             case Mode::Error:
                 return Fault::Fail;
@@ -235,6 +244,8 @@ private:
     qint64 m_calls = 0;
     qint64 m_writes = 0;
     bool m_cut = false;
+    FileFaults::Op m_failedOp = FileFaults::Op::Read;
+    QString m_failedPath;
     QString m_keepFolder;
     int m_links = 0;
     std::map<std::pair<quint64, quint64>, int> m_kept; // file → a descriptor kept open on it
@@ -521,10 +532,11 @@ void TestFaultInjection::everyFaultPoint()
         const QString damage = checkTables(context.dataFolder());
         QVERIFY2(damage.isEmpty(), qPrintable(where + ": " + damage));
         const State now = stateOf(context.dataFolder());
-        if (Mode(mode) != Mode::PowerCut)
-            QVERIFY2(!st, qPrintable(where + ": the failure was not reported"));
+        if (Mode(mode) != Mode::PowerCut && st)
+            QVERIFY2(FaultDouble::failedJournalRemoval() && now == after,
+                     qPrintable(where + ": the failure was not reported"));
         if (op.transaction) {
-            const bool allowed = now == before || (Mode(mode) == Mode::PowerCut && now == after);
+            const bool allowed = now == before || ((Mode(mode) == Mode::PowerCut || st) && now == after);
             QVERIFY2(allowed, qPrintable(where + ": " + describe(now, before, after)));
         } else {
             for (const auto& [file, sum] : now) {

@@ -633,22 +633,40 @@ Status DbfJournal::commit()
         for (const auto& t : m_tables)
             if (st && t->handle() && !DbfIo::sync(*t->handle()))
                 st = Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(t->name));
-        // Deleting the journal is the commit; the folder is flushed so that a power cut
-        // after commit() returned cannot bring the journal back and undo the change.
-        if (st && !DbfIo::remove(journalPath()))
+        // The commit: the journal's mark wiped and flushed. From then on it puts nothing
+        // back, also when a power cut brings back its name after it is deleted.
+        if (st && !mark(false))
             st = Status::failure(
-                QStringLiteral("Nu pot sterge jurnalul %1 din dosarul %2.").arg(JournalFile, folderName(m_folder)));
-        else if (st && !DbfIo::syncFolder(m_folder)) // the open journal still rolls back
-            st = Status::failure(QStringLiteral("Nu pot scrie in dosarul %1.").arg(folderName(m_folder)));
+                QStringLiteral("Nu pot scrie jurnalul %1 in dosarul %2.").arg(JournalFile, folderName(m_folder)));
         if (!st) {
+            // The mark goes back first: whatever stops the rollback, the journal still rolls back.
+            if (!mark(true)) {
+                release();
+                return Status::failure(st.error()
+                                       + QStringLiteral("\rNu se poate sti daca operatia s-a incheiat; verificati "
+                                                        "datele."));
+            }
             const Status back = rollback();
             return Status::failure(st.error()
                                    + (back ? QStringLiteral("\rNu s-a schimbat nimic.") : u'\r' + back.error()));
         }
+        // What is left is tidying up: a journal without its mark rolls nothing back, and
+        // the next opener deletes one that stays (tried twice: a failure here is no
+        // failure of the operation).
+        if (!DbfIo::remove(journalPath()))
+            (void)DbfIo::remove(journalPath());
         m_file.reset();
     }
     release();
     return Status::success();
+}
+
+bool DbfJournal::mark(bool valid)
+{
+    char bytes[sizeof Magic] = {};
+    if (valid)
+        std::memcpy(bytes, Magic, sizeof Magic);
+    return DbfIo::writeAt(*m_file, 0, bytes, sizeof bytes) && DbfIo::sync(*m_file);
 }
 
 Status DbfJournal::rollback()
@@ -668,8 +686,7 @@ Status DbfJournal::rollback()
             st = applyBack(
                 p, [&](quint16 id) -> QFile* { return id < m_tables.size() ? m_tables[id]->handle() : nullptr; });
         }
-        // Gone already when a failed commit got as far as deleting it.
-        if (st && !DbfIo::remove(journalPath()) && QFileInfo::exists(journalPath()))
+        if (st && !DbfIo::remove(journalPath()))
             st = Status::failure(
                 QStringLiteral("Nu pot sterge jurnalul %1 din dosarul %2.").arg(JournalFile, folderName(m_folder)));
         if (!st)
