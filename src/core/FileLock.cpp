@@ -1,5 +1,7 @@
 #include "core/FileLock.h"
 
+#include "core/FileFaults.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +21,15 @@ constexpr int kSetLock = F_SETLK;
 
 bool lockOnce(int fd, FileLock::Mode mode, short type)
 {
+    if (!type && FileFaults::faultHook) {
+        FileFaults::Call call;
+        call.op = FileFaults::Op::Lock;
+        call.fd = fd;
+        if (FileFaults::ask(call) == FileFaults::Fault::Fail) {
+            errno = EIO;
+            return false;
+        }
+    }
     struct flock fl
     {};
     fl.l_type = type ? type : (mode == FileLock::Mode::Shared ? F_RDLCK : F_WRLCK);

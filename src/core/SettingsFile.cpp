@@ -1,5 +1,6 @@
 #include "core/SettingsFile.h"
 
+#include "core/FileFaults.h"
 #include "core/FileLock.h"
 #include "core/FileNames.h"
 #include "core/TextCodec.h"
@@ -10,9 +11,55 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <cmath>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 int SettingsFile::lockTimeoutMs = FileLock::DefaultTimeoutMs;
+
+namespace {
+
+// The test seam's word on one step of reading or writing `path`.
+FileFaults::Fault ask(FileFaults::Op op, const QString& path, qint64 size = 0)
+{
+    if (!FileFaults::faultHook) [[likely]]
+        return FileFaults::Fault::None;
+    FileFaults::Call call;
+    call.op = op;
+    call.path = path;
+    call.size = size;
+    return FileFaults::ask(call);
+}
+
+// Flushes the folder that `file` has just taken its name in.
+bool syncFolder(const QString& folder, const QString& file)
+{
+    if (FileFaults::faultHook) {
+        FileFaults::Call call;
+        call.op = FileFaults::Op::Sync;
+        call.path = folder;
+        call.target = file;
+        if (FileFaults::ask(call) == FileFaults::Fault::Fail)
+            return false;
+    }
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Some network file systems cannot flush a folder at all: nothing more can be done there.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
+    ::close(fd);
+    return ok;
+#else
+    return true;
+#endif
+}
+
+} // namespace
 
 SettingsFile::SettingsFile(QString path) : m_path(std::move(path)) {}
 
@@ -31,7 +78,7 @@ Result<SettingsFile::Loaded> SettingsFile::load() const
     if (!f.open(QIODevice::ReadOnly))
         return R::failure(QStringLiteral("Nu pot citi fisierul %1.").arg(QDir::toNativeSeparators(path)));
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    if (f.error() != QFileDevice::NoError || ask(FileFaults::Op::Read, path, bytes.size()) == FileFaults::Fault::Fail)
         return R::failure(QStringLiteral("Nu pot citi fisierul %1.").arg(QDir::toNativeSeparators(path)));
     const Result<TextCodec::DecodedText> decoded = TextCodec::decodeTextFile(bytes);
     if (!decoded)
@@ -66,13 +113,38 @@ QByteArray encodeAs(const QString& text, TextCodec::FileEncoding encoding)
 
 Status SettingsFile::save(const Loaded& file) const
 {
+    using FileFaults::Fault;
+    using FileFaults::Op;
     const QString target = resolvedPath();
+    const Status failed =
+        Status::failure(QStringLiteral("Nu pot scrie fisierul %1.").arg(QFileInfo(target).fileName()));
+    const QByteArray bytes = encodeAs(file.doc.toText(), file.encoding);
+    // The new text goes to a copy that is flushed and then takes the file's name in one
+    // step: readers, and the file after a power cut, have the old text or the new one.
     QSaveFile f(target);
     if (!f.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Nu pot scrie fisierul %1.").arg(QFileInfo(target).fileName()));
-    f.write(encodeAs(file.doc.toText(), file.encoding));
+        return failed;
+    const Fault written = ask(Op::Write, target, bytes.size());
+    if (written != Fault::None) {
+        if (written != Fault::Fail) { // what a full disk or a crash leaves: part of it
+            f.write(bytes.constData(), bytes.size() / 2);
+            f.flush();
+            if (written == Fault::TornCrash)
+                FileFaults::crash();
+        }
+        f.cancelWriting();
+        return failed;
+    }
+    f.write(bytes);
+    if (ask(Op::Sync, target) == Fault::Fail || ask(Op::Rename, target) == Fault::Fail) {
+        f.cancelWriting();
+        return failed;
+    }
     if (!f.commit())
-        return Status::failure(QStringLiteral("Nu pot scrie fisierul %1.").arg(QFileInfo(target).fileName()));
+        return failed;
+    // The new name must last too: a key counter that went back would give a key twice.
+    if (!syncFolder(QFileInfo(target).absolutePath(), target))
+        return failed;
     return Status::success();
 }
 

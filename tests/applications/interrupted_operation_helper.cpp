@@ -12,13 +12,18 @@
 //   deleteMonth <root>      deletes the month 10.2024 with its applications
 //   number <root>           clears the dispositions' numbers of 10.2024 and numbers the
 //                           approved ones from 100
+//   saveMany <root>         saves applications with 1 to 6 members one after the other
+//                           through ApplicationStore, printing "saved <NRCRT> <i>" after
+//                           each, until it is killed
+//   restructure <root>      widens TITULAR of Oameni.dbf, narrows it back and packs the
+//                           table, over and over until it is killed
 //   read <root>             opens the three tables, prints "sum <checksum of their files>"
 //   hold <root>             opens Cereri.dbf for writing, prints the sum and "ready",
 //                           waits for a line on stdin
 // FOCARIX_FAULT="<kind> <n>" (kind crash, torn, fail or hang) makes the n-th file
-// operation (counted from 0) end the process, end it after half a write, fail, or
-// wait for the test to kill the process. Prints
-// "ok <operations>" or "failed <operations>" when the operation returns.
+// change of the tables and their journal (counted from 0) end the process, end it after half a write, fail,
+// or wait for the test to kill the process. Prints "ok <operations>" or "failed <operations>" when the operation
+// returns.
 #include "applications/AidTable.h"
 #include "applications/ApplicationList.h"
 #include "applications/ApplicationRecord.h"
@@ -44,6 +49,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
@@ -58,8 +64,21 @@ DbfIo::Fault g_fault = DbfIo::Fault::None;
 
 bool g_hang = false;
 
-DbfIo::Fault countAndFault(DbfIo::Op)
+// The settings file's steps (the months list, the month in work) stand outside the
+// transactions, after them; tst_FaultInjection walks them on their own.
+bool onSettingsFile(const DbfIo::Call& call)
 {
+    QString path = call.target.isEmpty() ? call.path.toString() : call.target.toString();
+    if (path.isEmpty() && call.fd >= 0)
+        path = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(call.fd)).symLinkTarget();
+    return QFileInfo(path).fileName().startsWith(QLatin1String("Focarix.set"), Qt::CaseInsensitive);
+}
+
+DbfIo::Fault countAndFault(const DbfIo::Call& call)
+{
+    // Reads and locks change nothing: an end there is the same as at the next change.
+    if (call.op == DbfIo::Op::Read || call.op == DbfIo::Op::Lock || onSettingsFile(call))
+        return DbfIo::Fault::None;
     if (g_operations++ != g_faultAt)
         return DbfIo::Fault::None;
     if (g_hang) { // stopped mid-way, its locks held, until the test kills it
@@ -236,6 +255,49 @@ Status run(const QString& operation, const RuntimeContext& context)
         request.only = Numbering::Only::Aprobate;
         const auto r = Numbering(context.dataFolder()).numberDispositions(24297, request);
         return r ? Status::success() : Status::failure(r.error());
+    }
+    if (operation == QLatin1String("saveMany")) {
+        // As the editor saves them, one after the other, until the process is killed.
+        for (int i = 0;; ++i) {
+            auto members = MembersTable::createTemporary(context.tempFolder());
+            if (!members)
+                return Status::failure(members.error());
+            KeyCounters counters(context.dataFolder());
+            const int count = 1 + i % 6;
+            for (int m = 0; m < count; ++m) {
+                MemberRow row;
+                row.titular = QStringLiteral("MEMBRU %1-%2").arg(i).arg(m);
+                row.cnp = QStringLiteral("29%1%2").arg(i, 9, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+                row.venit = 10.5 * m;
+                row.calitate = m ? QStringLiteral("copil") : QStringLiteral("beneficiar");
+                if (const auto added = members.value().add(counters, ApplicationRecord::NewKey, row); !added)
+                    return Status::failure(added.error());
+            }
+            ApplicationRecord r;
+            r.lunaCrt = 24297;
+            r.titular = QStringLiteral("MEMBRU %1-0").arg(i);
+            r.cnp = QStringLiteral("29%1%2").arg(i, 9, 10, QLatin1Char('0')).arg(0, 2, 10, QLatin1Char('0'));
+            r.nrMembri = count;
+            r.tvenit = 100.5;
+            r.nrLuni = 5;
+            r.nrCere = 10000 + i;
+            const auto saved = ApplicationStore(context, clock).writeAdded(r, members.value(), AidTable());
+            if (!saved)
+                return Status::failure(saved.error());
+            std::printf("saved %lld %d\n", static_cast<long long>(saved.value()), i);
+            std::fflush(stdout);
+        }
+    }
+    if (operation == QLatin1String("restructure")) {
+        // The members' table restructured and packed over and over, until the process is killed.
+        const QString oameni = Tables::tablePath(context.dataFolder(), Tables::OameniFile);
+        for (;;) {
+            for (const int width : {40, 32})
+                if (Status st = Tables::setFieldWidth(oameni, QStringLiteral("TITULAR"), width); !st)
+                    return st;
+            if (Status st = Tables::packTable(oameni); !st)
+                return st;
+        }
     }
     return Status::failure(QStringLiteral("unknown operation"));
 }

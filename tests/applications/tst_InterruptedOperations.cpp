@@ -1,14 +1,20 @@
+#include "applications/ApplicationStore.h"
+#include "core/RuntimeContext.h"
+#include "core/SystemClock.h"
 #include "store/Tables.h"
 #include "store/dbf/DbfJournal.h"
 #include "store/dbf/DbfTable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <set>
 
 // Operations that change many rows or several tables, ended at a file operation (the
 // process killed, or killed after half a write, or the operation failing): after the
@@ -26,6 +32,8 @@ private Q_SLOTS:
     void failingAnywhere_data();
     void failingAnywhere();
     void nextProcessRollsBackWhileOthersWait();
+    void killedWhileSavingApplications();
+    void copiesLeftByInterruptedRestructureAreRemoved();
 
 private:
     struct Fixture
@@ -119,9 +127,14 @@ void TestInterruptedOperations::initTestCase()
     DbfTable::lockTimeoutMs = 2000;
     // Rows enough for the UPDATE to span several 1 MiB writes.
     const int updateRows = qEnvironmentVariableIntValue("FOCARIX_KILL_UPDATE_ROWS");
-    const QList<QPair<QString, int>> operations{{"update", updateRows > 0 ? updateRows : 3000},     {"copy", 600},  {"recalculate", 2000},
-                                                {"save", 20},         {"delete", 20}, {"setAid", 200},
-                                                {"deleteMonth", 200}, {"number", 300}};
+    const QList<QPair<QString, int>> operations{{"update", updateRows > 0 ? updateRows : 3000},
+                                                {"copy", 600},
+                                                {"recalculate", 2000},
+                                                {"save", 20},
+                                                {"delete", 20},
+                                                {"setAid", 200},
+                                                {"deleteMonth", 200},
+                                                {"number", 300}};
     for (const auto& [operation, rows] : operations) {
         Fixture f;
         f.root = m_dir.filePath(operation);
@@ -190,6 +203,7 @@ void TestInterruptedOperations::failingAnywhere()
 {
     QFETCH(QString, operation);
     const Fixture& f = fixture(operation);
+    qInfo("%lld fault points", static_cast<long long>(qMin<qint64>(f.operations, 200)));
     for (qint64 at = 0; at < qMin<qint64>(f.operations, 200); ++at) {
         const QString fault = QStringLiteral("fail %1").arg(at);
         const QString root = copyOf(f, operation);
@@ -258,6 +272,175 @@ void TestInterruptedOperations::nextProcessRollsBackWhileOthersWait()
         QCOMPARE(r->readAllStandardOutput().trimmed(), "sum " + f.before);
     }
     QVERIFY(!QFile::exists(QDir(data).filePath(DbfJournal::JournalFile)));
+}
+
+namespace {
+
+// What is wrong with the applications of a data folder: a saved one missing or not
+// whole, a key given twice, a member without its application.
+QStringList damageOf(const QString& root, const QList<QPair<qint64, int>>& saved)
+{
+    QStringList damage;
+    RuntimeContext context(root, root + QStringLiteral("/machine"));
+    SystemClock clock;
+    const ApplicationStore store(context, clock);
+    for (const auto& [nrcrt, i] : saved) {
+        const auto loaded = store.load(nrcrt);
+        const int count = 1 + i % 6;
+        if (!loaded || !loaded.value() || loaded.value()->nrCere != 10000 + i || loaded.value()->nrMembri != count) {
+            damage << QStringLiteral("application %1 is not as saved").arg(nrcrt);
+            continue;
+        }
+        const auto members = store.membersOf(nrcrt);
+        QStringList names;
+        for (const MemberRow& m : members ? members.value() : QList<MemberRow>())
+            names << m.titular;
+        QStringList expected;
+        for (int m = 0; m < count; ++m)
+            expected << QStringLiteral("MEMBRU %1-%2").arg(i).arg(m);
+        if (names != expected)
+            damage << QStringLiteral("application %1 has members %2").arg(nrcrt).arg(names.join(u','));
+    }
+    const QString data = context.dataFolder();
+    std::set<qint64> applications, members;
+    auto cereri = DbfTable::open(Tables::tablePath(data, Tables::CereriFile), DbfTable::Access::Read);
+    auto oameni = DbfTable::open(Tables::tablePath(data, Tables::OameniFile), DbfTable::Access::Read);
+    if (!cereri || !oameni)
+        return damage << QStringLiteral("the tables do not open");
+    const int nrcrt = cereri.value()->fieldIndex(QStringLiteral("NRCRT"));
+    (void)cereri.value()->scan([&](const DbfRecord& r) {
+        if (!r.isDeleted() && !applications.insert(qint64(r.value(nrcrt).toNumber())).second)
+            damage << QStringLiteral("NRCRT %1 twice").arg(r.value(nrcrt).toNumber());
+        return true;
+    });
+    const int nrom = oameni.value()->fieldIndex(QStringLiteral("NROM"));
+    const int owner = oameni.value()->fieldIndex(QStringLiteral("NRCRT"));
+    (void)oameni.value()->scan([&](const DbfRecord& r) {
+        if (r.isDeleted())
+            return true;
+        if (!members.insert(qint64(r.value(nrom).toNumber())).second)
+            damage << QStringLiteral("NROM %1 twice").arg(r.value(nrom).toNumber());
+        if (!applications.count(qint64(r.value(owner).toNumber())))
+            damage << QStringLiteral("member %1 without its application").arg(r.value(nrom).toNumber());
+        return true;
+    });
+    return damage;
+}
+
+} // namespace
+
+// A workstation saving applications is killed at random moments: every table opens
+// after it, and every application whose save had returned is there whole, with its
+// members; nothing half saved is left.
+void TestInterruptedOperations::killedWhileSavingApplications()
+{
+    const QString fixtureRoot = m_dir.filePath(QStringLiteral("saveMany"));
+    runHelper({"make", fixtureRoot, "20"}, {});
+    const Fixture f{fixtureRoot, {}, {}, 0};
+    QRandomGenerator random(21);
+    int damaged = 0;
+    qint64 saves = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int kill = 0; kill < 200; ++kill) {
+        const QString root = copyOf(f, QStringLiteral("saving"));
+        QProcess child;
+        child.start(helper(), {"saveMany", root});
+        QVERIFY(child.waitForStarted());
+        QTest::qWait(int(random.bounded(40, 400)));
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit); // killed, not ended
+        QList<QPair<qint64, int>> saved;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() == 3 && words[0] == "saved")
+                saved.append({words[1].toLongLong(), words[2].toInt()});
+        }
+        saves += saved.size();
+        QStringList damage = damageOf(root, saved);
+        if (!openTables(root + "/Data"))
+            damage << QStringLiteral("a table does not open");
+        if (!damage.isEmpty()) {
+            ++damaged;
+            qWarning("kill %d: %s", kill, qPrintable(damage.join(QStringLiteral("; "))));
+        }
+        QDir(root).removeRecursively();
+    }
+    qInfo("200 kills (seed 21), %lld applications saved before them, %d damaged, %.1f s", static_cast<long long>(saves),
+          damaged, double(timer.elapsed()) / 1000);
+    QCOMPARE(damaged, 0);
+    QVERIFY(saves > 0);
+}
+
+// A pack or restructure killed part way leaves its new copy of the table beside it;
+// the next start removes it and the table is whole. A copy still being written stays.
+void TestInterruptedOperations::copiesLeftByInterruptedRestructureAreRemoved()
+{
+    const QString fixtureRoot = m_dir.filePath(QStringLiteral("restructure"));
+    runHelper({"make", fixtureRoot, "20000"}, {});
+    const Fixture f{fixtureRoot, checksum(fixtureRoot + "/Data"), {}, 0};
+    const auto members = [](const QString& data) {
+        QStringList rows;
+        auto t = DbfTable::open(Tables::tablePath(data, Tables::OameniFile), DbfTable::Access::Read);
+        if (!t)
+            return QStringList{t.error()};
+        (void)t.value()->scan([&](const DbfRecord& r) {
+            QStringList values;
+            for (int i = 0; i < t.value()->fields().size(); ++i)
+                values << r.value(i).toText().trimmed();
+            rows << values.join(u'|');
+            return true;
+        });
+        return rows;
+    };
+    const QStringList before = members(fixtureRoot + "/Data");
+    const auto copiesIn = [](const QString& data) {
+        return QDir(data).entryList({QStringLiteral("~*.tmp")}, QDir::Files | QDir::Hidden);
+    };
+
+    QRandomGenerator random(25);
+    int left = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        const QString root = copyOf(f, QStringLiteral("restructure"));
+        const QString data = root + "/Data";
+        QProcess child;
+        child.start(helper(), {"restructure", root});
+        QVERIFY(child.waitForStarted());
+        QTest::qWait(int(random.bounded(30, 600)));
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        const int found = int(copiesIn(data).size());
+        left += found;
+        QCOMPARE(DbfTable::removeLeftCopies(data), found);
+        QVERIFY(copiesIn(data).isEmpty());
+        QVERIFY(openTables(data));
+        QCOMPARE(members(data), before);
+        QDir(root).removeRecursively();
+    }
+    qInfo("40 kills (seed 25) left %d copies, all removed", left);
+    QVERIFY(left > 0);
+
+    // Stopped while it writes its copy: the copy is its writer's and stays.
+    const QString root = copyOf(f, QStringLiteral("restructure"));
+    const QString data = root + "/Data";
+    for (int at = 1; copiesIn(data).isEmpty(); ++at) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FOCARIX_FAULT"), QStringLiteral("hang %1").arg(at));
+        child.setProcessEnvironment(env);
+        child.start(helper(), {"restructure", root});
+        QVERIFY(child.waitForReadyRead(30000));
+        if (!copiesIn(data).isEmpty()) {
+            QCOMPARE(DbfTable::removeLeftCopies(data), 0);
+            QCOMPARE(copiesIn(data).size(), 1);
+        }
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(at < 50);
+    }
+    QCOMPARE(DbfTable::removeLeftCopies(data), 1);
+    QVERIFY(openTables(data));
 }
 
 QTEST_GUILESS_MAIN(TestInterruptedOperations)

@@ -281,6 +281,8 @@ Status StartupSequence::checkTables()
 {
     setStatus(QStringLiteral("Verific baza de date ..."));
     setProgress(0);
+    // Copies that a pack or restructure interrupted last time left beside the tables.
+    DbfTable::removeLeftCopies(m_context.dataFolder());
     if (Status s = Tables::createTables(m_context); !s)
         return s;
     if (Status s = ChangeHistory::trimLog(m_context); !s)

@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <csignal>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -17,27 +16,29 @@
 
 namespace DbfIo {
 
-FaultHook faultHook = nullptr;
-
 namespace {
 
-[[noreturn]] void crash()
-{
-#ifdef Q_OS_UNIX
-    ::kill(::getpid(), SIGKILL);
-#endif
-    std::abort();
-}
-
-// The fault the test seam asks for; a crash does not return.
-Fault fault(Op op)
+Fault fault(Op op, int fd, qint64 offset = 0, qint64 size = 0)
 {
     if (!faultHook) [[likely]]
         return Fault::None;
-    const Fault f = faultHook(op);
-    if (f == Fault::Crash || (f == Fault::TornCrash && op != Op::Write))
-        crash();
-    return f;
+    Call call;
+    call.op = op;
+    call.fd = fd;
+    call.offset = offset;
+    call.size = size;
+    return FileFaults::ask(call);
+}
+
+Fault fault(Op op, const QString& path, const QString& target = QString())
+{
+    if (!faultHook) [[likely]]
+        return Fault::None;
+    Call call;
+    call.op = op;
+    call.path = path;
+    call.target = target;
+    return FileFaults::ask(call);
 }
 
 bool writeSpan(QFile& f, qint64 offset, const char* data, qint64 size)
@@ -73,6 +74,8 @@ bool writeSpan(QFile& f, qint64 offset, const char* data, qint64 size)
 
 bool readAt(QFile& f, qint64 offset, char* out, qint64 size)
 {
+    if (fault(Op::Read, f.handle(), offset, size) == Fault::Fail)
+        return false;
 #ifdef Q_OS_UNIX
     const int fd = f.handle();
     while (size > 0) {
@@ -102,12 +105,15 @@ bool readAt(QFile& f, qint64 offset, char* out, qint64 size)
 
 bool writeAt(QFile& f, qint64 offset, const char* data, qint64 size)
 {
-    switch (fault(Op::Write)) {
+    switch (fault(Op::Write, f.handle(), offset, size)) {
     case Fault::Fail:
+        return false;
+    case Fault::Short:
+        writeSpan(f, offset, data, size / 2);
         return false;
     case Fault::TornCrash:
         writeSpan(f, offset, data, size / 2);
-        crash();
+        FileFaults::crash();
     default:
         return writeSpan(f, offset, data, size);
     }
@@ -115,16 +121,19 @@ bool writeAt(QFile& f, qint64 offset, const char* data, qint64 size)
 
 bool write(QFile& f, const char* data, qint64 size)
 {
-    const Fault x = fault(Op::Write);
+    const Fault x = fault(Op::Write, f.handle(), f.pos(), size);
     if (x == Fault::Fail)
         return false;
+    const bool cut = x == Fault::TornCrash || x == Fault::Short;
     const qint64 whole = size;
     while (size > 0) {
-        const qint64 n = f.write(data, x == Fault::TornCrash ? qMax<qint64>(1, whole / 2) : size);
+        const qint64 n = f.write(data, cut ? qMax<qint64>(1, whole / 2) : size);
         if (n <= 0)
             return false;
         if (x == Fault::TornCrash)
-            crash();
+            FileFaults::crash();
+        if (x == Fault::Short)
+            return false;
         data += n;
         size -= n;
     }
@@ -133,7 +142,7 @@ bool write(QFile& f, const char* data, qint64 size)
 
 bool sync(QFile& f)
 {
-    if (fault(Op::Sync) == Fault::Fail)
+    if (fault(Op::Sync, f.handle()) == Fault::Fail)
         return false;
     f.flush();
 #if defined(Q_OS_LINUX)
@@ -146,15 +155,27 @@ bool sync(QFile& f)
 #endif
 }
 
+void startWriteback(QFile& f, qint64 offset, qint64 size)
+{
+#if defined(Q_OS_LINUX)
+    ::sync_file_range(f.handle(), off_t(offset), off_t(size), SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(f);
+    Q_UNUSED(offset);
+    Q_UNUSED(size);
+#endif
+}
+
 bool syncFolder(const QString& folder)
 {
-    if (fault(Op::Sync) == Fault::Fail)
+    if (fault(Op::Sync, folder) == Fault::Fail)
         return false;
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = ::fsync(fd) == 0;
+    // Some network file systems cannot flush a folder at all: nothing more can be done there.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
     ::close(fd);
     return ok;
 #else
@@ -165,7 +186,7 @@ bool syncFolder(const QString& folder)
 
 bool truncate(QFile& f, qint64 size)
 {
-    if (fault(Op::Truncate) == Fault::Fail)
+    if (fault(Op::Truncate, f.handle(), size) == Fault::Fail)
         return false;
 #ifdef Q_OS_UNIX
     for (;;) {
@@ -181,14 +202,14 @@ bool truncate(QFile& f, qint64 size)
 
 bool remove(const QString& path)
 {
-    if (fault(Op::Remove) == Fault::Fail)
+    if (fault(Op::Remove, path) == Fault::Fail)
         return false;
     return QFile::remove(path);
 }
 
 bool replace(const QString& source, const QString& target)
 {
-    if (fault(Op::Rename) == Fault::Fail)
+    if (fault(Op::Rename, source, target) == Fault::Fail)
         return false;
 #ifdef Q_OS_WIN
     return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
@@ -201,7 +222,7 @@ bool replace(const QString& source, const QString& target)
 
 bool renameNew(const QString& source, const QString& target)
 {
-    if (fault(Op::Rename) == Fault::Fail)
+    if (fault(Op::Rename, source, target) == Fault::Fail)
         return false;
     return QFile::rename(source, target);
 }

@@ -1,27 +1,23 @@
 #pragma once
 
+#include "core/FileFaults.h"
+
 #include <QString>
 #include <QtGlobal>
 
 class QFile;
 
 // The file operations of the dBase layer and its journal, in one place so that every
-// change made to a data file passes one point where tests can make it fail or end
-// the process, as a full disk, a lost network share or a power cut would.
+// read and change of a data file passes the test seam (core/FileFaults), where tests
+// can make it fail or end the process, as a full disk, a lost network share or a
+// power cut would.
 namespace DbfIo {
 
-enum class Op { Write, Sync, Truncate, Remove, Rename };
-
-enum class Fault {
-    None,      // the operation runs
-    Fail,      // the operation fails, nothing is written
-    Crash,     // the process ends at once (SIGKILL), before the operation
-    TornCrash, // a write stores its first half, then the process ends
-};
-
-// Test seam: asked before every operation; production leaves it empty.
-using FaultHook = Fault (*)(Op op);
-extern FaultHook faultHook;
+using FileFaults::Call;
+using FileFaults::Fault;
+using FileFaults::FaultHook;
+using FileFaults::faultHook;
+using FileFaults::Op;
 
 // Positional reads and writes of a whole span, retried on interruption.
 bool readAt(QFile& file, qint64 offset, char* out, qint64 size);
@@ -31,6 +27,9 @@ bool write(QFile& file, const char* data, qint64 size);
 // Flushes the file's data to the disk.
 bool sync(QFile& file);
 bool syncFolder(const QString& folder);
+// Starts writing a range of the file to the disk without waiting for it, so that the
+// sync() that follows has less left to wait for; a hint only, it promises nothing.
+void startWriteback(QFile& file, qint64 offset, qint64 size);
 bool truncate(QFile& file, qint64 size);
 bool remove(const QString& path);
 // Replaces `target` by `source` in one step: readers see the old file or the new one.

@@ -90,6 +90,17 @@ constexpr int kSetLock = F_SETLK;
 
 bool lockByte(int fd, int byte, bool lock = true)
 {
+    if (lock && DbfIo::faultHook) {
+        DbfIo::Call call;
+        call.op = DbfIo::Op::Lock;
+        call.fd = fd;
+        call.offset = byte;
+        call.size = 1;
+        if (FileFaults::ask(call) == DbfIo::Fault::Fail) {
+            errno = EIO;
+            return false;
+        }
+    }
     struct flock fl
     {};
     fl.l_type = lock ? F_WRLCK : F_UNLCK;
@@ -402,7 +413,9 @@ DbfJournal::State DbfJournal::probe(const QString& folder)
     if (fd < 0)
         return State::Hot; // recover() says why it cannot help
     State s = State::Hot;  // being rolled back, or to be
-    if (lockByte(fd, RecoveryByte) && !lockByte(fd, WriterByte))
+    // Live only when its writer holds the lock; a lock that cannot be asked about
+    // (an error other than "held") leaves it to recover(), which says so.
+    if (lockByte(fd, RecoveryByte) && !lockByte(fd, WriterByte) && (errno == EAGAIN || errno == EACCES))
         s = State::Live;
     closeFd(fd);
     return s;
@@ -428,6 +441,9 @@ Status DbfJournal::recover(const QString& folder)
             Status st = Status::success();
             if (lockByte(fd, WriterByte))
                 st = rollBackLeft(folder);
+            else if (errno != EAGAIN && errno != EACCES)
+                st = Status::failure(lockFileMessage(folder)
+                                     + QStringLiteral("\rO operatie intrerupta nu poate fi anulata."));
             // else its writer lives: not ours to touch
             closeFd(fd);
             return st;
@@ -532,22 +548,21 @@ Status DbfJournal::writeOut()
         return Status::success();
     const QString failed =
         QStringLiteral("Nu pot scrie jurnalul %1 in dosarul %2.").arg(JournalFile, folderName(m_folder));
-    if (!m_file) {
-        auto f = std::make_unique<QFile>(journalPath());
-        if (!f->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
-            return Status::failure(failed);
-        QByteArray header(Magic, sizeof Magic);
-        header.append(HeaderSize - qint64(sizeof Magic), '\0');
-        if (!DbfIo::write(*f, header.constData(), header.size()) || !DbfIo::sync(*f) || !DbfIo::syncFolder(m_folder)) {
-            f->close();
-            DbfIo::remove(journalPath());
-            return Status::failure(failed);
-        }
-        m_file = std::move(f);
-    }
     const quint32 length = quint32(m_pending.size() - BatchHeaderSize);
     qToLittleEndian<quint32>(length, m_pending.data());
     qToLittleEndian<quint32>(crc32(m_pending.constData() + BatchHeaderSize, length), m_pending.data() + 4);
+    if (!m_file) {
+        // The header goes with the first batch: one write, and the flush that follows
+        // makes both and the file's name in the folder durable.
+        auto f = std::make_unique<QFile>(journalPath());
+        if (!f->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+            return Status::failure(failed);
+        m_file = std::move(f);
+        m_created = true;
+        QByteArray header(Magic, sizeof Magic);
+        header.append(HeaderSize - qint64(sizeof Magic), '\0');
+        m_pending.prepend(header);
+    }
     const bool written = DbfIo::write(*m_file, m_pending.constData(), m_pending.size());
     m_pending.clear();
     m_unsynced = true;
@@ -568,12 +583,14 @@ Status DbfJournal::flush()
     if (Status st = writeOut(); !st)
         return st;
     if (m_unsynced) {
-        if (!DbfIo::sync(*m_file)) {
+        // A new journal's name must be on the disk too before a table byte is written.
+        if (!DbfIo::sync(*m_file) || (m_created && !DbfIo::syncFolder(m_folder))) {
             m_broken = true;
             return Status::failure(
                 QStringLiteral("Nu pot scrie jurnalul %1 in dosarul %2.").arg(JournalFile, folderName(m_folder)));
         }
         m_unsynced = false;
+        m_created = false;
     }
     return Status::success();
 }
@@ -616,19 +633,40 @@ Status DbfJournal::commit()
         for (const auto& t : m_tables)
             if (st && t->handle() && !DbfIo::sync(*t->handle()))
                 st = Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(t->name));
-        // Deleting the journal is the commit.
-        if (st && !DbfIo::remove(journalPath()))
+        // The commit: the journal's mark wiped and flushed. From then on it puts nothing
+        // back, also when a power cut brings back its name after it is deleted.
+        if (st && !mark(false))
             st = Status::failure(
-                QStringLiteral("Nu pot sterge jurnalul %1 din dosarul %2.").arg(JournalFile, folderName(m_folder)));
+                QStringLiteral("Nu pot scrie jurnalul %1 in dosarul %2.").arg(JournalFile, folderName(m_folder)));
         if (!st) {
+            // The mark goes back first: whatever stops the rollback, the journal still rolls back.
+            if (!mark(true)) {
+                release();
+                return Status::failure(st.error()
+                                       + QStringLiteral("\rNu se poate sti daca operatia s-a incheiat; verificati "
+                                                        "datele."));
+            }
             const Status back = rollback();
             return Status::failure(st.error()
                                    + (back ? QStringLiteral("\rNu s-a schimbat nimic.") : u'\r' + back.error()));
         }
+        // What is left is tidying up: a journal without its mark rolls nothing back, and
+        // the next opener deletes one that stays (tried twice: a failure here is no
+        // failure of the operation).
+        if (!DbfIo::remove(journalPath()))
+            (void)DbfIo::remove(journalPath());
         m_file.reset();
     }
     release();
     return Status::success();
+}
+
+bool DbfJournal::mark(bool valid)
+{
+    char bytes[sizeof Magic] = {};
+    if (valid)
+        std::memcpy(bytes, Magic, sizeof Magic);
+    return DbfIo::writeAt(*m_file, 0, bytes, sizeof bytes) && DbfIo::sync(*m_file);
 }
 
 Status DbfJournal::rollback()

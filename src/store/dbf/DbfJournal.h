@@ -19,8 +19,9 @@ class QFile;
 // Before a byte that a table held when the transaction began is overwritten, the
 // bytes it holds go to the journal (Focarix.jrn in the folder), with the table's
 // length at the start; the journal is flushed to the disk before the table is
-// written. Committing flushes the tables and deletes the journal: until that
-// moment the journal can put every table back as it was. Appends need no copy of
+// written. Committing flushes the tables, then wipes the journal's mark and flushes
+// it: until that moment the journal can put every table back as it was; after it the
+// journal is deleted, and one that a power cut brings back puts nothing back. Appends need no copy of
 // their records: the table is cut back to its old length.
 //
 // One writer per folder at a time: the writer holds byte 0 of Focarix.lck (an
@@ -30,10 +31,10 @@ class QFile;
 // the same file, before anybody reads them. Tables a transaction wrote stay locked
 // until it ends, so a table locked by somebody else is never in a live journal.
 //
-// Journal file: "FCXJRNL1" and 8 zero bytes, then batches, each a little-endian
-// length and CRC-32 of its payload, then the payload: entries 'T' (table number,
-// length at the start, file name) and 'R' (table number, offset, length, the bytes
-// as they were). A batch cut short or damaged ends the journal: it was never
+// Journal file: the mark "FCXJRNL1" (zeros once committed) and 8 zero bytes, then
+// batches, each a little-endian length and CRC-32 of its payload, then the payload:
+// entries 'T' (table number, length at the start, file name) and 'R' (table number,
+// offset, length, the bytes as they were). A batch cut short or damaged ends the journal: it was never
 // flushed, so no table byte it covers was written.
 //
 // Used through Transaction (store/Transaction.h); DbfTable finds the journal of its
@@ -114,6 +115,9 @@ private:
     Table* find(const QString& key);
     Table* tableOf(DbfTable* table);
     Status writeOut();
+    // Writes the journal's mark (valid) or wipes it, and flushes: a journal without it
+    // rolls nothing back.
+    bool mark(bool valid);
     void release();
     void activate();
     void deactivate();
@@ -128,7 +132,8 @@ private:
     int m_lockFd = -1;
     std::unique_ptr<QFile> m_file; // the journal, made at the first flush
     bool m_unsynced = false;
-    bool m_broken = false; // a write of the journal failed: it can only be rolled back
+    bool m_created = false; // made since the last flush: its folder is flushed too
+    bool m_broken = false;  // a write of the journal failed: it can only be rolled back
     QByteArray m_pending;
     std::vector<std::unique_ptr<Table>> m_tables;
 };

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <algorithm>
@@ -73,8 +74,10 @@ bool stillNamesFile(const QFile& file, const QString& path)
 #endif
 }
 
-// A new, empty file beside `path` that nobody else can have open.
-std::unique_ptr<QFile> newTempFile(const QString& path)
+// A new, empty file beside `path` that nobody else can have open, locked for as long
+// as `lock` holds it: a copy left by a writer that died is one nobody locks
+// (DbfTable::removeLeftCopies).
+std::unique_ptr<QFile> newTempFile(const QString& path, FileLock* lock)
 {
     const QFileInfo fi(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -82,8 +85,19 @@ std::unique_ptr<QFile> newTempFile(const QString& path)
                                  .arg(fi.completeBaseName())
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         auto f = std::make_unique<QFile>(fi.dir().filePath(name));
-        if (f->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return f;
+        if (!f->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
+            continue;
+        // Taken between its making and its locking for a copy left behind (and then
+        // removed): another name. A lock that fails otherwise fails the operation.
+        if (lock->tryAcquireOn(f->handle(), FileLock::Mode::Exclusive)) {
+            if (stillNamesFile(*f, f->fileName()))
+                return f;
+            lock->release();
+        } else if (errno != EAGAIN && errno != EACCES) {
+            f->close();
+            DbfIo::remove(f->fileName());
+            return nullptr;
+        }
     }
     return nullptr;
 }
@@ -343,23 +357,50 @@ Status DbfTable::create(const QString& path, const QList<DbfField>& fields, cons
 
     // Written aside and moved into place without replacing: a reader never sees a
     // half-made header, and of two workstations creating it at once one fails.
-    std::unique_ptr<QFile> tmp = newTempFile(target);
+    FileLock lock;
+    std::unique_ptr<QFile> tmp = newTempFile(target, &lock);
     if (!tmp)
         return Status::failure(QStringLiteral("Nu pot crea tabelul %1.").arg(table));
-    if (!writeAll(*tmp, bytes.constData(), bytes.size())) {
-        tmp->remove();
+    if (!writeAll(*tmp, bytes.constData(), bytes.size()) || !DbfIo::sync(*tmp)) {
+        lock.release();
+        tmp->close();
+        DbfIo::remove(tmp->fileName());
         return Status::failure(QStringLiteral("Nu pot crea tabelul %1.").arg(table));
     }
-    syncFile(*tmp);
+    lock.release();
     tmp->close();
     if (!DbfIo::renameNew(tmp->fileName(), target)) {
-        tmp->remove();
+        DbfIo::remove(tmp->fileName());
         if (QFileInfo::exists(target))
             return Status::failure(QStringLiteral("Tabelul %1 exista deja.").arg(table));
         return Status::failure(QStringLiteral("Nu pot crea tabelul %1.").arg(table));
     }
-    syncFolder(QFileInfo(target).path());
+    if (!DbfIo::syncFolder(QFileInfo(target).path()))
+        return Status::failure(QStringLiteral("Nu pot crea tabelul %1.").arg(table));
     return Status::success();
+}
+
+int DbfTable::removeLeftCopies(const QString& folder)
+{
+    static const QRegularExpression copyName(QStringLiteral("^~.+\\.[0-9a-f]{8}\\.tmp$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    int removed = 0;
+    const QFileInfoList found =
+        QDir(folder).entryInfoList({QStringLiteral("~*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& fi : found) {
+        if (!copyName.match(fi.fileName()).hasMatch())
+            continue;
+        QFile f(fi.filePath());
+        if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+            continue;
+        FileLock lock;
+        if (!lock.tryAcquireOn(f.handle(), FileLock::Mode::Exclusive))
+            continue; // being written
+        if (stillNamesFile(f, fi.filePath()) && DbfIo::remove(fi.filePath()))
+            ++removed;
+        lock.release();
+    }
+    return removed;
 }
 
 // ---- DbfTable: reading ------------------------------------------------------
@@ -556,6 +597,9 @@ Status DbfTable::writeSaved(qint64 offset, const char* data, qint64 size)
         return st;
     if (!DbfIo::writeAt(*m_file, offset, data, size))
         return Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(displayName()));
+    // The commit syncs the table: its disk starts on the bytes now, while the rest is written.
+    if (m_journal)
+        DbfIo::startWriteback(*m_file, offset, size);
     return Status::success();
 }
 
@@ -641,8 +685,11 @@ Status DbfTable::appendMany(const QList<QList<Value>>& rows)
     // records lie beyond it and no reader takes them, so a failure or a crash half way
     // leaves the table as it was.
     auto fail = [&](const Status& st) {
-        (void)writeAt(start, &DbfHeader::EndOfFile, 1); // best effort: the first error is the one reported
+        // Best effort: the first error is the one reported. The count is written again
+        // too, in case a write of it stopped part way.
+        (void)writeAt(start, &DbfHeader::EndOfFile, 1);
         (void)truncateTo(start + 1);
+        (void)writeCount();
         return st;
     };
     // In a transaction the header's count and date are saved with the end mark the
@@ -867,12 +914,15 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
     const int padding =
         qMax(0, m_headerLength - (DbfHeader::FixedLength + DbfHeader::DescriptorLength * int(m_fields.size()) + 1));
 
-    std::unique_ptr<QFile> tmp = newTempFile(m_path);
+    // Locked from its making: it becomes the table's file, and its lock the table's lock.
+    FileLock newLock;
+    std::unique_ptr<QFile> tmp = newTempFile(m_path, &newLock);
     if (!tmp)
         return Status::failure(QStringLiteral("Nu pot crea un fisier temporar langa tabelul %1.").arg(table));
     const auto abandon = [&](const QString& message) {
+        newLock.release();
         tmp->close();
-        tmp->remove();
+        DbfIo::remove(tmp->fileName());
         return Status::failure(message);
     };
     const QString writeError = QStringLiteral("Nu pot scrie copia tabelului %1.").arg(table);
@@ -917,9 +967,8 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
         return abandon(writeError);
     h.recordCount = static_cast<quint32>(kept);
     header = h.serialize(padding);
-    if (!tmp->seek(0) || !writeAll(*tmp, header.constData(), DbfHeader::FixedLength))
+    if (!tmp->seek(0) || !writeAll(*tmp, header.constData(), DbfHeader::FixedLength) || !DbfIo::sync(*tmp))
         return abandon(writeError);
-    syncFile(*tmp);
 
     // In a transaction the whole table goes to the journal: the new file takes its name.
     if (inTransaction()) {
@@ -929,15 +978,10 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
         if (!st.ok())
             return abandon(st.error());
     }
-    // Lock the new file before it takes the table's name, so nobody slips in between.
-    FileLock newLock;
-    if (!newLock.tryAcquireOn(tmp->handle(), FileLock::Mode::Exclusive))
-        return abandon(writeError);
-    if (!DbfIo::replace(tmp->fileName(), m_path)) {
-        newLock.release();
+    // The new file is locked already when it takes the table's name: nobody slips in between.
+    if (!DbfIo::replace(tmp->fileName(), m_path))
         return abandon(QStringLiteral("Nu pot inlocui tabelul %1 cu copia restructurata.").arg(table));
-    }
-    syncFolder(QFileInfo(m_path).path());
+    const bool lasting = DbfIo::syncFolder(QFileInfo(m_path).path());
     // Peers waiting on the old file find that the name moved on and lock the new one.
     m_lock.release();
     m_file = std::move(tmp);
@@ -947,6 +991,9 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
     m_headerLength = int(header.size());
     m_count = kept;
     m_dateTouched = true;
+    // The name may not outlast a power cut: said, and in a transaction rolled back.
+    if (!lasting)
+        return Status::failure(QStringLiteral("Nu pot inlocui tabelul %1 cu copia restructurata.").arg(table));
     return Status::success();
 }
 

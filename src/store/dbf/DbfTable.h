@@ -111,7 +111,9 @@ struct DbfRecordUpdate
 // A file SHORTER than the count has lost records (a copy that stopped part way):
 // it is damaged, and open() refuses it for every access until repair() mends it.
 // Pack and restructuring write a new file beside the table and rename it over the
-// table in one step; a waiting opener notices the new file and locks that one.
+// table in one step; a waiting opener notices the new file and locks that one. A copy
+// that an interrupted pack left behind is removed at the program's next start
+// (removeLeftCopies).
 //
 // Inside a transaction over the table's folder (store/Transaction.h, on this thread)
 // every write first saves in the folder's journal what it overwrites (DbfJournal), and
@@ -138,6 +140,12 @@ public:
     // whole records present, drops a partial last one and writes the end mark.
     // A table that is not cut short is left as it is (nothing done, no copy).
     static Result<DbfRepairOutcome> repair(const QString& path);
+
+    // Removes the copies that a create, pack or restructure interrupted on the way (a
+    // killed process, a power cut) left beside the tables of `folder`
+    // ("~NAME.xxxxxxxx.tmp"); a copy whose writer is still at work is locked and stays.
+    // Returns how many were removed.
+    static int removeLeftCopies(const QString& folder);
 
     virtual ~DbfTable();
 
