@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +30,8 @@ class TestMessageDialog : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The file pickers keep their history in the user's settings: a test's own, not the user's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void buttonLayout_data();
     void buttonLayout();
     void kindLook_data();
