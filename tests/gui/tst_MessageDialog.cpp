@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -374,6 +376,10 @@ void TestMessageDialog::standardTextsInRomanian()
     QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salveaza"));
 
     // The pickers as the program opens them: a file to open, one to save, a folder.
+    // Their settings (the folders of earlier runs, gone since) are the test's own
+    // and start empty: a picker asks for no text about a folder it cannot find.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
     QTemporaryDir dir;
     const auto modes = {std::pair{QFileDialog::ExistingFile, QFileDialog::AcceptOpen},
                         std::pair{QFileDialog::AnyFile, QFileDialog::AcceptSave},
