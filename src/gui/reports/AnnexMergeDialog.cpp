@@ -42,8 +42,7 @@ AnnexMergeDialog::AnnexMergeDialog(const RuntimeContext& context, Dialogs& dialo
     m_addButton->setObjectName(QStringLiteral("AddAnxB"));
     m_emptyButton->setObjectName(QStringLiteral("EmptyB"));
     m_mergeButton->setObjectName(QStringLiteral("AdunaB"));
-    for (QPushButton* b : {m_addButton, m_emptyButton, m_mergeButton})
-        b->setAutoDefault(false);
+    m_mergeButton->setDefault(true);
     connect(m_addButton, &QPushButton::clicked, this, &AnnexMergeDialog::addAnnex);
     connect(m_emptyButton, &QPushButton::clicked, this, &AnnexMergeDialog::emptyList);
     connect(m_mergeButton, &QPushButton::clicked, this, &AnnexMergeDialog::mergeAnnexes);
@@ -98,6 +97,7 @@ void AnnexMergeDialog::prepare(int annex)
 void AnnexMergeDialog::adunareAnexe(int annex)
 {
     prepare(annex);
+    m_addButton->setFocus();
     exec();
 }
 
