@@ -64,7 +64,8 @@ AnnexMergeDialog::AnnexMergeDialog(const RuntimeContext& context, Dialogs& dialo
     bottom->addStretch(1);
     bottom->addWidget(m_mergeButton);
     layout->addLayout(bottom);
-    resize(560, 360);
+    // Wide enough for the path of an annex in an office's folder of reports.
+    resize(720, 360);
 }
 
 void AnnexMergeDialog::installMenu(QMenu* utilitiesMenu)
