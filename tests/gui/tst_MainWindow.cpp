@@ -56,6 +56,7 @@ private Q_SLOTS:
     void suggestionItemBetweenBackupAndHistory();
     void recalculationUsesTheMonthInWork();
     void monthGlanceBeforeReports();
+    void listsMenuInItsOrder();
 
 private:
     template <typename T>
@@ -516,6 +517,47 @@ void TestMainWindow::recalculationUsesTheMonthInWork()
     QCOMPARE(m_dialogs->messages().size(), 2);
     QCOMPARE(m_dialogs->messages()[1].text, QStringLiteral("Recalcularea s-a incheiat cu succes!"));
     QCOMPARE(logged, QStringList{QStringLiteral("Recalculare cereri.")});
+}
+
+// The program's parts add their items to the lists menu one after another, each
+// where it can; the menu shows them in the order the clerks know, the month's
+// check and overview after the reports and above the legislation.
+void TestMainWindow::listsMenuInItsOrder()
+{
+    QMenu* menu = m_window->listsMenu();
+    const auto item = [menu](const char* name, QAction* before) {
+        auto* a = new QAction(QString::fromLatin1(name), menu);
+        a->setObjectName(QString::fromLatin1(name));
+        menu->insertAction(before, a);
+        return a;
+    };
+    QAction* heading = menu->findChild<QAction*>(QStringLiteral("N1"));
+    // As the window program's start adds them: the agency reports at the top, the
+    // suppliers' sub-menu after them, then the exports, then the person lists.
+    QAction* ajpis = item("Directiamuncii1", menu->actions().value(0));
+    item("RaportAJPISBACAU1", heading);
+    auto* suppliers = new QMenu(QStringLiteral("Raport Furnizori"), menu);
+    suppliers->menuAction()->setObjectName(QStringLiteral("RaportFurnizori1"));
+    menu->insertMenu(heading, suppliers);
+    m_window->updateMenus();
+    item("ExportDateAJPISXML1", heading);
+    item("Trezorerie1", heading);
+    QAction* f2201 = item("FormularulF2201ANAFXML1", heading);
+    for (const char* name : {"Listapersoanelorsivarsta1", "Situatiamembrilor1", "Controlbazatpeprofilulderisc1"})
+        item(name, f2201);
+    m_window->setMonthGlance([] {}, [] {}, [] { return true; });
+    m_window->updateMenus();
+
+    QStringList names;
+    for (const QAction* a : menu->actions())
+        names << a->objectName();
+    QCOMPARE(names, (QStringList{"Directiamuncii1", "RaportAJPISBACAU1", "ExportDateAJPISXML1", "RaportFurnizori1",
+                                 "Trezorerie1", "Listapersoanelorsivarsta1", "Situatiamembrilor1",
+                                 "Controlbazatpeprofilulderisc1", "FormularulF2201ANAFXML1", "VerificareLuna1",
+                                 "SituatiaLunii1", "N1", "SM1", "SM2", "SM3"}));
+    // Moved items keep their commands.
+    QCOMPARE(menu->actions().value(3)->menu(), suppliers);
+    QCOMPARE(menu->actions().value(0), ajpis);
 }
 
 QTEST_MAIN(TestMainWindow)

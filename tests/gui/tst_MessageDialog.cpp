@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,8 +31,6 @@ class TestMessageDialog : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // The file pickers keep their history in the user's settings: a test's own, not the user's.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void buttonLayout_data();
     void buttonLayout();
     void kindLook_data();
@@ -377,6 +376,10 @@ void TestMessageDialog::standardTextsInRomanian()
     QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salveaza"));
 
     // The pickers as the program opens them: a file to open, one to save, a folder.
+    // Their settings (the folders of earlier runs, gone since) are the test's own
+    // and start empty: a picker asks for no text about a folder it cannot find.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
     QTemporaryDir dir;
     const auto modes = {std::pair{QFileDialog::ExistingFile, QFileDialog::AcceptOpen},
                         std::pair{QFileDialog::AnyFile, QFileDialog::AcceptSave},

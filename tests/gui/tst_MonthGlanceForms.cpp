@@ -27,6 +27,7 @@ private Q_SLOTS:
     void offerBeforeReport_data();
     void offerBeforeReport();
     void overviewNumbersAndPdf();
+    void overviewFitsTheOfficeScreen();
 
 private:
     QString cell(QWidget* form, const char* grid, int row, int column)
@@ -185,6 +186,17 @@ void TestMonthGlanceForms::overviewNumbersAndPdf()
     m_dialogs.setNextFileName(std::nullopt); // cancelled: nothing written, nothing opened
     form.findChild<QPushButton*>("TiparesteBut")->click();
     QCOMPARE(m_dialogs.openedDocuments().size(), 1);
+}
+
+// The four figures, read, need no more room than a 1366 x 768 screen leaves a
+// window under its title bar and beside a task bar.
+void TestMonthGlanceForms::overviewFitsTheOfficeScreen()
+{
+    MonthOverviewForm form(*m_context, *m_admin, *m_month, m_dialogs);
+    QVERIFY(form.load());
+    const QSize needed = form.minimumSizeHint();
+    QVERIFY2(needed.width() <= 1366 - 16 && needed.height() <= 768 - 40 - 40,
+             qPrintable(QStringLiteral("%1x%2").arg(needed.width()).arg(needed.height())));
 }
 
 QTEST_MAIN(TestMonthGlanceForms)

@@ -31,6 +31,7 @@ private slots:
     void changedPasswordServesTheSession();
     void progressPanelFollowsTheTransfer();
     void closingStopsTheExchange();
+    void keysFollowThePanels();
 
 private:
     std::unique_ptr<RemoteBackupForm> form(int waitMs = 5000);
@@ -306,6 +307,36 @@ void tst_RemoteBackupForm::closingStopsTheExchange()
     QCOMPARE(f->openRemote(), int(QDialog::Rejected));
     QVERIFY(!safetyNet);
     QVERIFY(m_dialogs.messages().isEmpty());
+}
+
+// Worked from the keyboard: Enter in a panel's box presses that panel's button,
+// and the focus goes to the panel that comes next.
+void tst_RemoteBackupForm::keysFollowThePanels()
+{
+    auto f = form();
+    QStringList focus;
+    const auto focused = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString("<none>");
+    };
+    QTimer::singleShot(10000, f.get(), [&] { f->reject(); }); // should a step fail
+    QTimer::singleShot(0, f.get(), [&] {
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        focus << focused();
+        QTest::keyClicks(QApplication::focusWidget(), "ion@example.ro");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "secret7");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // a new account: its code is asked
+        focus << focused();
+        QTest::keyClicks(QApplication::focusWidget(), "123456"); // over the "0" shown
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        focus << focused();
+        f->reject();
+    });
+    f->openRemote();
+    QCOMPARE(focus, (QStringList{"Email", "CodConf", "SaveBut"}));
+    QVERIFY(m_server->accounts.value("ion@example.ro").confirmed);
 }
 
 QTEST_MAIN(tst_RemoteBackupForm)

@@ -41,8 +41,11 @@ DispositionNumberingDialog::DispositionNumberingDialog(Dialogs& dialogs, const Q
     m_sameNumber->setObjectName(QStringLiteral("NrFix"));
     m_numberButton->setObjectName(QStringLiteral("BitBtn1"));
     m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {m_numberButton, m_cancelButton})
-        b->setAutoDefault(false);
+    m_numberButton->setDefault(true);
+    // Tab goes down the form: the choice of applications, then the two boxes.
+    setTabOrder(m_date, m_only);
+    setTabOrder(m_only, m_clearOthers);
+    setTabOrder(m_clearOthers, m_sameNumber);
     for (QWidget* w : std::initializer_list<QWidget*>{m_firstApplication, m_lastApplication, m_firstNumber, m_date,
                                                       m_clearOthers, m_only, m_sameNumber})
         w->installEventFilter(this);

@@ -32,9 +32,8 @@ IntervalDialog::IntervalDialog(Kind kind, Dialogs& dialogs, const QDate& today, 
     // Dispositions: the first day of the next month; afterwards the date is kept.
     m_date->setDate(dispositions ? QDate(today.year(), today.month(), 1).addMonths(1) : today);
     m_listButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_listButton->setAutoDefault(false);
+    m_listButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
-    m_cancelButton->setAutoDefault(false);
     connect(m_listButton, &QPushButton::clicked, this, &IntervalDialog::list);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -33,10 +33,11 @@ ReferralNumberingDialog::ReferralNumberingDialog(Dialogs& dialogs, QWidget* pare
     m_sameAsApplication->setObjectName(QStringLiteral("NumCerere"));
     m_consecutive->setObjectName(QStringLiteral("NumNoua"));
     m_consecutive->setChecked(true);
+    for (QRadioButton* r : {m_sameAsApplication, m_consecutive})
+        r->installEventFilter(this);
     m_numberButton->setObjectName(QStringLiteral("MemoBut"));
     m_closeButton->setObjectName(QStringLiteral("CloseBut"));
-    for (QPushButton* b : {m_numberButton, m_closeButton})
-        b->setAutoDefault(false);
+    m_numberButton->setDefault(true);
     connect(m_numberButton, &QPushButton::clicked, this, &ReferralNumberingDialog::confirm);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 

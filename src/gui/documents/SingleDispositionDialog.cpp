@@ -37,9 +37,8 @@ SingleDispositionDialog::SingleDispositionDialog(Settings& settings, Dialogs& di
     for (QWidget* w : std::initializer_list<QWidget*>{m_number, m_start, m_period, m_paymentDay, m_court})
         w->installEventFilter(this);
     m_listButton->setObjectName(QStringLiteral("ListB"));
-    m_listButton->setAutoDefault(false);
+    m_listButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
-    m_cancelButton->setAutoDefault(false);
     connect(m_listButton, &QPushButton::clicked, this, &SingleDispositionDialog::list);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

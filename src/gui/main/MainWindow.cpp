@@ -29,6 +29,51 @@
 
 namespace {
 const QString GateHeading = QStringLiteral("Raport AJPIS");
+
+// The lists menu's items in the order the clerks know, whichever part installed
+// them and when. Items not named here come after the reports, above the
+// legislation heading, in the order they were added.
+const char* const ListsMenuOrder[] = {
+    "Directiamuncii1",
+    "RaportAJPISBACAU1",
+    "ExportDateAJPISXML1",
+    "RaportFurnizori1",
+    "Trezorerie1",
+    "Listapersoanelorsivarsta1",
+    "Situatiamembrilor1",
+    "Controlbazatpeprofilulderisc1",
+    "FormularulF2201ANAFXML1",
+    nullptr, // the others
+    "N1",
+    "SM1",
+    "SM2",
+    "SM3",
+};
+
+int listsMenuRank(const QAction* a)
+{
+    const QString name = a->objectName();
+    int others = 0;
+    for (int i = 0; i < int(std::size(ListsMenuOrder)); ++i) {
+        if (!ListsMenuOrder[i])
+            others = i;
+        else if (name == QLatin1String(ListsMenuOrder[i]))
+            return i;
+    }
+    return others;
+}
+
+void orderListsMenu(QMenu* menu)
+{
+    QList<QAction*> items = menu->actions();
+    std::stable_sort(items.begin(), items.end(),
+                     [](const QAction* a, const QAction* b) { return listsMenuRank(a) < listsMenuRank(b); });
+    if (items == menu->actions())
+        return;
+    for (QAction* a : items)
+        menu->removeAction(a);
+    menu->addActions(items);
+}
 } // namespace
 
 MainWindow::MainWindow(RuntimeContext& context, Settings& settings, AdminSettings& admin, Dialogs& dialogs,
@@ -201,6 +246,7 @@ void MainWindow::setStatusText(const QString& text)
 
 void MainWindow::updateMenus()
 {
+    orderListsMenu(m_listsMenu);
     for (QAction* a : m_listsMenu->actions())
         if (a->objectName() == QLatin1String("RaportAJPISBACAU1"))
             a->setVisible(m_admin.data().isBacau());

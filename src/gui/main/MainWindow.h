@@ -49,6 +49,8 @@ public:
     // An item named "RaportAJPISBACAU1" is shown only while the county is BACAU.
     QMenu* listsMenu() const { return m_listsMenu; }
     QMenu* utilitiesMenu() const { return m_utilitiesMenu; }
+    // After items were added: the lists menu's items in their order, the buttons
+    // enabled as their commands are there.
     void updateMenus();
 
     // Commands whose forms come with their own parts of the program.

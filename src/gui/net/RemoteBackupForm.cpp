@@ -26,7 +26,6 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -71,8 +70,8 @@ RemoteBackupForm::RemoteBackupForm(RemoteBackupClient::Config config, Dialogs& d
     m_code->setMaxLength(8);
     m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_code));
     code->addRow(QStringLiteral("Cod de verificare primit pe e-mail"), m_code);
-    auto* checkButton = button(QStringLiteral("Verifica Codul din e-mail"), "CheckCodB", m_codePanel);
-    code->addRow(checkButton);
+    m_checkCodeButton = button(QStringLiteral("Verifica Codul din e-mail"), "CheckCodB", m_codePanel);
+    code->addRow(m_checkCodeButton);
     layout->addWidget(m_codePanel);
 
     m_accountPanel = new QWidget(this);
@@ -137,7 +136,7 @@ RemoteBackupForm::RemoteBackupForm(RemoteBackupClient::Config config, Dialogs& d
 
     connect(m_loginButton, &QPushButton::clicked, this, &RemoteBackupForm::login);
     connect(m_sendPasswordButton, &QPushButton::clicked, this, &RemoteBackupForm::sendPassword);
-    connect(checkButton, &QPushButton::clicked, this, &RemoteBackupForm::checkCode);
+    connect(m_checkCodeButton, &QPushButton::clicked, this, &RemoteBackupForm::checkCode);
     connect(changeButton, &QPushButton::clicked, this, &RemoteBackupForm::changePassword);
     connect(m_saveButton, &QPushButton::clicked, this, &RemoteBackupForm::upload);
     connect(loadButton, &QPushButton::clicked, this, &RemoteBackupForm::showList);
@@ -196,6 +195,17 @@ void RemoteBackupForm::showPanels(bool login, bool code, bool actions, bool list
     m_accountPanel->setVisible(!login || code || actions || list);
     m_actionsPanel->setVisible(actions);
     m_listPanel->setVisible(list);
+    // Enter in a box presses its panel's button; the focus goes where the clerk goes on.
+    m_loginButton->setDefault(login);
+    m_checkCodeButton->setDefault(!login && code);
+    if (code) {
+        m_code->setFocus();
+        m_code->selectAll();
+    } else if (actions) {
+        m_saveButton->setFocus();
+    } else if (list) {
+        m_grid->setFocus();
+    }
     adjustSize();
 }
 

@@ -89,6 +89,7 @@ private:
     QPushButton* m_sendPasswordButton;
     QWidget* m_codePanel;
     QLineEdit* m_code;
+    QPushButton* m_checkCodeButton;
     QWidget* m_accountPanel;
     QLabel* m_accountEmail;
     QLabel* m_createdLabel;

@@ -62,8 +62,8 @@ SuggestionForm::SuggestionForm(Settings& settings, Dialogs& dialogs, QWidget* pa
     m_sendButton->setObjectName(QStringLiteral("MemoBut"));
     auto* closeButton = new QPushButton(QStringLiteral("&Renunt"), this);
     closeButton->setObjectName(QStringLiteral("CloseBut"));
+    m_sendButton->setDefault(true);
     for (QPushButton* b : {m_sendButton, closeButton}) {
-        b->setAutoDefault(false);
         b->setMinimumHeight(32);
         buttons->addWidget(b);
     }

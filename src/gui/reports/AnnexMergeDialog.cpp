@@ -42,8 +42,7 @@ AnnexMergeDialog::AnnexMergeDialog(const RuntimeContext& context, Dialogs& dialo
     m_addButton->setObjectName(QStringLiteral("AddAnxB"));
     m_emptyButton->setObjectName(QStringLiteral("EmptyB"));
     m_mergeButton->setObjectName(QStringLiteral("AdunaB"));
-    for (QPushButton* b : {m_addButton, m_emptyButton, m_mergeButton})
-        b->setAutoDefault(false);
+    m_mergeButton->setDefault(true);
     connect(m_addButton, &QPushButton::clicked, this, &AnnexMergeDialog::addAnnex);
     connect(m_emptyButton, &QPushButton::clicked, this, &AnnexMergeDialog::emptyList);
     connect(m_mergeButton, &QPushButton::clicked, this, &AnnexMergeDialog::mergeAnnexes);
@@ -65,7 +64,8 @@ AnnexMergeDialog::AnnexMergeDialog(const RuntimeContext& context, Dialogs& dialo
     bottom->addStretch(1);
     bottom->addWidget(m_mergeButton);
     layout->addLayout(bottom);
-    resize(560, 360);
+    // Wide enough for the path of an annex in an office's folder of reports.
+    resize(720, 360);
 }
 
 void AnnexMergeDialog::installMenu(QMenu* utilitiesMenu)
@@ -98,6 +98,7 @@ void AnnexMergeDialog::prepare(int annex)
 void AnnexMergeDialog::adunareAnexe(int annex)
 {
     prepare(annex);
+    m_addButton->setFocus();
     exec();
 }
 

@@ -32,8 +32,11 @@ ApplicationSelectionDialog::ApplicationSelectionDialog(Settings& settings, QWidg
     for (QWidget* w : {static_cast<QWidget*>(m_locality), static_cast<QWidget*>(m_firstLetter),
                        static_cast<QWidget*>(m_lastLetter), static_cast<QWidget*>(m_period)})
         w->installEventFilter(this);
-    m_chooseButton->setAutoDefault(false);
-    m_cancelButton->setAutoDefault(false);
+    m_chooseButton->setDefault(true);
+    // The period panel is above the rest: its box comes first.
+    const QList<QWidget*> order{m_period, m_locality, m_firstLetter, m_lastLetter, m_chooseButton, m_cancelButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     connect(m_chooseButton, &QPushButton::clicked, this, &ApplicationSelectionDialog::choose);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

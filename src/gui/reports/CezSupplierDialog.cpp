@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,14 +22,14 @@ CezSupplierDialog::CezSupplierDialog(Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("SelCEZ"));
     setWindowTitle(QStringLiteral("Raport CEZ - Suplimente Electrica"));
     m_supplierCombo->setObjectName(QStringLiteral("FurnE"));
+    m_supplierCombo->installEventFilter(this);
     m_sirutaEdit->setObjectName(QStringLiteral("Siruta"));
     m_sirutaEdit->setMaskInt(12);
     m_sirutaEdit->setMaskZec(0);
     m_sirutaEdit->setMaximumWidth(120);
     m_chooseButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_chooseButton->setAutoDefault(false);
+    m_chooseButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
-    m_cancelButton->setAutoDefault(false);
     connect(m_chooseButton, &QPushButton::clicked, this, &CezSupplierDialog::confirmChoice);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -82,4 +83,17 @@ void CezSupplierDialog::confirmChoice()
     if (!ProblemDialogs::present(SupplierChoice::checkCez(supplier(), siruta()), m_dialogs, this))
         return;
     accept();
+}
+
+bool CezSupplierDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter on the list goes on to the code; on the code it presses "&Am ales".
+    if (watched == m_supplierCombo && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

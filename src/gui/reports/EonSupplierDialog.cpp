@@ -29,10 +29,10 @@ EonSupplierDialog::EonSupplierDialog(Dialogs& dialogs, QWidget* parent)
     m_postalCodeGrid->verticalHeader()->hide();
     m_postalCodeGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_postalCodeGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_postalCodeGrid->installEventFilter(this);
     m_chooseButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_chooseButton->setAutoDefault(false);
+    m_chooseButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
-    m_cancelButton->setAutoDefault(false);
     connect(m_chooseButton, &QPushButton::clicked, this, &EonSupplierDialog::confirmChoice);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -104,12 +104,31 @@ void EonSupplierDialog::confirmChoice()
 
 bool EonSupplierDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_supplierCombo && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return QDialog::eventFilter(watched, event);
+    if (watched == m_supplierCombo) {
+        focusNextChild();
+        return true;
+    }
+    // Enter in the grid, or after a code typed, goes down the codes, from the last
+    // one on to "&Am ales". The code typed is kept first: its editor closes by a
+    // queued call, which the move follows.
+    if (watched == m_postalCodeGrid) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const int row = m_postalCodeGrid->currentRow();
+                const int next = m_postalCodeGrid->currentColumn() == 1 ? row + 1 : qMax(row, 0);
+                if (next < m_postalCodeGrid->rowCount())
+                    m_postalCodeGrid->setCurrentCell(next, 1);
+                else
+                    focusNextChild();
+            },
+            Qt::QueuedConnection);
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

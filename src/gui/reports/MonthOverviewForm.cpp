@@ -2,6 +2,7 @@
 
 #include "admin/AdminSettings.h"
 #include "core/RuntimeContext.h"
+#include "core/TextOps.h"
 #include "gui/widgets/Dialogs.h"
 #include "months/MonthInWork.h"
 #include "reports/OverviewPdf.h"
@@ -13,13 +14,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QTableWidget>
@@ -29,6 +30,7 @@
 namespace {
 
 const QString Heading = QStringLiteral("Situatia lunii");
+const QSize PreferredSize(1400, 900);
 
 QColor color(quint32 rgb)
 {
@@ -45,7 +47,10 @@ QChartView* chartView(const char* name, QWidget* parent)
     auto* view = new QChartView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(300, 230);
+    // Narrow enough that the four figures fit a 1366 pixels wide screen.
+    view->setMinimumSize(240, 230);
+    // Nothing to do in a chart with the keyboard: Tab goes from table to table.
+    view->setFocusPolicy(Qt::NoFocus);
     return view;
 }
 
@@ -114,7 +119,7 @@ MonthOverviewForm::MonthOverviewForm(const RuntimeContext& context, const AdminS
 {
     setObjectName(QStringLiteral("SituatiaLuniiF"));
     setWindowTitle(Heading);
-    resize(1280, 900);
+    resize(PreferredSize);
 
     m_titleLabel = new QLabel(this);
     m_titleLabel->setObjectName(QStringLiteral("Titlu"));
@@ -127,7 +132,7 @@ MonthOverviewForm::MonthOverviewForm(const RuntimeContext& context, const AdminS
     m_amountChart = chartView("GraficSume", this);
     m_bandChart = chartView("GraficBenzi", this);
     m_seasonChart = chartView("GraficSezon", this);
-    m_bandChart->setMinimumWidth(330); // eleven bands and the six classes' legend
+    m_bandChart->setMinimumWidth(290); // eleven bands and the six classes' legend
     m_statusNumbers = numbers("CifreStatut", {QStringLiteral("Statut"), QStringLiteral("Cereri")});
     m_amountNumbers = numbers("CifreSume", {QStringLiteral("Suma"), QStringLiteral("Benef."),
                                             QStringLiteral("Total lei"), QStringLiteral("Medie lei")});
@@ -143,20 +148,27 @@ MonthOverviewForm::MonthOverviewForm(const RuntimeContext& context, const AdminS
     connect(m_printButton, &QPushButton::clicked, this, &MonthOverviewForm::printPdf);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    // Four figures, each a chart with its numbers beside it.
-    auto* grid = new QGridLayout;
-    const std::pair<QChartView*, QTableWidget*> figures[] = {{m_statusChart, m_statusNumbers},
-                                                             {m_amountChart, m_amountNumbers},
-                                                             {m_bandChart, m_bandNumbers},
-                                                             {m_seasonChart, m_seasonNumbers}};
-    for (int i = 0; i < 4; ++i) {
-        auto* figure = new QHBoxLayout;
-        figure->addWidget(figures[i].first, 1);
-        figure->addWidget(figures[i].second);
-        grid->addLayout(figure, i / 2, i % 2);
+    // Four figures in two rows, each a chart with its numbers beside it. The rows
+    // share their width each on its own: the bands' chart, beside the widest table,
+    // takes the larger part of its row for its eleven bands and its legend.
+    auto* grid = new QVBoxLayout;
+    const struct
+    {
+        QChartView* chart;
+        QTableWidget* numbers;
+        int stretch;
+    } figures[] = {{m_statusChart, m_statusNumbers, 1},
+                   {m_amountChart, m_amountNumbers, 1},
+                   {m_bandChart, m_bandNumbers, 4},
+                   {m_seasonChart, m_seasonNumbers, 3}};
+    for (int r = 0; r < 2; ++r) {
+        auto* row = new QHBoxLayout;
+        for (int c = 0; c < 2; ++c) {
+            row->addWidget(figures[2 * r + c].chart, figures[2 * r + c].stretch);
+            row->addWidget(figures[2 * r + c].numbers);
+        }
+        grid->addLayout(row, 1);
     }
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_printButton);
@@ -186,8 +198,22 @@ QString MonthOverviewForm::uat() const
 
 void MonthOverviewForm::arataSituatia()
 {
-    if (load())
-        exec();
+    if (!load())
+        return;
+    fitScreen();
+    exec();
+}
+
+void MonthOverviewForm::fitScreen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    // The frame the window manager adds; before the first showing, a title bar's worth.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isEmpty())
+        frame = QSize(16, 40);
+    resize(PreferredSize.boundedTo(s->availableGeometry().size() - frame).expandedTo(minimumSizeHint()));
 }
 
 bool MonthOverviewForm::load()
@@ -290,7 +316,8 @@ void MonthOverviewForm::fillBands()
     }
     total << QString::number(o.bandTotal());
     setRow(m_bandNumbers, IncomeBand::Count, total);
-    showChart(m_bandChart, QStringLiteral("Cereri cu ajutor pe banda de venit si marimea familiei"), series, names,
+    // Two lines, as the season's title: whole over a narrow chart.
+    showChart(m_bandChart, QStringLiteral("Cereri cu ajutor pe banda de venit<br>si marimea familiei"), series, names,
               true);
 }
 
@@ -304,13 +331,16 @@ void MonthOverviewForm::fillSeason()
     for (int i = 0; i < o.season.size(); ++i) {
         const MonthOverview::SeasonMonth& m = o.season[i];
         const QString text = MonthCode::monthText(m.month);
-        names << text;
+        // Under the bars the month's short name, which reads whole in a narrow chart;
+        // the table beside gives month and year.
+        names << TextOps::monthName(m.month % 12 + 1).left(3);
         *set << double(m.active);
         setRow(m_seasonNumbers, i, {text, QString::number(m.active), money(m.aid), money(m.supplements)});
     }
     set->setColor(color(OverviewPdf::CountColor));
     series->append(set);
-    showChart(m_seasonChart, QStringLiteral("Lunile sezonului (cereri aprobate si modificate)"), series, names);
+    // Two lines: the title reads whole over a narrow chart.
+    showChart(m_seasonChart, QStringLiteral("Lunile sezonului<br>(cereri aprobate si modificate)"), series, names);
 }
 
 void MonthOverviewForm::printPdf()

@@ -30,9 +30,8 @@ PeriodDialog::PeriodDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent
         d->installEventFilter(this);
     }
     m_chooseButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_chooseButton->setAutoDefault(false);
+    m_chooseButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
-    m_cancelButton->setAutoDefault(false);
     connect(m_chooseButton, &QPushButton::clicked, this, &PeriodDialog::confirmChoice);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -35,8 +36,9 @@ TreasuryForm::TreasuryForm(Settings& settings, Dialogs& dialogs, const Clock& cl
     m_supplementBox->setObjectName(QStringLiteral("Suplim"));
     m_createButton->setObjectName(QStringLiteral("BitBtn1"));
     m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
-    m_createButton->setAutoDefault(false);
-    m_cancelButton->setAutoDefault(false);
+    m_createButton->setDefault(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_transferDate, m_aidBox, m_supplementBox})
+        w->installEventFilter(this);
     connect(m_createButton, &QPushButton::clicked, this, &TreasuryForm::createReport);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -103,6 +105,18 @@ void TreasuryForm::createReport()
         return;
     m_outputFolder = *folder;
     accept();
+}
+
+bool TreasuryForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TreasuryForm::writeReport()

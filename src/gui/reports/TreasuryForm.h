@@ -47,6 +47,9 @@ public:
     ApplicationSelectionDialog* selectionDialog() const { return m_selectionDialog; }
     const QString& outputFolder() const { return m_outputFolder; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool writeReport();
 
