@@ -26,11 +26,11 @@
 #include "gui/months/OtherMonthPicker.h"
 #include "gui/net/RemoteBackupForm.h"
 #include "gui/net/SuggestionForm.h"
-#include "gui/reports/AgencyReportCommands.h"
 #include "gui/reports/AgencyExportCommands.h"
-#include "gui/reports/TreasuryForm.h"
+#include "gui/reports/AgencyReportCommands.h"
 #include "gui/reports/MonthCheckForm.h"
 #include "gui/reports/MonthOverviewForm.h"
+#include "gui/reports/TreasuryForm.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
@@ -39,6 +39,7 @@
 #include "net/RemoteSettings.h"
 #include "net/ServerAddress.h"
 #include "store/history/ChangeHistory.h"
+#include "store/sql/BlockSummaries.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +98,8 @@ int main(int argc, char** argv)
     } else {
         context.emplace(detected);
     }
+
+    BlockSummaries::setLocalFolder(QDir(context->programFolder()).filePath(QStringLiteral("Cache")));
 
     SystemClock clock;
     QtDialogs dialogs;
