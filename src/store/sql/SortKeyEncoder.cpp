@@ -51,8 +51,20 @@ void SortKeyEncoder::appendRank(std::string& key, int rank)
 void SortKeyEncoder::appendText(std::string& key, const char* p, int length)
 {
     const auto& ranks = TextOrder::byteRanks();
-    key.push_back(TextTag);
-    for (int i = 0; i < length; ++i)
+    // One byte a character, written in place, until a rank needs more.
+    const size_t start = key.size();
+    key.resize(start + size_t(length) + 2);
+    char* out = key.data() + start;
+    *out++ = TextTag;
+    int i = 0;
+    for (; i < length; ++i) {
+        const int rank = ranks[static_cast<unsigned char>(p[i])];
+        if (rank >= 0xFE)
+            break;
+        *out++ = static_cast<char>(rank + 1);
+    }
+    key.resize(size_t(out - key.data()));
+    for (; i < length; ++i)
         appendRank(key, ranks[static_cast<unsigned char>(p[i])]);
     key.push_back('\0');
 }
