@@ -53,11 +53,14 @@ double cpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-Timing measure(int runs, const std::function<void()>& work)
+// `before`, untimed, puts back what a run starts from.
+Timing measure(int runs, const std::function<void()>& work, const std::function<void()>& before = {})
 {
     std::vector<double> walls;
     std::vector<double> cpus;
     for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
         QElapsedTimer t;
         const double c = cpuMs();
         t.start();
@@ -171,16 +174,23 @@ int main(int argc, char** argv)
            }));
     report("  painting the grid again", measure(runs, paint));
 
-    // The clerk types a name letter by letter, then clears the box.
+    // The clerk types a name letter by letter, then clears the box: each run types the
+    // letter after the ones before it.
     const QString name = list.model()->text(list.rowCount() / 2, 4);
     for (int n = 1; n <= std::min<int>(4, int(name.size())); ++n) {
         const QString prefix = name.left(n);
         int shown = 0;
-        const Timing key = measure(runs, [&] {
-            list.searchBox()->setText(prefix);
-            paint();
-            shown = list.rowCount();
-        });
+        const Timing key = measure(
+            runs,
+            [&] {
+                list.searchBox()->setText(prefix);
+                paint();
+                shown = list.rowCount();
+            },
+            [&] {
+                list.searchBox()->setText(name.left(n - 1));
+                paint();
+            });
         list.searchBox()->clear();
         report(qPrintable(QStringLiteral("search \"%1\" (%2 rows)").arg(prefix).arg(shown)), key);
     }

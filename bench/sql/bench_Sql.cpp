@@ -3,14 +3,15 @@
 // folder of 12 months × 20,000 applications (made here unless --data names one).
 //
 //   bench_Sql [--data DIR] [--months M] [--per-month N] [--runs R] [--only TEXT] [--ours-only]
-//             [--no-journal] [--sqlite FILE]
+//             [--no-journal] [--sqlite FILE] [--sqlite-sync]
 //
 // --sqlite keeps SQLite's copy of the rows in FILE (replaced when there), for timing
 // the sqlite3 shell against focarix-cli on the same rows.
 // Each statement runs once to warm the caches, then R times; the median is printed,
 // with the bytes our run read from files (rchar of /proc/self/io, whatever the cache).
 // Both sides deliver every value of every row to the caller. SQLite runs with
-// synchronous=OFF. Our statements that change several records are transactions with a
+// synchronous=OFF, with --sqlite-sync FULL (each change reaches the disk before the
+// statement ends, as ours do). Our statements that change several records are transactions with a
 // rollback journal synced to disk; --no-journal switches it off, to measure its cost
 // (the UPDATEs and the month copy, printed last).
 // The annex-13 join is FULL JOIN for us and LEFT JOIN for SQLite: the WHERE on the
@@ -55,11 +56,11 @@ void die(const QString& message)
 class Lite
 {
 public:
-    explicit Lite(const QString& path)
+    Lite(const QString& path, bool synced)
     {
         if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
             die(QStringLiteral("sqlite: cannot open %1").arg(path));
-        exec("PRAGMA synchronous=OFF");
+        exec(synced ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=OFF"));
     }
     ~Lite() { sqlite3_close(m_db); }
 
@@ -233,6 +234,7 @@ int main(int argc, char** argv)
     QString only;
     QString liteFile;
     const bool oursOnly = args.removeAll(QStringLiteral("--ours-only")) > 0;
+    const bool liteSynced = args.removeAll(QStringLiteral("--sqlite-sync")) > 0;
     DbfJournal::enabled = args.removeAll(QStringLiteral("--no-journal")) == 0;
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--data"))
@@ -288,7 +290,7 @@ int main(int argc, char** argv)
         liteFile = temp.filePath(QStringLiteral("bench.sqlite"));
     else
         QFile::remove(liteFile);
-    Lite lite(liteFile);
+    Lite lite(liteFile, liteSynced);
     if (!oursOnly) {
         std::printf("Loading the same rows into SQLite...\n");
         load(engine, lite, QStringLiteral("Cereri.dbf"), QStringLiteral("Cereri"));

@@ -86,13 +86,32 @@ void ApplicationListModel::clear()
 
 void ApplicationListModel::setSearch(const QString& prefix)
 {
-    beginResetModel();
+    // The rows shown go and the ones found come, as removals and insertions: the
+    // columns stay as they are, and so does the header over them.
+    const int shown = rowCount();
+    if (shown > 0) {
+        beginRemoveRows({}, 0, shown - 1);
+        m_hidden = true;
+        endRemoveRows();
+    }
+    // A letter more narrows the rows shown; anything else looks at them all again.
+    const bool narrower = !m_search.isEmpty() && prefix.startsWith(m_search);
     m_search = prefix;
     if (m_search.isEmpty())
         m_rows.clearFilter();
+    else if (narrower)
+        m_rows.narrowFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
     else
         m_rows.setFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
-    endResetModel();
+    m_hidden = false;
+    const int found = rowCount();
+    m_hidden = true;
+    if (found > 0) {
+        beginInsertRows({}, 0, found - 1);
+        m_hidden = false;
+        endInsertRows();
+    }
+    m_hidden = false;
 }
 
 void ApplicationListModel::sortBy(const QString& field)
@@ -104,7 +123,7 @@ void ApplicationListModel::sortBy(const QString& field)
 
 int ApplicationListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.recordCount());
+    return parent.isValid() || m_hidden ? 0 : int(m_rows.recordCount());
 }
 
 int ApplicationListModel::columnCount(const QModelIndex& parent) const

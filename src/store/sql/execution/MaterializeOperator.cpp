@@ -1,5 +1,6 @@
 #include "store/sql/execution/MaterializeOperator.h"
 
+#include "store/sql/SortKeyEncoder.h"
 #include "store/sql/binder/BoundExpression.h"
 
 #include <algorithm>
@@ -119,39 +120,7 @@ void MaterializeOperator::finish()
     for (size_t i = 1; i < n && sorted; ++i)
         sorted = !(key(i) < key(i - 1));
     if (!sorted) {
-        // The first sixteen bytes of every key as two numbers decide most comparisons
-        // without reaching into the keys; equal ones compare the rest of the keys, then
-        // the rows' order, which keeps ties as they came.
-        struct Entry
-        {
-            quint64 high, low;
-            qint64 row;
-        };
-        const auto word = [](std::string_view k, size_t from) {
-            quint64 w = 0;
-            for (size_t b = from; b < from + 8; ++b)
-                w = (w << 8) | (b < k.size() ? quint64(static_cast<unsigned char>(k[b])) : 0);
-            return w;
-        };
-        std::vector<Entry> entries(n);
-        for (size_t i = 0; i < n; ++i) {
-            const std::string_view k = key(i);
-            entries[i] = {word(k, 0), word(k, 8), qint64(i)};
-        }
-        std::sort(entries.begin(), entries.end(), [&key](const Entry& a, const Entry& b) {
-            if (a.high != b.high)
-                return a.high < b.high;
-            if (a.low != b.low)
-                return a.low < b.low;
-            const std::string_view ka = key(size_t(a.row));
-            const std::string_view kb = key(size_t(b.row));
-            if (ka != kb)
-                return ka < kb;
-            return a.row < b.row;
-        });
-        std::vector<qint64> order(n);
-        for (size_t i = 0; i < n; ++i)
-            order[i] = entries[i].row;
+        const std::vector<qint64> order = SortKeyEncoder::order(m_keyBytes, m_keyEnds);
         m_result->reorder(order);
     }
     m_keyBytes.clear();
