@@ -5,7 +5,9 @@
 // copy of the folder, copying a month into a new one and setting the aid for a month.
 //
 //   bench_ApplicationListForm [--data DIR] [--months M] [--per-month N] [--runs R] [--commands]
+//                             [--picture FILE.png]
 //
+// --picture saves the list as it was painted, after the sort, to look at.
 // Runs offscreen unless a platform is set. Each figure is the median of R runs.
 
 #include "admin/AdminSettings.h"
@@ -101,6 +103,7 @@ int main(int argc, char** argv)
     options.perMonth = 20000;
     int runs = 9;
     bool commands = false;
+    QString picture;
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args[i];
         const QString next = i + 1 < args.size() ? args[i + 1] : QString();
@@ -118,10 +121,13 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == QLatin1String("--commands")) {
             commands = true;
+        } else if (a == QLatin1String("--picture")) {
+            picture = next;
+            ++i;
         } else {
             std::fprintf(stderr,
                          "usage: bench_ApplicationListForm [--data DIR] [--months M] [--per-month N] [--runs R] "
-                         "[--commands]\n");
+                         "[--commands] [--picture FILE.png]\n");
             return 2;
         }
     }
@@ -203,6 +209,9 @@ int main(int argc, char** argv)
                list.sortBy(18);
                paint();
            }));
+
+    if (!picture.isEmpty() && !list.grab().save(picture))
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(picture));
 
     if (commands) {
         QTemporaryDir copy;

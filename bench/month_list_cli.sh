@@ -6,6 +6,7 @@
 #
 #   bench/month_list_cli.sh DATA_DIR SQLITE_FILE [RUNS] [MONTH]
 #
+# Needs the Debian packages sqlite3, strace and bc (for this bench only, not in scripts/setup).
 # MONTH is a LUNACRT value (default 24300, January 2025 of the demo folder). Pin it to
 # quiet cores, for example: taskset -c 9,10 bench/month_list_cli.sh /tmp/demo /tmp/demo.sqlite
 set -euo pipefail
