@@ -225,6 +225,70 @@ void BlockSummaries::keep(Summary summary, const DbfStamp& after, qint64 started
     }
 }
 
+void BlockSummaries::carry(const DbfStamp& before, const DbfStamp& after,
+                           const std::vector<std::pair<int, int>>& written, const QString& folder)
+{
+    if (!before.valid || !after.valid || before.key != after.key || before == after)
+        return;
+    // A whole second means times kept to the second (or coarser): another write within
+    // it would not show.
+    if (after.modified % 1000000000 == 0 || !isLocalFileSystem(folder))
+        return;
+    Store& s = store();
+    const QString prefix = before.key + u'|';
+    const auto held = [&] {
+        for (auto it = s.summaries.cbegin(); it != s.summaries.cend(); ++it)
+            if (it.key().startsWith(prefix) && (*it)->stamp == before)
+                return true;
+        return false;
+    };
+    {
+        const std::lock_guard lock(s.mutex);
+        if (!held())
+            return; // nothing to carry: no reason to wait
+    }
+    // The times the file system gives come from the coarse clock (or later); once it is
+    // past the file's time, every later write gets another time.
+    const auto coarse = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
+        return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_nsec);
+    };
+    for (int waited = 0; coarse() <= after.modified; ++waited) {
+        if (waited >= 50)
+            return;
+        const timespec pause{0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
+    const std::lock_guard lock(s.mutex);
+    bool any = false;
+    for (auto it = s.summaries.begin(); it != s.summaries.end();) {
+        if (!it.key().startsWith(prefix) || !((*it)->stamp == before)) {
+            ++it;
+            continue;
+        }
+        const QStringList parts = it.key().mid(prefix.size()).split(u'|');
+        const int offset = parts.value(0).toInt();
+        const int width = parts.value(1).toInt();
+        const bool touched = std::any_of(written.cbegin(), written.cend(), [&](const std::pair<int, int>& w) {
+            return w.first < offset + width && offset < w.first + w.second;
+        });
+        if (touched || parts.size() != 2) {
+            it = s.summaries.erase(it);
+            continue;
+        }
+        auto moved = std::make_shared<Summary>(**it);
+        moved->stamp = after;
+        *it = std::move(moved);
+        any = true;
+        ++it;
+    }
+    if (any && !s.localFolder.isEmpty()) {
+        writeCopy(s, after);
+        s.copiesRead.insert(after.key, after);
+    }
+}
+
 qint64 BlockSummaries::gatheringStart(const QString& folder)
 {
     const qint64 ours = now();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The smallest and largest value of a numeric or date field (dates as yyyyMMdd) in every block of a table's
@@ -44,6 +45,15 @@ public:
     // Keeps a summary gathered by a scan that began at `started` (as gatheringStart gave
     // it) on the file stamped `summary.stamp` and ended with the file stamped `after`.
     static void keep(Summary summary, const DbfStamp& after, qint64 started, int offset, int width);
+    // After writes of our own to a table under its exclusive lock, which took the file
+    // from the stamp `before` to `after`, `written` giving the stretches of the records
+    // that were written (offset and width): the summaries that held for `before` and
+    // cover no written byte hold for `after`; the others are dropped. They are carried
+    // only on a local file system that keeps fine times, once its clock has passed the
+    // file's new time (waiting a tick at most, the lock still held): a later write can
+    // then not leave the stamp as it is.
+    static void carry(const DbfStamp& before, const DbfStamp& after, const std::vector<std::pair<int, int>>& written,
+                      const QString& folder);
     // When a scan of a file in `folder` begins, as file times go: the earlier of this
     // machine's clock and the file server's (serverClock); 0 when the server's clock
     // cannot be read, so that nothing gathered then is kept.

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void changesAreNeverMissed();
     void datesSkipBlocksAlike_data();
     void datesSkipBlocksAlike();
+    void ownWritesKeepWhatTheyLeaveAlone_data();
+    void ownWritesKeepWhatTheyLeaveAlone();
     void copiesServeTheNextProcess_data();
     void copiesServeTheNextProcess();
     void sharesJudgeAgeByTheServersClock_data();
@@ -218,6 +220,47 @@ void TestBlockSummaries::datesSkipBlocksAlike()
     QCOMPARE(count(where, {Value::date(date)}), after);
 }
 
+// A statement of ours that writes other fields, or only deletion flags, leaves the
+// summary in use for the file as it wrote it; another workstation's write right after
+// is still seen.
+void TestBlockSummaries::ownWritesKeepWhatTheyLeaveAlone_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<qint64>("expected"); // applications of 24290 afterwards
+    QTest::addColumn<qint64>("first");    // and of 24288
+
+    QTest::newRow("another field") << "UPDATE \"Cereri.dbf\" SET ADRESA1=\"y\" WHERE LUNACRT=24289" << true
+                                   << qint64(1100) << qint64(1100);
+    QTest::newRow("the summarized field")
+        << "UPDATE \"Cereri.dbf\" SET LUNACRT=24290 WHERE NRCRT=1" << false << qint64(1101) << qint64(1099);
+    QTest::newRow("deleting") << "DELETE FROM \"Cereri.dbf\" WHERE NRCRT=1" << true << qint64(1100) << qint64(1099);
+    QTest::newRow("nothing to change") << "UPDATE \"Cereri.dbf\" SET ADRESA1=\"y\" WHERE LUNACRT=99" << true
+                                       << qint64(1100) << qint64(1100);
+}
+
+void TestBlockSummaries::ownWritesKeepWhatTheyLeaveAlone()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, kept);
+    QFETCH(qint64, expected);
+    QFETCH(qint64, first);
+
+    setModified(table(), modified(table()) - 10LL * 1000000000);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), qint64(1100));
+    QVERIFY(monthSummarized());
+    const auto done = SqlEngine(m_folder).run(statement);
+    QVERIFY2(done.ok(), qPrintable(done.error()));
+    QCOMPARE(monthSummarized(), kept);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected);
+    QCOMPARE(count(QStringLiteral("LUNACRT<24289")), first);
+
+    // The last record moves from 24290 to 24288, straight into the file.
+    writeMonthOutside(3299, 24288);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected - 1);
+    QCOMPARE(count(QStringLiteral("LUNACRT<24289")), first + 1);
+}
+
 // A workstation's next process starts with the summaries the last one kept in the local
 // folder, and only while they describe the file as it is.
 void TestBlockSummaries::copiesServeTheNextProcess_data()
@@ -262,8 +305,7 @@ void TestBlockSummaries::copiesServeTheNextProcess()
         writeMonthOutside(0, 24290);
         setModified(table(), before);
     } else if (change == QLatin1String("engine, same tick")) {
-        QVERIFY(
-            SqlEngine(m_folder).run(QStringLiteral("UPDATE \"Cereri.dbf\" SET LUNACRT=24290 WHERE NRCRT=1")).ok());
+        QVERIFY(SqlEngine(m_folder).run(QStringLiteral("UPDATE \"Cereri.dbf\" SET LUNACRT=24290 WHERE NRCRT=1")).ok());
         setModified(table(), before);
     } else if (change == QLatin1String("damage")) {
         const QString copy = QDir(local).filePath(QDir(local).entryList(QDir::Files).value(0));
