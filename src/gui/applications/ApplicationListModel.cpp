@@ -86,14 +86,15 @@ void ApplicationListModel::clear()
 
 void ApplicationListModel::setSearch(const QString& prefix)
 {
-    // The rows shown go and the ones found come, as removals and insertions: the
-    // columns stay as they are, and so does the header over them.
-    const int shown = rowCount();
-    if (shown > 0) {
+    // The rows shown go and the ones found come, as a removal and an insertion: the
+    // columns stay as they are, and so does the header over them. In between the
+    // model shows no row.
+    if (const int shown = rowCount(); shown > 0) {
         beginRemoveRows({}, 0, shown - 1);
         m_hidden = true;
         endRemoveRows();
     }
+    m_hidden = true;
     // A letter more narrows the rows shown; anything else looks at them all again.
     const bool narrower = !m_search.isEmpty() && prefix.startsWith(m_search);
     m_search = prefix;
@@ -103,10 +104,7 @@ void ApplicationListModel::setSearch(const QString& prefix)
         m_rows.narrowFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
     else
         m_rows.setFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
-    m_hidden = false;
-    const int found = rowCount();
-    m_hidden = true;
-    if (found > 0) {
+    if (const int found = int(m_rows.recordCount()); found > 0) {
         beginInsertRows({}, 0, found - 1);
         m_hidden = false;
         endInsertRows();
