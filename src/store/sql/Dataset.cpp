@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -161,6 +162,15 @@ void Dataset::sortBy(int field, int tieField)
     if (field < 0 || field >= m_rows->columnCount())
         return;
     const bool tie = tieField >= 0 && tieField < m_rows->columnCount();
+    const auto storedNumber = [this](int column) {
+        const FieldLayout* f = m_rows->fieldLayout(column);
+        return f && (f->type == 'N' || f->type == 'F');
+    };
+    if (storedNumber(field) && (!tie || storedNumber(tieField))) {
+        sortByNumbers(field, tie ? tieField : -1);
+        setFilter(m_filter);
+        return;
+    }
     // The engine's sort keys, made from the stored bytes: their byte order is ORDER BY's.
     std::string keys;
     keys.reserve(size_t(n) * 24);
@@ -168,6 +178,50 @@ void Dataset::sortBy(int field, int tieField)
     m_rows->appendSortKeys(field, tie ? tieField : -1, keys, ends);
     m_order = SortKeyEncoder::order(keys, ends);
     setFilter(m_filter);
+}
+
+void Dataset::sortByNumbers(int field, int tieField)
+{
+    // As SortKeyEncoder orders them: NULL first, then the numbers; each as one unsigned
+    // number in that order (NULL 0), read from the stored bytes of the rows a little ahead.
+    const auto rank = [this](qint64 row, int column) -> quint64 {
+        const char* record = m_rows->recordOf(row, column);
+        double v = 0;
+        if (!record
+            || !FieldCodec::readNumber(record + m_rows->fieldLayout(column)->offset, m_rows->fieldLayout(column)->width,
+                                       v))
+            return 0;
+        if (v == 0)
+            v = 0; // -0 is 0
+        quint64 u = 0;
+        std::memcpy(&u, &v, 8);
+        return (u & (quint64(1) << 63)) ? ~u : (u | (quint64(1) << 63));
+    };
+    struct Entry
+    {
+        quint64 key, tie;
+        qint64 row;
+    };
+    const qint64 n = m_rows->rowCount();
+    std::vector<Entry> entries(static_cast<size_t>(n));
+    constexpr qint64 Ahead = 16;
+    for (qint64 r = 0; r < n; ++r) {
+        if (r + Ahead < n)
+            for (const int column : {field, tieField})
+                if (const char* record = column >= 0 ? m_rows->recordOf(r + Ahead, column) : nullptr)
+                    __builtin_prefetch(record + m_rows->fieldLayout(column)->offset);
+        entries[size_t(r)] = {rank(r, field), tieField >= 0 ? rank(r, tieField) : 0, r};
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        if (a.tie != b.tie)
+            return a.tie < b.tie;
+        return a.row < b.row;
+    });
+    m_order.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        m_order[i] = entries[i].row;
 }
 
 bool Dataset::locate(const RowFilter& filter)

@@ -63,6 +63,8 @@ private:
     qint64 orderedRow(qint64 index) const { return m_order.empty() ? index : m_order[size_t(index)]; }
     bool matches(const RowFilter& filter, qint64 row) const;
     void applyFilter(const RowFilter& filter, bool narrow);
+    // sortBy for stored numeric fields: the numbers compared as numbers, no key bytes made.
+    void sortByNumbers(int field, int tieField);
 
     std::shared_ptr<const ResultSet> m_rows;
     RowFilter m_filter;

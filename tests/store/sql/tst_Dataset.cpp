@@ -22,6 +22,7 @@ private Q_SLOTS:
     void filters();
     void narrowingKeepsWhatFilteringKeeps_data();
     void narrowingKeepsWhatFilteringKeeps();
+    void sortsNumbersNullFirst();
     void sortsAsOrderBy_data();
     void sortsAsOrderBy();
     void filtersReadRomanianLetters_data();
@@ -248,6 +249,21 @@ void TestDataset::sortsAsOrderBy()
     QCOMPARE(held.position(), qint64(0));
     QCOMPARE(keys(held), keys(expected));
     QCOMPARE(held.filter().isEmpty(), !searched);
+}
+
+// Amounts sort as numbers: blank (NULL) first, then negative ones, zero, the rest.
+void TestDataset::sortsNumbersNullFirst()
+{
+    for (const char* change : {"SUMAL=-5 WHERE NRCRT=1", "SUMAL=0 WHERE NRCRT=3", "SUMAL=12.5 WHERE NRCRT=4"})
+        QVERIFY(m_engine->execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET ") + QLatin1String(change)).ok());
+    auto r = m_engine->query(QStringLiteral("SELECT * FROM \"Cereri.dbf\" ORDER BY TITULAR"));
+    QVERIFY(r.ok());
+    Dataset& ds = r.value();
+    ds.sortBy(ds.fieldIndex(QStringLiteral("SUMAL")), ds.fieldIndex(QStringLiteral("NRCRT")));
+    QList<double> seen;
+    for (ds.first(); !ds.eof(); ds.next())
+        seen.append(ds.value(QStringLiteral("NRCRT")).toNumber());
+    QCOMPARE(seen, (QList<double>{2, 5, 1, 3, 4}));
 }
 
 // Names are stored with ş/ţ (cedilla); the clerk types ș/ț (comma below) on a Romanian
