@@ -271,8 +271,15 @@ void Dataset::applyFilter(const RowFilter& filter, bool narrow)
             if (m_byArrival.size() != size_t(n))
                 m_byArrival = m_rows->rowsByArrival();
             std::vector<char> kept(size_t(n), 0);
-            for (const qint64 r : m_byArrival)
+            constexpr size_t Ahead = 8;
+            const ConditionTest* first = tests.empty() ? nullptr : &tests.front();
+            for (size_t k = 0; k < m_byArrival.size(); ++k) {
+                if (k + Ahead < m_byArrival.size() && first && first->layout)
+                    if (const char* record = m_rows->recordOf(m_byArrival[k + Ahead], first->column))
+                        __builtin_prefetch(record + first->layout->offset);
+                const qint64 r = m_byArrival[k];
                 kept[size_t(r)] = passes(r) ? 1 : 0;
+            }
             for (qint64 i = 0; i < n; ++i) {
                 const qint64 r = orderedRow(i);
                 if (kept[size_t(r)])

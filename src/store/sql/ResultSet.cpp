@@ -99,20 +99,6 @@ void ResultSet::appendSortKeys(int column, int tie, std::string& keys, std::vect
     }
 }
 
-const FieldLayout* ResultSet::fieldLayout(int column) const
-{
-    if (column < 0 || column >= int(m_sources.size()) || m_sources[size_t(column)].computed >= 0)
-        return nullptr;
-    return &m_sources[size_t(column)].layout;
-}
-
-const char* ResultSet::recordOf(qint64 row, int column) const
-{
-    if (row < 0 || row >= m_rows || !fieldLayout(column))
-        return nullptr;
-    return m_records[size_t(row) * m_projections.size() + size_t(m_sources[size_t(column)].record)];
-}
-
 QList<Value> ResultSet::row(qint64 r) const
 {
     QList<Value> out;

@@ -57,10 +57,20 @@ public:
     // The same for every row: `column`'s key, then `tie`'s unless it is -1; row i's ends at ends[i].
     void appendSortKeys(int column, int tie, std::string& keys, std::vector<size_t>& ends) const;
     // Where a plain field column lies in the stored copies; null for a computed column.
-    const FieldLayout* fieldLayout(int column) const;
+    const FieldLayout* fieldLayout(int column) const
+    {
+        if (column < 0 || column >= int(m_sources.size()) || m_sources[size_t(column)].computed >= 0)
+            return nullptr;
+        return &m_sources[size_t(column)].layout;
+    }
     // The stored copy a plain field column reads in a row; null for none (an outer
     // join's missing side) or a computed column.
-    const char* recordOf(qint64 row, int column) const;
+    const char* recordOf(qint64 row, int column) const
+    {
+        if (row < 0 || row >= m_rows || !fieldLayout(column))
+            return nullptr;
+        return m_records[size_t(row) * m_projections.size() + size_t(m_sources[size_t(column)].record)];
+    }
 
     // Building, one row at a time: every stored record (null for an outer join's
     // missing side), then the computed values.
