@@ -5,7 +5,9 @@
 // copy of the folder, copying a month into a new one and setting the aid for a month.
 //
 //   bench_ApplicationListForm [--data DIR] [--months M] [--per-month N] [--runs R] [--commands]
+//                             [--picture FILE.png]
 //
+// --picture saves the list as it was painted, after the sort, to look at.
 // Runs offscreen unless a platform is set. Each figure is the median of R runs.
 
 #include "admin/AdminSettings.h"
@@ -53,11 +55,14 @@ double cpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-Timing measure(int runs, const std::function<void()>& work)
+// `before`, untimed, puts back what a run starts from.
+Timing measure(int runs, const std::function<void()>& work, const std::function<void()>& before = {})
 {
     std::vector<double> walls;
     std::vector<double> cpus;
     for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
         QElapsedTimer t;
         const double c = cpuMs();
         t.start();
@@ -98,6 +103,7 @@ int main(int argc, char** argv)
     options.perMonth = 20000;
     int runs = 9;
     bool commands = false;
+    QString picture;
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args[i];
         const QString next = i + 1 < args.size() ? args[i + 1] : QString();
@@ -115,10 +121,13 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == QLatin1String("--commands")) {
             commands = true;
+        } else if (a == QLatin1String("--picture")) {
+            picture = next;
+            ++i;
         } else {
             std::fprintf(stderr,
                          "usage: bench_ApplicationListForm [--data DIR] [--months M] [--per-month N] [--runs R] "
-                         "[--commands]\n");
+                         "[--commands] [--picture FILE.png]\n");
             return 2;
         }
     }
@@ -171,16 +180,23 @@ int main(int argc, char** argv)
            }));
     report("  painting the grid again", measure(runs, paint));
 
-    // The clerk types a name letter by letter, then clears the box.
+    // The clerk types a name letter by letter, then clears the box: each run types the
+    // letter after the ones before it.
     const QString name = list.model()->text(list.rowCount() / 2, 4);
     for (int n = 1; n <= std::min<int>(4, int(name.size())); ++n) {
         const QString prefix = name.left(n);
         int shown = 0;
-        const Timing key = measure(runs, [&] {
-            list.searchBox()->setText(prefix);
-            paint();
-            shown = list.rowCount();
-        });
+        const Timing key = measure(
+            runs,
+            [&] {
+                list.searchBox()->setText(prefix);
+                paint();
+                shown = list.rowCount();
+            },
+            [&] {
+                list.searchBox()->setText(name.left(n - 1));
+                paint();
+            });
         list.searchBox()->clear();
         report(qPrintable(QStringLiteral("search \"%1\" (%2 rows)").arg(prefix).arg(shown)), key);
     }
@@ -193,6 +209,9 @@ int main(int argc, char** argv)
                list.sortBy(18);
                paint();
            }));
+
+    if (!picture.isEmpty() && !list.grab().save(picture))
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(picture));
 
     if (commands) {
         QTemporaryDir copy;

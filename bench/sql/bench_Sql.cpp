@@ -3,12 +3,15 @@
 // folder of 12 months × 20,000 applications (made here unless --data names one).
 //
 //   bench_Sql [--data DIR] [--months M] [--per-month N] [--runs R] [--only TEXT] [--ours-only]
-//             [--no-journal]
+//             [--no-journal] [--sqlite FILE] [--sqlite-sync]
 //
+// --sqlite keeps SQLite's copy of the rows in FILE (replaced when there), for timing
+// the sqlite3 shell against focarix-cli on the same rows.
 // Each statement runs once to warm the caches, then R times; the median is printed,
 // with the bytes our run read from files (rchar of /proc/self/io, whatever the cache).
 // Both sides deliver every value of every row to the caller. SQLite runs with
-// synchronous=OFF. Our statements that change several records are transactions with a
+// synchronous=OFF, with --sqlite-sync FULL (each change reaches the disk before the
+// statement ends, as ours do). Our statements that change several records are transactions with a
 // rollback journal synced to disk; --no-journal switches it off, to measure its cost
 // (the UPDATEs and the month copy, printed last).
 // The annex-13 join is FULL JOIN for us and LEFT JOIN for SQLite: the WHERE on the
@@ -30,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -52,11 +56,11 @@ void die(const QString& message)
 class Lite
 {
 public:
-    explicit Lite(const QString& path)
+    Lite(const QString& path, bool synced)
     {
         if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
             die(QStringLiteral("sqlite: cannot open %1").arg(path));
-        exec("PRAGMA synchronous=OFF");
+        exec(synced ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=OFF"));
     }
     ~Lite() { sqlite3_close(m_db); }
 
@@ -228,7 +232,9 @@ int main(int argc, char** argv)
     options.perMonth = 20000;
     int runs = 5;
     QString only;
+    QString liteFile;
     const bool oursOnly = args.removeAll(QStringLiteral("--ours-only")) > 0;
+    const bool liteSynced = args.removeAll(QStringLiteral("--sqlite-sync")) > 0;
     DbfJournal::enabled = args.removeAll(QStringLiteral("--no-journal")) == 0;
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--data"))
@@ -241,6 +247,8 @@ int main(int argc, char** argv)
             runs = qMax(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--only"))
             only = args[i + 1];
+        else if (args[i] == QLatin1String("--sqlite"))
+            liteFile = args[i + 1];
     }
 
     QTemporaryDir temp;
@@ -278,7 +286,11 @@ int main(int argc, char** argv)
         "FROM \"Oameni.dbf\" A JOIN \"Cereri.dbf\" B ON A.NRCRT=B.NRCRT WHERE B.LUNACRT=? "
         "AND (B.STATUT=\"APROBAT\" OR B.STATUT=\"MODIFICAT\") AND A.CALITATE<>\"beneficiar\""));
 
-    Lite lite(temp.filePath(QStringLiteral("bench.sqlite")));
+    if (liteFile.isEmpty())
+        liteFile = temp.filePath(QStringLiteral("bench.sqlite"));
+    else
+        QFile::remove(liteFile);
+    Lite lite(liteFile, liteSynced);
     if (!oursOnly) {
         std::printf("Loading the same rows into SQLite...\n");
         load(engine, lite, QStringLiteral("Cereri.dbf"), QStringLiteral("Cereri"));
@@ -380,12 +392,20 @@ int main(int argc, char** argv)
     }
 
     // Copying a month with its members into a new month, as the list's command does;
-    // the copy is deleted again between runs, untimed.
+    // the copy is deleted again between runs, untimed. It runs on a copy of the folder:
+    // deleted records stay in the file, and the folder named by --data would grow with
+    // every run of the bench.
     if (only.isEmpty() || QStringLiteral("month copy").contains(only)) {
         RuntimeContext context(temp.filePath(QStringLiteral("program")), temp.filePath(QStringLiteral("machine")));
         if (!context.prepareFolders())
             die(QStringLiteral("cannot prepare the folders"));
-        context.useNetworkFolder(data);
+        const QString copy = temp.filePath(QStringLiteral("copy"));
+        QDir().mkpath(copy);
+        for (const QFileInfo& f : QDir(data).entryInfoList(QDir::Files))
+            if (!QFile::copy(f.filePath(), QDir(copy).filePath(f.fileName())))
+                die(QStringLiteral("cannot copy %1").arg(f.fileName()));
+        const SqlEngine copyEngine(copy);
+        context.useNetworkFolder(copy);
         SystemClock clock;
         const ApplicationList list(context, clock);
         const int target = DemoDataFolder::LastMonthIndex + 1;
@@ -405,7 +425,7 @@ int main(int argc, char** argv)
                  {QStringLiteral("DELETE FROM \"Oameni.dbf\" WHERE NRCRT IN (SELECT NRCRT FROM \"Cereri.dbf\" "
                                  "WHERE LUNACRT=?)"),
                   QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE LUNACRT=?")})
-                if (auto done = engine.run(sql, {Value::number(target)}); !done)
+                if (auto done = copyEngine.run(sql, {Value::number(target)}); !done)
                     die(done.error());
         }
         std::sort(times.begin(), times.end());

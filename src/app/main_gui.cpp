@@ -16,6 +16,7 @@
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "months/MonthInWork.h"
+#include "store/sql/BlockSummaries.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,6 +72,8 @@ int main(int argc, char** argv)
     } else {
         context.emplace(detected);
     }
+
+    BlockSummaries::setLocalFolder(QDir(context->programFolder()).filePath(QStringLiteral("Cache")));
 
     SystemClock clock;
     QtDialogs dialogs;

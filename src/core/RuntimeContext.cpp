@@ -47,18 +47,16 @@ RuntimeContext::RuntimeContext(const QString& programFolder, const QString& mach
     m_operatorLabel = computeOperatorLabel();
 }
 
-RuntimeContext RuntimeContext::detect(QStringList& arguments)
+QString RuntimeContext::detectProgramFolder(const QStringList& arguments)
 {
     QString home;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--home") && i + 1 < arguments.size()) {
             home = arguments[i + 1];
-            arguments.remove(i, 2);
             break;
         }
         if (arguments[i].startsWith(QLatin1String("--home="))) {
             home = arguments[i].mid(7);
-            arguments.removeAt(i);
             break;
         }
     }
@@ -70,6 +68,22 @@ RuntimeContext RuntimeContext::detect(QStringList& arguments)
             home = exeFolder;
         else
             home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/focarix");
+    }
+    return home;
+}
+
+RuntimeContext RuntimeContext::detect(QStringList& arguments)
+{
+    const QString home = detectProgramFolder(arguments);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--home") && i + 1 < arguments.size()) {
+            arguments.remove(i, 2);
+            break;
+        }
+        if (arguments[i].startsWith(QLatin1String("--home="))) {
+            arguments.removeAt(i);
+            break;
+        }
     }
 
     QString machine = qEnvironmentVariable("FOCARIX_MACHINE_DIR");

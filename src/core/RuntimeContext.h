@@ -19,6 +19,8 @@ public:
     // $XDG_DATA_HOME/focarix. Machine folder: FOCARIX_MACHINE_DIR, else /etc/focarix
     // when it can be written, else $XDG_CONFIG_HOME/focarix.
     static RuntimeContext detect(QStringList& arguments);
+    // The program folder detect() would choose, leaving the arguments and the disk alone.
+    static QString detectProgramFolder(const QStringList& arguments);
 
     const QString& programFolder() const { return m_programFolder; }
     const QString& dataFolder() const { return m_dataFolder; }

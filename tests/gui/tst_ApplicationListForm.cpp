@@ -38,6 +38,7 @@ private Q_SLOTS:
     void searchFollowsTheTypedText_data();
     void searchFollowsTheTypedText();
     void searchReadsCommaBelowLetters();
+    void searchWidensWhenALetterGoes();
     void sortKeepsTheApplication();
     void deleteFirstAndLaterRows();
     void enterModifiesTheCurrentApplication();
@@ -269,6 +270,20 @@ void TestApplicationListForm::searchReadsCommaBelowLetters()
     QCOMPARE(m_form->searchBox()->text(), QStringLiteral("ȘTEF"));
     QCOMPARE(holders(), QStringList({QStringLiteral("ŞTEFAN ANA")}));
     QCOMPARE(m_form->countText(), QStringLiteral("1"));
+}
+
+// Typing narrows the rows shown; taking a letter back shows again what it had hidden.
+void TestApplicationListForm::searchWidensWhenALetterGoes()
+{
+    QVERIFY(m_form->deschide());
+    QTest::keyClicks(m_form->searchBox(), "pope");
+    QCOMPARE(holders(), QStringList({"POPESCU ION"}));
+    QTest::keyClick(m_form->searchBox(), Qt::Key_Backspace);
+    QCOMPARE(m_form->searchBox()->text(), QStringLiteral("POP"));
+    QCOMPARE(holders(), QStringList({"POPA VASILE", "POPESCU ION"}));
+    QCOMPARE(m_form->countText(), QStringLiteral("2"));
+    QTest::keyClicks(m_form->searchBox(), "a");
+    QCOMPARE(holders(), QStringList({"POPA VASILE"}));
 }
 
 void TestApplicationListForm::sortKeepsTheApplication()

@@ -7,6 +7,7 @@
 #include "gui/applications/AidSwitchDialog.h"
 #include "gui/applications/ApplicationDateDialog.h"
 #include "gui/applications/ApplicationEditor.h"
+#include "gui/applications/ApplicationListDelegate.h"
 #include "gui/applications/ApplicationListModel.h"
 #include "gui/applications/GridExportDialog.h"
 #include "gui/applications/MonthCountDialog.h"
@@ -152,6 +153,7 @@ void ApplicationListForm::buildForm()
     m_header->setObjectName(QStringLiteral("DBGrid1Header"));
     m_grid->setHorizontalHeader(m_header);
     m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new ApplicationListDelegate(m_grid));
     const QList<ApplicationListModel::Column>& columns = ApplicationListModel::columns();
     for (int c = 0; c < columns.size();) {
         int last = c;

@@ -86,13 +86,30 @@ void ApplicationListModel::clear()
 
 void ApplicationListModel::setSearch(const QString& prefix)
 {
-    beginResetModel();
+    // The rows shown go and the ones found come, as a removal and an insertion: the
+    // columns stay as they are, and so does the header over them. In between the
+    // model shows no row.
+    if (const int shown = rowCount(); shown > 0) {
+        beginRemoveRows({}, 0, shown - 1);
+        m_hidden = true;
+        endRemoveRows();
+    }
+    m_hidden = true;
+    // A letter more narrows the rows shown; anything else looks at them all again.
+    const bool narrower = !m_search.isEmpty() && prefix.startsWith(m_search);
     m_search = prefix;
     if (m_search.isEmpty())
         m_rows.clearFilter();
+    else if (narrower)
+        m_rows.narrowFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
     else
         m_rows.setFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
-    endResetModel();
+    if (const int found = int(m_rows.recordCount()); found > 0) {
+        beginInsertRows({}, 0, found - 1);
+        m_hidden = false;
+        endInsertRows();
+    }
+    m_hidden = false;
 }
 
 void ApplicationListModel::sortBy(const QString& field)
@@ -104,7 +121,7 @@ void ApplicationListModel::sortBy(const QString& field)
 
 int ApplicationListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.recordCount());
+    return parent.isValid() || m_hidden ? 0 : int(m_rows.recordCount());
 }
 
 int ApplicationListModel::columnCount(const QModelIndex& parent) const

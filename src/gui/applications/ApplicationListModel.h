@@ -57,4 +57,5 @@ private:
     // after a sort or search then reads no field.
     mutable std::vector<qint64> m_keys;
     QString m_search;
+    bool m_hidden = false; // between the removal of the rows shown and the insertion of the ones found
 };

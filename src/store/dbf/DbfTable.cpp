@@ -518,6 +518,13 @@ quint64 DbfTable::writesTo(const QString& key)
     return c.all + c.perFile.value(key);
 }
 
+bool DbfTable::writtenHere(const QString& key)
+{
+    WriteCounts& c = writeCounts();
+    const std::lock_guard lock(c.mutex);
+    return c.perFile.contains(key);
+}
+
 DbfStamp DbfTable::stamp() const
 {
     DbfStamp s;
@@ -648,10 +655,11 @@ Status DbfTable::encodeRow(const QList<Value>& values, char* out) const
     if (values.size() > m_fields.size())
         return Status::failure(QStringLiteral("Prea multe valori pentru tabelul %1.").arg(displayName()));
     out[0] = ' ';
+    const QString name = displayName(); // for the messages, made once
     for (int i = 0; i < m_fields.size(); ++i) {
         const DbfField& f = m_fields.at(i);
         if (i < values.size()) {
-            const Status st = DbfFieldCodec::encode(f, values.at(i), out + f.offset, m_codePage, displayName());
+            const Status st = DbfFieldCodec::encode(f, values.at(i), out + f.offset, m_codePage, name);
             if (!st.ok())
                 return st;
         } else {
@@ -741,6 +749,7 @@ Status DbfTable::updateMany(const QList<DbfRecordUpdate>& records)
     // that does not fit leaves the table untouched.
     std::vector<Patch> patches;
     std::vector<char> encoded;
+    const QString name = displayName(); // for the messages, made once
     for (const DbfRecordUpdate& r : records) {
         st = checkRecno(r.recno);
         if (!st.ok())
@@ -752,7 +761,7 @@ Status DbfTable::updateMany(const QList<DbfRecordUpdate>& records)
             const DbfField& f = m_fields.at(change.first);
             const size_t at = encoded.size();
             encoded.resize(at + size_t(f.width));
-            st = DbfFieldCodec::encode(f, change.second, encoded.data() + at, m_codePage, displayName());
+            st = DbfFieldCodec::encode(f, change.second, encoded.data() + at, m_codePage, name);
             if (!st.ok())
                 return st;
             patches.push_back({r.recno, f.offset, f.width, at});

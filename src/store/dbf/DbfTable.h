@@ -168,6 +168,8 @@ public:
     // A number that grows with every write this process makes to the file of `key`
     // (a rollback by a journal counts as a write to every file).
     static quint64 writesTo(const QString& key);
+    // Whether this process has written the file of `key` itself (rollbacks aside).
+    static bool writtenHere(const QString& key);
     // Reads one record by number.
     Result<QList<Value>> read(qint64 recno) const;
 

@@ -43,6 +43,9 @@ public:
 
     // Shows only the records the filter keeps; goes to the first. Unknown fields keep nothing.
     void setFilter(const RowFilter& filter);
+    // The same for a filter that keeps none of the records the current one drops (a
+    // longer prefix of the same text): only the records shown now are looked at.
+    void narrowFilter(const RowFilter& filter);
     void clearFilter();
     const RowFilter& filter() const { return m_filter; }
 
@@ -59,12 +62,16 @@ private:
     qint64 rowAt(qint64 position) const;
     qint64 orderedRow(qint64 index) const { return m_order.empty() ? index : m_order[size_t(index)]; }
     bool matches(const RowFilter& filter, qint64 row) const;
+    void applyFilter(const RowFilter& filter, bool narrow);
+    // sortBy for stored numeric fields: the numbers compared as numbers, no key bytes made.
+    void sortByNumbers(int field, int tieField);
 
     std::shared_ptr<const ResultSet> m_rows;
     RowFilter m_filter;
     bool m_filtered = false;
-    std::vector<qint64> m_visible; // result rows the filter keeps, in the current order
-    std::vector<qint64> m_order;   // result rows in the sorted order; empty: the result's own
+    std::vector<qint64> m_visible;   // result rows the filter keeps, in the current order
+    std::vector<qint64> m_order;     // result rows in the sorted order; empty: the result's own
+    std::vector<qint64> m_byArrival; // result rows in the order their copies lie in memory; made at the first filter
     qint64 m_position = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -1,6 +1,7 @@
 #include "store/sql/ResultSet.h"
 
 #include "store/sql/FieldCodec.h"
+#include "store/sql/SortKeyEncoder.h"
 
 #include <cstring>
 
@@ -61,6 +62,43 @@ Value ResultSet::value(qint64 row, int column) const
     return record ? FieldCodec::decode(record, s.layout) : Value::null();
 }
 
+void ResultSet::appendSortKey(qint64 row, int column, std::string& key) const
+{
+    if (row >= 0 && row < m_rows && column >= 0 && column < int(m_sources.size())) {
+        const Source& s = m_sources[size_t(column)];
+        if (s.computed < 0) {
+            SortKeyEncoder::appendField(key, m_records[size_t(row) * m_projections.size() + size_t(s.record)], s.layout,
+                                        false);
+            return;
+        }
+    }
+    SortKeyEncoder::append(key, value(row, column), false);
+}
+
+void ResultSet::appendSortKeys(int column, int tie, std::string& keys, std::vector<size_t>& ends) const
+{
+    ends.resize(size_t(m_rows));
+    // The rows' copies lie apart in the order the scan met them: the fields of the rows a
+    // little ahead are fetched while the current ones are encoded.
+    constexpr qint64 Ahead = 16;
+    const auto fetch = [this](qint64 row, int c) {
+        const FieldLayout* layout = fieldLayout(c);
+        if (const char* record = layout ? recordOf(row, c) : nullptr)
+            __builtin_prefetch(record + layout->offset);
+    };
+    for (qint64 r = 0; r < m_rows; ++r) {
+        if (r + Ahead < m_rows) {
+            fetch(r + Ahead, column);
+            if (tie >= 0)
+                fetch(r + Ahead, tie);
+        }
+        appendSortKey(r, column, keys);
+        if (tie >= 0)
+            appendSortKey(r, tie, keys);
+        ends[size_t(r)] = keys.size();
+    }
+}
+
 QList<Value> ResultSet::row(qint64 r) const
 {
     QList<Value> out;
@@ -85,4 +123,19 @@ void ResultSet::reorder(const std::vector<qint64>& order)
     }
     m_records = std::move(records);
     m_computed = std::move(computed);
+    std::vector<qint64> arrival(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        arrival[i] = m_arrival.empty() ? order[i] : m_arrival[size_t(order[i])];
+    m_arrival = std::move(arrival);
+}
+
+std::vector<qint64> ResultSet::rowsByArrival() const
+{
+    std::vector<qint64> rows(static_cast<size_t>(m_rows));
+    for (qint64 r = 0; r < m_rows; ++r)
+        rows[size_t(r)] = r;
+    if (m_arrival.size() == size_t(m_rows))
+        for (qint64 r = 0; r < m_rows; ++r)
+            rows[size_t(m_arrival[size_t(r)])] = r;
+    return rows;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // The rows a SELECT produced. Columns that are plain fields keep the record bytes
@@ -51,6 +52,25 @@ public:
 
     Value value(qint64 row, int column) const;
     QList<Value> row(qint64 row) const;
+    // Appends the cell's ORDER BY key (SortKeyEncoder), from the stored bytes when it has them.
+    void appendSortKey(qint64 row, int column, std::string& key) const;
+    // The same for every row: `column`'s key, then `tie`'s unless it is -1; row i's ends at ends[i].
+    void appendSortKeys(int column, int tie, std::string& keys, std::vector<size_t>& ends) const;
+    // Where a plain field column lies in the stored copies; null for a computed column.
+    const FieldLayout* fieldLayout(int column) const
+    {
+        if (column < 0 || column >= int(m_sources.size()) || m_sources[size_t(column)].computed >= 0)
+            return nullptr;
+        return &m_sources[size_t(column)].layout;
+    }
+    // The stored copy a plain field column reads in a row; null for none (an outer
+    // join's missing side) or a computed column.
+    const char* recordOf(qint64 row, int column) const
+    {
+        if (row < 0 || row >= m_rows || !fieldLayout(column))
+            return nullptr;
+        return m_records[size_t(row) * m_projections.size() + size_t(m_sources[size_t(column)].record)];
+    }
 
     // Building, one row at a time: every stored record (null for an outer join's
     // missing side), then the computed values.
@@ -59,6 +79,9 @@ public:
     void endRow() { ++m_rows; }
     void reorder(const std::vector<qint64>& order);
     void reserve(qint64 rows);
+    // The rows in the order they were added, which is the order their copies lie in
+    // memory: a pass over every row in this order reads memory front to back.
+    std::vector<qint64> rowsByArrival() const;
 
 private:
     QList<Column> m_columns;
@@ -70,4 +93,5 @@ private:
     std::vector<const char*> m_records; // rows × records; null for none
     std::shared_ptr<RecordArena> m_arena = std::make_shared<RecordArena>();
     std::vector<Value> m_computed; // rows × computed
+    std::vector<qint64> m_arrival; // of every row, when it was added; empty: in order
 };

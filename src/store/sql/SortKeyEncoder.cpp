@@ -5,7 +5,9 @@
 #include "store/sql/TextOrder.h"
 #include "store/sql/ValueOps.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -26,8 +28,11 @@ void SortKeyEncoder::appendNumber(std::string& key, double v)
     quint64 u = 0;
     std::memcpy(&u, &v, 8);
     u = (u & (quint64(1) << 63)) ? ~u : (u | (quint64(1) << 63));
-    key.push_back(NumberTag);
-    appendBigEndian(key, u);
+    char bytes[9];
+    bytes[0] = NumberTag;
+    for (int i = 0; i < 8; ++i)
+        bytes[1 + i] = static_cast<char>((u >> ((7 - i) * 8)) & 0xFF);
+    key.append(bytes, sizeof bytes);
 }
 
 // Each character is its rank plus one, so that the terminator 0 sorts before every
@@ -51,8 +56,20 @@ void SortKeyEncoder::appendRank(std::string& key, int rank)
 void SortKeyEncoder::appendText(std::string& key, const char* p, int length)
 {
     const auto& ranks = TextOrder::byteRanks();
-    key.push_back(TextTag);
-    for (int i = 0; i < length; ++i)
+    // One byte a character, written in place, until a rank needs more.
+    const size_t start = key.size();
+    key.resize(start + size_t(length) + 2);
+    char* out = key.data() + start;
+    *out++ = TextTag;
+    int i = 0;
+    for (; i < length; ++i) {
+        const int rank = ranks[static_cast<unsigned char>(p[i])];
+        if (rank >= 0xFE)
+            break;
+        *out++ = static_cast<char>(rank + 1);
+    }
+    key.resize(size_t(out - key.data()));
+    for (; i < length; ++i)
         appendRank(key, ranks[static_cast<unsigned char>(p[i])]);
     key.push_back('\0');
 }
@@ -115,4 +132,46 @@ void SortKeyEncoder::appendField(std::string& key, const char* record, const Fie
         return;
     }
     append(key, record ? FieldCodec::decode(record, f) : Value::null(), descending);
+}
+
+std::vector<qint64> SortKeyEncoder::order(const std::string& keys, const std::vector<size_t>& ends)
+{
+    const size_t n = ends.size();
+    const auto key = [&](size_t i) {
+        const size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(keys.data() + begin, ends[i] - begin);
+    };
+    // The first sixteen bytes of every key as two numbers decide most comparisons
+    // without reaching into the keys; equal ones compare the rest, then the rows.
+    struct Entry
+    {
+        quint64 high, low;
+        qint64 row;
+    };
+    const auto word = [](std::string_view k, size_t from) {
+        quint64 w = 0;
+        for (size_t b = from; b < from + 8; ++b)
+            w = (w << 8) | (b < k.size() ? quint64(static_cast<unsigned char>(k[b])) : 0);
+        return w;
+    };
+    std::vector<Entry> entries(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view k = key(i);
+        entries[i] = {word(k, 0), word(k, 8), qint64(i)};
+    }
+    std::sort(entries.begin(), entries.end(), [&key](const Entry& a, const Entry& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        const std::string_view ka = key(size_t(a.row));
+        const std::string_view kb = key(size_t(b.row));
+        if (ka != kb)
+            return ka < kb;
+        return a.row < b.row;
+    });
+    std::vector<qint64> out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = entries[i].row;
+    return out;
 }

@@ -18,21 +18,32 @@ class TestBlockSummaries : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void cleanup();
     void changesAreNeverMissed_data();
     void changesAreNeverMissed();
     void datesSkipBlocksAlike_data();
     void datesSkipBlocksAlike();
+    void ownWritesKeepWhatTheyLeaveAlone_data();
+    void ownWritesKeepWhatTheyLeaveAlone();
+    void copiesServeTheNextProcess_data();
+    void copiesServeTheNextProcess();
+    void sharesJudgeAgeByTheServersClock_data();
+    void sharesJudgeAgeByTheServersClock();
+    void probingLeavesNoFile();
 
 private:
-    QString table() const { return QDir(m_dir->path()).filePath(QStringLiteral("Cereri.dbf")); }
+    QString table() const { return QDir(m_folder).filePath(QStringLiteral("Cereri.dbf")); }
     qint64 count(const QString& where, const QList<Value>& params = {});
     // Sets the file's modification time, to the nanosecond.
     static void setModified(const QString& path, qint64 ns);
     static qint64 modified(const QString& path);
     // Writes a month into record `recno` as another workstation would: straight into the file.
     void writeMonthOutside(qint64 recno, int month);
+    // Whether the process holds a summary of LUNACRT for the file as it is now.
+    bool monthSummarized() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder; // of the table
     int m_headerLength = 0;
     int m_recordLength = 0;
     int m_monthOffset = 0;
@@ -44,8 +55,10 @@ private:
 void TestBlockSummaries::init()
 {
     BlockSummaries::clear();
+    BlockSummaries::setLocalFolder(QString());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    m_folder = m_dir->path();
     QList<DbfField> fields{{QStringLiteral("NRCRT"), 'N', 10, 0, 0},
                            {QStringLiteral("LUNACRT"), 'N', 6, 0, 0},
                            {QStringLiteral("DATACERE"), 'D', 8, 0, 0}};
@@ -67,9 +80,22 @@ void TestBlockSummaries::init()
     m_dateOffset = t.value()->fields()[2].offset;
 }
 
+void TestBlockSummaries::cleanup()
+{
+    static const auto usual = BlockSummaries::serverClock;
+    BlockSummaries::serverClock = usual;
+    BlockSummaries::setLocalFolder(QString());
+}
+
+bool TestBlockSummaries::monthSummarized() const
+{
+    auto t = DbfTable::open(table(), DbfTable::Access::Read);
+    return t.ok() && BlockSummaries::find(t.value()->stamp(), m_monthOffset, 6) != nullptr;
+}
+
 qint64 TestBlockSummaries::count(const QString& where, const QList<Value>& params)
 {
-    const SqlEngine engine(m_dir->path());
+    const SqlEngine engine(m_folder);
     auto r = engine.query(QStringLiteral("SELECT COUNT(*) AS N FROM \"Cereri.dbf\" WHERE ") + where, params);
     if (!r.ok() || r.value().isEmpty())
         return -1;
@@ -192,6 +218,161 @@ void TestBlockSummaries::datesSkipBlocksAlike()
     QCOMPARE(f.write("20250301"), qint64(8));
     f.close();
     QCOMPARE(count(where, {Value::date(date)}), after);
+}
+
+// A statement of ours that writes other fields, or only deletion flags, leaves the
+// summary in use for the file as it wrote it; another workstation's write right after
+// is still seen.
+void TestBlockSummaries::ownWritesKeepWhatTheyLeaveAlone_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<qint64>("expected"); // applications of 24290 afterwards
+    QTest::addColumn<qint64>("first");    // and of 24288
+
+    QTest::newRow("another field") << "UPDATE \"Cereri.dbf\" SET ADRESA1=\"y\" WHERE LUNACRT=24289" << true
+                                   << qint64(1100) << qint64(1100);
+    QTest::newRow("the summarized field")
+        << "UPDATE \"Cereri.dbf\" SET LUNACRT=24290 WHERE NRCRT=1" << false << qint64(1101) << qint64(1099);
+    QTest::newRow("deleting") << "DELETE FROM \"Cereri.dbf\" WHERE NRCRT=1" << true << qint64(1100) << qint64(1099);
+    QTest::newRow("nothing to change") << "UPDATE \"Cereri.dbf\" SET ADRESA1=\"y\" WHERE LUNACRT=99" << true
+                                       << qint64(1100) << qint64(1100);
+}
+
+void TestBlockSummaries::ownWritesKeepWhatTheyLeaveAlone()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, kept);
+    QFETCH(qint64, expected);
+    QFETCH(qint64, first);
+
+    setModified(table(), modified(table()) - 10LL * 1000000000);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), qint64(1100));
+    QVERIFY(monthSummarized());
+    const auto done = SqlEngine(m_folder).run(statement);
+    QVERIFY2(done.ok(), qPrintable(done.error()));
+    QCOMPARE(monthSummarized(), kept);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected);
+    QCOMPARE(count(QStringLiteral("LUNACRT<24289")), first);
+
+    // The last record moves from 24290 to 24288, straight into the file.
+    writeMonthOutside(3299, 24288);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected - 1);
+    QCOMPARE(count(QStringLiteral("LUNACRT<24289")), first + 1);
+}
+
+// A workstation's next process starts with the summaries the last one kept in the local
+// folder, and only while they describe the file as it is.
+void TestBlockSummaries::copiesServeTheNextProcess_data()
+{
+    QTest::addColumn<bool>("oldFile");    // the file's time is old when the summary is gathered
+    QTest::addColumn<QString>("change");  // what happens between the two processes
+    QTest::addColumn<bool>("taken");      // the next process starts with the summary
+    QTest::addColumn<qint64>("expected"); // applications of 24290 then
+
+    QTest::newRow("nothing") << true << "none" << true << qint64(1100);
+    QTest::newRow("another workstation writes") << true << "outside" << false << qint64(1101);
+    QTest::newRow("written in the gathering's tick: no copy kept")
+        << false << "outside, same tick" << false << qint64(1101);
+    QTest::newRow("the process wrote the table itself") << true << "engine, same tick" << false << qint64(1101);
+    QTest::newRow("the copy is damaged") << true << "damage" << false << qint64(1100);
+    QTest::newRow("the table is replaced by a copy of itself") << true << "replace" << false << qint64(1100);
+}
+
+void TestBlockSummaries::copiesServeTheNextProcess()
+{
+    QFETCH(bool, oldFile);
+    QFETCH(QString, change);
+    QFETCH(bool, taken);
+    QFETCH(qint64, expected);
+
+    // This process wrote the table it made; the one it reads was copied by the system.
+    const QString made = table();
+    m_folder = QDir(m_dir->path()).filePath(QStringLiteral("workstation"));
+    QVERIFY(QDir().mkpath(m_folder));
+    QVERIFY(QFile::copy(made, table()));
+    const QString local = QDir(m_dir->path()).filePath(QStringLiteral("local"));
+    BlockSummaries::setLocalFolder(local);
+    if (oldFile)
+        setModified(table(), modified(table()) - 10LL * 1000000000);
+    const qint64 before = modified(table());
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), qint64(1100));
+    QCOMPARE(QDir(local).entryList(QDir::Files).size(), oldFile ? 1 : 0);
+
+    if (change == QLatin1String("outside")) {
+        writeMonthOutside(0, 24290);
+    } else if (change == QLatin1String("outside, same tick")) {
+        writeMonthOutside(0, 24290);
+        setModified(table(), before);
+    } else if (change == QLatin1String("engine, same tick")) {
+        QVERIFY(SqlEngine(m_folder).run(QStringLiteral("UPDATE \"Cereri.dbf\" SET LUNACRT=24290 WHERE NRCRT=1")).ok());
+        setModified(table(), before);
+    } else if (change == QLatin1String("damage")) {
+        const QString copy = QDir(local).filePath(QDir(local).entryList(QDir::Files).value(0));
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+        QVERIFY(f.seek(0));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    } else if (change == QLatin1String("replace")) {
+        const QString other = table() + QStringLiteral(".new");
+        QVERIFY(QFile::copy(table(), other));
+        QVERIFY(QFile::remove(table()));
+        QVERIFY(QFile::rename(other, table()));
+        setModified(table(), before);
+    }
+
+    BlockSummaries::clear(); // the next process
+    QCOMPARE(monthSummarized(), taken);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected);
+    QCOMPARE(count(QStringLiteral("LUNACRT>24289")), expected);
+}
+
+// On a share the file server stamps the files: a summary is kept only when the file is
+// old by its clock as well as by ours.
+void TestBlockSummaries::sharesJudgeAgeByTheServersClock_data()
+{
+    QTest::addColumn<int>("server"); // seconds the server's clock runs ahead of ours; 99: local file system
+    QTest::addColumn<int>("age");    // seconds since the last write, by the server's clock
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("local, written 5 s ago") << 99 << 5 << true;
+    QTest::newRow("local, written now") << 99 << 0 << false;
+    QTest::newRow("server 10 s behind, written 1 s ago") << -10 << 1 << false;
+    QTest::newRow("server 10 s behind, written 5 s ago") << -10 << 5 << true;
+    QTest::newRow("server 10 s ahead, written 5 s ago") << 10 << 5 << false;
+    QTest::newRow("server 10 s ahead, written 20 s ago") << 10 << 20 << true;
+    QTest::newRow("server's clock unknown") << 0 << 60 << false;
+}
+
+void TestBlockSummaries::sharesJudgeAgeByTheServersClock()
+{
+    QFETCH(int, server);
+    QFETCH(int, age);
+    QFETCH(bool, kept);
+
+    constexpr qint64 Second = 1000000000;
+    const qint64 skew = qint64(server) * Second;
+    BlockSummaries::serverClock = [server, skew](const QString&) -> std::optional<qint64> {
+        if (server == 99)
+            return std::nullopt;
+        return server == 0 ? 0 : BlockSummaries::now() + skew;
+    };
+    setModified(table(), BlockSummaries::now() + (server == 99 ? 0 : skew) - qint64(age) * Second);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), qint64(1100));
+    QCOMPARE(monthSummarized(), kept);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), qint64(1100));
+}
+
+// The server's clock is read off an empty file made for it, which goes at once.
+void TestBlockSummaries::probingLeavesNoFile()
+{
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    const qint64 t = BlockSummaries::probeFolderClock(m_dir->path());
+    QVERIFY(qAbs(t - BlockSummaries::now()) < qint64(5) * 1000000000);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(BlockSummaries::probeFolderClock(QDir(m_dir->path()).filePath(QStringLiteral("missing"))), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(TestBlockSummaries)

@@ -20,6 +20,9 @@ private Q_SLOTS:
     void locate();
     void filters_data();
     void filters();
+    void narrowingKeepsWhatFilteringKeeps_data();
+    void narrowingKeepsWhatFilteringKeeps();
+    void sortsNumbersNullFirst();
     void sortsAsOrderBy_data();
     void sortsAsOrderBy();
     void filtersReadRomanianLetters_data();
@@ -131,6 +134,11 @@ void TestDataset::filters_data()
         << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("P%")) << QList<double>{5};
     QTest::newRow("no wildcard") << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("POP*"))
                                  << QList<double>{};
+    // The stored names end in blanks up to the field's width; a name ends before them.
+    QTest::newRow("begins with, a blank last")
+        << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("POP ")) << QList<double>{1, 4};
+    QTest::newRow("a whole name and a blank")
+        << RowFilter::beginsWith(QStringLiteral("TITULAR"), QStringLiteral("POP ION ")) << QList<double>{};
     QTest::newRow("empty text keeps all")
         << RowFilter::beginsWith(QStringLiteral("TITULAR"), QString()) << QList<double>{1, 2, 3, 4, 5};
     QTest::newRow("numeric range") << RowFilter::between(QStringLiteral("TVENIT"), Value::number(500),
@@ -164,6 +172,43 @@ void TestDataset::filters()
     QCOMPARE(seen, keys);
     ds.clearFilter();
     QCOMPARE(ds.recordCount(), qint64(5));
+}
+
+// A search typed on narrows the rows shown so far and keeps them in their order, as a
+// search typed at once keeps them.
+void TestDataset::narrowingKeepsWhatFilteringKeeps_data()
+{
+    QTest::addColumn<QString>("before"); // the search shown so far; empty: none
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QList<double>>("keys"); // in the order of TVENIT, NRCRT
+    QTest::newRow("a letter more") << "PO"
+                                   << "POPA" << QList<double>{2};
+    QTest::newRow("the same text") << "POP"
+                                   << "POP" << QList<double>{1, 4, 5, 2};
+    QTest::newRow("no search before") << ""
+                                      << "POP" << QList<double>{1, 4, 5, 2};
+    QTest::newRow("nothing left") << "POPA"
+                                  << "POPAZ" << QList<double>{};
+}
+
+void TestDataset::narrowingKeepsWhatFilteringKeeps()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QList<double>, keys);
+    QVERIFY(m_engine->execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET TITULAR=\"POP MIA\" WHERE NRCRT=5")).ok());
+    auto r = m_engine->query(QStringLiteral("SELECT * FROM \"Cereri.dbf\" ORDER BY NRCRT DESC"));
+    QVERIFY(r.ok());
+    Dataset& ds = r.value();
+    ds.sortBy(ds.fieldIndex(QStringLiteral("TVENIT")), ds.fieldIndex(QStringLiteral("NRCRT")));
+    if (!before.isEmpty())
+        ds.setFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), before));
+    ds.narrowFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), after));
+    QList<double> seen;
+    for (ds.first(); !ds.eof(); ds.next())
+        seen.append(ds.value(QStringLiteral("NRCRT")).toNumber());
+    QCOMPARE(seen, keys);
+    QCOMPARE(ds.recordCount(), qint64(keys.size()));
 }
 
 // Sorting the rows held gives the order a new query with that ORDER BY gives, and a
@@ -204,6 +249,21 @@ void TestDataset::sortsAsOrderBy()
     QCOMPARE(held.position(), qint64(0));
     QCOMPARE(keys(held), keys(expected));
     QCOMPARE(held.filter().isEmpty(), !searched);
+}
+
+// Amounts sort as numbers: blank (NULL) first, then negative ones, zero, the rest.
+void TestDataset::sortsNumbersNullFirst()
+{
+    for (const char* change : {"SUMAL=-5 WHERE NRCRT=1", "SUMAL=0 WHERE NRCRT=3", "SUMAL=12.5 WHERE NRCRT=4"})
+        QVERIFY(m_engine->execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET ") + QLatin1String(change)).ok());
+    auto r = m_engine->query(QStringLiteral("SELECT * FROM \"Cereri.dbf\" ORDER BY TITULAR"));
+    QVERIFY(r.ok());
+    Dataset& ds = r.value();
+    ds.sortBy(ds.fieldIndex(QStringLiteral("SUMAL")), ds.fieldIndex(QStringLiteral("NRCRT")));
+    QList<double> seen;
+    for (ds.first(); !ds.eof(); ds.next())
+        seen.append(ds.value(QStringLiteral("NRCRT")).toNumber());
+    QCOMPARE(seen, (QList<double>{2, 5, 1, 3, 4}));
 }
 
 // Names are stored with ş/ţ (cedilla); the clerk types ș/ț (comma below) on a Romanian

@@ -1,5 +1,6 @@
 #include "store/sql/execution/DeleteExecutor.h"
 
+#include "store/sql/BlockSummaries.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/binder/ExpressionBinder.h"
 #include "store/sql/binder/Scope.h"
@@ -33,8 +34,11 @@ qint64 DeleteExecutor::run(ExecutionContext& context, const DeleteStatement& s)
     TableScan(table, 0, std::move(filters), s.table.offset).run(collect);
     if (recnos.size() <= 1)
         context.changesOneRecord();
+    const DbfStamp before = table.table->stamp();
     const Status st = table.table->setDeletedMany(recnos, true);
     if (!st)
         throw SqlError(st.error(), s.table.offset);
+    // Only the deletion flags changed: every summary still holds (deleted records count in them).
+    BlockSummaries::carry(before, table.table->stamp(), {{0, 1}}, QFileInfo(table.path).absolutePath());
     return qint64(recnos.size());
 }

@@ -16,6 +16,7 @@ public:
 
     void push(const Row& row) override;
     void finish() override { m_next.finish(); }
+    void expect(qint64 rows) override { m_next.expect(rows); }
 
 private:
     std::vector<const BoundExpression*> m_conditions;

@@ -13,10 +13,13 @@
 
 using F = AggregateSpec::Function;
 
-HashAggregateOperator::HashAggregateOperator(const AggregateContext& aggregates, bool grouped, RowSink& next)
-    : m_aggregates(aggregates), m_grouped(grouped), m_next(next), m_keyCount(aggregates.keys.size()),
-      m_aggregateCount(aggregates.aggregates.size())
+HashAggregateOperator::HashAggregateOperator(const AggregateContext& aggregates, bool grouped, RowSink& next,
+                                             PackedKeys packed)
+    : m_aggregates(aggregates), m_grouped(grouped), m_next(next), m_packed(std::move(packed)),
+      m_keyCount(aggregates.keys.size()), m_aggregateCount(aggregates.aggregates.size())
 {
+    if (m_packed.slot < 0 || m_packed.offsets.size() != m_keyCount)
+        m_packed = PackedKeys{-1, std::vector<int>(m_keyCount, -1), 0};
     for (const AggregateSpec& a : aggregates.aggregates) {
         Fast fast = Fast::None;
         if ((a.function == F::Min || a.function == F::Max) && !a.distinct
@@ -34,12 +37,66 @@ HashAggregateOperator::HashAggregateOperator(const AggregateContext& aggregates,
 
 size_t HashAggregateOperator::addGroup(const Row& row)
 {
-    for (const auto& k : m_aggregates.keys)
-        m_keys.push_back(k->evaluate(row));
+    for (size_t k = 0; k < m_keyCount; ++k) {
+        const int at = m_packed.offsets[k];
+        m_keys.push_back(at < 0 ? m_aggregates.keys[k]->evaluate(row) : Value());
+    }
+    if (m_packed.size > 0) {
+        const size_t base = m_keyRecords.size();
+        m_keyRecords.resize(base + size_t(m_packed.size));
+        for (size_t k = 0; k < m_keyCount; ++k) {
+            const int at = m_packed.offsets[k];
+            if (at < 0)
+                continue;
+            const BoundExpression& e = *m_aggregates.keys[k];
+            std::memcpy(m_keyRecords.data() + base + size_t(at), row.record[e.slot] + e.layout.offset,
+                        size_t(e.layout.width));
+        }
+    }
     m_states.resize(m_states.size() + m_aggregateCount);
     if (m_anyDistinct)
         m_seen.resize(m_seen.size() + m_aggregateCount);
     return m_groups++;
+}
+
+std::string_view HashAggregateOperator::keyOf(size_t group) const
+{
+    const size_t begin = group == 0 ? 0 : m_keyEnds[group - 1];
+    return std::string_view(m_keyBytes.data() + begin, m_keyEnds[group] - begin);
+}
+
+void HashAggregateOperator::grow()
+{
+    const size_t capacity = m_index.empty() ? 1024 : m_index.size() * 2;
+    m_index.assign(capacity, 0);
+    const size_t mask = capacity - 1;
+    for (size_t g = 0; g < m_groups; ++g) {
+        size_t i = m_hashes[g] & mask;
+        while (m_index[i] != 0)
+            i = (i + 1) & mask;
+        m_index[i] = quint32(g + 1);
+    }
+}
+
+size_t HashAggregateOperator::groupOf(const Row& row)
+{
+    if ((m_groups + 1) * 2 > m_index.size())
+        grow();
+    const std::string_view key(m_key);
+    const size_t hash = std::hash<std::string_view>()(key);
+    const size_t mask = m_index.size() - 1;
+    size_t i = hash & mask;
+    for (; m_index[i] != 0; i = (i + 1) & mask) {
+        const size_t g = m_index[i] - 1;
+        if (m_hashes[g] == hash && keyOf(g) == key)
+            return g;
+    }
+    const size_t group = addGroup(row);
+    m_keyBytes.append(m_key);
+    m_keyEnds.push_back(m_keyBytes.size());
+    m_hashes.push_back(hash);
+    m_index[i] = quint32(group + 1);
+    return group;
 }
 
 void HashAggregateOperator::push(const Row& row)
@@ -49,13 +106,7 @@ void HashAggregateOperator::push(const Row& row)
         m_key.clear();
         for (const auto& k : m_aggregates.keys)
             k->appendKey(row, m_key);
-        const auto it = m_index.find(m_key);
-        if (it != m_index.end()) {
-            group = it->second;
-        } else {
-            group = addGroup(row);
-            m_index.emplace(m_key, group);
-        }
+        group = groupOf(row);
     } else if (m_groups == 0) {
         addGroup(row);
     }
@@ -179,6 +230,12 @@ void HashAggregateOperator::finish()
         m_states.resize(m_aggregateCount);
         m_groups = 1;
     }
+    // The index is no longer needed; the rows go on.
+    m_index = {};
+    m_hashes = {};
+    m_keyEnds = {};
+    m_keyBytes = {};
+    m_next.expect(qint64(m_groups));
     std::vector<Value> values(m_keyCount + m_aggregateCount);
     for (size_t g = 0; g < m_groups; ++g) {
         for (size_t k = 0; k < m_keyCount; ++k)
@@ -214,6 +271,8 @@ void HashAggregateOperator::finish()
         }
         Row r;
         r.values = values.data();
+        if (m_packed.size > 0)
+            r.record[m_packed.slot] = m_keyRecords.data() + g * size_t(m_packed.size);
         m_next.push(r);
     }
     m_next.finish();

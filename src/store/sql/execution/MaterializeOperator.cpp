@@ -1,9 +1,9 @@
 #include "store/sql/execution/MaterializeOperator.h"
 
+#include "store/sql/SortKeyEncoder.h"
 #include "store/sql/binder/BoundExpression.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string_view>
 
 namespace {
@@ -99,6 +99,13 @@ void MaterializeOperator::push(const Row& row)
     m_result->endRow();
 }
 
+void MaterializeOperator::expect(qint64 rows)
+{
+    m_result->reserve(m_result->rowCount() + rows);
+    if (!m_sortKeys.empty())
+        m_keyEnds.reserve(m_keyEnds.size() + size_t(rows));
+}
+
 void MaterializeOperator::finish()
 {
     if (m_sortKeys.empty())
@@ -113,10 +120,7 @@ void MaterializeOperator::finish()
     for (size_t i = 1; i < n && sorted; ++i)
         sorted = !(key(i) < key(i - 1));
     if (!sorted) {
-        std::vector<qint64> order(n);
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&key](qint64 a, qint64 b) { return key(size_t(a)) < key(size_t(b)); });
+        const std::vector<qint64> order = SortKeyEncoder::order(m_keyBytes, m_keyEnds);
         m_result->reorder(order);
     }
     m_keyBytes.clear();

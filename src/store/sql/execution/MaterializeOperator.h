@@ -33,6 +33,7 @@ public:
 
     void push(const Row& row) override;
     void finish() override;
+    void expect(qint64 rows) override;
     std::unique_ptr<ResultSet> takeResult() { return std::move(m_result); }
 
 private:

@@ -10,4 +10,6 @@ public:
     virtual ~RowSink() = default;
     virtual void push(const Row& row) = 0;
     virtual void finish() {}
+    // About this many rows come next (at most): room can be made for them at once.
+    virtual void expect(qint64 rows) { Q_UNUSED(rows); }
 };

@@ -62,6 +62,24 @@ bool splitEquality(BoundExpression& c, int slot, BoundPtr& probe, BoundPtr& buil
     return true;
 }
 
+// Group keys that travel as the bytes of their fields (HashAggregateOperator::PackedKeys):
+// what read their values reads the packed record in `slot` instead.
+void readKeysAsFields(BoundExpression& e, const AggregateContext& aggregates, const std::vector<int>& offsets, int slot)
+{
+    if (e.kind == Kind::RowValue && e.index >= 0 && size_t(e.index) < offsets.size() && offsets[size_t(e.index)] >= 0) {
+        const BoundExpression& key = *aggregates.keys[size_t(e.index)];
+        e.kind = Kind::Field;
+        e.slot = slot;
+        e.slotMask = 1u << slot;
+        e.layout = key.layout;
+        e.layout.offset = offsets[size_t(e.index)];
+        e.index = -1;
+        return;
+    }
+    for (const BoundPtr& c : e.children)
+        readKeysAsFields(*c, aggregates, offsets, slot);
+}
+
 } // namespace
 
 SelectExecutor::SelectExecutor(ExecutionContext& context, const SelectStatement& statement, const Scope* outer)
@@ -396,6 +414,28 @@ std::unique_ptr<ResultSet> SelectExecutor::run()
         for (const TableBinding& t : m_scope.tables())
             recordSizes[size_t(t.slot)] = t.table->recordSize;
 
+    // Grouping one table, the keys that are its fields go on as their bytes, in a record
+    // of their own after the table's slot: the result keeps them as it keeps fields, and
+    // no value is made of them until they are read.
+    HashAggregateOperator::PackedKeys packed;
+    if (m_aggregate && m_tableCount == 1) {
+        packed.offsets.assign(m_aggregates.keys.size(), -1);
+        for (size_t k = 0; k < m_aggregates.keys.size(); ++k) {
+            const BoundExpression& key = *m_aggregates.keys[k];
+            if (key.kind == Kind::Field && key.slot == 0 && key.layout.width > 0) {
+                packed.offsets[k] = packed.size;
+                packed.size += key.layout.width;
+            }
+        }
+        if (packed.size > 0) {
+            packed.slot = m_tableCount;
+            for (const BoundPtr& e : m_owned)
+                readKeysAsFields(*e, m_aggregates, packed.offsets, packed.slot);
+            recordSizes.resize(size_t(packed.slot) + 1, 0);
+            recordSizes[size_t(packed.slot)] = packed.size;
+        }
+    }
+
     std::vector<MaterializeOperator::Output> outputs;
     for (const Output& o : m_outputs)
         outputs.push_back({o.column, o.expression});
@@ -412,7 +452,8 @@ std::unique_ptr<ResultSet> SelectExecutor::run()
             operators.push_back(std::make_unique<FilterOperator>(std::vector<const BoundExpression*>{m_having}, *head));
             head = operators.back().get();
         }
-        operators.push_back(std::make_unique<HashAggregateOperator>(m_aggregates, !m_aggregates.keys.empty(), *head));
+        operators.push_back(
+            std::make_unique<HashAggregateOperator>(m_aggregates, !m_aggregates.keys.empty(), *head, packed));
         head = operators.back().get();
     }
     if (!m_finalFilters.empty()) {

@@ -6,6 +6,8 @@
 #include "store/sql/binder/BoundExpression.h"
 #include "store/sql/execution/ExecutionContext.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -119,18 +121,23 @@ void TableScan::run(RowSink& next) const
     bool skip = false;
     bool gather = false;
     const qint64 perBlock = table.blockRecords();
+    const size_t blocks = size_t((table.recordCount() + perBlock - 1) / perBlock);
     if (!ranges.empty()) {
-        started = BlockSummaries::now();
         before = table.stamp();
         skip = true;
         for (NumberRange& r : ranges) {
             r.summary = BlockSummaries::find(before, r.filter->layout.offset, r.filter->layout.width);
-            skip = skip && r.summary && r.summary->blockRecords == perBlock;
+            skip = skip && r.summary && r.summary->blockRecords == perBlock && r.summary->low.size() == blocks
+                   && r.summary->high.size() == blocks;
         }
-        // Summaries are used only all together, so that a scan that gathers reads every block.
-        gather = !skip && before.valid;
+        // Summaries are used only all together, so that a scan that gathers reads every
+        // block; and gathered only when they can be kept: not on a file written lately.
+        if (!skip && before.valid) {
+            started = BlockSummaries::gatheringStart(QFileInfo(table.path()).absolutePath());
+            before = table.stamp();
+            gather = before.valid && BlockSummaries::oldEnough(before.modified, started);
+        }
         if (gather) {
-            const size_t blocks = size_t((table.recordCount() + perBlock - 1) / perBlock);
             for (NumberRange& r : ranges) {
                 r.gathered.stamp = before;
                 r.gathered.blockRecords = perBlock;

@@ -1,5 +1,6 @@
 #include "store/sql/execution/UpdateExecutor.h"
 
+#include "store/sql/BlockSummaries.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/binder/ExpressionBinder.h"
 #include "store/sql/binder/Scope.h"
@@ -64,8 +65,14 @@ qint64 UpdateExecutor::run(ExecutionContext& context, const UpdateStatement& s)
         context.changesOneRecord();
     // One call: the file layer writes runs of neighbouring records together, and a value
     // it cannot store fails the statement before any record changes.
+    const DbfStamp before = table.table->stamp();
     const Status st = table.table->updateMany(changes);
     if (!st)
         throw SqlError(st.error(), s.table.offset);
+    // The summaries of the fields left alone still hold.
+    std::vector<std::pair<int, int>> written;
+    for (const Target& t : targets)
+        written.emplace_back(fields[t.field].offset, fields[t.field].width);
+    BlockSummaries::carry(before, table.table->stamp(), written, QFileInfo(table.path).absolutePath());
     return qint64(changes.size());
 }
