@@ -1,9 +1,15 @@
 #include "GuiAppFixture.h"
 
+#include "gui/admin/LoginForm.h"
+#include "gui/applications/AidSwitchDialog.h"
+#include "gui/applications/ApplicationDateDialog.h"
+#include "gui/applications/GridExportDialog.h"
 #include "gui/documents/DispositionNumberingDialog.h"
 #include "gui/documents/IntervalDialog.h"
 #include "gui/documents/ReferralNumberingDialog.h"
 #include "gui/documents/SingleDispositionDialog.h"
+#include "gui/months/NewMonthDialog.h"
+#include "gui/months/PaymentMonthPicker.h"
 #include "gui/reports/ApplicationSelectionDialog.h"
 #include "gui/reports/CezSupplierDialog.h"
 #include "gui/reports/EonSupplierDialog.h"
@@ -86,6 +92,33 @@ TestFormKeyboard::Opened TestFormKeyboard::make(const QString& form)
     } else if (form == QLatin1String("cez")) {
         auto* d = new CezSupplierDialog(m_f.dialogs);
         o.open = [d] { (void)d->alegeFurnizor({QStringLiteral("CEZ Vanzare")}, QStringLiteral("40198")); };
+        o.dialog.reset(d);
+    } else if (form == QLatin1String("new month")) {
+        auto* d = new NewMonthDialog(m_f.dialogs, m_f.clock);
+        o.open = [d] { (void)d->lunaNoua(); };
+        o.dialog.reset(d);
+    } else if (form == QLatin1String("aid switch")) {
+        auto* d = new AidSwitchDialog;
+        o.open = [d] { (void)d->alegeAjutor(); };
+        o.dialog.reset(d);
+    } else if (form == QLatin1String("application date")) {
+        auto* d = new ApplicationDateDialog(m_f.dialogs, m_f.clock);
+        o.open = [this, d] { (void)d->seteazaData(m_f.dataFolder(), GuiAppFixture::Month); };
+        o.dialog.reset(d);
+    } else if (form == QLatin1String("grid export")) {
+        auto* d = new GridExportDialog(m_f.dialogs, m_f.clock);
+        o.open = [d] { d->exporta([] { return GridExport::Table(); }); };
+        o.dialog.reset(d);
+    } else if (form == QLatin1String("payment month")) {
+        auto* d = new PaymentMonthPicker(m_f.dialogs, m_f.clock);
+        o.open = [d] { (void)d->alegeLunaPlata(true, false); };
+        o.dialog.reset(d);
+    } else if (form == QLatin1String("login")) {
+        auto* d = new LoginForm;
+        o.open = [d] {
+            QString password;
+            (void)d->inputQuery2(password);
+        };
         o.dialog.reset(d);
     } else if (form == QLatin1String("eon")) {
         auto* d = new EonSupplierDialog(m_f.dialogs);
@@ -186,6 +219,19 @@ void TestFormKeyboard::enterPressesTheFocusedButton_data()
                                   << "BitBtn1" << accepted;
     QTest::newRow("cez: Renunt") << "cez"
                                  << "BitBtn2" << rejected;
+    // A focused "Renunt" once let Enter through to the dialog's action.
+    QTest::newRow("new month: Renunta") << "new month"
+                                        << "RenuntaB" << rejected;
+    QTest::newRow("aid switch: Renunt") << "aid switch"
+                                        << "RenuntB" << rejected;
+    QTest::newRow("application date: Renunt") << "application date"
+                                              << "RenuntB" << rejected;
+    QTest::newRow("grid export: Renunt") << "grid export"
+                                         << "RenuntB" << rejected;
+    QTest::newRow("payment month: Renunt") << "payment month"
+                                           << "RenuntB" << rejected;
+    QTest::newRow("login: Renunt") << "login"
+                                   << "CloseBut" << rejected;
 }
 
 void TestFormKeyboard::enterPressesTheFocusedButton()

@@ -21,7 +21,6 @@ LoginForm::LoginForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowT
     check->setDefault(true);
     auto* close = new QPushButton(QStringLiteral("&Inchide"), this);
     close->setObjectName(QStringLiteral("CloseBut"));
-    close->setAutoDefault(false);
     connect(check, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -20,7 +20,6 @@ AidSwitchDialog::AidSwitchDialog(QWidget* parent)
     m_modifyButton->setObjectName(QStringLiteral("ModificaB"));
     m_modifyButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
-    m_cancelButton->setAutoDefault(false);
     connect(m_modifyButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

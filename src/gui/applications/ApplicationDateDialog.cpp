@@ -39,7 +39,6 @@ ApplicationDateDialog::ApplicationDateDialog(Dialogs& dialogs, const Clock& cloc
     m_setDateButton->setObjectName(QStringLiteral("PuneDataB"));
     m_setDateButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
-    m_cancelButton->setAutoDefault(false);
     connect(m_setDateButton, &QPushButton::clicked, this, &ApplicationDateDialog::applyDate);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -60,7 +60,6 @@ GridExportDialog::GridExportDialog(Dialogs& dialogs, const Clock& clock, QWidget
     m_exportButton->setObjectName(QStringLiteral("ExportB"));
     m_exportButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
-    m_cancelButton->setAutoDefault(false);
     connect(m_exportButton, &QPushButton::clicked, this, &GridExportDialog::exportTable);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -29,7 +29,6 @@ NewMonthDialog::NewMonthDialog(Dialogs& dialogs, const Clock& clock, QWidget* pa
     m_addButton->setObjectName(QStringLiteral("AdaugaB"));
     m_addButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("RenuntaB"));
-    m_cancelButton->setAutoDefault(false);
     connect(m_addButton, &QPushButton::clicked, this, &NewMonthDialog::confirmMonth);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -34,7 +34,6 @@ PaymentMonthPicker::PaymentMonthPicker(Dialogs& dialogs, const Clock& clock, QWi
     m_chooseButton->setObjectName(QStringLiteral("AmAlesB"));
     m_chooseButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
-    m_cancelButton->setAutoDefault(false);
     connect(m_chooseButton, &QPushButton::clicked, this, &PaymentMonthPicker::confirmChoice);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
