@@ -112,7 +112,9 @@ QList<Token> Lexer::tokenize(const QString& s)
                     t.text = QString(c);
                     ++i;
                 } else {
-                    throw SqlError(QStringLiteral("Caracter neasteptat '%1'").arg(c), i);
+                    // A character outside the BMP is two code units: it is named whole.
+                    const int width = c.isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate() ? 2 : 1;
+                    throw SqlError(QStringLiteral("Caracter neasteptat '%1'").arg(s.mid(i, width)), i);
                 }
             }
         }
