@@ -187,6 +187,17 @@ Result<Workbook> Workbook::read(const QByteArray& package)
     }
     if (wb.m_sheets.empty())
         return R::failure(notWorkbook);
+    // A cell naming a shared text the table does not hold reads blank, and is kept
+    // blank: written with its number it would show whatever text a save adds there.
+    for (const auto& ws : wb.m_sheets)
+        if (ws)
+            for (Worksheet::Row& row : ws->rows)
+                for (Worksheet::Cell& c : row.cells)
+                    if (c.kind == Worksheet::Cell::Kind::SharedText
+                        && (c.shared < 0 || c.shared >= wb.m_strings.count())) {
+                        c.kind = Worksheet::Cell::Kind::Blank;
+                        c.shared = -1;
+                    }
     if (const XmlNode* views = wb.m_workbook.child(u"bookViews"))
         if (const XmlNode* view = views->child(u"workbookView"))
             wb.m_activeSheet = std::clamp(view->attribute(u"activeTab").toInt(), 0, wb.sheetCount() - 1);
