@@ -1,7 +1,7 @@
 // Fuzz target: the RTF filler reading a template (a carried one, or one the office
 // changed). The input is the template. A template refused leaves no document; one
-// accepted makes a document of two records, the second written up to the forms'
-// marker. When the template's groups close once, at its end, so do the document's:
+// accepted makes a document of two records (or refuses the second), the second
+// written up to the forms' marker. When the template's groups close once, at its end, so do the document's:
 // the values never open or close a group and every record is inside the document.
 
 #include "FuzzTarget.h"
@@ -80,7 +80,11 @@ int fuzzOne(const uint8_t* data, size_t size)
     fields(QStringLiteral("POPESCU"));
     const Status first = rtf.writeBody();
     FUZZ_CHECK(first.ok(), first.error());
-    FUZZ_CHECK(rtf.writePageBreak().ok(), QStringLiteral("page break"));
+    if (const Status s = rtf.writePageBreak(); !s) {
+        // Refused for a template whose body cannot be repeated, with the document removed.
+        FUZZ_CHECK(!s.error().isEmpty() && !QFileInfo::exists(dest), s.error());
+        return 0;
+    }
     fields(QStringLiteral("Ionescu-Şerban"));
     const Status second = rtf.writeBodyUntil(QStringLiteral("terminoiu"));
     FUZZ_CHECK(second.ok(), second.error());
