@@ -409,6 +409,7 @@ void TestSpreadsheetEngine::badTemplate_data()
     QTest::newRow("a text file") << "text";
     QTest::newRow("a zip without a workbook") << "zip";
     QTest::newRow("an entry longer than its headers say") << "lying";
+    QTest::newRow("a sheet's rows out of order") << "rows";
 }
 
 void TestSpreadsheetEngine::badTemplate()
@@ -422,6 +423,16 @@ void TestSpreadsheetEngine::badTemplate()
         f.write("TITULAR;CNP\r\nPOP;1\r\n");
     } else if (kind == u"zip") {
         QVERIFY(ZipPackage::write(path, {{QStringLiteral("readme.txt"), QByteArray("nimic")}}));
+    } else if (kind == u"rows") {
+        // Refused part way through the rows, with more of the sheet after them.
+        QFile original(QStringLiteral(FOCARIX_TEST_DATA "/xlsx/excel_style.xlsx"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        Result<QList<ZipPackage::Entry>> entries = ZipPackage::read(original.readAll());
+        QVERIFY(entries);
+        for (ZipPackage::Entry& e : entries.value())
+            if (e.name == u"xl/worksheets/sheet1.xml")
+                QVERIFY(e.data.replace(R"(<row r="5">)", R"(<row r="2">)").contains("<mergeCells"));
+        QVERIFY(ZipPackage::write(path, entries.value()));
     } else if (kind == u"lying") {
         // A deflated entry whose headers promise 5 bytes where 64 KiB unpack.
         QVERIFY(ZipPackage::write(path, {{QStringLiteral("[Content_Types].xml"), QByteArray(65536, 'a')}}));
