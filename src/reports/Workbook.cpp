@@ -144,7 +144,12 @@ Result<Workbook> Workbook::read(const QByteArray& package)
             continue;
         const QString type = rel.attribute(u"Type");
         const QString part = wb.partOf(wb.m_workbookPart, rel.attribute(u"Target"));
-        relations.insert(rel.attribute(u"Id"), {type, part});
+        // One identifier naming two parts would leave a sheet unread, yet written back.
+        const QString id = rel.attribute(u"Id");
+        if (relations.contains(id))
+            return R::failure(QStringLiteral("are partea %1 deteriorata (identificatorul %2 se repeta)")
+                                  .arg(wb.m_workbookRelsPart, id));
+        relations.insert(id, {type, part});
         if (typeIs(type, u"/sharedStrings"))
             wb.m_stringsPart = part;
         else if (typeIs(type, u"/styles"))

@@ -410,6 +410,7 @@ void TestSpreadsheetEngine::badTemplate_data()
     QTest::newRow("a zip without a workbook") << "zip";
     QTest::newRow("an entry longer than its headers say") << "lying";
     QTest::newRow("a sheet's rows out of order") << "rows";
+    QTest::newRow("a relationship identifier used twice") << "relationships";
 }
 
 void TestSpreadsheetEngine::badTemplate()
@@ -432,6 +433,18 @@ void TestSpreadsheetEngine::badTemplate()
         for (ZipPackage::Entry& e : entries.value())
             if (e.name == u"xl/worksheets/sheet1.xml")
                 QVERIFY(e.data.replace(R"(<row r="5">)", R"(<row r="2">)").contains("<mergeCells"));
+        QVERIFY(ZipPackage::write(path, entries.value()));
+    } else if (kind == u"relationships") {
+        // The second sheet's identifier names the calculation chain too.
+        QFile original(QStringLiteral(FOCARIX_TEST_DATA "/xlsx/excel_style.xlsx"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        Result<QList<ZipPackage::Entry>> entries = ZipPackage::read(original.readAll());
+        QVERIFY(entries);
+        for (ZipPackage::Entry& e : entries.value())
+            if (e.name == u"xl/_rels/workbook.xml.rels")
+                e.data.replace("</Relationships>",
+                               R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/)"
+                               R"(2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>)");
         QVERIFY(ZipPackage::write(path, entries.value()));
     } else if (kind == u"lying") {
         // A deflated entry whose headers promise 5 bytes where 64 KiB unpack.
