@@ -145,6 +145,10 @@ int fuzzOne(const uint8_t* data, size_t size)
                            .arg(n + 1)
                            .arg(i)
                            .arg(reread.cells[n][i].toText(), filledIn.cells[n][i].toText()));
-    FUZZ_CHECK(reread.formulas == filledIn.formulas, QStringLiteral("formulas differ after saving"));
+    for (qsizetype i = 0; i < reread.formulas.size() && i < filledIn.formulas.size(); ++i)
+        FUZZ_CHECK(
+            reread.formulas[i] == filledIn.formulas[i],
+            QStringLiteral("formula %1 of the corners: %2 / %3").arg(i).arg(reread.formulas[i], filledIn.formulas[i]));
+    FUZZ_CHECK(reread.formulas.size() == filledIn.formulas.size(), QStringLiteral("formulas"));
     return 0;
 }

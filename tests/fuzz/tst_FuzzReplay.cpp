@@ -17,7 +17,8 @@ private Q_SLOTS:
 void tst_FuzzReplay::replay_data()
 {
     QTest::addColumn<QString>("path");
-    const QDir corpus(QStringLiteral(FOCARIX_FUZZ_CORPUS));
+    // FOCARIX_FUZZ_CORPUS replays another folder (the fuzzer's findings, say) without a sanitizer.
+    const QDir corpus(qEnvironmentVariable("FOCARIX_FUZZ_CORPUS", QStringLiteral(FOCARIX_FUZZ_CORPUS)));
     const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
     QVERIFY2(!names.isEmpty(), qPrintable(corpus.path()));
     for (const QString& name : names)
