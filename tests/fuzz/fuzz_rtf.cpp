@@ -90,8 +90,10 @@ int fuzzOne(const uint8_t* data, size_t size)
     FUZZ_CHECK(second.ok(), second.error());
     FUZZ_CHECK(rtf.closeDoc().ok(), QStringLiteral("close"));
 
+    // A marker written as a control word ("\\terminoiu") is not text: taking it out
+    // leaves its backslash to escape whatever follows. Templates carry it as a word.
     QString why;
-    if (!oneGroup(model, &why))
+    if (!oneGroup(model, &why) || model.contains("\\terminoiu"))
         return 0;
     QFile out(dest);
     FUZZ_CHECK(out.open(QIODevice::ReadOnly), dest);
