@@ -9,27 +9,33 @@
 #include "store/dbf/DbfTable.h"
 #include "store/sql/SqlEngine.h"
 #include "store/sql/SqlError.h"
+#include "store/sql/execution/ExecutionContext.h"
 #include "store/sql/parser/Parser.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <map>
 
 namespace {
 
-// The tables a statement names, counted and checked for a folder part: only
-// names of the folder's own files run, so no input can reach another file.
+// The tables a statement names, counted and resolved as the engine resolves them:
+// only a statement whose tables are all files of the work folder runs, so no input
+// reaches another file.
 struct TableNames
 {
+    QString folder;
     int count = 0;
     bool local = true;
 
     void add(const TableRef& t)
     {
         ++count;
-        local = local && !t.name.contains(u'/') && !t.name.contains(u'\\');
+        static const QList<Value> none;
+        const ExecutionContext context(folder, none);
+        local = local && QFileInfo(context.resolvePath(t)).absolutePath() == folder;
     }
     void walk(const ParsedExpression* e)
     {
@@ -196,8 +202,9 @@ int fuzzOne(const uint8_t* data, size_t size)
         FUZZ_CHECK(position.match(checked.error()).hasMatch(), checked.error());
         return 0;
     }
+    const Fixture& f = fixture();
     int parameterCount = 0;
-    TableNames names;
+    TableNames names{QFileInfo(f.work).absoluteFilePath()};
     try {
         const Statement parsed = Parser::parse(statement);
         parameterCount = parsed.parameterCount;
@@ -209,7 +216,6 @@ int fuzzOne(const uint8_t* data, size_t size)
     if (!names.local || names.count > 4)
         return 0;
 
-    const Fixture& f = fixture();
     resetWork(f);
     const SqlEngine engine(f.work);
     const Result<SqlEngine::Outcome> r = engine.run(statement, parameters(parameterCount));
