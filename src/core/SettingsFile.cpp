@@ -118,7 +118,16 @@ Status SettingsFile::save(const Loaded& file) const
     const QString target = resolvedPath();
     const Status failed =
         Status::failure(QStringLiteral("Nu pot scrie fisierul %1.").arg(QFileInfo(target).fileName()));
-    const QByteArray bytes = encodeAs(file.doc.toText(), file.encoding);
+    QByteArray bytes = encodeAs(file.doc.toText(), file.encoding);
+    // Windows-1250 text is told apart from UTF-8 by its bytes alone. When the bytes
+    // that kept a file from reading as UTF-8 are gone (a value changed, a section
+    // removed), the rest may read as UTF-8 next time, every other letter changed; such
+    // a file is written as UTF-8 with its mark instead, which reads back as it was.
+    if (file.encoding == TextCodec::FileEncoding::Windows1250) {
+        const Result<TextCodec::DecodedText> again = TextCodec::decodeTextFile(bytes);
+        if (again && again.value().encoding != TextCodec::FileEncoding::Windows1250)
+            bytes = encodeAs(TextCodec::decode(bytes), TextCodec::FileEncoding::Utf8Bom);
+    }
     // The new text goes to a copy that is flushed and then takes the file's name in one
     // step: readers, and the file after a power cut, have the old text or the new one.
     QSaveFile f(target);

@@ -11,8 +11,9 @@
 // One settings file on disk, opened and closed around every read or write so that
 // a write is seen at once by every other workstation. Writes are serialised
 // between processes by a lock beside the file and replace the file atomically,
-// in the encoding the file had (a new file: Windows-1250). Nothing is cached.
-// A file that cannot be read as text is reported and never rewritten.
+// in the encoding the file had (a new file: Windows-1250; a Windows-1250 file whose
+// new bytes would read as UTF-8: UTF-8 with its mark). Nothing is cached. A file
+// that cannot be read as text is reported and never rewritten.
 class SettingsFile
 {
 public:

@@ -351,6 +351,13 @@ Status RtfReplace::appendLine(const QByteArray& line)
 
 Status RtfReplace::writePageBreak()
 {
+    // Each copy of the body closes the groups that its first paragraph lies in. When
+    // that is more than the document's own (the paragraph of a page header, say), the
+    // next copy would close the document, and every record after it would be lost.
+    if (m_headerBalance > 1)
+        return fail(
+            notUsable(m_source, QStringLiteral("Primul paragraf (\\pard) este intr-un grup al antetului, asa ca "
+                                               "modelul nu poate primi mai multe inregistrari.")));
     return appendLine(QByteArrayLiteral(" \\par \\page "));
 }
 

@@ -38,7 +38,8 @@ public:
     // The body with replacement up to the line holding the marker, the marker taken
     // out of it, then the rest of the body as it is. Clears the fields.
     Status writeBodyUntil(const QString& marker);
-    // " \par \page " between two records. Clears the fields.
+    // " \par \page " between two records. Clears the fields. Refused for a template whose
+    // first paragraph lies in a group of its header: a second record would be cut off.
     Status writePageBreak();
     // The document's closing brace. Clears the fields.
     Status closeDoc();

@@ -101,6 +101,10 @@ QString CommandFile::bareName(const QString& name)
     bare = bare.section(QLatin1Char('/'), -1).trimmed();
     if (bare.isEmpty() || bare == QLatin1String(".") || bare == QLatin1String("..") || bare.contains(QLatin1Char(':')))
         return QString();
+    // A NUL would end the name the file system sees early: another file than the one named.
+    for (const QChar c : bare)
+        if (c.unicode() < 0x20)
+            return QString();
     return bare;
 }
 

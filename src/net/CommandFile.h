@@ -39,6 +39,7 @@ public:
     // Writes each attachment into the folder under the file-name part of its name
     // only; a name with nothing usable left fails. Returns the paths written.
     static Result<QStringList> extract(const QString& path, const Content& content, const QString& folder);
-    // The file-name part of a name sent by the server, or empty when none is usable.
+    // The file-name part of a name sent by the server, or empty when none is usable
+    // (nothing left, a dot name, a drive, a control character).
     static QString bareName(const QString& name);
 };

@@ -456,7 +456,8 @@ private:
             const QString file = SafeFileName::unique(QStringLiteral("Anexa25_")
                                                           + SafeFileName::of(supplier, QStringLiteral("Furnizor")),
                                                       QStringLiteral(".xlsx"), taken);
-            const Status st = book(QStringLiteral("Anexa25"), file, [&]() -> Status {
+            // Captured by name: clang before 16 cannot capture a structured binding.
+            const Status st = book(QStringLiteral("Anexa25"), file, [&, &supplier = supplier]() -> Status {
                 tag(QStringLiteral("[JUDET]"), judetWithCode());
                 tag(QStringLiteral("[LOCALIT]"), m_r.admin.primaria);
                 tag(QStringLiteral("[LUNA]"), MonthCode::monthText(m_r.monthInWork));

@@ -144,7 +144,12 @@ Result<Workbook> Workbook::read(const QByteArray& package)
             continue;
         const QString type = rel.attribute(u"Type");
         const QString part = wb.partOf(wb.m_workbookPart, rel.attribute(u"Target"));
-        relations.insert(rel.attribute(u"Id"), {type, part});
+        // One identifier naming two parts would leave a sheet unread, yet written back.
+        const QString id = rel.attribute(u"Id");
+        if (relations.contains(id))
+            return R::failure(QStringLiteral("are partea %1 deteriorata (identificatorul %2 se repeta)")
+                                  .arg(wb.m_workbookRelsPart, id));
+        relations.insert(id, {type, part});
         if (typeIs(type, u"/sharedStrings"))
             wb.m_stringsPart = part;
         else if (typeIs(type, u"/styles"))
@@ -187,6 +192,17 @@ Result<Workbook> Workbook::read(const QByteArray& package)
     }
     if (wb.m_sheets.empty())
         return R::failure(notWorkbook);
+    // A cell naming a shared text the table does not hold reads blank, and is kept
+    // blank: written with its number it would show whatever text a save adds there.
+    for (const auto& ws : wb.m_sheets)
+        if (ws)
+            for (Worksheet::Row& row : ws->rows)
+                for (Worksheet::Cell& c : row.cells)
+                    if (c.kind == Worksheet::Cell::Kind::SharedText
+                        && (c.shared < 0 || c.shared >= wb.m_strings.count())) {
+                        c.kind = Worksheet::Cell::Kind::Blank;
+                        c.shared = -1;
+                    }
     if (const XmlNode* views = wb.m_workbook.child(u"bookViews"))
         if (const XmlNode* view = views->child(u"workbookView"))
             wb.m_activeSheet = std::clamp(view->attribute(u"activeTab").toInt(), 0, wb.sheetCount() - 1);

@@ -232,6 +232,12 @@ Result<Worksheet> Worksheet::parse(const QByteArray& xml)
     auto readRows = [&](QXmlStreamReader& r, XmlNode& node) {
         if (node.localName() != u"sheetData")
             return false;
+        // Stops the whole part where it went wrong: the rest of <sheetData> is not read.
+        const auto refuse = [&](const QString& why) {
+            failure = why;
+            r.raiseError(why);
+            return true;
+        };
         int lastRow = 0;
         while (!r.atEnd()) {
             const auto token = r.readNext();
@@ -253,10 +259,8 @@ Result<Worksheet> Worksheet::parse(const QByteArray& xml)
             }
             if (row.index <= lastRow)
                 row.index = row.index == 0 ? lastRow + 1 : row.index;
-            if (row.index <= lastRow || row.index > CellReference::MaxRow) {
-                failure = QStringLiteral("randurile nu sunt in ordine");
-                return true;
-            }
+            if (row.index <= lastRow || row.index > CellReference::MaxRow)
+                return refuse(QStringLiteral("randurile nu sunt in ordine"));
             lastRow = row.index;
             int lastColumn = 0;
             while (!r.atEnd()) {
@@ -272,20 +276,16 @@ Result<Worksheet> Worksheet::parse(const QByteArray& xml)
                 Cell cell;
                 QString si, ref;
                 bool master = false;
-                if (!readCell(r, cell, lastColumn, si, ref, master)) {
-                    failure = QStringLiteral("o celula nu poate fi citita");
-                    return true;
-                }
+                if (!readCell(r, cell, lastColumn, si, ref, master))
+                    return refuse(QStringLiteral("o celula nu poate fi citita"));
                 if (!si.isEmpty()) {
                     if (master)
                         masters.insert(si, {cell.formula, row.index, cell.column});
                     else
                         followers.push_back({row.index, cell.column, si});
                 }
-                if (!row.cells.empty() && row.cells.back().column >= cell.column) {
-                    failure = QStringLiteral("celulele nu sunt in ordine");
-                    return true;
-                }
+                if (!row.cells.empty() && row.cells.back().column >= cell.column)
+                    return refuse(QStringLiteral("celulele nu sunt in ordine"));
                 row.cells.push_back(std::move(cell));
             }
             sheet.rows.push_back(std::move(row));

@@ -110,6 +110,9 @@ Result<XmlNode> XmlNode::parse(const QByteArray& xml, const Reader& special)
             break;
         }
         case QXmlStreamReader::EndElement: {
+            // Only a special reader that stopped inside its element leaves an end unmatched.
+            if (stack.empty())
+                return Result<XmlNode>::failure(QStringLiteral("document XML deteriorat"));
             XmlNode node = std::move(stack.back());
             stack.pop_back();
             if (stack.empty()) {

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void keepsItsEncoding();
     void undecodableNeverRewritten_data();
     void undecodableNeverRewritten();
+    void windows1250NeverReadAsUtf8_data();
+    void windows1250NeverReadAsUtf8();
 };
 
 namespace {
@@ -350,6 +352,41 @@ void TestSettings::undecodableNeverRewritten()
     QCOMPARE(settingsFile.writeValue(SettingsKeys::Index, SettingsKeys::NrCrt, 10000).error(), message);
     QCOMPARE(settingsFile.removeSection(QStringLiteral("SETARI")).error(), message);
     QCOMPARE(readBytes(path), before);
+}
+
+// A Windows-1250 file is told apart from UTF-8 by the bytes that are not UTF-8. When
+// an edit takes the last of them away, the other values must still read as they were.
+void TestSettings::windows1250NeverReadAsUtf8_data()
+{
+    QTest::addColumn<bool>("removeSection");
+    QTest::newRow("the value changed") << false;
+    QTest::newRow("its section removed") << true;
+}
+
+void TestSettings::windows1250NeverReadAsUtf8()
+{
+    QFETCH(bool, removeSection);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Focarix.set"));
+    {
+        // "PĂŞUNE" is C3 AA in Windows-1250, a valid UTF-8 pair ("ê"); only "Ţ" (DE) is not UTF-8.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[SETARI]\r\nADRESA=P\xC3\xAAUNE\r\n[CONST]\r\nPRIMAR=\xDE\r\n");
+    }
+    SettingsFile file(path);
+    const QString address = QStringLiteral("PĂŞUNE");
+    QCOMPARE(file.read(QStringLiteral("SETARI"), QStringLiteral("ADRESA")), address);
+
+    if (removeSection)
+        QVERIFY(file.removeSection(QStringLiteral("CONST")).ok());
+    else
+        QVERIFY(file.write(QStringLiteral("CONST"), QStringLiteral("PRIMAR"), QStringLiteral("Ion")).ok());
+    QCOMPARE(file.read(QStringLiteral("CONST"), QStringLiteral("PRIMAR")),
+             removeSection ? QString() : QStringLiteral("Ion"));
+    QCOMPARE(file.read(QStringLiteral("SETARI"), QStringLiteral("ADRESA")), address);
+    QVERIFY(file.write(QStringLiteral("SETARI"), QStringLiteral("LOCALITATE"), QStringLiteral("Arad")).ok());
+    QCOMPARE(file.read(QStringLiteral("SETARI"), QStringLiteral("ADRESA")), address);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -32,6 +32,7 @@ private slots:
     void escapesValue_data();
     void escapesValue();
     void writesRecordsWithPageBreaks();
+    void firstParagraphInHeaderGroup();
     void stopsReplacingAtMarker();
     void escapedBraceIsText();
     void copiesLargeTailAfterMarker();
@@ -135,6 +136,44 @@ void TestRtfReplace::writesRecordsWithPageBreaks()
                                              "{\\*\\themedata 0102\r\n"
                                              "}\r\n"
                                              "}\r\n"));
+}
+
+// A page header written by a word processor holds the template's first "\\pard": the
+// body then starts inside the header's group and closes it. One record makes a sound
+// document; a second one would fall after the document's closing brace, so it is refused.
+void TestRtfReplace::firstParagraphInHeaderGroup()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("antet.rtf"));
+    QFile model(source);
+    QVERIFY(model.open(QIODevice::WriteOnly));
+    model.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\r\n"
+                "{\\header \\pard [PRIMARIA]\\par}\r\n"
+                "\\pard Domnul [NUME]\\par\r\n"
+                "}\r\n");
+    model.close();
+
+    RtfReplace rtf;
+    rtf.setSource(source);
+    rtf.setDest(dir.filePath(QStringLiteral("doc.rtf")));
+    QVERIFY(rtf.writeHeader().ok());
+    rtf.addField(QStringLiteral("[PRIMARIA]"), QStringLiteral("Arad"));
+    rtf.addField(QStringLiteral("[NUME]"), QStringLiteral("Ion"));
+    QVERIFY(rtf.writeBody().ok());
+    QVERIFY(rtf.closeDoc().ok());
+    QCOMPARE(readAll(rtf.dest()), QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\r\n"
+                                             "{\\header\r\n"
+                                             "\\pard ARAD\\par}\r\n"
+                                             "\\pard Domnul ION\\par\r\n"
+                                             "}\r\n"));
+
+    QVERIFY(rtf.writeHeader().ok());
+    QVERIFY(rtf.writeBody().ok());
+    const Status second = rtf.writePageBreak();
+    QVERIFY(!second.ok());
+    QVERIFY2(second.error().contains(QStringLiteral("nu poate primi mai multe inregistrari")),
+             qPrintable(second.error()));
+    QVERIFY(!QFile::exists(rtf.dest()));
 }
 
 void TestRtfReplace::stopsReplacingAtMarker()

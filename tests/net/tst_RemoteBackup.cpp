@@ -297,6 +297,8 @@ void tst_RemoteBackup::damagedReply_data()
     QTest::newRow("size not a number") << QByteArray("#ATTACH a : 1e3\r\n/END\r\nabc") << QStringList();
     QTest::newRow("negative size") << QByteArray("#ATTACH a : -3\r\n/END\r\nabc") << QStringList();
     QTest::newRow("name with nothing left") << QByteArray("#ATTACH dir/.. : 3\r\n/END\r\nabc") << QStringList();
+    QTest::newRow("name cut by a NUL") << QByteArrayLiteral("#ATTACH Stoc.dbf\0.txt : 3\r\n/END\r\nabc")
+                                       << QStringList();
 }
 
 void tst_RemoteBackup::damagedReply()

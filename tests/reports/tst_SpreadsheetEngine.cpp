@@ -30,6 +30,8 @@ private Q_SLOTS:
     void resavedByLibreOffice();
     void badTemplate_data();
     void badTemplate();
+    void danglingSharedTexts_data();
+    void danglingSharedTexts();
     void zipLimits_data();
     void zipLimits();
     void destinationNotReplaceable();
@@ -407,6 +409,8 @@ void TestSpreadsheetEngine::badTemplate_data()
     QTest::newRow("a text file") << "text";
     QTest::newRow("a zip without a workbook") << "zip";
     QTest::newRow("an entry longer than its headers say") << "lying";
+    QTest::newRow("a sheet's rows out of order") << "rows";
+    QTest::newRow("a relationship identifier used twice") << "relationships";
 }
 
 void TestSpreadsheetEngine::badTemplate()
@@ -420,6 +424,28 @@ void TestSpreadsheetEngine::badTemplate()
         f.write("TITULAR;CNP\r\nPOP;1\r\n");
     } else if (kind == u"zip") {
         QVERIFY(ZipPackage::write(path, {{QStringLiteral("readme.txt"), QByteArray("nimic")}}));
+    } else if (kind == u"rows") {
+        // Refused part way through the rows, with more of the sheet after them.
+        QFile original(QStringLiteral(FOCARIX_TEST_DATA "/xlsx/excel_style.xlsx"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        Result<QList<ZipPackage::Entry>> entries = ZipPackage::read(original.readAll());
+        QVERIFY(entries);
+        for (ZipPackage::Entry& e : entries.value())
+            if (e.name == u"xl/worksheets/sheet1.xml")
+                QVERIFY(e.data.replace(R"(<row r="5">)", R"(<row r="2">)").contains("<mergeCells"));
+        QVERIFY(ZipPackage::write(path, entries.value()));
+    } else if (kind == u"relationships") {
+        // The second sheet's identifier names the calculation chain too.
+        QFile original(QStringLiteral(FOCARIX_TEST_DATA "/xlsx/excel_style.xlsx"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        Result<QList<ZipPackage::Entry>> entries = ZipPackage::read(original.readAll());
+        QVERIFY(entries);
+        for (ZipPackage::Entry& e : entries.value())
+            if (e.name == u"xl/_rels/workbook.xml.rels")
+                e.data.replace("</Relationships>",
+                               R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/)"
+                               R"(2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>)");
+        QVERIFY(ZipPackage::write(path, entries.value()));
     } else if (kind == u"lying") {
         // A deflated entry whose headers promise 5 bytes where 64 KiB unpack.
         QVERIFY(ZipPackage::write(path, {{QStringLiteral("[Content_Types].xml"), QByteArray(65536, 'a')}}));
@@ -448,6 +474,42 @@ void TestSpreadsheetEngine::badTemplate()
     Dataset none;
     QVERIFY(!engine.fillFromDataset(none));
     QVERIFY(QDir(temp).isEmpty());
+}
+
+// A cell naming a shared text that the workbook does not hold reads blank, and stays
+// blank once saved: it never takes a text that the save adds to the table.
+void TestSpreadsheetEngine::danglingSharedTexts_data()
+{
+    QTest::addColumn<bool>("unrelated"); // the texts' part not related to the workbook
+    QTest::newRow("texts' part not related") << true;
+    QTest::newRow("number past the table") << false;
+}
+
+void TestSpreadsheetEngine::danglingSharedTexts()
+{
+    QFETCH(bool, unrelated);
+    // excel_style.xlsx: nine shared texts, A1 the first of them, E1 "U.A.T. [UAT]" inline.
+    QFile original(QStringLiteral(FOCARIX_TEST_DATA "/xlsx/excel_style.xlsx"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    Result<QList<ZipPackage::Entry>> entries = ZipPackage::read(original.readAll());
+    QVERIFY(entries);
+    for (ZipPackage::Entry& e : entries.value()) {
+        if (unrelated && e.name == u"xl/_rels/workbook.xml.rels")
+            e.data.replace("relationships/sharedStrings\"", "relationships/sharedStringz\"");
+        else if (!unrelated && e.name == u"xl/worksheets/sheet1.xml")
+            e.data.replace(R"(<c r="A1" t="s"><v>0</v>)", R"(<c r="A1" t="s"><v>9</v>)");
+    }
+    const QString path = m_dir->filePath(QStringLiteral("model.xlsx"));
+    QVERIFY(ZipPackage::write(path, entries.value()));
+
+    SpreadsheetEngine engine(m_dir->path());
+    QVERIFY(engine.openTemplate(path));
+    QCOMPARE(engine.cell(1, 1).toText(), QString());
+    engine.replaceTag(QStringLiteral("[uat]"), Value::text("Sascut"));
+    SpreadsheetEngine reader(m_dir->path());
+    saveAndReopen(engine, reader);
+    QCOMPARE(reader.cell(1, 5).toText(), QStringLiteral("U.A.T. Sascut"));
+    QCOMPARE(reader.cell(1, 1).toText(), QString());
 }
 
 void TestSpreadsheetEngine::zipLimits_data()

@@ -759,6 +759,8 @@ Status DbfTable::updateMany(const QList<DbfRecordUpdate>& records)
                 return Status::failure(
                     QStringLiteral("Campul %1 nu exista in tabelul %2.").arg(change.first).arg(displayName()));
             const DbfField& f = m_fields.at(change.first);
+            if (f.width == 0)
+                continue; // a field of no bytes (another program's) holds nothing to write
             const size_t at = encoded.size();
             encoded.resize(at + size_t(f.width));
             st = DbfFieldCodec::encode(f, change.second, encoded.data() + at, m_codePage, name);

@@ -15,5 +15,6 @@ QString SqlError::format(const QString& statement) const
             ++column;
         }
     }
-    return QStringLiteral("%1 (linia %2, coloana %3)").arg(m_message).arg(line).arg(column);
+    // One arg() for the three: a "%1" in the message (text of the statement) stays as written.
+    return QStringLiteral("%1 (linia %2, coloana %3)").arg(m_message, QString::number(line), QString::number(column));
 }

@@ -12,6 +12,15 @@
 
 namespace {
 
+// A date moved by a number of days; NULL beyond any date (QDate's own range is far
+// inside what a day count converts from).
+Value movedDate(QDate date, double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 1e12)
+        return Value::null();
+    return Value::date(date.addDays(qint64(days)));
+}
+
 int compareBytes(const char* a, int na, const char* b, int nb)
 {
     const int n = qMin(na, nb);
@@ -185,9 +194,9 @@ Value BoundExpression::evaluate(const Row& row) const
             }
         }
         if (a.isDate() && b.isNumber() && (op == '+' || op == '-'))
-            return Value::date(a.toDate().addDays(qint64(op == '+' ? b.toNumber() : -b.toNumber())));
+            return movedDate(a.toDate(), op == '+' ? b.toNumber() : -b.toNumber());
         if (a.isNumber() && b.isDate() && op == '+')
-            return Value::date(b.toDate().addDays(qint64(a.toNumber())));
+            return movedDate(b.toDate(), a.toNumber());
         if (a.isDate() && b.isDate() && op == '-')
             return Value::number(double(b.toDate().daysTo(a.toDate())));
         fail(QStringLiteral("Operatia %1 nu se poate face intre aceste valori").arg(QChar::fromLatin1(op)), offset);

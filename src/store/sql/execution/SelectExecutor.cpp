@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <bit>
+#include <cmath>
 
 using Kind = BoundExpression::Kind;
 
@@ -286,7 +287,7 @@ void SelectExecutor::bindOrderBy()
         const BoundExpression* key = nullptr;
         if (e.kind == ParsedExpression::Kind::Constant && e.constant.isNumber()) {
             const double n = e.constant.toNumber();
-            if (n != qint64(n) || n < 1 || n > double(m_outputs.size() - first))
+            if (n < 1 || n > double(m_outputs.size() - first) || n != std::floor(n))
                 throw SqlError(QStringLiteral("ORDER BY %1: nu exista coloana cu acest numar").arg(n), e.offset);
             key = m_outputs[first + size_t(n) - 1].expression;
         } else if (e.kind == ParsedExpression::Kind::Column && e.qualifier.isEmpty()) {

@@ -112,7 +112,13 @@ QList<Token> Lexer::tokenize(const QString& s)
                     t.text = QString(c);
                     ++i;
                 } else {
-                    throw SqlError(QStringLiteral("Caracter neasteptat '%1'").arg(c), i);
+                    // A character outside the BMP is two code units: it is named whole, and
+                    // half of one (a broken text) as the replacement character.
+                    const bool pair = c.isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate();
+                    const QString shown = pair              ? s.mid(i, 2)
+                                          : c.isSurrogate() ? QString(QChar::ReplacementCharacter)
+                                                            : QString(c);
+                    throw SqlError(QStringLiteral("Caracter neasteptat '%1'").arg(shown), i);
                 }
             }
         }

@@ -1,0 +1,1 @@
+SELECT A.ID, B.ID FROM "e.dbf" A CROSS JOIN "m.dbf" B WHERE NOT (A.ID = B.ID) OR A.SUMA < -1

@@ -1,0 +1,1 @@
+SELECT * FROM "e.dbf" A FULL JOIN "m.dbf" B ON A.ID = B.ID RIGHT JOIN "e.dbf" C ON C.ID = B.EID

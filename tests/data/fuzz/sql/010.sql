@@ -1,0 +1,1 @@
+INSERT INTO "e.dbf" (ID, NAME, D) VALUES (9, ?, ?), (10, "X", "31.12.2024")

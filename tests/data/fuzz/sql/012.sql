@@ -1,0 +1,1 @@
+UPDATE "e.dbf" SET NAME = NAME || "x", SUMA = SUMA * 1.5 WHERE ID IN (1, 2)

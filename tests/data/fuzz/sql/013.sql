@@ -1,0 +1,1 @@
+UPDATE "m.dbf" M SET M.VENIT = (SELECT SUM(SUMA) FROM "e.dbf" WHERE ID = M.EID)

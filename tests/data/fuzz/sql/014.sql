@@ -1,0 +1,1 @@
+DELETE FROM "m.dbf" WHERE EID NOT IN (SELECT ID FROM "e.dbf")

@@ -1,0 +1,1 @@
+ALTER TABLE "e.dbf" ADD X CHAR(5), DROP SUMA

@@ -1,0 +1,1 @@
+ALTER TABLE "m.dbf" DROP NUME

@@ -1,0 +1,1 @@
+CREATE TABLE "n.dbf" (K DECIMAL(3,0), NAME CHAR(20))

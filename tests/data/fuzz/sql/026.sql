@@ -1,0 +1,1 @@
+SELECT K FROM "n.dbf" WHERE TRIM(BOTH " " FROM NAME) + "Ж" IN ("????Щ", "????")

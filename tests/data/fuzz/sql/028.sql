@@ -1,0 +1,1 @@
+SELECT K FROM "n.dbf" WHERE "Ж" < "Щ" AND "Щ" > "ZZ" AND K = 1

@@ -1,0 +1,1 @@
+SELECT K FROM "n.dbf" WHERE NAME LIKE "ȘTEF%"

@@ -1,0 +1,1 @@
+SELECT ID, NAME AS N, INCOME * 2 DOUBLE, "" AS CODTIT, "Suplimente Lemne", 2024 AS AN FROM "people.dbf" WHERE ID <= 2

@@ -1,0 +1,1 @@
+SELECT NAME, ID FROM "people.dbf" ORDER BY 2 DESC

@@ -1,0 +1,1 @@
+SELECT ID FROM "people.dbf" WHERE NOT (NAME LIKE "%A%") AND NAME NOT LIKE "Z%"

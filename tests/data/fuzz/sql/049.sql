@@ -1,0 +1,1 @@
+SELECT Count(*) AS N, count(INCOME) AS NI, SUM(INCOME) AS S, max(INCOME) AS HI, MIN(BORN) AS FIRST FROM "people.dbf"

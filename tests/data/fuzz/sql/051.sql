@@ -1,0 +1,1 @@
+SELECT COUNT(*) AS N, MAX(ID) AS M FROM "people.dbf" WHERE ID > 100

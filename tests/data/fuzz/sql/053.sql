@@ -1,0 +1,1 @@
+SELECT CAST("12.5" AS FLOAT) + 1 AS A, CAST(ID AS CHAR(3)) + "/" AS B, EXTRACT(YEAR FROM BORN) AS Y, TRIM(BOTH " " FROM ("  " + TOWN + "  ")) + "|" AS T FROM "people.dbf" WHERE ID = 1

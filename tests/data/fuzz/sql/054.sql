@@ -1,0 +1,1 @@
+SELECT "loc." + TOWN + ", " + NAME AS ADRESA FROM "people.dbf" WHERE ID = 2

@@ -1,0 +1,1 @@
+SELECT ID, (SELECT MAX(INCOME) FROM "people.dbf") AS TOP FROM "people.dbf" WHERE ID IN (SELECT ID FROM "people.dbf" WHERE TOWN = "Arad")

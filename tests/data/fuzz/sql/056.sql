@@ -1,0 +1,1 @@
+SELECT P.*, Q.ID AS OTHER FROM people P, people Q WHERE P.ID = Q.ID + 1 AND P.ID = 2

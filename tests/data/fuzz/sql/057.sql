@@ -1,0 +1,3 @@
+select	id
+  from "PEOPLE.DBF"
+ where	id=4;

@@ -1,0 +1,1 @@
+SELECT ID FROM "people.dbf" WHERE ID NOT IN (1, 3, 5) ORDER BY ID DESC

@@ -1,0 +1,1 @@
+SELECT ID FORM "e.dbf"

@@ -1,0 +1,1 @@
+SELEC ID FROM "e.dbf"

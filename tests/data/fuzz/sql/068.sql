@@ -1,0 +1,2 @@
+SELECT ID FROM "e.dbf"
+  WHERE NAM = "x"

@@ -1,0 +1,1 @@
+SELECT ID FROM "nu_exista.dbf"

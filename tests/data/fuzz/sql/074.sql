@@ -1,0 +1,1 @@
+SELECT FOO(ID) FROM "e.dbf"

@@ -1,0 +1,1 @@
+SELECT ID, NAME FROM "e.dbf" GROUP BY ID

@@ -1,0 +1,1 @@
+CREATE TABLE "f.dbf" (A CHAR(300))

@@ -1,0 +1,1 @@
+CREATE TABLE "e.dbf" (A CHAR(5))

@@ -1,0 +1,1 @@
+INSERT INTO "e.dbf" (ID, NAME) VALUES (1)

@@ -1,0 +1,1 @@
+INSERT INTO "e.dbf" SELECT ID FROM "e.dbf"

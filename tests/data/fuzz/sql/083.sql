@@ -1,0 +1,1 @@
+UPDATE "e.dbf" SET NOPE = 1

@@ -1,0 +1,1 @@
+SELECT (SELECT ID FROM "e.dbf") AS X

@@ -1,0 +1,1 @@
+INSERT INTO "e.dbf" VALUES (1, "a"), (2, "b")

@@ -1,0 +1,1 @@
+SELECT ID FROM "e.dbf" WHERE ID IN (SELECT ID, NAME FROM "e.dbf")

@@ -1,0 +1,1 @@
+INSERT INTO "a.dbf" VALUES (1, "ANA", 10), (2, "BOB", 10), (3, "CAL", 11), (4, "DAN", 10)

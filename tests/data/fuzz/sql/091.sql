@@ -1,0 +1,1 @@
+INSERT INTO "m.dbf" VALUES (10, 1, "ana1"), (11, 1, "ana2"), (12, 3, "cal1"), (13, 9, "orphan")

@@ -1,0 +1,1 @@
+SELECT A.NOPE FROM "a.dbf" A

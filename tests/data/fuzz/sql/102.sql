@@ -1,0 +1,1 @@
+SELECT Q.NAME FROM "a.dbf" A

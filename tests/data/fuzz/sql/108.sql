@@ -1,0 +1,1 @@
+SELECT K FROM "t.dbf" WHERE C = "abc  "

@@ -1,0 +1,1 @@
+SELECT COUNT(*) AS N FROM "t.dbf" WHERE C <> "abc"

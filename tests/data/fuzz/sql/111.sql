@@ -1,0 +1,1 @@
+SELECT C FROM "t.dbf" WHERE K <> 2 AND K <> 4 ORDER BY C

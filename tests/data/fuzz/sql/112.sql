@@ -1,0 +1,1 @@
+SELECT K FROM "t.dbf" WHERE N > 0 OR N <= 0 OR D IS NULL

@@ -1,0 +1,1 @@
+SELECT N + 1 AS A, C + N AS B, NR_DISP + "/" + C AS X FROM "t.dbf" WHERE K = 1

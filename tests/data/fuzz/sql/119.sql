@@ -1,0 +1,1 @@
+SELECT N + 1 AS A FROM "t.dbf" WHERE K = 2

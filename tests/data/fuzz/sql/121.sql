@@ -1,0 +1,1 @@
+UPDATE "t.dbf" SET C = "123456789ABC", N = 2.675, D = NULL WHERE K = 1

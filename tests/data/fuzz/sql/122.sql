@@ -1,0 +1,1 @@
+SELECT C, N, D FROM "t.dbf" WHERE K = 1

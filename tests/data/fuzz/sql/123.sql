@@ -1,0 +1,1 @@
+UPDATE "t.dbf" SET D = "29.02.2024", N = "  7.5 ", C = 12.5 WHERE K = 2

@@ -1,0 +1,1 @@
+UPDATE "t.dbf" SET N = K * 1000000 WHERE K >= 1

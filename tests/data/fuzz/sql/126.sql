@@ -1,0 +1,1 @@
+SELECT SUM(N) AS S FROM "t.dbf"

@@ -1,0 +1,1 @@
+UPDATE "t.dbf" SET D = "2024-02-30" WHERE K = 1

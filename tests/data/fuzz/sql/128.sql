@@ -1,0 +1,1 @@
+UPDATE "t.dbf" SET N = "doi" WHERE K = 1

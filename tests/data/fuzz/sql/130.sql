@@ -1,0 +1,1 @@
+SELECT K / (K - K) AS X FROM "t.dbf"

@@ -1,0 +1,1 @@
+INSERT INTO "Work0.dbf" (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) VALUES (20, -2, "NOU A", "1", 10, "beneficiar"), (21, -2, "NOU B", "2", 5.5, "copil")

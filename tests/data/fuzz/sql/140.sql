@@ -1,0 +1,1 @@
+UPDATE "Work0.dbf" SET NRCRT=7

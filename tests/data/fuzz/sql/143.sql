@@ -1,0 +1,1 @@
+DELETE FROM "Cereri.dbf" WHERE NRCRT=4

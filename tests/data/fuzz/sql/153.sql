@@ -1,0 +1,1 @@
+UPDATE "TempOm0.dbf" SET NROM=NROM+100

@@ -1,0 +1,1 @@
+INSERT INTO "Cereri.dbf" SELECT * FROM "Temp0.dbf"

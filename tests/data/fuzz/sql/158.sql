@@ -1,0 +1,1 @@
+INSERT INTO "Oameni.dbf" SELECT * FROM "TempOm0.dbf"

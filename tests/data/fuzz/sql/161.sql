@@ -1,0 +1,1 @@
+INSERT INTO "Temp1.dbf" SELECT CNP, LUNACRT FROM "Cereri.dbf"

@@ -1,0 +1,1 @@
+DELETE FROM "Oameni.dbf" WHERE NOT (NRCRT IN (SELECT NRCRT FROM "Cereri.dbf"))

@@ -1,0 +1,1 @@
+SELECT * FROM "Pers.dbf" ORDER BY NUME

@@ -1,0 +1,1 @@
+UPDATE "Cereri.dbf" SET NR_REF=5 WHERE NRCRT=2

@@ -1,0 +1,1 @@
+SELECT COUNT(*) AS C, MIN(LUNACRT) AS M FROM "Cereri.dbf"

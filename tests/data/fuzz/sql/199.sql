@@ -1,0 +1,1 @@
+DELETE FROM "Oameni.dbf" WHERE NRCRT IN (SELECT NRCRT FROM "OmTmp0.dbf")

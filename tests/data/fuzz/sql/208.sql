@@ -1,0 +1,1 @@
+INSERT INTO "ACereri.dbf" VALUES (7, "ENE AL", "ACTIVA", "L", 5, "01.12.2023"), (8, "NEAGU BO", "INCHISA", "L", 6, "02.12.2023"), (9, "OANA CU", "ACTIVA", "L", 4, "03.12.2023")

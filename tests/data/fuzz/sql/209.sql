@@ -1,0 +1,1 @@
+INSERT INTO "AOameni.dbf" VALUES (2, "ENE VECHI", "70", 1, 1, "01"), (4, "ENE AL", "71", 100, 20, "01"), (4, "ENE MIC", "72", 0, 80, "03")

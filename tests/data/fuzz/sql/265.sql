@@ -1,0 +1,1 @@
+INSERT INTO "Stoc.dbf" VALUES (7, "05.01.2024 10:00", "auto"), (8, "06.01.2024 11:00", "manual")

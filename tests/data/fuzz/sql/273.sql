@@ -1,0 +1,1 @@
+UPDATE "Cereri.dbf" SET CUMODIF="X" WHERE NRCRT=5

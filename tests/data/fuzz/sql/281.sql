@@ -1,0 +1,1 @@
+ALTER TABLE "Vechi.dbf" ADD NR_REF DECIMAL(10,0)

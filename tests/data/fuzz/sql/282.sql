@@ -1,0 +1,1 @@
+UPDATE "Vechi.dbf" SET NR_REF=0

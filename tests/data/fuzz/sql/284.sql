@@ -1,0 +1,1 @@
+ALTER TABLE "Vechi.dbf" DROP NR_REF

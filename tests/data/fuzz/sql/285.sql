@@ -1,0 +1,1 @@
+SELECT NR_REF FROM "Vechi.dbf"

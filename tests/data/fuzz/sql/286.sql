@@ -1,0 +1,1 @@
+ALTER TABLE "Vechi.dbf" ADD TITG CHAR(32)

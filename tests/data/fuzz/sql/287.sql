@@ -1,0 +1,1 @@
+INSERT INTO "Log.dbf" (IDLOG, DATAL, ORA, ACTIUNE, UTILIZATOR) VALUES (2, "06.01.2024", "09:00:00", "Pornire program", "PC")

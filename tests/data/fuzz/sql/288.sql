@@ -1,0 +1,1 @@
+SELECT * FROM "Log.dbf" ORDER BY IDLOG

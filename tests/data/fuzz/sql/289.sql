@@ -1,0 +1,1 @@
+DELETE FROM "Log.dbf" WHERE IDLOG < 2 - 0

@@ -1,0 +1,1 @@
+SELECT COUNT(*) AS N FROM "Log.dbf"

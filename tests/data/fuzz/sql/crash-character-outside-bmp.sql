@@ -1,0 +1,2 @@
+CREATE TABLE "SitMemD0ÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿþÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿ¬ÿÿÿÿÿÿÿÿÿÿÿÿÿÿ.dbf" (NUMET CHAR(32), PRENUMET CHAR(32), CNPT CHAR(13),ó±ª²º²ß¼HAR(32), PRENUMEM CHAR(32), CNPM CHAR(13),
+LOC CHAR(60))

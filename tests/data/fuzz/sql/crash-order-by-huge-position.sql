@@ -1,0 +1,1 @@
+SELECT ID FROM "e.dbf" ORDER BY 1e30

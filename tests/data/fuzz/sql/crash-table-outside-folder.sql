@@ -1,0 +1,1 @@
+CREATE TABLE ":x" (A CHAR(1))
