@@ -1,5 +1,6 @@
 #include "store/sql/execution/InsertExecutor.h"
 
+#include "store/sql/BlockSummaries.h"
 #include "store/sql/ResultSet.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/binder/ExpressionBinder.h"
@@ -7,6 +8,8 @@
 #include "store/sql/execution/ExecutionContext.h"
 #include "store/sql/execution/FieldAssignment.h"
 #include "store/sql/execution/SelectExecutor.h"
+
+#include <QFileInfo>
 
 qint64 InsertExecutor::run(ExecutionContext& context, const InsertStatement& s)
 {
@@ -74,8 +77,12 @@ qint64 InsertExecutor::run(ExecutionContext& context, const InsertStatement& s)
     }
     if (rows.isEmpty())
         return 0;
+    const DbfStamp before = table.table->stamp();
+    const qint64 first = table.table->recordCount();
     const Status st = table.table->appendMany(rows);
     if (!st)
         throw SqlError(st.error(), s.table.offset);
+    // The summaries take in the new records.
+    BlockSummaries::extend(before, table.table->stamp(), *table.table, first, QFileInfo(table.path).absolutePath());
     return rows.size();
 }
