@@ -1,5 +1,6 @@
 #include "StoreTestUtil.h"
 
+#include "store/Transaction.h"
 #include "store/dbf/DbfTable.h"
 
 #include <QDir>
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void updateManyWritesAsUpdates();
     void updateManyFailsWhole_data();
     void updateManyFailsWhole();
+    void rewriteChangesInPlace_data();
+    void rewriteChangesInPlace();
     void createRefusesBadLayouts_data();
     void createRefusesBadLayouts();
     void namesIgnoreCase();
@@ -349,6 +352,109 @@ void TestDbfTable::updateManyFailsWhole()
         QVERIFY(!st.error().isEmpty());
     }
     QCOMPARE(fileBytes(path), before);
+}
+
+// A rewrite changes the records where its scan meets them and writes them back group by
+// group (growing to about 32 MB: this table of 36 MB takes several); in a transaction a
+// value that cannot be stored further on puts back what was written. A single change is held back
+// until the scan ends, so that it can do without the journal.
+void TestDbfTable::rewriteChangesInPlace_data()
+{
+    QTest::addColumn<int>("step");      // every how many records one changes; 0: only `single`
+    QTest::addColumn<qint64>("single"); // the record changed alone
+    QTest::addColumn<qint64>("failAt"); // the record whose value does not fit; -1: none
+    QTest::addColumn<bool>("many");     // more than one record changed when it is told it will write
+    QTest::addColumn<bool>("ended");    // and the scan had ended then
+
+    QTest::newRow("every record") << 1 << qint64(-1) << qint64(-1) << true << false;
+    QTest::newRow("every tenth") << 10 << qint64(-1) << qint64(-1) << true << false;
+    QTest::newRow("one record in the first group") << 0 << qint64(5) << qint64(-1) << false << true;
+    QTest::newRow("one record in the last group") << 0 << qint64(8999) << qint64(-1) << false << true;
+    QTest::newRow("a value too wide in the last group") << 1 << qint64(-1) << qint64(8990) << true << false;
+}
+
+void TestDbfTable::rewriteChangesInPlace()
+{
+    QFETCH(int, step);
+    QFETCH(qint64, single);
+    QFETCH(qint64, failAt);
+    QFETCH(bool, many);
+    QFETCH(bool, ended);
+
+    static QTemporaryDir dir;
+    const QString fixture = dir.filePath(QStringLiteral("wide.dbf"));
+    if (!QFileInfo::exists(fixture)) {
+        QList<DbfField> fields{{QStringLiteral("K"), 'N', 6, 0, 0}, {QStringLiteral("V"), 'N', 5, 0, 0}};
+        for (int i = 0; i < 16; ++i)
+            fields.append({QStringLiteral("PAD%1").arg(i), 'C', 250, 0, 0});
+        QVERIFY(DbfTable::create(fixture, fields).ok());
+        auto t = openTable(fixture, DbfTable::Access::Write);
+        QVERIFY(t);
+        QList<QList<Value>> rows;
+        for (int k = 0; k < 9000; ++k)
+            rows.append({Value::number(k), Value::number(k % 7)});
+        QVERIFY(t->appendMany(rows).ok());
+    }
+    const QString folder = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("wide.dbf"));
+    QVERIFY(QFile::copy(fixture, path));
+    const QByteArray before = fileBytes(path);
+
+    const auto changes = [&](qint64 k) { return step ? k % step == 0 : k == single; };
+    qint64 told = -1;
+    bool toldEnded = false;
+    int calls = 0;
+    {
+        auto tx = Transaction::begin(folder);
+        QVERIFY(tx.ok());
+        auto t = openTable(path, DbfTable::Access::Write);
+        QVERIFY(t);
+        bool failed = false;
+        const Status st = t->rewrite(
+            [&](const DbfRecord& r, DbfRecordWriter& w) {
+                double k = 0;
+                if (!r.number(0, &k) || !changes(qint64(k)))
+                    return true;
+                if (!w.set(1, Value::number(r.recno() == failAt ? 1e9 : double(100 + qint64(k) / 1000))).ok()) {
+                    failed = true;
+                    return false;
+                }
+                return true;
+            },
+            nullptr,
+            [&](qint64 n, bool end) {
+                told = n;
+                toldEnded = end;
+                ++calls;
+            });
+        QVERIFY(st.ok());
+        QCOMPARE(failed, failAt >= 0);
+        if (!failed)
+            QVERIFY(tx.value().commit().ok());
+    }
+    QCOMPARE(calls, 1);
+    QCOMPARE(told > 1, many);
+    QVERIFY(told >= 1);
+    QCOMPARE(toldEnded, ended);
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Focarix.jrn"))));
+    if (failAt >= 0) {
+        QCOMPARE(fileBytes(path), before);
+        return;
+    }
+    auto t = openTable(path, DbfTable::Access::Read);
+    QVERIFY(t);
+    QCOMPARE(t->recordCount(), qint64(9000));
+    qint64 wrong = 0;
+    QVERIFY(t->scan([&](const DbfRecord& r) {
+                 double k = 0, v = 0;
+                 const bool ok = r.number(0, &k) && r.number(1, &v);
+                 const double expected = changes(qint64(k)) ? double(100 + qint64(k) / 1000) : double(qint64(k) % 7);
+                 if (!ok || v != expected || k != double(r.recno()))
+                     ++wrong;
+                 return true;
+             }).ok());
+    QCOMPARE(wrong, qint64(0));
 }
 
 void TestDbfTable::createRefusesBadLayouts_data()

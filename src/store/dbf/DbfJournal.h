@@ -8,7 +8,7 @@
 #include <QString>
 
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DbfTable;
@@ -104,9 +104,11 @@ private:
         QString key;  // canonical path
         QString name; // file name, as stored in the journal
         qint64 originalLength = 0;
-        std::unordered_map<qint64, qint64> saved; // offset → length recorded there
-        DbfTable* live = nullptr;                 // the object writing it now
-        std::unique_ptr<QFile> file;              // kept after that object ended
+        // Offset and length of what was recorded, by offset: ranges come mostly in the
+        // order of the file, and are added at the end then.
+        std::vector<std::pair<qint64, qint64>> saved;
+        DbfTable* live = nullptr;    // the object writing it now
+        std::unique_ptr<QFile> file; // kept after that object ended
         FileLock lock;
         QFile* handle() const;
     };

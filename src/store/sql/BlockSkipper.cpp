@@ -107,3 +107,14 @@ void BlockSkipper::finish(const DbfTable& table)
     for (Range& r : m_ranges)
         BlockSummaries::keep(std::move(r.gathered), after, m_started, r.offset, r.width);
 }
+
+void BlockSkipper::finishBeforeWrites()
+{
+    if (!m_gathering)
+        return;
+    m_gathering = false;
+    for (Range& r : m_ranges) {
+        const DbfStamp before = r.gathered.stamp;
+        BlockSummaries::keep(std::move(r.gathered), before, m_started, r.offset, r.width);
+    }
+}

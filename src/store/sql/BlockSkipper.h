@@ -43,6 +43,10 @@ public:
     // The scan stopped before its end: nothing gathered is kept.
     void abandon() { m_gathering = false; }
     void finish(const DbfTable& table);
+    // Instead of finish(), after a scan that changed records as it went (DbfTable::rewrite):
+    // what was gathered describes the file as it was before the scan's writes and is kept
+    // for that state, for the writer to carry what its writes left alone (BlockSummaries::carry).
+    void finishBeforeWrites();
 
 private:
     struct Range

@@ -305,24 +305,12 @@ void BlockSummaries::carry(const DbfStamp& before, const DbfStamp& after,
 }
 
 void BlockSummaries::extend(const DbfStamp& before, const DbfStamp& after, const DbfTable& table, qint64 first,
-                            const QString& folder)
+                            const std::vector<char>& records, const QString& folder)
 {
     const qint64 count = table.recordCount();
-    if (first < 0 || first >= count)
-        return;
-    // The new records, read back as the file holds them: at most a block besides them.
     const qint64 perBlock = table.blockRecords();
     const int recordLength = table.recordLength();
-    std::vector<char> added;
-    added.reserve(size_t((count - first) * recordLength));
-    const Status read = table.scan(
-        [&](const DbfRecord& r) {
-            if (r.recno() >= first)
-                added.insert(added.end(), r.data(), r.data() + recordLength);
-            return true;
-        },
-        [&](qint64 block) { return (block + 1) * perBlock > first; });
-    if (!read || qint64(added.size()) != (count - first) * recordLength)
+    if (first < 0 || first >= count || qint64(records.size()) != (count - first) * recordLength)
         return;
     const size_t blocks = size_t((count + perBlock - 1) / perBlock);
     carryWith(before, after, folder, [&](int offset, int width, Summary& s) {
@@ -342,7 +330,7 @@ void BlockSummaries::extend(const DbfStamp& before, const DbfStamp& after, const
         s.blockRecords = perBlock;
         s.low.resize(blocks, std::numeric_limits<double>::infinity());
         s.high.resize(blocks, -std::numeric_limits<double>::infinity());
-        const char* p = added.data() + offset;
+        const char* p = records.data() + offset;
         for (qint64 recno = first; recno < count; ++recno, p += recordLength) {
             double v = 0;
             if (!valueOf(p, width, date, v))
@@ -366,6 +354,17 @@ bool BlockSummaries::valueOf(const char* p, int width, bool date, double& v)
     for (int i = 0; i < 8; ++i)
         v = v * 10 + (p[i] - '0');
     return true;
+}
+
+bool BlockSummaries::holdsAny(const QString& key)
+{
+    Store& s = store();
+    const std::lock_guard lock(s.mutex);
+    const QString prefix = key + u'|';
+    for (auto it = s.summaries.cbegin(); it != s.summaries.cend(); ++it)
+        if (it.key().startsWith(prefix))
+            return true;
+    return false;
 }
 
 qint64 BlockSummaries::gatheringStart(const QString& folder)

@@ -77,12 +77,16 @@ qint64 InsertExecutor::run(ExecutionContext& context, const InsertStatement& s)
     }
     if (rows.isEmpty())
         return 0;
-    const DbfStamp before = table.table->stamp();
+    // The summaries take in the new records.
+    const bool summarized = BlockSummaries::holdsAny(table.table->key());
+    const DbfStamp before = summarized ? table.table->stamp() : DbfStamp();
     const qint64 first = table.table->recordCount();
-    const Status st = table.table->appendMany(rows);
+    std::vector<char> records;
+    const Status st = table.table->appendMany(rows, summarized ? &records : nullptr);
     if (!st)
         throw SqlError(st.error(), s.table.offset);
-    // The summaries take in the new records.
-    BlockSummaries::extend(before, table.table->stamp(), *table.table, first, QFileInfo(table.path).absolutePath());
+    if (summarized)
+        BlockSummaries::extend(before, table.table->stamp(), *table.table, first, records,
+                               QFileInfo(table.path).absolutePath());
     return rows.size();
 }

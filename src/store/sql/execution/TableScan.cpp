@@ -58,12 +58,24 @@ TableScan::TableScan(const OpenTable& table, int slot, std::vector<const BoundEx
 
 void TableScan::run(RowSink& next) const
 {
+    scan([&](const Row& row, DbfRecordWriter*) { next.push(row); }, nullptr);
+}
+
+void TableScan::rewrite(const std::function<void(const Row&, DbfRecordWriter&)>& change,
+                        const std::function<void(qint64, bool)>& beforeWriting) const
+{
+    scan([&](const Row& row, DbfRecordWriter* writer) { change(row, *writer); }, &beforeWriting);
+}
+
+void TableScan::scan(const std::function<void(const Row&, DbfRecordWriter*)>& push,
+                     const std::function<void(qint64, bool)>* beforeWriting) const
+{
     Row row;
     if (m_base)
         row = *m_base;
     std::exception_ptr error;
     const int slot = m_slot;
-    const DbfTable& table = *m_table.table;
+    DbfTable& table = *m_table.table;
 
     // The numeric and date comparisons whose block summaries can spare reading whole blocks.
     BlockSkipper skipper;
@@ -84,29 +96,34 @@ void TableScan::run(RowSink& next) const
     }
     skipper.start(table);
 
-    const Status s = table.scan(
-        [&](const DbfRecord& r) {
-            try {
-                skipper.see(r);
-                if (r.isDeleted())
-                    return true;
-                row.record[slot] = r.data();
-                row.recno[slot] = r.recno();
-                for (const BoundExpression* f : m_filters)
-                    if (f->test(row) != 1)
-                        return true;
-                next.push(row);
+    const auto visit = [&](const DbfRecord& r, DbfRecordWriter* writer) {
+        try {
+            skipper.see(r);
+            if (r.isDeleted())
                 return true;
-            } catch (...) {
-                error = std::current_exception();
-                skipper.abandon();
-                return false;
-            }
-        },
-        skipper.blockFilter());
+            row.record[slot] = r.data();
+            row.recno[slot] = r.recno();
+            for (const BoundExpression* f : m_filters)
+                if (f->test(row) != 1)
+                    return true;
+            push(row, writer);
+            return true;
+        } catch (...) {
+            error = std::current_exception();
+            skipper.abandon();
+            return false;
+        }
+    };
+    const Status s = beforeWriting
+                         ? table.rewrite([&](const DbfRecord& r, DbfRecordWriter& w) { return visit(r, &w); },
+                                         skipper.blockFilter(), *beforeWriting)
+                         : table.scan([&](const DbfRecord& r) { return visit(r, nullptr); }, skipper.blockFilter());
     if (error)
         std::rethrow_exception(error);
     if (!s)
         throw SqlError(s.error(), m_offset);
-    skipper.finish(table);
+    if (beforeWriting)
+        skipper.finishBeforeWrites();
+    else
+        skipper.finish(table);
 }
