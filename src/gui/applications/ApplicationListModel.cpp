@@ -86,15 +86,12 @@ void ApplicationListModel::clear()
 
 void ApplicationListModel::setSearch(const QString& prefix)
 {
-    // The rows shown go and the ones found come, as a removal and an insertion: the
-    // columns stay as they are, and so does the header over them. In between the
-    // model shows no row.
-    if (const int shown = rowCount(); shown > 0) {
-        beginRemoveRows({}, 0, shown - 1);
-        m_hidden = true;
-        endRemoveRows();
-    }
-    m_hidden = true;
+    // The rows found take the places of the rows shown: the places both have change their
+    // data, the others come or go at the end. The columns stay as they are, and so does
+    // the header over them; the views repaint the rows they show, and nothing when a
+    // letter more leaves the same rows.
+    const int shown = rowCount();
+    m_shownRows = shown; // what the views know until they are told otherwise
     // A letter more narrows the rows shown; anything else looks at them all again.
     const bool narrower = !m_search.isEmpty() && prefix.startsWith(m_search);
     m_search = prefix;
@@ -104,12 +101,21 @@ void ApplicationListModel::setSearch(const QString& prefix)
         m_rows.narrowFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
     else
         m_rows.setFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
-    if (const int found = int(m_rows.recordCount()); found > 0) {
-        beginInsertRows({}, 0, found - 1);
-        m_hidden = false;
+    const int found = int(m_rows.recordCount());
+    if (found < shown) {
+        beginRemoveRows({}, found, shown - 1);
+        m_shownRows = found;
+        endRemoveRows();
+    } else if (found > shown) {
+        beginInsertRows({}, shown, found - 1);
+        m_shownRows = found;
         endInsertRows();
     }
-    m_hidden = false;
+    m_shownRows.reset();
+    // Narrowed to as many rows as before: the same rows, in the same order.
+    const int kept = qMin(shown, found);
+    if (kept > 0 && !(narrower && found == shown))
+        emit dataChanged(index(0, 0), index(kept - 1, columnCount() - 1));
 }
 
 void ApplicationListModel::sortBy(const QString& field)
@@ -121,7 +127,9 @@ void ApplicationListModel::sortBy(const QString& field)
 
 int ApplicationListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || m_hidden ? 0 : int(m_rows.recordCount());
+    if (parent.isValid())
+        return 0;
+    return m_shownRows ? *m_shownRows : int(m_rows.recordCount());
 }
 
 int ApplicationListModel::columnCount(const QModelIndex& parent) const
