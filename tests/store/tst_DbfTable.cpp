@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <functional>
 #include <thread>
 
 class TestDbfTable : public QObject
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void updateManyWritesAsUpdates();
     void updateManyFailsWhole_data();
     void updateManyFailsWhole();
+    void transactionPutsBackRepeatedChanges_data();
+    void transactionPutsBackRepeatedChanges();
     void rewriteChangesInPlace_data();
     void rewriteChangesInPlace();
     void createRefusesBadLayouts_data();
@@ -352,6 +355,66 @@ void TestDbfTable::updateManyFailsWhole()
         QVERIFY(!st.error().isEmpty());
     }
     QCOMPARE(fileBytes(path), before);
+}
+
+// Changes of a transaction that come back to bytes it changed already (the same field
+// again, another field of the same records, out of order) are all put back by a rollback,
+// and all stand after a commit.
+void TestDbfTable::transactionPutsBackRepeatedChanges_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("rolled back") << false;
+    QTest::newRow("committed") << true;
+}
+
+void TestDbfTable::transactionPutsBackRepeatedChanges()
+{
+    QFETCH(bool, commit);
+    const QString folder = m_dir.filePath(QStringLiteral("repeated_%1").arg(commit));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = wideTable(QStringLiteral("repeated_%1/t.dbf").arg(commit));
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = fileBytes(path);
+    const auto all = [](int field, const std::function<Value(qint64)>& value, bool backwards) {
+        QList<DbfRecordUpdate> updates;
+        for (qint64 i = 0; i < 1200; ++i) {
+            const qint64 r = backwards ? 1199 - i : i;
+            updates.append({r, {{field, value(r)}}});
+        }
+        return updates;
+    };
+    {
+        auto tx = Transaction::begin(folder);
+        QVERIFY(tx.ok());
+        auto t = openTable(path, DbfTable::Access::Write);
+        QVERIFY(t);
+        QVERIFY(t->updateMany(all(
+                                  2, [](qint64 r) { return Value::number(double(r) + 0.5); }, false))
+                    .ok());
+        QVERIFY(t->updateMany(all(
+                                  1, [](qint64) { return Value::text(QStringLiteral("X")); }, true))
+                    .ok());
+        QVERIFY(t->updateMany(all(
+                                  2, [](qint64 r) { return Value::number(double(r) * 2); }, true))
+                    .ok());
+        QVERIFY(t->update(7, {{4, Value::text(QStringLiteral("alt"))}, {2, Value::number(1)}}).ok());
+        if (commit)
+            QVERIFY(tx.value().commit().ok());
+        else
+            QVERIFY(tx.value().rollback().ok());
+    }
+    if (!commit) {
+        QCOMPARE(fileBytes(path), before);
+        return;
+    }
+    auto t = openTable(path, DbfTable::Access::Read);
+    QVERIFY(t);
+    for (qint64 r : {qint64(0), qint64(7), qint64(600), qint64(1199)}) {
+        const auto row = t->read(r);
+        QVERIFY(row.ok());
+        QCOMPARE(row.value().at(1).toText(), QStringLiteral("X"));
+        QCOMPARE(row.value().at(2).toNumber(), r == 7 ? 1.0 : double(r) * 2);
+    }
 }
 
 // A rewrite changes the records where its scan meets them and writes them back group by

@@ -505,13 +505,8 @@ Status DbfJournal::save(DbfTable* table, qint64 offset, const char* current, qin
     if (offset >= end)
         return Status::success();
     const qint64 n = end - offset;
-    auto known = t->saved.end();
-    if (!t->saved.empty() && offset <= t->saved.back().first) {
-        known = std::lower_bound(t->saved.begin(), t->saved.end(), offset,
-                                 [](const std::pair<qint64, qint64>& r, qint64 o) { return r.first < o; });
-        if (known != t->saved.end() && known->first == offset && known->second >= n)
-            return Status::success();
-    }
+    if (t->saved.find(offset) >= n)
+        return Status::success();
 
     QByteArray buffer;
     for (qint64 at = offset; at < end;) {
@@ -535,13 +530,40 @@ Status DbfJournal::save(DbfTable* table, qint64 offset, const char* current, qin
             if (Status st = writeOut(); !st)
                 return st;
     }
-    if (known == t->saved.end())
-        t->saved.emplace_back(offset, n);
-    else if (known->first == offset)
-        known->second = n;
-    else
-        t->saved.insert(known, {offset, n});
+    t->saved.set(offset, n);
     return Status::success();
+}
+
+size_t DbfJournal::SavedRanges::slotOf(qint64 offset) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = size_t(quint64(offset) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    while (m_slots[i].first != offset && m_slots[i].first != -1)
+        i = (i + 1) & mask;
+    return i;
+}
+
+qint64 DbfJournal::SavedRanges::find(qint64 offset) const
+{
+    if (m_slots.empty())
+        return 0;
+    const auto& slot = m_slots[slotOf(offset)];
+    return slot.first == offset ? slot.second : 0;
+}
+
+void DbfJournal::SavedRanges::set(qint64 offset, qint64 length)
+{
+    if ((m_used + 1) * 2 > m_slots.size()) {
+        std::vector<std::pair<qint64, qint64>> old(qMax<size_t>(64, m_slots.size() * 2), {-1, 0});
+        old.swap(m_slots);
+        for (const auto& slot : old)
+            if (slot.first != -1)
+                m_slots[slotOf(slot.first)] = slot;
+    }
+    auto& slot = m_slots[slotOf(offset)];
+    if (slot.first == -1)
+        ++m_used;
+    slot = {offset, length};
 }
 
 Status DbfJournal::writeOut()

@@ -98,15 +98,28 @@ public:
     bool adopt(const QString& tableKey, DbfTable* table, std::unique_ptr<QFile>* file, FileLock* lock, bool* busy);
 
 private:
+    // Offset → length of what was recorded there, for the hundreds of thousands of fields
+    // a statement over a whole table records: open addressing, no allocation per field.
+    class SavedRanges
+    {
+    public:
+        // The length recorded at `offset`; 0 when none.
+        qint64 find(qint64 offset) const;
+        void set(qint64 offset, qint64 length);
+
+    private:
+        size_t slotOf(qint64 offset) const;
+        std::vector<std::pair<qint64, qint64>> m_slots; // offset -1: free
+        size_t m_used = 0;
+    };
+
     struct Table
     {
         quint16 id = 0;
         QString key;  // canonical path
         QString name; // file name, as stored in the journal
         qint64 originalLength = 0;
-        // Offset and length of what was recorded, by offset: ranges come mostly in the
-        // order of the file, and are added at the end then.
-        std::vector<std::pair<qint64, qint64>> saved;
+        SavedRanges saved;
         DbfTable* live = nullptr;    // the object writing it now
         std::unique_ptr<QFile> file; // kept after that object ended
         FileLock lock;
