@@ -287,8 +287,9 @@ void TestApplicationListForm::searchWidensWhenALetterGoes()
     QCOMPARE(holders(), QStringList({"POPA VASILE"}));
 }
 
-// A view keeps what it was told: after every keystroke a copy of the holders kept up to
-// date from the model's signals alone, as a view keeps its rows, is the list as it is.
+// A view keeps what it was told: after every change of the search a copy of the holders
+// kept up to date from the model's signals alone, as a view keeps its rows, is the list
+// as it is.
 void TestApplicationListForm::searchTellsTheViewsWhatChanged()
 {
     QVERIFY(m_form->deschide());
@@ -308,9 +309,12 @@ void TestApplicationListForm::searchTellsTheViewsWhatChanged()
     connect(model, &QAbstractItemModel::dataChanged, this,
             [&](const QModelIndex& from, const QModelIndex& to) { reread(from.row(), to.row()); });
     connect(model, &QAbstractItemModel::modelReset, this, [&] { seen = holders(); });
-    for (const QString& key : {"p", "o", "p", "e", "\b", "\b", "\b", "\b", "p", "a", "\b", "i", "\b"}) {
+    for (const QString& key :
+         {"p", "o", "p", "e", "=ALBU", "=POPE", "\b", "\b", "\b", "\b", "p", "a", "\b", "i", "\b"}) {
         if (key == QLatin1String("\b"))
             QTest::keyClick(m_form->searchBox(), Qt::Key_Backspace);
+        else if (key.startsWith(u'='))
+            m_form->searchBox()->setText(key.mid(1)); // another name, as many rows
         else
             QTest::keyClicks(m_form->searchBox(), key);
         QCOMPARE(seen, holders());

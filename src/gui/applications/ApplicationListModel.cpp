@@ -86,14 +86,10 @@ void ApplicationListModel::clear()
 
 void ApplicationListModel::setSearch(const QString& prefix)
 {
-    // The rows found take the places of the rows shown: the places both have change their
-    // data, the others come or go at the end. The columns stay as they are, and so does
-    // the header over them; the views repaint the rows they show, and nothing when a
-    // letter more leaves the same rows.
-    const int shown = rowCount();
-    m_shownRows = shown; // what the views know until they are told otherwise
     // A letter more narrows the rows shown; anything else looks at them all again.
+    const int shown = rowCount();
     const bool narrower = !m_search.isEmpty() && prefix.startsWith(m_search);
+    m_shownRows = shown; // what the views know until they are told otherwise
     m_search = prefix;
     if (m_search.isEmpty())
         m_rows.clearFilter();
@@ -102,20 +98,28 @@ void ApplicationListModel::setSearch(const QString& prefix)
     else
         m_rows.setFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
     const int found = int(m_rows.recordCount());
-    if (found < shown) {
-        beginRemoveRows({}, found, shown - 1);
-        m_shownRows = found;
+    if (found == shown) {
+        // As many rows as before: they change their data in their places, the views
+        // repaint them; narrowed, they are the same rows in the same order, and nothing
+        // is repainted.
+        m_shownRows.reset();
+        if (found > 0 && !narrower)
+            emit dataChanged(index(0, 0), index(found - 1, columnCount() - 1));
+        return;
+    }
+    // Otherwise the rows shown go and the ones found come, as a removal and an insertion:
+    // the columns stay as they are, and so does the header over them.
+    if (shown > 0) {
+        beginRemoveRows({}, 0, shown - 1);
+        m_shownRows = 0;
         endRemoveRows();
-    } else if (found > shown) {
-        beginInsertRows({}, shown, found - 1);
+    }
+    if (found > 0) {
+        beginInsertRows({}, 0, found - 1);
         m_shownRows = found;
         endInsertRows();
     }
     m_shownRows.reset();
-    // Narrowed to as many rows as before: the same rows, in the same order.
-    const int kept = qMin(shown, found);
-    if (kept > 0 && !(narrower && found == shown))
-        emit dataChanged(index(0, 0), index(kept - 1, columnCount() - 1));
 }
 
 void ApplicationListModel::sortBy(const QString& field)
