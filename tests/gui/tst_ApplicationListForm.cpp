@@ -309,8 +309,9 @@ void TestApplicationListForm::searchTellsTheViewsWhatChanged()
     connect(model, &QAbstractItemModel::dataChanged, this,
             [&](const QModelIndex& from, const QModelIndex& to) { reread(from.row(), to.row()); });
     connect(model, &QAbstractItemModel::modelReset, this, [&] { seen = holders(); });
-    for (const QString& key :
+    for (const char* typed :
          {"p", "o", "p", "e", "=ALBU", "=POPE", "\b", "\b", "\b", "\b", "p", "a", "\b", "i", "\b"}) {
+        const QString key = QString::fromUtf8(typed);
         if (key == QLatin1String("\b"))
             QTest::keyClick(m_form->searchBox(), Qt::Key_Backspace);
         else if (key.startsWith(u'='))
