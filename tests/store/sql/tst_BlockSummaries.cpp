@@ -284,11 +284,15 @@ void TestBlockSummaries::ownWritesKeepWhatTheyLeaveAlone()
         QVERIFY(coarseNow() > modified(table()));
     QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected);
     QCOMPARE(count(QStringLiteral("LUNACRT<24289")), first);
+    // NRCRT has no summary, and the file is too fresh to gather one: the month's passes
+    // over what it can alone.
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290 AND NRCRT>0")), expected);
 
     // The last record moves from 24290 to 24288, straight into the file.
     writeMonthOutside(3299, 24288);
     QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected - 1);
     QCOMPARE(count(QStringLiteral("LUNACRT<24289")), first + 1);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290 AND NRCRT>0")), expected - 1);
 }
 
 // A table editor finds its records through the summaries as a statement does, and its
