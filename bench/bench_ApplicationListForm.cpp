@@ -181,7 +181,14 @@ int main(int argc, char** argv)
     report("  painting the grid again", measure(runs, paint));
 
     // The clerk types a name letter by letter, then clears the box: each run types the
-    // letter after the ones before it.
+    // letter after the ones before it, and the window does what follows a keystroke
+    // (the search, the repaints and layouts it asks for) until nothing is left to do.
+    const auto settle = [] {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    };
+    settle();
     const QString name = list.model()->text(list.rowCount() / 2, 4);
     for (int n = 1; n <= std::min<int>(4, int(name.size())); ++n) {
         const QString prefix = name.left(n);
@@ -190,20 +197,22 @@ int main(int argc, char** argv)
             runs,
             [&] {
                 list.searchBox()->setText(prefix);
-                paint();
+                settle();
                 shown = list.rowCount();
             },
             [&] {
                 list.searchBox()->setText(name.left(n - 1));
-                paint();
+                settle();
             });
         list.searchBox()->clear();
+        settle();
         report(qPrintable(QStringLiteral("search \"%1\" (%2 rows)").arg(prefix).arg(shown)), key);
     }
     report("search typed and cleared", measure(runs, [&] {
                list.searchBox()->setText(name.left(3));
+               settle();
                list.searchBox()->clear();
-               paint();
+               settle();
            }));
     report("sort by \"Total ajutor\", keeping the row", measure(runs, [&] {
                list.sortBy(18);

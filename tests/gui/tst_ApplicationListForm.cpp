@@ -39,6 +39,7 @@ private Q_SLOTS:
     void searchFollowsTheTypedText();
     void searchReadsCommaBelowLetters();
     void searchWidensWhenALetterGoes();
+    void searchTellsTheViewsWhatChanged();
     void sortKeepsTheApplication();
     void deleteFirstAndLaterRows();
     void enterModifiesTheCurrentApplication();
@@ -284,6 +285,43 @@ void TestApplicationListForm::searchWidensWhenALetterGoes()
     QCOMPARE(m_form->countText(), QStringLiteral("2"));
     QTest::keyClicks(m_form->searchBox(), "a");
     QCOMPARE(holders(), QStringList({"POPA VASILE"}));
+}
+
+// A view keeps what it was told: after every change of the search a copy of the holders
+// kept up to date from the model's signals alone, as a view keeps its rows, is the list
+// as it is.
+void TestApplicationListForm::searchTellsTheViewsWhatChanged()
+{
+    QVERIFY(m_form->deschide());
+    ApplicationListModel* model = m_form->model();
+    const int column = ApplicationListModel::columnOf("TITULAR");
+    QStringList seen = holders();
+    const auto reread = [&](int first, int last) {
+        for (int r = first; r <= last; ++r)
+            seen[r] = model->text(r, column);
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
+        for (int r = first; r <= last; ++r)
+            seen.insert(r, model->text(r, column));
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex&, int first, int last) { seen.remove(first, last - first + 1); });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex& from, const QModelIndex& to) { reread(from.row(), to.row()); });
+    connect(model, &QAbstractItemModel::modelReset, this, [&] { seen = holders(); });
+    for (const char* typed :
+         {"p", "o", "p", "e", "=ALBU", "=POPE", "\b", "\b", "\b", "\b", "p", "a", "\b", "i", "\b"}) {
+        const QString key = QString::fromUtf8(typed);
+        if (key == QLatin1String("\b"))
+            QTest::keyClick(m_form->searchBox(), Qt::Key_Backspace);
+        else if (key.startsWith(u'='))
+            m_form->searchBox()->setText(key.mid(1)); // another name, as many rows
+        else
+            QTest::keyClicks(m_form->searchBox(), key);
+        QCOMPARE(seen, holders());
+    }
+    QCOMPARE(m_form->searchBox()->text(), QStringLiteral("P"));
+    QCOMPARE(seen, QStringList({"POPA VASILE", "POPESCU ION"}));
 }
 
 void TestApplicationListForm::sortKeepsTheApplication()

@@ -1,5 +1,6 @@
 #include "StoreTestUtil.h"
 
+#include "store/Transaction.h"
 #include "store/dbf/DbfTable.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <functional>
 #include <thread>
 
 class TestDbfTable : public QObject
@@ -31,6 +33,10 @@ private Q_SLOTS:
     void updateManyWritesAsUpdates();
     void updateManyFailsWhole_data();
     void updateManyFailsWhole();
+    void transactionPutsBackRepeatedChanges_data();
+    void transactionPutsBackRepeatedChanges();
+    void rewriteChangesInPlace_data();
+    void rewriteChangesInPlace();
     void createRefusesBadLayouts_data();
     void createRefusesBadLayouts();
     void namesIgnoreCase();
@@ -349,6 +355,169 @@ void TestDbfTable::updateManyFailsWhole()
         QVERIFY(!st.error().isEmpty());
     }
     QCOMPARE(fileBytes(path), before);
+}
+
+// Changes of a transaction that come back to bytes it changed already (the same field
+// again, another field of the same records, out of order) are all put back by a rollback,
+// and all stand after a commit.
+void TestDbfTable::transactionPutsBackRepeatedChanges_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("rolled back") << false;
+    QTest::newRow("committed") << true;
+}
+
+void TestDbfTable::transactionPutsBackRepeatedChanges()
+{
+    QFETCH(bool, commit);
+    const QString folder = m_dir.filePath(QStringLiteral("repeated_%1").arg(commit));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = wideTable(QStringLiteral("repeated_%1/t.dbf").arg(commit));
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = fileBytes(path);
+    const auto all = [](int field, const std::function<Value(qint64)>& value, bool backwards) {
+        QList<DbfRecordUpdate> updates;
+        for (qint64 i = 0; i < 1200; ++i) {
+            const qint64 r = backwards ? 1199 - i : i;
+            updates.append({r, {{field, value(r)}}});
+        }
+        return updates;
+    };
+    {
+        auto tx = Transaction::begin(folder);
+        QVERIFY(tx.ok());
+        auto t = openTable(path, DbfTable::Access::Write);
+        QVERIFY(t);
+        QVERIFY(t->updateMany(all(
+                                  2, [](qint64 r) { return Value::number(double(r) + 0.5); }, false))
+                    .ok());
+        QVERIFY(t->updateMany(all(
+                                  1, [](qint64) { return Value::text(QStringLiteral("X")); }, true))
+                    .ok());
+        QVERIFY(t->updateMany(all(
+                                  2, [](qint64 r) { return Value::number(double(r) * 2); }, true))
+                    .ok());
+        QVERIFY(t->update(7, {{4, Value::text(QStringLiteral("alt"))}, {2, Value::number(1)}}).ok());
+        if (commit)
+            QVERIFY(tx.value().commit().ok());
+        else
+            QVERIFY(tx.value().rollback().ok());
+    }
+    if (!commit) {
+        QCOMPARE(fileBytes(path), before);
+        return;
+    }
+    auto t = openTable(path, DbfTable::Access::Read);
+    QVERIFY(t);
+    for (qint64 r : {qint64(0), qint64(7), qint64(600), qint64(1199)}) {
+        const auto row = t->read(r);
+        QVERIFY(row.ok());
+        QCOMPARE(row.value().at(1).toText(), QStringLiteral("X"));
+        QCOMPARE(row.value().at(2).toNumber(), r == 7 ? 1.0 : double(r) * 2);
+    }
+}
+
+// A rewrite changes the records where its scan meets them and writes them back group by
+// group (growing to about 32 MB: this table of 36 MB takes several); in a transaction a
+// value that cannot be stored further on puts back what was written. A single change is held back
+// until the scan ends, so that it can do without the journal.
+void TestDbfTable::rewriteChangesInPlace_data()
+{
+    QTest::addColumn<int>("step");      // every how many records one changes; 0: only `single`
+    QTest::addColumn<qint64>("single"); // the record changed alone
+    QTest::addColumn<qint64>("failAt"); // the record whose value does not fit; -1: none
+    QTest::addColumn<bool>("many");     // more than one record changed when it is told it will write
+    QTest::addColumn<bool>("ended");    // and the scan had ended then
+
+    QTest::newRow("every record") << 1 << qint64(-1) << qint64(-1) << true << false;
+    QTest::newRow("every tenth") << 10 << qint64(-1) << qint64(-1) << true << false;
+    QTest::newRow("one record in the first group") << 0 << qint64(5) << qint64(-1) << false << true;
+    QTest::newRow("one record in the last group") << 0 << qint64(8999) << qint64(-1) << false << true;
+    QTest::newRow("a value too wide in the last group") << 1 << qint64(-1) << qint64(8990) << true << false;
+}
+
+void TestDbfTable::rewriteChangesInPlace()
+{
+    QFETCH(int, step);
+    QFETCH(qint64, single);
+    QFETCH(qint64, failAt);
+    QFETCH(bool, many);
+    QFETCH(bool, ended);
+
+    static QTemporaryDir dir;
+    const QString fixture = dir.filePath(QStringLiteral("wide.dbf"));
+    if (!QFileInfo::exists(fixture)) {
+        QList<DbfField> fields{{QStringLiteral("K"), 'N', 6, 0, 0}, {QStringLiteral("V"), 'N', 5, 0, 0}};
+        for (int i = 0; i < 16; ++i)
+            fields.append({QStringLiteral("PAD%1").arg(i), 'C', 250, 0, 0});
+        QVERIFY(DbfTable::create(fixture, fields).ok());
+        auto t = openTable(fixture, DbfTable::Access::Write);
+        QVERIFY(t);
+        QList<QList<Value>> rows;
+        for (int k = 0; k < 9000; ++k)
+            rows.append({Value::number(k), Value::number(k % 7)});
+        QVERIFY(t->appendMany(rows).ok());
+    }
+    const QString folder = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("wide.dbf"));
+    QVERIFY(QFile::copy(fixture, path));
+    const QByteArray before = fileBytes(path);
+
+    const auto changes = [&](qint64 k) { return step ? k % step == 0 : k == single; };
+    qint64 told = -1;
+    bool toldEnded = false;
+    int calls = 0;
+    {
+        auto tx = Transaction::begin(folder);
+        QVERIFY(tx.ok());
+        auto t = openTable(path, DbfTable::Access::Write);
+        QVERIFY(t);
+        bool failed = false;
+        const Status st = t->rewrite(
+            [&](const DbfRecord& r, DbfRecordWriter& w) {
+                double k = 0;
+                if (!r.number(0, &k) || !changes(qint64(k)))
+                    return true;
+                if (!w.set(1, Value::number(r.recno() == failAt ? 1e9 : double(100 + qint64(k) / 1000))).ok()) {
+                    failed = true;
+                    return false;
+                }
+                return true;
+            },
+            nullptr,
+            [&](qint64 n, bool end) {
+                told = n;
+                toldEnded = end;
+                ++calls;
+            });
+        QVERIFY(st.ok());
+        QCOMPARE(failed, failAt >= 0);
+        if (!failed)
+            QVERIFY(tx.value().commit().ok());
+    }
+    QCOMPARE(calls, 1);
+    QCOMPARE(told > 1, many);
+    QVERIFY(told >= 1);
+    QCOMPARE(toldEnded, ended);
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Focarix.jrn"))));
+    if (failAt >= 0) {
+        QCOMPARE(fileBytes(path), before);
+        return;
+    }
+    auto t = openTable(path, DbfTable::Access::Read);
+    QVERIFY(t);
+    QCOMPARE(t->recordCount(), qint64(9000));
+    qint64 wrong = 0;
+    QVERIFY(t->scan([&](const DbfRecord& r) {
+                 double k = 0, v = 0;
+                 const bool ok = r.number(0, &k) && r.number(1, &v);
+                 const double expected = changes(qint64(k)) ? double(100 + qint64(k) / 1000) : double(qint64(k) % 7);
+                 if (!ok || v != expected || k != double(r.recno()))
+                     ++wrong;
+                 return true;
+             }).ok());
+    QCOMPARE(wrong, qint64(0));
 }
 
 void TestDbfTable::createRefusesBadLayouts_data()

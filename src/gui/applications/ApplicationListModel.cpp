@@ -86,17 +86,10 @@ void ApplicationListModel::clear()
 
 void ApplicationListModel::setSearch(const QString& prefix)
 {
-    // The rows shown go and the ones found come, as a removal and an insertion: the
-    // columns stay as they are, and so does the header over them. In between the
-    // model shows no row.
-    if (const int shown = rowCount(); shown > 0) {
-        beginRemoveRows({}, 0, shown - 1);
-        m_hidden = true;
-        endRemoveRows();
-    }
-    m_hidden = true;
     // A letter more narrows the rows shown; anything else looks at them all again.
+    const int shown = rowCount();
     const bool narrower = !m_search.isEmpty() && prefix.startsWith(m_search);
+    m_shownRows = shown; // what the views know until they are told otherwise
     m_search = prefix;
     if (m_search.isEmpty())
         m_rows.clearFilter();
@@ -104,12 +97,29 @@ void ApplicationListModel::setSearch(const QString& prefix)
         m_rows.narrowFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
     else
         m_rows.setFilter(RowFilter::beginsWith(QStringLiteral("TITULAR"), m_search));
-    if (const int found = int(m_rows.recordCount()); found > 0) {
+    const int found = int(m_rows.recordCount());
+    if (found == shown) {
+        // As many rows as before: they change their data in their places, the views
+        // repaint them; narrowed, they are the same rows in the same order, and nothing
+        // is repainted.
+        m_shownRows.reset();
+        if (found > 0 && !narrower)
+            emit dataChanged(index(0, 0), index(found - 1, columnCount() - 1));
+        return;
+    }
+    // Otherwise the rows shown go and the ones found come, as a removal and an insertion:
+    // the columns stay as they are, and so does the header over them.
+    if (shown > 0) {
+        beginRemoveRows({}, 0, shown - 1);
+        m_shownRows = 0;
+        endRemoveRows();
+    }
+    if (found > 0) {
         beginInsertRows({}, 0, found - 1);
-        m_hidden = false;
+        m_shownRows = found;
         endInsertRows();
     }
-    m_hidden = false;
+    m_shownRows.reset();
 }
 
 void ApplicationListModel::sortBy(const QString& field)
@@ -121,7 +131,9 @@ void ApplicationListModel::sortBy(const QString& field)
 
 int ApplicationListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || m_hidden ? 0 : int(m_rows.recordCount());
+    if (parent.isValid())
+        return 0;
+    return m_shownRows ? *m_shownRows : int(m_rows.recordCount());
 }
 
 int ApplicationListModel::columnCount(const QModelIndex& parent) const

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <optional>
 #include <vector>
 
 // The application list's rows for the grid: the dataset of the month's query,
@@ -57,5 +58,6 @@ private:
     // after a sort or search then reads no field.
     mutable std::vector<qint64> m_keys;
     QString m_search;
-    bool m_hidden = false; // between the removal of the rows shown and the insertion of the ones found
+    // While a search tells the views of the rows it changed: the rows they know of.
+    std::optional<int> m_shownRows;
 };

@@ -270,6 +270,33 @@ bool DbfFieldCodec::formatDecimal(double value, int width, int decimals, char* o
 {
     if (!std::isfinite(value) || width <= 0 || decimals < 0)
         return false;
+    // A whole number (most are: keys, months, counts) needs no rounding: its digits and
+    // the decimals' zeros.
+    if (std::abs(value) < 1e15 && value == std::trunc(value) && decimals < width) {
+        qint64 whole = qint64(std::abs(value));
+        char digits[24];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + whole % 10);
+            whole /= 10;
+        } while (whole > 0);
+        const bool negative = value < 0;
+        const int length = int(negative) + n + (decimals > 0 ? decimals + 1 : 0);
+        if (length > width)
+            return false;
+        char* p = out;
+        std::memset(p, ' ', size_t(width - length));
+        p += width - length;
+        if (negative)
+            *p++ = '-';
+        while (n > 0)
+            *p++ = digits[--n];
+        if (decimals > 0) {
+            *p++ = '.';
+            std::memset(p, '0', size_t(decimals));
+        }
+        return true;
+    }
     char buf[512];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (r.ec != std::errc())

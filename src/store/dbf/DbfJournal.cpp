@@ -12,11 +12,12 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
+
+#include <zlib.h>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -37,23 +38,18 @@ constexpr qint64 ChunkBytes = qint64(4) << 20;
 
 thread_local std::vector<DbfJournal*> t_open;
 
-quint32 crc32(const char* data, qint64 size)
+// The CRC-32 of zip and PNG (zlib's own, which reads several bytes at a step).
+quint32 batchSum(const char* data, qint64 size)
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    for (qint64 i = 0; i < size; ++i)
-        c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    uLong c = ::crc32(0L, Z_NULL, 0);
+    const auto* p = reinterpret_cast<const Bytef*>(data);
+    while (size > 0) {
+        const uInt n = uInt(qMin<qint64>(size, qint64(1) << 30));
+        c = ::crc32(c, p, n);
+        p += n;
+        size -= n;
+    }
+    return quint32(c);
 }
 
 template <typename T>
@@ -189,7 +185,7 @@ Parsed parse(QByteArray bytes)
         qint64 h = at;
         take(b, h, b.size(), &length);
         take(b, h, b.size(), &crc);
-        if (qint64(length) > b.size() - h || crc32(b.constData() + h, length) != crc)
+        if (qint64(length) > b.size() - h || batchSum(b.constData() + h, length) != crc)
             break;
         const qint64 end = h + length;
         // A damaged entry inside a batch whose sum holds cannot come from a cut-short
@@ -509,8 +505,7 @@ Status DbfJournal::save(DbfTable* table, qint64 offset, const char* current, qin
     if (offset >= end)
         return Status::success();
     const qint64 n = end - offset;
-    const auto known = t->saved.find(offset);
-    if (known != t->saved.end() && known->second >= n)
+    if (t->saved.find(offset) >= n)
         return Status::success();
 
     QByteArray buffer;
@@ -535,11 +530,40 @@ Status DbfJournal::save(DbfTable* table, qint64 offset, const char* current, qin
             if (Status st = writeOut(); !st)
                 return st;
     }
-    if (known != t->saved.end())
-        known->second = n;
-    else
-        t->saved.emplace(offset, n);
+    t->saved.set(offset, n);
     return Status::success();
+}
+
+size_t DbfJournal::SavedRanges::slotOf(qint64 offset) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = size_t(quint64(offset) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    while (m_slots[i].first != offset && m_slots[i].first != -1)
+        i = (i + 1) & mask;
+    return i;
+}
+
+qint64 DbfJournal::SavedRanges::find(qint64 offset) const
+{
+    if (m_slots.empty())
+        return 0;
+    const auto& slot = m_slots[slotOf(offset)];
+    return slot.first == offset ? slot.second : 0;
+}
+
+void DbfJournal::SavedRanges::set(qint64 offset, qint64 length)
+{
+    if ((m_used + 1) * 2 > m_slots.size()) {
+        std::vector<std::pair<qint64, qint64>> old(qMax<size_t>(64, m_slots.size() * 2), {-1, 0});
+        old.swap(m_slots);
+        for (const auto& slot : old)
+            if (slot.first != -1)
+                m_slots[slotOf(slot.first)] = slot;
+    }
+    auto& slot = m_slots[slotOf(offset)];
+    if (slot.first == -1)
+        ++m_used;
+    slot = {offset, length};
 }
 
 Status DbfJournal::writeOut()
@@ -550,7 +574,7 @@ Status DbfJournal::writeOut()
         QStringLiteral("Nu pot scrie jurnalul %1 in dosarul %2.").arg(JournalFile, folderName(m_folder));
     const quint32 length = quint32(m_pending.size() - BatchHeaderSize);
     qToLittleEndian<quint32>(length, m_pending.data());
-    qToLittleEndian<quint32>(crc32(m_pending.constData() + BatchHeaderSize, length), m_pending.data() + 4);
+    qToLittleEndian<quint32>(batchSum(m_pending.constData() + BatchHeaderSize, length), m_pending.data() + 4);
     if (!m_file) {
         // The header goes with the first batch: one write, and the flush that follows
         // makes both and the file's name in the folder durable.

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DbfTable;
@@ -98,15 +98,30 @@ public:
     bool adopt(const QString& tableKey, DbfTable* table, std::unique_ptr<QFile>* file, FileLock* lock, bool* busy);
 
 private:
+    // Offset → length of what was recorded there, for the hundreds of thousands of fields
+    // a statement over a whole table records: open addressing, no allocation per field.
+    class SavedRanges
+    {
+    public:
+        // The length recorded at `offset`; 0 when none.
+        qint64 find(qint64 offset) const;
+        void set(qint64 offset, qint64 length);
+
+    private:
+        size_t slotOf(qint64 offset) const;
+        std::vector<std::pair<qint64, qint64>> m_slots; // offset -1: free
+        size_t m_used = 0;
+    };
+
     struct Table
     {
         quint16 id = 0;
         QString key;  // canonical path
         QString name; // file name, as stored in the journal
         qint64 originalLength = 0;
-        std::unordered_map<qint64, qint64> saved; // offset → length recorded there
-        DbfTable* live = nullptr;                 // the object writing it now
-        std::unique_ptr<QFile> file;              // kept after that object ended
+        SavedRanges saved;
+        DbfTable* live = nullptr;    // the object writing it now
+        std::unique_ptr<QFile> file; // kept after that object ended
         FileLock lock;
         QFile* handle() const;
     };

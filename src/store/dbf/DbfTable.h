@@ -91,6 +91,23 @@ struct DbfRepairOutcome
     bool repaired() const { return !copyPath.isEmpty(); }
 };
 
+class DbfTable;
+
+// For DbfTable::rewrite: changes the record being visited.
+class DbfRecordWriter
+{
+public:
+    // Stores `value` in field `field` as update() would; a value the field cannot hold
+    // fails and leaves the field as it was.
+    Status set(int field, const Value& value);
+
+private:
+    friend class DbfTable;
+    struct State;
+    explicit DbfRecordWriter(State* state) : m_state(state) {}
+    State* m_state;
+};
+
 // The changes of one record for DbfTable::updateMany: pairs of field index and value.
 struct DbfRecordUpdate
 {
@@ -150,6 +167,8 @@ public:
     virtual ~DbfTable();
 
     const QString& path() const;
+    // The file's canonical path, as stamps name it (DbfStamp::key).
+    const QString& key() const { return m_key; }
     const QList<DbfField>& fields() const;
     int fieldIndex(const QString& name) const; // without regard to case; -1 when absent
     qint64 recordCount() const;                // deleted records included
@@ -179,12 +198,27 @@ public:
     // A failing value fails the whole call before anything is written.
     Status append(const QList<Value>& values);
     Status appendMany(const QList<QList<Value>>& rows);
+    // The same; `records` receives the new records' bytes as written (on success).
+    Status appendMany(const QList<QList<Value>>& rows, std::vector<char>* records);
     // Changes some fields of one record: pairs of field index and value.
     Status update(qint64 recno, const QList<QPair<int, Value>>& changes);
     // Changes many records at once, as update() on each in turn (a record named twice
     // takes both, the later last). Every value is converted before anything is
     // written; runs of consecutive records are then written with one write each.
     Status updateMany(const QList<DbfRecordUpdate>& records);
+    // Changes records where a scan meets them, for statements that change many: `visit`
+    // sees the records of the blocks `wantBlock` lets through as scan() shows them and may
+    // change fields of the one it sees through the writer; it returns false to stop, and
+    // nothing more is written then. The changed records are written back group by group
+    // (about 32 MB) as the scan goes on; in a transaction what they held goes to the
+    // journal first, as with updateMany. A field given the bytes it holds is no change.
+    // `beforeWriting` learns, before the first byte is written, how many records have
+    // changed and whether the scan has ended (a single change found by then can do
+    // without the journal). A failure part way leaves what was written to the
+    // transaction's rollback.
+    Status rewrite(const std::function<bool(const DbfRecord&, DbfRecordWriter&)>& visit,
+                   const std::function<bool(qint64 block)>& wantBlock,
+                   const std::function<void(qint64 changed, bool ended)>& beforeWriting);
     Status setDeleted(qint64 recno, bool deleted = true);
     // The deletion flag of many records, written after every number is checked.
     Status setDeletedMany(const std::vector<qint64>& recnos, bool deleted = true);
@@ -216,6 +250,7 @@ protected:
 
 private:
     friend class DbfJournal;
+    friend class DbfRecordWriter;
 
     // Opens and locks the file; the header is not read yet.
     static Result<std::unique_ptr<DbfTable>> lockFile(const QString& resolved, Access access);

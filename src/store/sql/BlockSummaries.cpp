@@ -1,5 +1,7 @@
 #include "store/sql/BlockSummaries.h"
 
+#include "store/sql/FieldCodec.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -225,14 +228,19 @@ void BlockSummaries::keep(Summary summary, const DbfStamp& after, qint64 started
     }
 }
 
-void BlockSummaries::carry(const DbfStamp& before, const DbfStamp& after,
-                           const std::vector<std::pair<int, int>>& written, const QString& folder)
+namespace {
+
+// The summaries of the table of `before` that held for it, moved to `after` as
+// `adjust` leaves them (false: dropped), once no later write can leave the file's stamp
+// as `after` has it (see BlockSummaries::carry).
+void carryWith(const DbfStamp& before, const DbfStamp& after, const QString& folder,
+               const std::function<bool(int offset, int width, BlockSummaries::Summary& summary)>& adjust)
 {
     if (!before.valid || !after.valid || before.key != after.key || before == after)
         return;
     // A whole second means times kept to the second (or coarser): another write within
     // it would not show.
-    if (after.modified % 1000000000 == 0 || !isLocalFileSystem(folder))
+    if (after.modified % 1000000000 == 0 || !BlockSummaries::isLocalFileSystem(folder))
         return;
     Store& s = store();
     const QString prefix = before.key + u'|';
@@ -268,16 +276,11 @@ void BlockSummaries::carry(const DbfStamp& before, const DbfStamp& after,
             continue;
         }
         const QStringList parts = it.key().mid(prefix.size()).split(u'|');
-        const int offset = parts.value(0).toInt();
-        const int width = parts.value(1).toInt();
-        const bool touched = std::any_of(written.cbegin(), written.cend(), [&](const std::pair<int, int>& w) {
-            return w.first < offset + width && offset < w.first + w.second;
-        });
-        if (touched || parts.size() != 2) {
+        auto moved = std::make_shared<BlockSummaries::Summary>(**it);
+        if (parts.size() != 2 || !adjust(parts[0].toInt(), parts[1].toInt(), *moved)) {
             it = s.summaries.erase(it);
             continue;
         }
-        auto moved = std::make_shared<Summary>(**it);
         moved->stamp = after;
         *it = std::move(moved);
         any = true;
@@ -287,6 +290,81 @@ void BlockSummaries::carry(const DbfStamp& before, const DbfStamp& after,
         writeCopy(s, after);
         s.copiesRead.insert(after.key, after);
     }
+}
+
+} // namespace
+
+void BlockSummaries::carry(const DbfStamp& before, const DbfStamp& after,
+                           const std::vector<std::pair<int, int>>& written, const QString& folder)
+{
+    carryWith(before, after, folder, [&](int offset, int width, Summary&) {
+        return std::none_of(written.cbegin(), written.cend(), [&](const std::pair<int, int>& w) {
+            return w.first < offset + width && offset < w.first + w.second;
+        });
+    });
+}
+
+void BlockSummaries::extend(const DbfStamp& before, const DbfStamp& after, const DbfTable& table, qint64 first,
+                            const std::vector<char>& records, const QString& folder)
+{
+    const qint64 count = table.recordCount();
+    const qint64 perBlock = table.blockRecords();
+    const int recordLength = table.recordLength();
+    if (first < 0 || first >= count || qint64(records.size()) != (count - first) * recordLength)
+        return;
+    const size_t blocks = size_t((count + perBlock - 1) / perBlock);
+    carryWith(before, after, folder, [&](int offset, int width, Summary& s) {
+        const auto field = std::find_if(table.fields().cbegin(), table.fields().cend(),
+                                        [&](const DbfField& f) { return f.offset == offset && f.width == width; });
+        if (field == table.fields().cend() || offset + width > recordLength)
+            return false;
+        const bool date = field->type == 'D';
+        if (!date && field->type != 'N' && field->type != 'F')
+            return false;
+        // The blocks stay as they were when their size stays (or all the old records lie in
+        // the first block, as in a table smaller than a block).
+        if (s.blockRecords != perBlock && !(s.low.size() <= 1 && s.blockRecords <= perBlock))
+            return false;
+        if (s.low.size() > blocks || s.high.size() != s.low.size())
+            return false;
+        s.blockRecords = perBlock;
+        s.low.resize(blocks, std::numeric_limits<double>::infinity());
+        s.high.resize(blocks, -std::numeric_limits<double>::infinity());
+        const char* p = records.data() + offset;
+        for (qint64 recno = first; recno < count; ++recno, p += recordLength) {
+            double v = 0;
+            if (!valueOf(p, width, date, v))
+                continue;
+            const size_t block = size_t(recno / perBlock);
+            s.low[block] = std::min(s.low[block], v);
+            s.high[block] = std::max(s.high[block], v);
+        }
+        return true;
+    });
+}
+
+bool BlockSummaries::valueOf(const char* p, int width, bool date, double& v)
+{
+    if (!date)
+        return FieldCodec::readNumber(p, width, v);
+    if (width < 8 || !FieldCodec::isDateSet(p))
+        return false;
+    // The eight digits as the number yyyyMMdd: the numbers order as the bytes do.
+    v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = v * 10 + (p[i] - '0');
+    return true;
+}
+
+bool BlockSummaries::holdsAny(const QString& key)
+{
+    Store& s = store();
+    const std::lock_guard lock(s.mutex);
+    const QString prefix = key + u'|';
+    for (auto it = s.summaries.cbegin(); it != s.summaries.cend(); ++it)
+        if (it.key().startsWith(prefix))
+            return true;
+    return false;
 }
 
 qint64 BlockSummaries::gatheringStart(const QString& folder)

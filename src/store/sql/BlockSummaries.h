@@ -54,6 +54,18 @@ public:
     // then not leave the stamp as it is.
     static void carry(const DbfStamp& before, const DbfStamp& after, const std::vector<std::pair<int, int>>& written,
                       const QString& folder);
+    // After an append of our own to `table` under its exclusive lock, which took the
+    // file from the stamp `before` to `after` and added the records from `first` on
+    // (`records`, as written): the summaries that held for `before` take in the new
+    // records' values and hold for `after`, on the same conditions as carry().
+    static void extend(const DbfStamp& before, const DbfStamp& after, const DbfTable& table, qint64 first,
+                       const std::vector<char>& records, const QString& folder);
+    // The value a summary keeps of a field's `width` bytes at `p`, a number or (`date`) a
+    // date as yyyyMMdd; false when there is none (blank or unreadable).
+    static bool valueOf(const char* p, int width, bool date, double& v);
+    // Whether the process holds a summary of the table of `key` (DbfStamp::key), for
+    // whatever state of it: a writer that finds none has nothing to carry.
+    static bool holdsAny(const QString& key);
     // When a scan of a file in `folder` begins, as file times go: the earlier of this
     // machine's clock and the file server's (serverClock); 0 when the server's clock
     // cannot be read, so that nothing gathered then is kept.

@@ -1,18 +1,46 @@
 #include "store/sql/TableEditor.h"
 
 #include "core/FileNames.h"
+#include "store/sql/BlockSkipper.h"
+#include "store/sql/BlockSummaries.h"
 #include "store/sql/FieldCodec.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/execution/FieldAssignment.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 // Posted rows are written when this many wait (and at the end).
 constexpr qsizetype BatchRecords = 65536;
+
+std::optional<BlockSkipper::Op> skipperOp(RowFilter::Condition::Op op)
+{
+    using O = RowFilter::Condition::Op;
+    switch (op) {
+    case O::Equals:
+        return BlockSkipper::Op::Eq;
+    case O::Greater:
+        return BlockSkipper::Op::Gt;
+    case O::AtLeast:
+        return BlockSkipper::Op::Ge;
+    case O::Less:
+        return BlockSkipper::Op::Lt;
+    case O::AtMost:
+        return BlockSkipper::Op::Le;
+    case O::BeginsWith:
+        break;
+    }
+    return std::nullopt;
+}
+
+double dateNumber(const QDate& d)
+{
+    return double(d.year()) * 10000 + d.month() * 100 + d.day();
+}
 
 } // namespace
 
@@ -47,27 +75,42 @@ Result<std::unique_ptr<TableEditor>> TableEditor::open(const QString& path, cons
         const RowFilter::Condition* condition;
     };
     std::vector<Test> tests;
+    // The comparisons of number and date fields pass over the blocks their summaries rule out.
+    BlockSkipper skipper;
     for (const RowFilter::Condition& c : filter.conditions()) {
         const int f = ed->m_table->fieldIndex(c.field);
         if (f < 0)
             return R::failure(QStringLiteral("Camp necunoscut: %1").arg(c.field));
         tests.push_back({f, &c});
+        const DbfField& field = ed->m_table->fields()[f];
+        const bool number = (field.type == 'N' || field.type == 'F') && c.value.isNumber();
+        const bool date = field.type == 'D' && field.width == 8 && c.value.isDate() && c.value.toDate().isValid();
+        const std::optional<BlockSkipper::Op> op = skipperOp(c.op);
+        if (op && number)
+            skipper.add(field.offset, field.width, false, *op, c.value.toNumber());
+        else if (op && date)
+            skipper.add(field.offset, field.width, true, *op, dateNumber(c.value.toDate()));
     }
+    skipper.start(*ed->m_table);
     TableEditor* e = ed.get();
-    const Status st = ed->m_table->scan([&](const DbfRecord& r) {
-        if (r.isDeleted())
-            return true;
-        for (const Test& t : tests)
-            if (!RowFilter::test(*t.condition, FieldCodec::decode(r.data(), e->m_layouts[size_t(t.field)])))
+    const Status st = ed->m_table->scan(
+        [&](const DbfRecord& r) {
+            skipper.see(r);
+            if (r.isDeleted())
                 return true;
-        e->m_recnos.push_back(r.recno());
-        const size_t at = e->m_records.size();
-        e->m_records.resize(at + size_t(e->m_recordSize));
-        std::memcpy(e->m_records.data() + at, r.data(), size_t(e->m_recordSize));
-        return true;
-    });
+            for (const Test& t : tests)
+                if (!RowFilter::test(*t.condition, FieldCodec::decode(r.data(), e->m_layouts[size_t(t.field)])))
+                    return true;
+            e->m_recnos.push_back(r.recno());
+            const size_t at = e->m_records.size();
+            e->m_records.resize(at + size_t(e->m_recordSize));
+            std::memcpy(e->m_records.data() + at, r.data(), size_t(e->m_recordSize));
+            return true;
+        },
+        skipper.blockFilter());
     if (!st)
         return R::failure(st.error());
+    skipper.finish(*ed->m_table);
     return ed;
 }
 
@@ -142,8 +185,19 @@ Status TableEditor::writeBatch()
 {
     if (m_batch.isEmpty())
         return Status::success();
+    // The summaries of the fields left alone still hold.
+    std::vector<std::pair<int, int>> written;
+    for (const DbfRecordUpdate& u : std::as_const(m_batch))
+        for (const auto& change : u.changes) {
+            const DbfField& f = fields()[change.first];
+            if (std::find(written.cbegin(), written.cend(), std::pair(f.offset, f.width)) == written.cend())
+                written.emplace_back(f.offset, f.width);
+        }
+    const DbfStamp before = m_table->stamp();
     const Status st = m_table->updateMany(m_batch);
     m_batch.clear();
+    if (st)
+        BlockSummaries::carry(before, m_table->stamp(), written, QFileInfo(m_table->path()).absolutePath());
     return st;
 }
 

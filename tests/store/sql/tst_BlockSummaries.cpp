@@ -2,6 +2,7 @@
 #include "store/dbf/DbfTable.h"
 #include "store/sql/BlockSummaries.h"
 #include "store/sql/SqlEngine.h"
+#include "store/sql/TableEditor.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void datesSkipBlocksAlike();
     void ownWritesKeepWhatTheyLeaveAlone_data();
     void ownWritesKeepWhatTheyLeaveAlone();
+    void editorsSkipAndKeepAlike_data();
+    void editorsSkipAndKeepAlike();
     void copiesServeTheNextProcess_data();
     void copiesServeTheNextProcess();
     void sharesJudgeAgeByTheServersClock_data();
@@ -37,6 +40,8 @@ private:
     // Sets the file's modification time, to the nanosecond.
     static void setModified(const QString& path, qint64 ns);
     static qint64 modified(const QString& path);
+    // The clock the file system stamps the files by.
+    static qint64 coarseNow();
     // Writes a month into record `recno` as another workstation would: straight into the file.
     void writeMonthOutside(qint64 recno, int month);
     // Whether the process holds a summary of LUNACRT for the file as it is now.
@@ -114,6 +119,13 @@ qint64 TestBlockSummaries::modified(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+qint64 TestBlockSummaries::coarseNow()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 void TestBlockSummaries::writeMonthOutside(qint64 recno, int month)
@@ -237,6 +249,20 @@ void TestBlockSummaries::ownWritesKeepWhatTheyLeaveAlone_data()
     QTest::newRow("deleting") << "DELETE FROM \"Cereri.dbf\" WHERE NRCRT=1" << true << qint64(1100) << qint64(1099);
     QTest::newRow("nothing to change") << "UPDATE \"Cereri.dbf\" SET ADRESA1=\"y\" WHERE LUNACRT=99" << true
                                        << qint64(1100) << qint64(1100);
+    // The last block holds 24290 only: an added 24288 widens its range.
+    QTest::newRow("adding to the last month")
+        << "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT) VALUES (3301, 24290)" << true << qint64(1101) << qint64(1100);
+    QTest::newRow("adding another month")
+        << "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT) VALUES (3301, 24288)" << true << qint64(1100) << qint64(1101);
+    QTest::newRow("adding blank numbers")
+        << "INSERT INTO \"Cereri.dbf\" (ADRESA1) VALUES (\"z\"), (\"w\")" << true << qint64(1100) << qint64(1100);
+    // Past the last block into new ones.
+    QTest::newRow("adding blocks") << "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT) SELECT NRCRT + 3300, 24287 FROM "
+                                      "\"Cereri.dbf\" WHERE LUNACRT=24289"
+                                   << true << qint64(1100) << qint64(2200);
+    QTest::newRow("adding none")
+        << "INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT) SELECT NRCRT, LUNACRT FROM \"Cereri.dbf\" WHERE LUNACRT=99"
+        << true << qint64(1100) << qint64(1100);
 }
 
 void TestBlockSummaries::ownWritesKeepWhatTheyLeaveAlone()
@@ -252,13 +278,80 @@ void TestBlockSummaries::ownWritesKeepWhatTheyLeaveAlone()
     const auto done = SqlEngine(m_folder).run(statement);
     QVERIFY2(done.ok(), qPrintable(done.error()));
     QCOMPARE(monthSummarized(), kept);
+    // Kept only once the clock that stamps the files has passed the table's time: the
+    // next write, whoever makes it, changes the stamp.
+    if (kept)
+        QVERIFY(coarseNow() > modified(table()));
     QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected);
     QCOMPARE(count(QStringLiteral("LUNACRT<24289")), first);
+    // NRCRT has no summary, and the file is too fresh to gather one: the month's passes
+    // over what it can alone.
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290 AND NRCRT>0")), expected);
 
     // The last record moves from 24290 to 24288, straight into the file.
     writeMonthOutside(3299, 24288);
     QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected - 1);
     QCOMPARE(count(QStringLiteral("LUNACRT<24289")), first + 1);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290 AND NRCRT>0")), expected - 1);
+}
+
+// A table editor finds its records through the summaries as a statement does, and its
+// changes keep the summaries of the fields it leaves alone.
+void TestBlockSummaries::editorsSkipAndKeepAlike_data()
+{
+    QTest::addColumn<QString>("field");   // what the editor writes in the records it finds
+    QTest::addColumn<QString>("value");   // as text: the field's type says what it is
+    QTest::addColumn<bool>("kept");       // the summary of LUNACRT holds afterwards
+    QTest::addColumn<qint64>("expected"); // applications of 24290 afterwards
+    QTest::addColumn<qint64>("first");    // and of 24288, once the last record moved there
+
+    QTest::newRow("another field") << "ADRESA1"
+                                   << "y" << true << qint64(1101) << qint64(1100);
+    QTest::newRow("the summarized field") << "LUNACRT"
+                                          << "24288" << false << qint64(0) << qint64(2200);
+}
+
+void TestBlockSummaries::editorsSkipAndKeepAlike()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(bool, kept);
+    QFETCH(qint64, expected);
+    QFETCH(qint64, first);
+
+    const auto month = [](int m) { return RowFilter::equals(QStringLiteral("LUNACRT"), Value::number(m)); };
+    const auto found = [&](const RowFilter& filter) {
+        auto ed = TableEditor::open(table(), filter);
+        return ed.ok() ? ed.value()->count() : -1;
+    };
+    const RowFilter numbered = RowFilter::atLeast(QStringLiteral("NRCRT"), Value::number(1));
+    setModified(table(), modified(table()) - 10LL * 1000000000);
+    QCOMPARE(found(month(24289)), qint64(1100)); // gathers
+    QVERIFY(monthSummarized());
+    QCOMPARE(found(month(24290) && numbered), qint64(1100)); // skips by one, gathers the other
+
+    // Record 0, of 24288 in the first block, moves to 24290 as another workstation writes it.
+    writeMonthOutside(0, 24290);
+    setModified(table(), modified(table()) - 5LL * 1000000000);
+    {
+        auto ed = TableEditor::open(table(), month(24290) && numbered);
+        QVERIFY(ed.ok());
+        QCOMPARE(ed.value()->count(), qint64(1101));
+        while (ed.value()->next()) {
+            QVERIFY(ed.value()->setValue(field, Value::text(value)).ok());
+            QVERIFY(ed.value()->post().ok());
+        }
+        QVERIFY(ed.value()->finish().ok());
+    }
+    QCOMPARE(monthSummarized(), kept);
+    if (kept)
+        QVERIFY(coarseNow() > modified(table()));
+    QCOMPARE(found(month(24290)), expected);
+    QCOMPARE(count(QStringLiteral("LUNACRT=24290")), expected);
+
+    writeMonthOutside(3299, 24288);
+    QCOMPARE(found(month(24288)), first);
+    QCOMPARE(found(month(24290)), expected == 0 ? 0 : expected - 1);
 }
 
 // A workstation's next process starts with the summaries the last one kept in the local

@@ -1,5 +1,6 @@
 #include "store/sql/execution/InsertExecutor.h"
 
+#include "store/sql/BlockSummaries.h"
 #include "store/sql/ResultSet.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/binder/ExpressionBinder.h"
@@ -7,6 +8,8 @@
 #include "store/sql/execution/ExecutionContext.h"
 #include "store/sql/execution/FieldAssignment.h"
 #include "store/sql/execution/SelectExecutor.h"
+
+#include <QFileInfo>
 
 qint64 InsertExecutor::run(ExecutionContext& context, const InsertStatement& s)
 {
@@ -74,8 +77,16 @@ qint64 InsertExecutor::run(ExecutionContext& context, const InsertStatement& s)
     }
     if (rows.isEmpty())
         return 0;
-    const Status st = table.table->appendMany(rows);
+    // The summaries take in the new records.
+    const bool summarized = BlockSummaries::holdsAny(table.table->key());
+    const DbfStamp before = summarized ? table.table->stamp() : DbfStamp();
+    const qint64 first = table.table->recordCount();
+    std::vector<char> records;
+    const Status st = table.table->appendMany(rows, summarized ? &records : nullptr);
     if (!st)
         throw SqlError(st.error(), s.table.offset);
+    if (summarized)
+        BlockSummaries::extend(before, table.table->stamp(), *table.table, first, records,
+                               QFileInfo(table.path).absolutePath());
     return rows.size();
 }

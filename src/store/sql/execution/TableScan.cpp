@@ -1,16 +1,13 @@
 #include "store/sql/execution/TableScan.h"
 
-#include "store/sql/BlockSummaries.h"
+#include "store/sql/BlockSkipper.h"
 #include "store/sql/FieldCodec.h"
 #include "store/sql/SqlError.h"
 #include "store/sql/binder/BoundExpression.h"
 #include "store/sql/execution/ExecutionContext.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <exception>
-#include <limits>
 
 namespace {
 
@@ -32,59 +29,22 @@ int cost(const BoundExpression* e)
     }
 }
 
-// A set date's eight digits as the number yyyyMMdd: the numbers order as the bytes do.
-double dateNumber(const char* p)
+BlockSkipper::Op skipperOp(BoundExpression::CompareOp op)
 {
-    double v = 0;
-    for (int i = 0; i < 8; ++i)
-        v = v * 10 + (p[i] - '0');
-    return v;
+    using C = BoundExpression::CompareOp;
+    switch (op) {
+    case C::Lt:
+        return BlockSkipper::Op::Lt;
+    case C::Le:
+        return BlockSkipper::Op::Le;
+    case C::Gt:
+        return BlockSkipper::Op::Gt;
+    case C::Ge:
+        return BlockSkipper::Op::Ge;
+    default:
+        return BlockSkipper::Op::Eq;
+    }
 }
-
-// A comparison of one numeric or date field with a constant, and the blocks it rules out.
-struct NumberRange
-{
-    const BoundExpression* filter = nullptr;
-    std::shared_ptr<const BlockSummaries::Summary> summary;
-    BlockSummaries::Summary gathered; // when there was none
-    bool date = false;
-    double constant = 0; // the number, or the date as yyyyMMdd
-
-    // The field's value in a record as the summary keeps it; false when it has none
-    // (a blank number or date never satisfies a comparison).
-    bool read(const char* record, double& v) const
-    {
-        const char* p = record + filter->layout.offset;
-        if (!date)
-            return FieldCodec::readNumber(p, filter->layout.width, v);
-        if (!FieldCodec::isDateSet(p))
-            return false;
-        v = dateNumber(p);
-        return true;
-    }
-
-    // Whether a block whose numbers lie in [low, high] can hold a record the filter keeps.
-    bool canMatch(double low, double high) const
-    {
-        if (low > high)
-            return false; // no number: the comparison is never true
-        const double n = constant;
-        switch (filter->compareOp) {
-        case BoundExpression::CompareOp::Eq:
-            return low <= n && n <= high;
-        case BoundExpression::CompareOp::Lt:
-            return low < n;
-        case BoundExpression::CompareOp::Le:
-            return low <= n;
-        case BoundExpression::CompareOp::Gt:
-            return high > n;
-        case BoundExpression::CompareOp::Ge:
-            return high >= n;
-        default:
-            return true;
-        }
-    }
-};
 
 } // namespace
 
@@ -98,99 +58,72 @@ TableScan::TableScan(const OpenTable& table, int slot, std::vector<const BoundEx
 
 void TableScan::run(RowSink& next) const
 {
+    scan([&](const Row& row, DbfRecordWriter*) { next.push(row); }, nullptr);
+}
+
+void TableScan::rewrite(const std::function<void(const Row&, DbfRecordWriter&)>& change,
+                        const std::function<void(qint64, bool)>& beforeWriting) const
+{
+    scan([&](const Row& row, DbfRecordWriter* writer) { change(row, *writer); }, &beforeWriting);
+}
+
+void TableScan::scan(const std::function<void(const Row&, DbfRecordWriter*)>& push,
+                     const std::function<void(qint64, bool)>* beforeWriting) const
+{
     Row row;
     if (m_base)
         row = *m_base;
     std::exception_ptr error;
     const int slot = m_slot;
-    const DbfTable& table = *m_table.table;
+    DbfTable& table = *m_table.table;
 
     // The numeric and date comparisons whose block summaries can spare reading whole blocks.
-    std::vector<NumberRange> ranges;
+    BlockSkipper skipper;
     for (const BoundExpression* f : m_filters) {
-        if (f->slot != slot || f->compareOp == BoundExpression::CompareOp::Ne)
+        using C = BoundExpression::CompareOp;
+        if (f->slot != slot
+            || (f->compareOp != C::Eq && f->compareOp != C::Lt && f->compareOp != C::Le && f->compareOp != C::Gt
+                && f->compareOp != C::Ge))
             continue;
-        if (f->kind == BoundExpression::Kind::FieldCompareNumber)
-            ranges.push_back({f, nullptr, {}, false, f->number});
-        else if (f->kind == BoundExpression::Kind::FieldCompareDate && f->layout.width >= 8 && f->bytes.size() == 8
-                 && FieldCodec::isDateSet(f->bytes.constData()))
-            ranges.push_back({f, nullptr, {}, true, dateNumber(f->bytes.constData())});
-    }
-    DbfStamp before;
-    qint64 started = 0;
-    bool skip = false;
-    bool gather = false;
-    const qint64 perBlock = table.blockRecords();
-    const size_t blocks = size_t((table.recordCount() + perBlock - 1) / perBlock);
-    if (!ranges.empty()) {
-        before = table.stamp();
-        skip = true;
-        for (NumberRange& r : ranges) {
-            r.summary = BlockSummaries::find(before, r.filter->layout.offset, r.filter->layout.width);
-            skip = skip && r.summary && r.summary->blockRecords == perBlock && r.summary->low.size() == blocks
-                   && r.summary->high.size() == blocks;
-        }
-        // Summaries are used only all together, so that a scan that gathers reads every
-        // block; and gathered only when they can be kept: not on a file written lately.
-        if (!skip && before.valid) {
-            started = BlockSummaries::gatheringStart(QFileInfo(table.path()).absolutePath());
-            before = table.stamp();
-            gather = before.valid && BlockSummaries::oldEnough(before.modified, started);
-        }
-        if (gather) {
-            for (NumberRange& r : ranges) {
-                r.gathered.stamp = before;
-                r.gathered.blockRecords = perBlock;
-                r.gathered.low.assign(blocks, std::numeric_limits<double>::infinity());
-                r.gathered.high.assign(blocks, -std::numeric_limits<double>::infinity());
-            }
+        if (f->kind == BoundExpression::Kind::FieldCompareNumber) {
+            skipper.add(f->layout.offset, f->layout.width, false, skipperOp(f->compareOp), f->number);
+        } else if (f->kind == BoundExpression::Kind::FieldCompareDate && f->layout.width >= 8 && f->bytes.size() == 8
+                   && FieldCodec::isDateSet(f->bytes.constData())) {
+            double date = 0;
+            BlockSummaries::valueOf(f->bytes.constData(), 8, true, date);
+            skipper.add(f->layout.offset, f->layout.width, true, skipperOp(f->compareOp), date);
         }
     }
-    const auto wantBlock = [&](qint64 block) {
-        for (const NumberRange& r : ranges)
-            if (!r.canMatch(r.summary->low[size_t(block)], r.summary->high[size_t(block)]))
-                return false;
-        return true;
-    };
+    skipper.start(table);
 
-    const Status s = table.scan(
-        [&](const DbfRecord& r) {
-            try {
-                if (gather) {
-                    // Deleted records count too: a summary only has to include what a scan can keep.
-                    const size_t block = size_t(r.recno() / perBlock);
-                    for (NumberRange& g : ranges) {
-                        double v = 0;
-                        if (g.read(r.data(), v)) {
-                            g.gathered.low[block] = std::min(g.gathered.low[block], v);
-                            g.gathered.high[block] = std::max(g.gathered.high[block], v);
-                        }
-                    }
-                }
-                if (r.isDeleted())
-                    return true;
-                row.record[slot] = r.data();
-                row.recno[slot] = r.recno();
-                for (const BoundExpression* f : m_filters)
-                    if (f->test(row) != 1)
-                        return true;
-                next.push(row);
+    const auto visit = [&](const DbfRecord& r, DbfRecordWriter* writer) {
+        try {
+            skipper.see(r);
+            if (r.isDeleted())
                 return true;
-            } catch (...) {
-                error = std::current_exception();
-                gather = false;
-                return false;
-            }
-        },
-        skip ? std::function<bool(qint64)>(wantBlock) : std::function<bool(qint64)>());
+            row.record[slot] = r.data();
+            row.recno[slot] = r.recno();
+            for (const BoundExpression* f : m_filters)
+                if (f->test(row) != 1)
+                    return true;
+            push(row, writer);
+            return true;
+        } catch (...) {
+            error = std::current_exception();
+            skipper.abandon();
+            return false;
+        }
+    };
+    const Status s = beforeWriting
+                         ? table.rewrite([&](const DbfRecord& r, DbfRecordWriter& w) { return visit(r, &w); },
+                                         skipper.blockFilter(), *beforeWriting)
+                         : table.scan([&](const DbfRecord& r) { return visit(r, nullptr); }, skipper.blockFilter());
     if (error)
         std::rethrow_exception(error);
     if (!s)
         throw SqlError(s.error(), m_offset);
-    if (gather) {
-        const DbfStamp after = table.stamp();
-        for (NumberRange& r : ranges)
-            BlockSummaries::keep(std::move(r.gathered), after, started, r.filter->layout.offset,
-                                 r.filter->layout.width);
-    }
+    if (beforeWriting)
+        skipper.finishBeforeWrites();
+    else
+        skipper.finish(table);
 }

@@ -3,8 +3,12 @@
 #include "store/sql/execution/Row.h"
 #include "store/sql/execution/RowSink.h"
 
+#include <QtGlobal>
+
+#include <functional>
 #include <vector>
 
+class DbfRecordWriter;
 struct BoundExpression;
 struct OpenTable;
 
@@ -18,10 +22,20 @@ public:
               const Row* base = nullptr);
 
     void run(RowSink& next) const;
+    // The same over a table open for writing, where `change` may change each row it is
+    // given, in place (DbfTable::rewrite; `beforeWriting` as there). A row changed is
+    // not seen again; the values of the rows a change reads are those the scan met.
+    void rewrite(const std::function<void(const Row& row, DbfRecordWriter& writer)>& change,
+                 const std::function<void(qint64 changed, bool ended)>& beforeWriting) const;
     int slot() const { return m_slot; }
     const OpenTable& table() const { return m_table; }
 
 private:
+    // Pushes each row that passes the filters to `push`, with the writer of its record
+    // when rewriting.
+    void scan(const std::function<void(const Row&, DbfRecordWriter*)>& push,
+              const std::function<void(qint64, bool)>* beforeWriting) const;
+
     const OpenTable& m_table;
     int m_slot;
     std::vector<const BoundExpression*> m_filters;

@@ -11,6 +11,29 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
+namespace {
+
+bool hasSubquery(const ParsedExpression* e)
+{
+    if (!e)
+        return false;
+    if (e->subquery)
+        return true;
+    return std::any_of(e->children.cbegin(), e->children.cend(),
+                       [](const ExpressionPtr& c) { return hasSubquery(c.get()); });
+}
+
+bool hasSubquery(const UpdateStatement& s)
+{
+    return hasSubquery(s.where.get())
+           || std::any_of(s.assignments.cbegin(), s.assignments.cend(),
+                          [](const Assignment& a) { return hasSubquery(a.value.get()); });
+}
+
+} // namespace
+
 qint64 UpdateExecutor::run(ExecutionContext& context, const UpdateStatement& s)
 {
     OpenTable& table = context.table(s.table);
@@ -50,29 +73,56 @@ qint64 UpdateExecutor::run(ExecutionContext& context, const UpdateStatement& s)
     for (const auto& w : where)
         filters.push_back(w.get());
 
-    QList<DbfRecordUpdate> changes;
-    CallbackSink collect([&](const Row& row) {
-        DbfRecordUpdate u;
-        u.recno = row.recno[0];
-        u.changes.reserve(qsizetype(targets.size()));
-        for (const Target& t : targets)
-            u.changes.append({t.field, FieldAssignment::convert(t.value->evaluate(row), fields[t.field], t.offset)});
-        changes.append(std::move(u));
-    });
-    TableScan(table, 0, std::move(filters), s.table.offset).run(collect);
-
-    if (changes.size() <= 1)
-        context.changesOneRecord();
-    // One call: the file layer writes runs of neighbouring records together, and a value
-    // it cannot store fails the statement before any record changes.
+    const TableScan scan(table, 0, std::move(filters), s.table.offset);
     const DbfStamp before = table.table->stamp();
-    const Status st = table.table->updateMany(changes);
-    if (!st)
-        throw SqlError(st.error(), s.table.offset);
+    qint64 changed = 0;
+    if (!hasSubquery(s)) {
+        // One pass: each record is changed where the scan meets it, and the groups of
+        // records are written back as the scan goes on. The journal puts them back when
+        // a value further on cannot be stored.
+        std::vector<Value> values(targets.size());
+        scan.rewrite(
+            [&](const Row& row, DbfRecordWriter& writer) {
+                // Every value from the row as it was, then the fields changed.
+                for (size_t i = 0; i < targets.size(); ++i)
+                    values[i] = FieldAssignment::convert(targets[i].value->evaluate(row), fields[targets[i].field],
+                                                         targets[i].offset);
+                for (size_t i = 0; i < targets.size(); ++i)
+                    if (const Status st = writer.set(targets[i].field, values[i]); !st)
+                        throw SqlError(st.error(), s.table.offset);
+                ++changed;
+            },
+            [&](qint64 records, bool ended) {
+                if (ended && records <= 1)
+                    context.changesOneRecord();
+            });
+    } else {
+        // A subquery may read the table itself: every value first, from the records as
+        // they are, then the changes.
+        QList<DbfRecordUpdate> changes;
+        CallbackSink collect([&](const Row& row) {
+            DbfRecordUpdate u;
+            u.recno = row.recno[0];
+            u.changes.reserve(qsizetype(targets.size()));
+            for (const Target& t : targets)
+                u.changes.append(
+                    {t.field, FieldAssignment::convert(t.value->evaluate(row), fields[t.field], t.offset)});
+            changes.append(std::move(u));
+        });
+        scan.run(collect);
+        if (changes.size() <= 1)
+            context.changesOneRecord();
+        // One call: the file layer writes runs of neighbouring records together, and a
+        // value it cannot store fails the statement before any record changes.
+        const Status st = table.table->updateMany(changes);
+        if (!st)
+            throw SqlError(st.error(), s.table.offset);
+        changed = changes.size();
+    }
     // The summaries of the fields left alone still hold.
     std::vector<std::pair<int, int>> written;
     for (const Target& t : targets)
         written.emplace_back(fields[t.field].offset, fields[t.field].width);
     BlockSummaries::carry(before, table.table->stamp(), written, QFileInfo(table.path).absolutePath());
-    return qint64(changes.size());
+    return changed;
 }
