@@ -10,6 +10,8 @@
 // --picture saves the list as it was painted, after the sort, to look at.
 // Runs offscreen unless a platform is set. Each figure is the median of R runs.
 
+#include "BenchTiming.h"
+
 #include "admin/AdminSettings.h"
 #include "app/demo/DemoDataFolder.h"
 #include "applications/ApplicationList.h"
@@ -27,58 +29,17 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-
-#include <time.h>
 
 namespace {
 
-// The median over the runs of the wall time and of the process's CPU time (user and
-// system): on a busy machine the second shows what the work itself costs.
-struct Timing
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// `before`, untimed, puts back what a run starts from.
-Timing measure(int runs, const std::function<void()>& work, const std::function<void()>& before = {})
-{
-    std::vector<double> walls;
-    std::vector<double> cpus;
-    for (int i = 0; i < runs; ++i) {
-        if (before)
-            before();
-        QElapsedTimer t;
-        const double c = cpuMs();
-        t.start();
-        work();
-        walls.push_back(double(t.nsecsElapsed()) / 1e6);
-        cpus.push_back(cpuMs() - c);
-    }
-    std::sort(walls.begin(), walls.end());
-    std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
-}
-
-void report(const char* what, const Timing& t)
-{
-    std::printf("%-44s %8.1f ms wall %8.1f ms cpu\n", what, t.wall, t.cpu);
-}
+using BenchTiming::measure;
+using BenchTiming::report;
+using BenchTiming::Timing;
 
 bool copyFolder(const QString& from, const QString& to)
 {
