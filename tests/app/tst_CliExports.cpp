@@ -76,14 +76,7 @@ void TestCliExports::failures()
     QFETCH(QString, message);
     const QString empty = m_root.filePath("empty");
     QVERIFY(QDir().mkpath(empty));
-    for (QString& a : args) {
-        if (a == u"D")
-            a = m_data;
-        else if (a == u"EMPTY")
-            a = empty;
-        else if (a == u"O")
-            a = m_root.filePath("out-failures");
-    }
+    args = withPlaces(args, {{"D", m_data}, {"EMPTY", empty}, {"O", m_root.filePath("out-failures")}});
     const Run r = cli(args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));

@@ -54,14 +54,7 @@ void TestCliGlance::wrongUsage()
     QFETCH(QString, message);
     const QString empty = m_root.filePath("empty");
     QVERIFY(QDir().mkpath(empty));
-    for (QString& a : args) {
-        if (a == u"D")
-            a = m_data;
-        else if (a == u"EMPTY")
-            a = empty;
-        else if (a == u"NONE")
-            a = m_root.filePath("none");
-    }
+    args = withPlaces(args, {{"D", m_data}, {"EMPTY", empty}, {"NONE", m_root.filePath("none")}});
     const Run r = cli(args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));

@@ -132,20 +132,12 @@ void TestCliLists::failures()
     QFETCH(QString, message);
     const QString empty = m_root.filePath("empty");
     QVERIFY(QDir().mkpath(empty));
-    for (QString& a : args) {
-        if (a == u"D")
-            a = m_data;
-        else if (a == u"EMPTY")
-            a = empty;
-        else if (a == u"O")
-            a = m_root.filePath("out-failures");
-        else if (a == u"A")
-            a = QDir(m_data).filePath("Cereri.dbf");
-        else if (a == u"SET")
-            a = QDir(m_data).filePath("Focarix.set");
-        else if (a == u"SET2")
-            a = QDir(m_other).filePath("Focarix.set");
-    }
+    args = withPlaces(args, {{"D", m_data},
+                                {"EMPTY", empty},
+                                {"O", m_root.filePath("out-failures")},
+                                {"A", QDir(m_data).filePath("Cereri.dbf")},
+                                {"SET", QDir(m_data).filePath("Focarix.set")},
+                                {"SET2", QDir(m_other).filePath("Focarix.set")}});
     const Run r = cli(args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));

@@ -2,6 +2,7 @@
 
 // focarix-cli run as a child process, the way the command-line tests drive it.
 
+#include <QHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -29,4 +30,16 @@ inline CliRun runCli(const QStringList& args, const QString& workingFolder = QSt
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// The failure tables name their folders and files by short words ("D" the data folder,
+// "O" an output folder, ...): each argument that is one of the words becomes its path.
+inline QStringList withPlaces(QStringList args, const QHash<QString, QString>& places)
+{
+    for (QString& a : args) {
+        const auto it = places.constFind(a);
+        if (it != places.cend())
+            a = *it;
+    }
+    return args;
 }
