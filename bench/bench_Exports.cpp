@@ -3,6 +3,9 @@
 //   bench_Exports DATA MM.YYYY
 // The whole-process figures are taken with `/usr/bin/time -v focarix-cli report
 // anpis|treasury|f2201 …`.
+
+#include "BenchTiming.h"
+
 #include "admin/AdminData.h"
 #include "core/SystemClock.h"
 #include "reports/AnpisExport.h"
@@ -17,19 +20,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <ctime>
 
-namespace {
-
-// CPU time of the process: the machine is shared, so wall times alone mislead.
-qint64 cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-} // namespace
+using BenchTiming::cpuMs;
 
 int main(int argc, char** argv)
 {
@@ -49,7 +41,7 @@ int main(int argc, char** argv)
     struct Clock
     {
         QElapsedTimer wall;
-        qint64 cpu = 0;
+        double cpu = 0;
         void start()
         {
             wall.start();
@@ -59,7 +51,7 @@ int main(int argc, char** argv)
     } clock;
     bool ok = true;
     const auto report = [&](const char* what, bool done) {
-        std::printf("%-28s %6lld ms wall %6lld ms CPU%s\n", what, clock.wall.elapsed(), cpuMs() - clock.cpu,
+        std::printf("%-28s %6lld ms wall %6.0f ms CPU%s\n", what, clock.wall.elapsed(), cpuMs() - clock.cpu,
                     done ? "" : " (failed)");
         ok = ok && done;
     };

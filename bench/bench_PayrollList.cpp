@@ -4,6 +4,9 @@
 // DISPOSITION is a number the month's approved applications carry (`focarix-cli
 // number dispositions … --only aprobate --same`). The whole-process figures are taken
 // with `/usr/bin/time -v focarix-cli report payroll|disposition-single …`.
+
+#include "BenchTiming.h"
+
 #include "admin/AdminData.h"
 #include "reports/PayrollList.h"
 #include "reports/SingleDisposition.h"
@@ -16,19 +19,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <ctime>
 
-namespace {
-
-// CPU time of the process: the machine is shared, so wall times alone mislead.
-qint64 cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-} // namespace
+using BenchTiming::cpuMs;
 
 int main(int argc, char** argv)
 {
@@ -46,14 +38,14 @@ int main(int argc, char** argv)
     admin.codJud = QStringLiteral("02");
     admin.judet = 1;
     QElapsedTimer wall;
-    qint64 cpu = 0;
+    double cpu = 0;
     bool ok = true;
     const auto start = [&] {
         wall.start();
         cpu = cpuMs();
     };
     const auto report = [&](const char* what, bool done) {
-        std::printf("%-28s %6lld ms wall %6lld ms CPU%s\n", what, wall.elapsed(), cpuMs() - cpu,
+        std::printf("%-28s %6lld ms wall %6.0f ms CPU%s\n", what, wall.elapsed(), cpuMs() - cpu,
                     done ? "" : " (failed)");
         ok = ok && done;
     };
