@@ -1,9 +1,18 @@
 #include "core/FileOps.h"
 
+#include "core/FileFaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 QString FileOps::tempFileName(const QString& tempFolder, const QString& base, const QString& extension)
 {
@@ -91,4 +100,27 @@ bool FileOps::saveResource(const QString& name, const QString& type, const QStri
         return false;
     out.write(resource.readAll());
     return out.commit();
+}
+
+bool FileOps::syncFolder(const QString& folder, const QString& file)
+{
+    if (FileFaults::faultHook) {
+        FileFaults::Call call;
+        call.op = FileFaults::Op::Sync;
+        call.path = folder;
+        call.target = file;
+        if (FileFaults::ask(call) == FileFaults::Fault::Fail)
+            return false;
+    }
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Some network file systems cannot flush a folder at all: nothing more can be done there.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
+    ::close(fd);
+    return ok;
+#else
+    return true;
+#endif
 }

@@ -22,4 +22,8 @@ public:
     // path, after deleting what is there; false when the old file stays or the
     // resource cannot be written.
     static bool saveResource(const QString& name, const QString& type, const QString& path);
+    // Flushes the folder, so that a name just made, renamed or removed in it (`file`,
+    // told to the test seam) lasts a power cut; true where the file system cannot
+    // flush a folder at all.
+    static bool syncFolder(const QString& folder, const QString& file = QString());
 };

@@ -3,6 +3,7 @@
 #include "core/FileFaults.h"
 #include "core/FileLock.h"
 #include "core/FileNames.h"
+#include "core/FileOps.h"
 #include "core/TextCodec.h"
 
 #include <QDir>
@@ -11,13 +12,7 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
-#include <cerrno>
 #include <cmath>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 int SettingsFile::lockTimeoutMs = FileLock::DefaultTimeoutMs;
 
@@ -33,30 +28,6 @@ FileFaults::Fault ask(FileFaults::Op op, const QString& path, qint64 size = 0)
     call.path = path;
     call.size = size;
     return FileFaults::ask(call);
-}
-
-// Flushes the folder that `file` has just taken its name in.
-bool syncFolder(const QString& folder, const QString& file)
-{
-    if (FileFaults::faultHook) {
-        FileFaults::Call call;
-        call.op = FileFaults::Op::Sync;
-        call.path = folder;
-        call.target = file;
-        if (FileFaults::ask(call) == FileFaults::Fault::Fail)
-            return false;
-    }
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // Some network file systems cannot flush a folder at all: nothing more can be done there.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
-    ::close(fd);
-    return ok;
-#else
-    return true;
-#endif
 }
 
 } // namespace
@@ -152,7 +123,7 @@ Status SettingsFile::save(const Loaded& file) const
     if (!f.commit())
         return failed;
     // The new name must last too: a key counter that went back would give a key twice.
-    if (!syncFolder(QFileInfo(target).absolutePath(), target))
+    if (!FileOps::syncFolder(QFileInfo(target).absolutePath(), target))
         return failed;
     return Status::success();
 }

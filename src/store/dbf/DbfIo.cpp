@@ -1,5 +1,7 @@
 #include "store/dbf/DbfIo.h"
 
+#include "core/FileOps.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -168,20 +170,7 @@ void startWriteback(QFile& f, qint64 offset, qint64 size)
 
 bool syncFolder(const QString& folder)
 {
-    if (fault(Op::Sync, folder) == Fault::Fail)
-        return false;
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // Some network file systems cannot flush a folder at all: nothing more can be done there.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
-    ::close(fd);
-    return ok;
-#else
-    Q_UNUSED(folder);
-    return true;
-#endif
+    return FileOps::syncFolder(folder);
 }
 
 bool truncate(QFile& f, qint64 size)
