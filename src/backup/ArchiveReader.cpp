@@ -176,9 +176,7 @@ Status Reading::inflateEntry(Input& in, ArchiveReader::Entry& entry, int number,
     }
     if (produced != entry.size)
         return damaged(QStringLiteral("fisierul %1 are %2 octeti in loc de cei %3 anuntati")
-                           .arg(entry.name)
-                           .arg(produced)
-                           .arg(entry.size));
+                           .arg(entry.name, QString::number(produced), QString::number(entry.size)));
     entry.dataLength = in.position() - entry.dataOffset;
     return Status::success();
 }
@@ -219,7 +217,7 @@ Result<QList<ArchiveReader::Entry>> Reading::run(const QString& partsFolder, con
         entry.size = size;
         if (size < 0 || entry.size > in.remaining() * MaxExpansion)
             return fail(damaged(
-                QStringLiteral("dimensiunea fisierului %1 (%2 octeti) nu este posibila").arg(entry.name).arg(size)));
+                QStringLiteral("dimensiunea fisierului %1 (%2 octeti) nu este posibila").arg(entry.name, QString::number(size))));
         std::unique_ptr<QFile> out;
         if (!partsFolder.isEmpty()) {
             out = std::make_unique<QFile>(QDir(partsFolder).filePath(QString::number(i)));

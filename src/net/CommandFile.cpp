@@ -28,7 +28,7 @@ QByteArray CommandFile::header(const QStringList& commands, const QList<Attachme
 {
     QStringList lines = commands;
     for (const Attachment& a : attachments)
-        lines << QStringLiteral("#ATTACH %1 : %2").arg(a.name).arg(a.size);
+        lines << QStringLiteral("#ATTACH %1 : %2").arg(a.name, QString::number(a.size));
     lines << QStringLiteral("/END");
     return TextCodec::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }

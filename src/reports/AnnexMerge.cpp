@@ -122,7 +122,7 @@ public:
             }
             const int number = numberAtEnd(cells.value().text(1, 1, isGrid(m_r.annex) ? 15 : 10));
             if (number != m_r.annex) {
-                m_result.skipped << QStringLiteral("%1: NU este o Anexa %2.").arg(native(f)).arg(m_r.annex);
+                m_result.skipped << QStringLiteral("%1: NU este o Anexa %2.").arg(native(f), QString::number(m_r.annex));
                 continue;
             }
             seen.insert(samePath(f));

@@ -127,9 +127,7 @@ private:
             }
             add(Kind::CnpTwice, a,
                 QStringLiteral("CNP-ul %1 (%2) apare si la cererea nr. %3 - %4.")
-                    .arg(cnp, name)
-                    .arg(first->nrCere)
-                    .arg(first->titular));
+                    .arg(cnp, name, QString::number(first->nrCere), first->titular));
         }
     }
 
@@ -184,9 +182,8 @@ private:
                 continue;
             add(Kind::ContractTwice, a,
                 QStringLiteral("Contractul de %1 cu %2 apare si la cererea nr. %3 - %4.")
-                    .arg(QLatin1String(c.name), key.section(u'\n', 1))
-                    .arg(first->nrCere)
-                    .arg(first->titular));
+                    .arg(QLatin1String(c.name), key.section(u'\n', 1), QString::number(first->nrCere),
+                         first->titular));
             break; // one finding per contract, even when both its codes repeat
         }
     }

@@ -21,7 +21,7 @@ QString unique(const QString& base, const QString& extension, QStringList& taken
 {
     QString name = base + extension;
     for (int n = 2; taken.contains(name, Qt::CaseInsensitive); ++n)
-        name = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension);
+        name = QStringLiteral("%1 (%2)%3").arg(base, QString::number(n), extension);
     taken.append(name);
     return name;
 }

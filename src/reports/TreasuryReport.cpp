@@ -92,9 +92,8 @@ QStringList paymentProblems(const TreasuryRequest& r, const QList<Payment>& paym
     static const QRegularExpression thirteenDigits(QStringLiteral("^[0-9]{13}$"));
     for (const Payment& p : payments) {
         const QString who = QStringLiteral("%1 (cererea %2, cont %3): ")
-                                .arg(p.name.isEmpty() ? QStringLiteral("fara nume") : p.name)
-                                .arg(qint64(p.nrCere))
-                                .arg(p.code);
+                                .arg(p.name.isEmpty() ? QStringLiteral("fara nume") : p.name,
+                                     QString::number(qint64(p.nrCere)), p.code);
         if (!thirteenDigits.match(p.cnp).hasMatch())
             problems << who + QStringLiteral("CNP-ul \"%1\" nu are 13 cifre.").arg(p.cnp);
         if (p.amount > MaxAmount)

@@ -347,10 +347,11 @@ void tst_RemoteBackup::requestStreamReadsAsFile()
     writeFile(empty, "");
     writeFile(second, QByteArray("0123456789").repeated(3));
     const QStringList commands{"/PUT_FILE casă nouă"};
-    const QList<CommandFile::Attachment> attachments{{"Srv", 0, first}, {"Gol", 0, empty}, {"Doi", 0, second}};
+    const QList<CommandFile::Attachment> attachments{{"Srv", 0, first}, {"Gol", 0, empty}, {"Doi %1", 0, second}};
     const QString file = m_dir->filePath("request");
     QVERIFY(CommandFile::write(file, commands, attachments));
     const QByteArray expected = readFile(file);
+    QVERIFY(expected.contains("\r\n#ATTACH Doi %1 : 30\r\n"));
 
     auto stream = CommandStream::open(commands, attachments);
     QVERIFY(stream);

@@ -227,6 +227,8 @@ void TestAjpisReport::safeFileName_data()
     QTest::newRow("names that become one")
         << QStringList{"A/B", "A:B", "a_b"}
         << QStringList{"Anexa25_A_B.xlsx", "Anexa25_A_B (2).xlsx", "Anexa25_a_b (3).xlsx"};
+    QTest::newRow("a percent sign and a digit, twice")
+        << QStringList{"Gaz 50%2", "Gaz 50%2"} << QStringList{"Anexa25_Gaz 50%2.xlsx", "Anexa25_Gaz 50%2 (2).xlsx"};
 }
 
 void TestAjpisReport::safeFileName()

@@ -83,8 +83,9 @@ std::unique_ptr<QFile> newTempFile(const QString& path, FileLock* lock)
     const QFileInfo fi(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = QStringLiteral("~%1.%2.tmp")
-                                 .arg(fi.completeBaseName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+                                 .arg(fi.completeBaseName(),
+                                      QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                               QLatin1Char('0')));
         auto f = std::make_unique<QFile>(fi.dir().filePath(name));
         if (!f->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
             continue;

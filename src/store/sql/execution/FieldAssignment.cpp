@@ -34,8 +34,7 @@ Value FieldAssignment::convert(const Value& v, const DbfField& f, int offset)
         char buffer[64];
         if (f.width > int(sizeof buffer) || !DbfFieldCodec::formatDecimal(n, f.width, f.decimals, buffer))
             throw SqlError(QStringLiteral("Valoarea %1 nu incape in campul %2 (%3 caractere)")
-                               .arg(ValueOps::formatNumber(n), f.name)
-                               .arg(f.width),
+                               .arg(ValueOps::formatNumber(n), f.name, QString::number(f.width)),
                            offset);
         return Value::number(n);
     }
