@@ -1,5 +1,6 @@
 #include "gui/documents/DispositionNumberingDialog.h"
 
+#include "gui/widgets/ChoiceDialogLayout.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
@@ -8,11 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 DispositionNumberingDialog::DispositionNumberingDialog(Dialogs& dialogs, const QDate& today, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
@@ -53,28 +51,14 @@ DispositionNumberingDialog::DispositionNumberingDialog(Dialogs& dialogs, const Q
     connect(m_numberButton, &QPushButton::clicked, this, &DispositionNumberingDialog::numberDispositions);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* heading = new QLabel(QStringLiteral("Numeroteaza Dispozitiile la Cereri"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    heading->setFont(bold);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("incepand cu cererea nr."), m_firstApplication);
     form->addRow(QStringLiteral("terminand cu cererea nr."), m_lastApplication);
     form->addRow(QStringLiteral("dispozitii incepand cu numarul"), m_firstNumber);
     form->addRow(QStringLiteral("din data"), m_date);
     form->addRow(QStringLiteral("Numeroteaza doar cererile"), m_only);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_numberButton);
-    buttons->addWidget(m_cancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(form);
-    layout->addWidget(m_clearOthers);
-    layout->addWidget(m_sameNumber);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    ChoiceDialogLayout::arrange(this, QStringLiteral("Numeroteaza Dispozitiile la Cereri"), form,
+                                {m_numberButton, m_cancelButton}, {m_clearOthers, m_sameNumber});
 }
 
 void DispositionNumberingDialog::numeroteazaDispozitiile(const QString& dataFolder, int lunaCrt)

@@ -1,15 +1,13 @@
 #include "gui/documents/IntervalDialog.h"
 
+#include "gui/widgets/ChoiceDialogLayout.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 IntervalDialog::IntervalDialog(Kind kind, Dialogs& dialogs, const QDate& today, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_kind(kind), m_dialogs(dialogs),
@@ -37,12 +35,6 @@ IntervalDialog::IntervalDialog(Kind kind, Dialogs& dialogs, const QDate& today, 
     connect(m_listButton, &QPushButton::clicked, this, &IntervalDialog::list);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* heading = new QLabel(
-        dispositions ? QStringLiteral("Listeaza Dispozitiile") : QStringLiteral("Listeaza Referatele"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    heading->setFont(bold);
     auto* form = new QFormLayout;
     form->addRow(dispositions ? QStringLiteral("incepand cu Dispozitia nr.")
                               : QStringLiteral("incepand cu Referatul numarul"),
@@ -52,15 +44,9 @@ IntervalDialog::IntervalDialog(Kind kind, Dialogs& dialogs, const QDate& today, 
                  m_last);
     form->addRow(dispositions ? QStringLiteral("Ajutorul se acorda incepand cu") : QStringLiteral("Data referatelor"),
                  m_date);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_listButton);
-    buttons->addWidget(m_cancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(form);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    ChoiceDialogLayout::arrange(
+        this, dispositions ? QStringLiteral("Listeaza Dispozitiile") : QStringLiteral("Listeaza Referatele"), form,
+        {m_listButton, m_cancelButton});
 }
 
 bool IntervalDialog::alegeInterval()

@@ -1,16 +1,14 @@
 #include "gui/documents/ReferralNumberingDialog.h"
 
+#include "gui/widgets/ChoiceDialogLayout.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ProblemDialogs.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 ReferralNumberingDialog::ReferralNumberingDialog(Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_dialogs(dialogs),
@@ -41,25 +39,12 @@ ReferralNumberingDialog::ReferralNumberingDialog(Dialogs& dialogs, QWidget* pare
     connect(m_numberButton, &QPushButton::clicked, this, &ReferralNumberingDialog::confirm);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* heading = new QLabel(QStringLiteral("Numeroteaza Referatele"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    heading->setFont(bold);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("incepand cu cererea nr."), m_firstApplication);
     form->addRow(QStringLiteral("terminand cu cererea nr."), m_lastApplication);
     form->addRow(m_sameAsApplication);
     form->addRow(m_consecutive, m_firstNumber);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_numberButton);
-    buttons->addWidget(m_closeButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(form);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    ChoiceDialogLayout::arrange(this, QStringLiteral("Numeroteaza Referatele"), form, {m_numberButton, m_closeButton});
 }
 
 bool ReferralNumberingDialog::numeroteazaReferate()

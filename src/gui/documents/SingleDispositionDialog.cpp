@@ -1,18 +1,16 @@
 #include "gui/documents/SingleDispositionDialog.h"
 
 #include "core/Settings.h"
+#include "gui/widgets/ChoiceDialogLayout.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
 #include "reports/SingleDisposition.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 SingleDispositionDialog::SingleDispositionDialog(Settings& settings, Dialogs& dialogs, const QDate& today,
                                                  QWidget* parent)
@@ -42,26 +40,14 @@ SingleDispositionDialog::SingleDispositionDialog(Settings& settings, Dialogs& di
     connect(m_listButton, &QPushButton::clicked, this, &SingleDispositionDialog::list);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* heading = new QLabel(QStringLiteral("Listeaza Dispozitie Unica"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    heading->setFont(bold);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Numarul Dispozitiei"), m_number);
     form->addRow(QStringLiteral("se stabileste incepand cu"), m_start);
     form->addRow(QStringLiteral("pentru perioada"), m_period);
     form->addRow(QStringLiteral("Data platii"), m_paymentDay);
     form->addRow(QStringLiteral("Solutionari la Tribunalul"), m_court);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_listButton);
-    buttons->addWidget(m_cancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(form);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    ChoiceDialogLayout::arrange(this, QStringLiteral("Listeaza Dispozitie Unica"), form,
+                                {m_listButton, m_cancelButton});
 }
 
 bool SingleDispositionDialog::alegeNrDisp()

@@ -1,16 +1,14 @@
 #include "gui/reports/PeriodDialog.h"
 
 #include "core/Clock.h"
+#include "gui/widgets/ChoiceDialogLayout.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
 #include "reports/ReportPeriod.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 PeriodDialog::PeriodDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_dialogs(dialogs),
@@ -35,23 +33,10 @@ PeriodDialog::PeriodDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent
     connect(m_chooseButton, &QPushButton::clicked, this, &PeriodDialog::confirmChoice);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* heading = new QLabel(QStringLiteral("Perioada raportata"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    heading->setFont(bold);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("de la"), m_from);
     form->addRow(QStringLiteral("pana la"), m_to);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_chooseButton);
-    buttons->addWidget(m_cancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(form);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    ChoiceDialogLayout::arrange(this, QStringLiteral("Perioada raportata"), form, {m_chooseButton, m_cancelButton});
     resize(260, sizeHint().height());
 }
 
