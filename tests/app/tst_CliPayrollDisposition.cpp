@@ -109,21 +109,6 @@ QStringList totalsRow(const QList<QStringList>& rows)
     return {};
 }
 
-// "CNP:amount" of each listed record, sorted.
-QStringList pairs(const QList<QStringList>& rows, int cnpColumn, int amountColumn)
-{
-    QStringList p;
-    for (const QStringList& r : rows)
-        p << r.value(cnpColumn) + u':' + QString::number(r.value(amountColumn).toDouble());
-    p.sort();
-    return p;
-}
-
-QString pair(const QString& cnp, double amount)
-{
-    return cnp + u':' + QString::number(amount);
-}
-
 bool near(double a, double b)
 {
     return std::abs(a - b) < 0.005;

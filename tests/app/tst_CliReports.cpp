@@ -157,21 +157,6 @@ double totalBeside(const QList<QStringList>& rows, const QString& label)
     return -1;
 }
 
-// "CNP:amount" of each record, sorted, to compare lists whatever their order of equal names.
-QStringList pairs(const QList<QStringList>& rows, int cnpColumn, int amountColumn)
-{
-    QStringList p;
-    for (const QStringList& r : rows)
-        p << r.value(cnpColumn) + u':' + QString::number(r.value(amountColumn).toDouble());
-    p.sort();
-    return p;
-}
-
-QString pair(const QString& cnp, double amount)
-{
-    return cnp + u':' + QString::number(amount);
-}
-
 } // namespace
 
 void TestCliReports::initTestCase()

@@ -45,3 +45,19 @@ inline QList<QStringList> readCsvRows(const QString& path)
         rows.removeLast();
     return rows;
 }
+
+// "CNP:amount" of one record; of the rows, sorted, so that two lists compare whatever
+// the order of equal names.
+inline QString pair(const QString& cnp, double amount)
+{
+    return cnp + u':' + QString::number(amount);
+}
+
+inline QStringList pairs(const QList<QStringList>& rows, int cnpColumn, int amountColumn)
+{
+    QStringList p;
+    for (const QStringList& r : rows)
+        p << pair(r.value(cnpColumn), r.value(amountColumn).toDouble());
+    p.sort();
+    return p;
+}
