@@ -23,6 +23,11 @@ QString FileOps::tempFileName(const QString& tempFolder, const QString& base, co
         const QFileInfo fi(candidate);
         if (!fi.exists() && !fi.isSymLink())
             return candidate;
+        // Where an open file can be deleted, the office suite's lock file beside it
+        // says that the clerk still has it open: writing over it would show the old
+        // document when the new one is opened.
+        if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + fi.fileName() + u'#')))
+            continue;
         if (fi.isFile() && QFile::remove(candidate))
             return candidate;
     }

@@ -8,7 +8,8 @@ class FileOps
 {
 public:
     // <tempFolder>/TmpFocarix/<base><n><extension> for the first n (0 … 999) whose
-    // file does not exist or can be deleted; empty when none can be had.
+    // file does not exist or can be deleted and is not open in the office suite (its
+    // lock file ".~lock.<name>#" beside it); empty when none can be had.
     static QString tempFileName(const QString& tempFolder, const QString& base, const QString& extension);
     // <tempFolder>/<base><n> for the first n (0 … 99) that does not exist or that
     // deleteFolder removes, created; empty when none can be had.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +12,7 @@ class TestFileOps : public QObject
 private Q_SLOTS:
     void tempFileNameSkipsWhatCannotBeDeleted();
     void tempFileNameTakesDeletableFile();
+    void tempFileNameSkipsWhatTheOfficeSuiteHasOpen();
     void tempSubfolder();
     void deleteFolder();
     void moveByCopy();
@@ -47,6 +49,21 @@ void TestFileOps::tempFileNameTakesDeletableFile()
     f.close();
     QCOMPARE(FileOps::tempFileName(temp.path(), QStringLiteral("A"), QStringLiteral(".rtf")), first);
     QVERIFY(!QFile::exists(first));
+}
+
+void TestFileOps::tempFileNameSkipsWhatTheOfficeSuiteHasOpen()
+{
+    QTemporaryDir temp;
+    const QString first = FileOps::tempFileName(temp.path(), QStringLiteral("Referat"), QStringLiteral(".rtf"));
+    for (const QString& path : {first, QFileInfo(first).dir().filePath(QStringLiteral(".~lock.Referat0.rtf#"))}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QCOMPARE(
+        QFileInfo(FileOps::tempFileName(temp.path(), QStringLiteral("Referat"), QStringLiteral(".rtf"))).fileName(),
+        QStringLiteral("Referat1.rtf"));
+    QVERIFY(QFile::exists(first));
 }
 
 void TestFileOps::tempSubfolder()
