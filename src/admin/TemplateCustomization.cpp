@@ -17,13 +17,6 @@ QString openMessage(const CarriedTemplate& entry)
 
 } // namespace
 
-QString TemplateCustomization::officeLockFile(const QString& path)
-{
-    const QFileInfo fi(path);
-    // LibreOffice and OpenOffice keep ".~lock.<name>#" beside the document they have open.
-    return fi.dir().filePath(QStringLiteral(".~lock.") + fi.fileName() + QLatin1Char('#'));
-}
-
 Result<QString> TemplateCustomization::fileToEdit(const QString& dataFolder, const CarriedTemplate& entry)
 {
     const QString path = FileNames::resolve(dataFolder, entry.file);
@@ -42,7 +35,7 @@ Status TemplateCustomization::restore(const QString& dataFolder, const CarriedTe
         return Status::failure(QStringLiteral("\rModelul initial de ") + entry.messageName
                                + QStringLiteral(" nu se afla in aceasta versiune a programului!"));
     const QString path = FileNames::resolve(dataFolder, entry.file);
-    if (QFileInfo::exists(officeLockFile(path)))
+    if (QFileInfo::exists(FileOps::officeLockFile(path)))
         return Status::failure(openMessage(entry));
     if (QFileInfo::exists(path) && !QFile::remove(path))
         return Status::failure(openMessage(entry));

@@ -15,7 +15,4 @@ public:
     // left as it is, while it is open in an office program (its lock file is beside
     // it) or when it cannot be deleted, and when the program does not carry it.
     static Status restore(const QString& dataFolder, const CarriedTemplate& entry);
-
-    // The lock file an office program keeps beside a document it has open.
-    static QString officeLockFile(const QString& path);
 };

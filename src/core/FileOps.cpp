@@ -26,7 +26,7 @@ QString FileOps::tempFileName(const QString& tempFolder, const QString& base, co
         // Where an open file can be deleted, the office suite's lock file beside it
         // says that the clerk still has it open: writing over it would show the old
         // document when the new one is opened.
-        if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".~lock.") + fi.fileName() + u'#')))
+        if (QFileInfo::exists(officeLockFile(candidate)))
             continue;
         if (fi.isFile() && QFile::remove(candidate))
             return candidate;
@@ -128,4 +128,10 @@ bool FileOps::syncFolder(const QString& folder, const QString& file)
 #else
     return true;
 #endif
+}
+
+QString FileOps::officeLockFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.dir().filePath(QStringLiteral(".~lock.") + fi.fileName() + u'#');
 }

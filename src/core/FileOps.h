@@ -9,7 +9,7 @@ class FileOps
 public:
     // <tempFolder>/TmpFocarix/<base><n><extension> for the first n (0 … 999) whose
     // file does not exist or can be deleted and is not open in the office suite (its
-    // lock file ".~lock.<name>#" beside it); empty when none can be had.
+    // officeLockFile beside it); empty when none can be had.
     static QString tempFileName(const QString& tempFolder, const QString& base, const QString& extension);
     // <tempFolder>/<base><n> for the first n (0 … 99) that does not exist or that
     // deleteFolder removes, created; empty when none can be had.
@@ -27,4 +27,7 @@ public:
     // told to the test seam) lasts a power cut; true where the file system cannot
     // flush a folder at all.
     static bool syncFolder(const QString& folder, const QString& file = QString());
+    // The lock file that LibreOffice (and OpenOffice) keeps beside a document it has
+    // open: ".~lock.<name>#".
+    static QString officeLockFile(const QString& path);
 };

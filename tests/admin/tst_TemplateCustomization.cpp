@@ -1,5 +1,6 @@
 #include "admin/TemplateCatalog.h"
 #include "admin/TemplateCustomization.h"
+#include "core/FileOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ void TestTemplateCustomization::restore()
     if (situation != "missing")
         writeFile(path, Customised);
     if (situation == "open")
-        writeFile(TemplateCustomization::officeLockFile(path), "user,host");
+        writeFile(FileOps::officeLockFile(path), "user,host");
     const CarriedTemplate* entry = TemplateCatalog::find(file.toUpper()); // names without regard to case
     QVERIFY(entry);
     const Status s = TemplateCustomization::restore(data.path(), *entry);
