@@ -1,5 +1,8 @@
 #include "admin/TemplateCatalog.h"
 
+#include "core/FileNames.h"
+#include "core/FileOps.h"
+
 #include <QFileInfo>
 
 bool CarriedTemplate::isCarried() const
@@ -42,4 +45,15 @@ const CarriedTemplate* TemplateCatalog::find(const QString& file)
         if (t.file.compare(file, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
+}
+
+bool TemplateCatalog::writeOutMissing(const QString& dataFolder)
+{
+    bool complete = true;
+    for (const CarriedTemplate& t : all()) {
+        const QString target = FileNames::resolve(dataFolder, t.file);
+        if (t.isCarried() && !QFileInfo::exists(target))
+            complete &= FileOps::saveResource(t.resource, QStringLiteral("Model"), target);
+    }
+    return complete;
 }

@@ -28,4 +28,7 @@ public:
     static const QList<CarriedTemplate>& all();
     // The row of a file of the data folder (compared without regard to case); null when none.
     static const CarriedTemplate* find(const QString& file);
+    // Writes every carried template that the data folder lacks; one that is there,
+    // customised or not, stays as it is. False when one could not be written.
+    static bool writeOutMissing(const QString& dataFolder);
 };

@@ -72,12 +72,3 @@ Result<QString> DocumentTemplates::pathIn(const QString& dataFolder, const QStri
                                         + QStringLiteral("!"));
     return path;
 }
-
-bool DocumentTemplates::writeOutMissing(const QString& dataFolder)
-{
-    bool complete = true;
-    for (const DocumentTemplate& t : all())
-        if (!t.file.isEmpty())
-            complete &= pathIn(dataFolder, t.resource).ok();
-    return complete;
-}

@@ -31,6 +31,4 @@ public:
     // The template's file in the data folder. A missing one is written out from the
     // carried copy first, as the start-up does; a file there is never replaced.
     static Result<QString> pathIn(const QString& dataFolder, const QString& resource);
-    // Every missing template of the data folder written out; false when one could not be.
-    static bool writeOutMissing(const QString& dataFolder);
 };

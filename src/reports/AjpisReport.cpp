@@ -9,7 +9,6 @@
 #include "store/sql/SqlEngine.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QMap>
 
 #include <array>
@@ -95,12 +94,7 @@ private:
         const WorkbookTemplates::Template* t = WorkbookTemplates::find(resource);
         if (!t)
             return Status::failure(QStringLiteral("\rModelul %1 lipseste!").arg(resource));
-        QString path = WorkbookTemplates::templatePath(*t, m_r.dataFolder);
-        // A data folder that no program start has prepared yet has no editable
-        // copies: the carried template is what the start would write there.
-        if (t->editable && !QFileInfo::exists(path))
-            path = WorkbookTemplates::resourcePath(*t);
-        const Status opened = m_engine.openTemplate(path);
+        const Status opened = m_engine.openTemplate(WorkbookTemplates::reportTemplate(resource, m_r.dataFolder));
         if (!opened)
             return Status::failure(
                 QStringLiteral("\rModelul %1 nu poate fi folosit:\r%2").arg(t->fileName, opened.error()));

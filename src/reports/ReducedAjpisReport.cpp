@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cmath>
@@ -189,10 +188,7 @@ Result<QStringList> ReducedAjpisReport::run(const ReducedAjpisRequest& r, const 
         if (!t)
             return Result<QStringList>::failure(
                 QStringLiteral("\rModelul %1 lipseste!").arg(QLatin1String(a.resource)));
-        QString path = WorkbookTemplates::templatePath(*t, r.dataFolder);
-        if (t->editable && !QFileInfo::exists(path))
-            path = WorkbookTemplates::resourcePath(*t);
-        const Status opened = engine.openTemplate(path);
+        const Status opened = engine.openTemplate(WorkbookTemplates::reportTemplate(t->resource, r.dataFolder));
         if (!opened)
             return Result<QStringList>::failure(
                 QStringLiteral("\rModelul %1 nu poate fi folosit:\r%2").arg(t->fileName, opened.error()));

@@ -146,22 +146,10 @@ Status writePaymentTable(const TreasuryRequest& r, const QString& path, const QL
     return st;
 }
 
-QString templatePath(const QString& resource, const QString& dataFolder)
-{
-    const WorkbookTemplates::Template* t = WorkbookTemplates::find(resource);
-    if (!t)
-        return QString();
-    QString path = WorkbookTemplates::templatePath(*t, dataFolder);
-    // A data folder that no program start has prepared has no editable copy yet.
-    if (t->editable && !QFileInfo::exists(path))
-        path = WorkbookTemplates::resourcePath(*t);
-    return path;
-}
-
 Status writeAnnex2(const TreasuryRequest& r, const TreasuryAccount& account, const QString& tableName,
                    SpreadsheetEngine& engine, QStringList& written)
 {
-    const QString path = templatePath(QStringLiteral("TrezAnx2"), r.dataFolder);
+    const QString path = WorkbookTemplates::reportTemplate(QStringLiteral("TrezAnx2"), r.dataFolder);
     if (path.isEmpty())
         return Status::failure(QStringLiteral("\rModelul TrezAnx2 lipseste!"));
     const SqlEngine sql(r.outputFolder);

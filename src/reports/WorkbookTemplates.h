@@ -1,13 +1,10 @@
 #pragma once
 
-#include "core/Result.h"
-
 #include <QList>
 #include <QString>
 
 // The workbook templates the program carries (resources ":/Model/<resource>"), and
-// which of them live as editable copies in the data folder, where the office may
-// change them and restore them.
+// which of them live as editable copies in the data folder.
 class WorkbookTemplates
 {
 public:
@@ -15,8 +12,9 @@ public:
     {
         QString resource; // "Anexa15"; looked up without regard to case
         QString fileName; // "Anexa15.xlsx": the editable copy, or the file a report names after it
-        bool editable;    // kept in the data folder
-        QString caption;  // the name the restore messages use; empty for the others
+        // Kept in the data folder, where the office may change it: one of the carried
+        // templates of the administration (TemplateCatalog).
+        bool editable() const;
     };
 
     // Makes the carried templates reachable (idempotent).
@@ -31,11 +29,4 @@ public:
     // folder that no program start has prepared has no editable copy yet; empty for
     // an unknown name.
     static QString reportTemplate(const QString& resource, const QString& dataFolder);
-    // Writes the editable copies that are missing from the data folder; a copy
-    // that is there, customised or not, stays as it is.
-    static Status writeMissingCopies(const QString& dataFolder);
-    // Brings back the carried form of an editable copy ("Refa modelul initial"):
-    // the copy is deleted and written again. Fails, with the clerk's message,
-    // when the copy cannot be deleted (open in a spreadsheet program).
-    static Status restoreCopy(const Template& t, const QString& dataFolder);
 };

@@ -1,3 +1,4 @@
+#include "admin/TemplateCatalog.h"
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
 #include "documents/ApplicationDocuments.h"
@@ -295,7 +296,8 @@ void TestDocumentServices::numberReferrals()
 void TestDocumentServices::templatesWrittenOutOnlyWhenMissing()
 {
     customTemplate("Referat.rtf", "customised");
-    QVERIFY(DocumentTemplates::writeOutMissing(data()));
+    DocumentTemplates::initResources();
+    QVERIFY(TemplateCatalog::writeOutMissing(data()));
     QFile custom(data() + QStringLiteral("/Referat.rtf"));
     QVERIFY(custom.open(QIODevice::ReadOnly));
     QCOMPARE(custom.readAll(), QByteArray("customised"));

@@ -1,4 +1,5 @@
 #include "admin/Counties.h"
+#include "admin/TemplateCatalog.h"
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
 #include "documents/ApplicationDocuments.h"
@@ -96,7 +97,8 @@ void TestDocumentsInOffice::everyTemplateReadsBackInTheWordProcessor()
     admin.director = QStringLiteral("Mihai Bâcu");
     admin.contabil = QStringLiteral("Ilie Căpraru");
     const FixedClock clock(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
-    QVERIFY(DocumentTemplates::writeOutMissing(data));
+    DocumentTemplates::initResources();
+    QVERIFY(TemplateCatalog::writeOutMissing(data));
 
     const QString out = dir.filePath("out");
     QVERIFY(QDir().mkpath(out));

@@ -1,3 +1,4 @@
+#include "admin/TemplateCatalog.h"
 #include "reports/CellReference.h"
 #include "reports/ReportFolder.h"
 #include "reports/SpreadsheetEngine.h"
@@ -19,7 +20,6 @@ private Q_SLOTS:
     void layout_data();
     void layout();
     void customisedCopyStays();
-    void restore();
     void reportFolder_data();
     void reportFolder();
     void replaceReportFolder();
@@ -52,12 +52,13 @@ void TestWorkbookTemplates::editableCopies()
     QFETCH(QString, file);
     QFETCH(int, sheets);
     QFETCH(QString, firstSheet);
-    QVERIFY(WorkbookTemplates::writeMissingCopies(m_dir->path()));
+    WorkbookTemplates::init();
+    QVERIFY(TemplateCatalog::writeOutMissing(m_dir->path()));
     const QString path = m_dir->filePath(file);
     QVERIFY(QFile::exists(path));
     // A report takes the data folder's copy.
     const WorkbookTemplates::Template* t = WorkbookTemplates::find(file.section(u'.', 0, 0).toUpper());
-    QVERIFY(t && t->editable);
+    QVERIFY(t && t->editable());
     QCOMPARE(QFileInfo(WorkbookTemplates::templatePath(*t, m_dir->path())), QFileInfo(path));
     SpreadsheetEngine engine(m_dir->path());
     QVERIFY(engine.openTemplate(path));
@@ -184,7 +185,8 @@ void TestWorkbookTemplates::customisedCopyStays()
     QVERIFY(custom.open(QIODevice::WriteOnly));
     custom.write("modificat de primarie");
     custom.close();
-    QVERIFY(WorkbookTemplates::writeMissingCopies(m_dir->path()));
+    WorkbookTemplates::init();
+    QVERIFY(TemplateCatalog::writeOutMissing(m_dir->path()));
     QFile again(stat);
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), QByteArray("modificat de primarie"));
@@ -192,35 +194,6 @@ void TestWorkbookTemplates::customisedCopyStays()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 6);
     QCOMPARE(WorkbookTemplates::templatePath(*WorkbookTemplates::find(QStringLiteral("cez")), m_dir->path()),
              QStringLiteral(":/Model/CEZ"));
-}
-
-void TestWorkbookTemplates::restore()
-{
-    const WorkbookTemplates::Template& stat = *WorkbookTemplates::find(QStringLiteral("Stat"));
-    const QString path = m_dir->filePath(QStringLiteral("Stat.xlsx"));
-    QFile custom(path);
-    QVERIFY(custom.open(QIODevice::WriteOnly));
-    custom.write("modificat");
-    custom.close();
-    QVERIFY(WorkbookTemplates::restoreCopy(stat, m_dir->path()));
-    QFile restored(path);
-    QVERIFY(restored.open(QIODevice::ReadOnly));
-    QFile carried(WorkbookTemplates::resourcePath(stat));
-    QVERIFY(carried.open(QIODevice::ReadOnly));
-    QCOMPARE(restored.readAll(), carried.readAll());
-
-    // Deleted by hand: written again.
-    QVERIFY(QFile::remove(path));
-    QVERIFY(WorkbookTemplates::restoreCopy(stat, m_dir->path()));
-    QVERIFY(QFile::exists(path));
-
-    // Something that cannot be deleted stands in its place.
-    QVERIFY(QFile::remove(path));
-    QVERIFY(QDir().mkpath(path + QStringLiteral("/deschis")));
-    const Status blocked = WorkbookTemplates::restoreCopy(stat, m_dir->path());
-    QVERIFY(!blocked);
-    QCOMPARE(blocked.error(),
-             QStringLiteral("\rModelul de Stat de plata este deschis!\rInchideti-l si mai incercati odata!"));
 }
 
 void TestWorkbookTemplates::reportFolder_data()

@@ -378,11 +378,7 @@ Status StartupSequence::writeOutResources()
     const QString icon = QDir(m_context.programFolder()).filePath(QStringLiteral("ico1.png"));
     if (!QFileInfo::exists(icon))
         complete &= FileOps::saveResource(QStringLiteral("ICO"), QStringLiteral("POZA"), icon);
-    for (const CarriedTemplate& t : TemplateCatalog::all()) {
-        const QString target = FileNames::resolve(m_context.dataFolder(), t.file);
-        if (t.isCarried() && !QFileInfo::exists(target))
-            complete &= FileOps::saveResource(t.resource, QStringLiteral("Model"), target);
-    }
+    complete &= TemplateCatalog::writeOutMissing(m_context.dataFolder());
     if (!complete)
         return Status::failure(QStringLiteral("Unele fisiere ale programului nu au putut fi scrise."));
     return Status::success();
