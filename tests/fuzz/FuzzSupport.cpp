@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -37,6 +38,16 @@ QString freshFolder(const QString& name)
     if (!QDir().mkpath(dir.path()))
         failed(__FILE__, __LINE__, "mkpath", dir.path());
     return dir.path();
+}
+
+QStringList entries(const QString& folder)
+{
+    QStringList out;
+    for (const QFileInfo& fi :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        out << fi.fileName();
+    out.sort();
+    return out;
 }
 
 QString writeScratchFile(const QString& name, const uint8_t* data, size_t size)

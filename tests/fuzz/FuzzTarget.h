@@ -6,6 +6,7 @@
 // replay test fails on it.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,8 @@ namespace fuzz {
 const QString& scratch();
 // An empty folder `name` under scratch(): whatever an earlier input left there is removed.
 QString freshFolder(const QString& name);
+// The names of everything in the folder, hidden ones too, sorted.
+QStringList entries(const QString& folder);
 // Writes the bytes to a file of scratch() and returns its path.
 QString writeScratchFile(const QString& name, const uint8_t* data, size_t size);
 

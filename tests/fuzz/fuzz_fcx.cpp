@@ -11,20 +11,6 @@
 #include <QFileInfo>
 #include <QMap>
 
-namespace {
-
-QStringList everything(const QString& folder)
-{
-    QStringList out;
-    for (const QFileInfo& fi :
-         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        out << fi.fileName();
-    out.sort();
-    return out;
-}
-
-} // namespace
-
 int fuzzOne(const uint8_t* data, size_t size)
 {
     const QString root = fuzz::freshFolder(QStringLiteral("fcx"));
@@ -39,11 +25,12 @@ int fuzzOne(const uint8_t* data, size_t size)
     const Result<QList<ArchiveReader::Entry>> listed = ArchiveReader::list(archive);
     const Result<QList<ArchiveReader::Entry>> extracted = ArchiveReader::extract(archive, folder);
     FUZZ_CHECK(listed.ok() == extracted.ok(), listed.ok() ? extracted.error() : listed.error());
-    FUZZ_CHECK(everything(root) == (QStringList{QStringLiteral("a.fcx"), QStringLiteral("out")}),
-               everything(root).join(u' '));
+    FUZZ_CHECK(fuzz::entries(root) == (QStringList{QStringLiteral("a.fcx"), QStringLiteral("out")}),
+               fuzz::entries(root).join(u' '));
     if (!listed) {
         FUZZ_CHECK(!listed.error().isEmpty(), archive);
-        FUZZ_CHECK(everything(folder).isEmpty(), QStringLiteral("refused, yet wrote ") + everything(folder).join(u' '));
+        FUZZ_CHECK(fuzz::entries(folder).isEmpty(),
+                   QStringLiteral("refused, yet wrote ") + fuzz::entries(folder).join(u' '));
         return 0;
     }
 
@@ -59,8 +46,8 @@ int fuzzOne(const uint8_t* data, size_t size)
         FUZZ_CHECK(e.dataOffset >= 4 && e.dataLength > 0 && e.dataOffset + e.dataLength <= qint64(size), e.name);
         last[e.name] = e.size;
     }
-    FUZZ_CHECK(everything(folder) == QStringList(last.keys()),
-               everything(folder).join(u' ') + QStringLiteral(" / ") + QStringList(last.keys()).join(u' '));
+    FUZZ_CHECK(fuzz::entries(folder) == QStringList(last.keys()),
+               fuzz::entries(folder).join(u' ') + QStringLiteral(" / ") + QStringList(last.keys()).join(u' '));
     for (auto it = last.cbegin(); it != last.cend(); ++it) {
         const QFileInfo fi(QDir(folder).filePath(it.key()));
         FUZZ_CHECK(fi.isFile() && !fi.isSymLink() && fi.size() == it.value(),

@@ -12,20 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-QStringList everything(const QString& folder)
-{
-    QStringList out;
-    for (const QFileInfo& fi :
-         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        out << fi.fileName();
-    out.sort();
-    return out;
-}
-
-} // namespace
-
 int fuzzOne(const uint8_t* data, size_t size)
 {
     const QString root = fuzz::freshFolder(QStringLiteral("reply"));
@@ -53,8 +39,8 @@ int fuzzOne(const uint8_t* data, size_t size)
 
     const Result<RemoteBackupClient::Reply> applied = RemoteBackupClient::processReply(reply, folder);
     FUZZ_CHECK(!QFileInfo::exists(reply), QStringLiteral("the reply file was kept"));
-    FUZZ_CHECK(everything(root) == QStringList{QStringLiteral("temp")},
-               QStringLiteral("written beside the folder: ") + everything(root).join(u' '));
+    FUZZ_CHECK(fuzz::entries(root) == QStringList{QStringLiteral("temp")},
+               QStringLiteral("written beside the folder: ") + fuzz::entries(root).join(u' '));
     if (!applied) {
         FUZZ_CHECK(!applied.error().isEmpty(), reply);
         return 0;
@@ -62,7 +48,8 @@ int fuzzOne(const uint8_t* data, size_t size)
     FUZZ_CHECK(content.ok(), QStringLiteral("applied a reply that does not read"));
     const RemoteBackupClient::Reply& r = applied.value();
     if (r.passwordRejected) {
-        FUZZ_CHECK(r.files.isEmpty() && everything(folder).isEmpty(), QStringLiteral("a rejected reply wrote files"));
+        FUZZ_CHECK(r.files.isEmpty() && fuzz::entries(folder).isEmpty(),
+                   QStringLiteral("a rejected reply wrote files"));
         return 0;
     }
     FUZZ_CHECK(r.files.size() == content.value().attachments.size(), reply);
