@@ -52,6 +52,12 @@ int usage(CliRegistry::Io& io, const QString& text)
     return CliRegistry::usage(io, QStringLiteral("report"), text);
 }
 
+// A report's work folder (QTemporaryDir) could not be made.
+int noWorkFolder(CliRegistry::Io& io)
+{
+    return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+}
+
 // --name VALUE pairs after the report's name; false on anything else.
 bool parse(const QStringList& args, const QStringList& names, QHash<QString, QString>& values, QString& error)
 {
@@ -137,7 +143,7 @@ int ajpis(const QStringList& args, CliRegistry::Io& io)
         return CliRegistry::failed(io, made.error());
     QTemporaryDir temp;
     if (!temp.isValid())
-        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return noWorkFolder(io);
     AjpisReportRequest r;
     r.dataFolder = data;
     r.tempFolder = temp.path();
@@ -209,7 +215,7 @@ int ajpisReduced(const QStringList& args, CliRegistry::Io& io)
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())
-        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return noWorkFolder(io);
     ReducedAjpisRequest r;
     r.dataFolder = p.data;
     r.tempFolder = temp.path();
@@ -252,7 +258,7 @@ int suppliers(const QStringList& args, CliRegistry::Io& io)
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())
-        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return noWorkFolder(io);
     r.dataFolder = p.data;
     r.tempFolder = temp.path();
     r.outputFolder = p.out;
@@ -349,7 +355,7 @@ int treasury(const QStringList& args, CliRegistry::Io& io)
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())
-        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return noWorkFolder(io);
     r.dataFolder = p.data;
     r.tempFolder = temp.path();
     r.outputFolder = p.out;
@@ -420,7 +426,7 @@ int payroll(const QStringList& args, CliRegistry::Io& io)
         return CliRegistry::failed(io, made.error());
     QTemporaryDir temp;
     if (!temp.isValid())
-        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return noWorkFolder(io);
     r.tempFolder = temp.path();
     r.admin = d.admin;
     r.month = d.monthInWork;
@@ -489,7 +495,7 @@ int dispositionSingle(const QStringList& args, CliRegistry::Io& io)
     r.court = texts[2].value_or(r.court);
     QTemporaryDir temp;
     if (!temp.isValid())
-        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return noWorkFolder(io);
     r.tempFolder = temp.path();
     r.admin = d.admin;
     r.month = d.monthInWork;
@@ -560,7 +566,7 @@ int personList(const QStringList& args, CliRegistry::Io& io)
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())
-        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return noWorkFolder(io);
     const bool persons = args[0] == QLatin1String("persons");
     PersonListRequest r{
         p.data, temp.path(), month,
@@ -590,7 +596,7 @@ int control(const QStringList& args, CliRegistry::Io& io)
         return *code;
     QTemporaryDir temp;
     if (!temp.isValid())
-        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return noWorkFolder(io);
     RiskBasedControlRequest r;
     r.list = {p.data, temp.path(), month, QDir(p.out).filePath(QStringLiteral("Control.xlsx"))};
     r.admin = p.folder.admin;
@@ -618,7 +624,7 @@ int merge(const QStringList& args, CliRegistry::Io& io)
         return usage(io, QStringLiteral("merge takes two annexes or more"));
     QTemporaryDir temp;
     if (!temp.isValid())
-        return CliRegistry::failed(io, QStringLiteral("Directorul temporar nu poate fi creat."));
+        return noWorkFolder(io);
     // The kind is the first readable annex's; the others must be of the same.
     int annex = 0;
     for (const QString& f : files)
