@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <sys/mount.h>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -45,6 +47,8 @@ private slots:
     void passwordByMailAndChange();
     void failures_data();
     void failures();
+    void impossibleReplySizeRefused_data();
+    void impossibleReplySizeRefused();
     void replyLines_data();
     void replyLines();
     void damagedReply_data();
@@ -238,6 +242,48 @@ void tst_RemoteBackup::failures()
     const auto again = client().list();
     QVERIFY2(again.ok(), qPrintable(again.error()));
     QCOMPARE(again.value().size(), 2000);
+}
+
+// A reply announced with a size that cannot be is refused at once with the stream
+// refusal, rather than accepted and waited for, and the next exchange works.
+void tst_RemoteBackup::impossibleReplySizeRefused_data()
+{
+    QTest::addColumn<quint32>("size");
+    QTest::addColumn<int>("diskKb"); // the temporary folder on a disk of this size; 0: as it is
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("negative") << quint32(-5) << 0 << QString("Eroare la transmisie.");
+    QTest::newRow("just past the largest") << quint32(0x80000000u) << 0 << QString("Eroare la transmisie.");
+    QTest::newRow("more than the disk holds")
+        << quint32(4 * 1024 * 1024) << 512 << QString("Nu pot scrie pe harddisk!!");
+}
+
+void tst_RemoteBackup::impossibleReplySizeRefused()
+{
+    QFETCH(quint32, size);
+    QFETCH(int, diskKb);
+    QFETCH(QString, error);
+
+    if (diskKb > 0) {
+        const QByteArray options = "size=" + QByteArray::number(diskKb) + "k";
+        if (::mount("tmpfs", QFile::encodeName(m_temp).constData(), "tmpfs", 0, options.constData()) != 0)
+            QSKIP("a small tmpfs cannot be mounted here (needs root)");
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (diskKb > 0)
+            ::umount2(QFile::encodeName(m_temp).constData(), MNT_DETACH);
+    });
+    m_server->announcedSize = size;
+    const auto r = client().info();
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error(), error);
+    QTRY_COMPARE(m_server->replyAnswers, QList<quint32>{Frame::StreamDeny});
+    QCOMPARE(QDir(m_temp).entryList(QDir::Files), QStringList());
+
+    m_server->announcedSize.reset();
+    const auto again = client().info();
+    QVERIFY2(again.ok(), qPrintable(again.error()));
+    QCOMPARE(m_server->replyAnswers, (QList<quint32>{Frame::StreamDeny, Frame::StreamAccept}));
 }
 
 // Each row: the reply's text lines, the fields it sets (rejected, unconfirmed, date, messages).
