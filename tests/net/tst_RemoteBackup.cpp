@@ -44,6 +44,8 @@ private slots:
     void wrongPassword();
     void codeTooLongSendsNothing();
     void uploadListDownloadRestoreDelete();
+    void uploadRefusesWhatIsNotABackup_data();
+    void uploadRefusesWhatIsNotABackup();
     void passwordByMailAndChange();
     void failures_data();
     void failures();
@@ -180,6 +182,45 @@ void tst_RemoteBackup::uploadListDownloadRestoreDelete()
 
     const auto missing = c.download(1);
     QVERIFY(!missing.ok());
+}
+
+// Only a file a restore would take goes out as a backup; anything else is refused
+// before the connection, with the reason.
+void tst_RemoteBackup::uploadRefusesWhatIsNotABackup_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // "ARCHIVE" at the start stands for a sound archive's bytes
+    QTest::addColumn<int>("cut");          // bytes taken off the end
+
+    QTest::newRow("empty file") << QByteArray() << 0;
+    QTest::newRow("random bytes") << QByteArray::fromHex("5be1c07f3a9d0e42aa17c3b8e6f1290d44") << 0;
+    QTest::newRow("archive cut short") << QByteArray("ARCHIVE") << 5;
+    QTest::newRow("archive with bytes after the last file") << QByteArray("ARCHIVE+more") << 0;
+    QTest::newRow("archive without files") << QByteArray(4, '\0') << 0;
+}
+
+void tst_RemoteBackup::uploadRefusesWhatIsNotABackup()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, cut);
+
+    if (bytes.startsWith("ARCHIVE")) {
+        const QString folder = m_dir->filePath("data");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + "/Focarix.set", "[INDEX]\r\nCERERI=4\r\n");
+        const QString sound = m_dir->filePath("sound.FCX");
+        QVERIFY(ArchiveWriter::archiveFolder(folder, sound));
+        bytes = readFile(sound) + bytes.mid(7);
+    }
+    bytes.chop(cut);
+    const QString archive = m_dir->filePath("sent.FCX");
+    writeFile(archive, bytes);
+
+    const auto r = client().upload(archive, "proba");
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error().startsWith(QString("Fisierul %1 nu este o salvare Focarix.\r").arg(archive)),
+             qPrintable(r.error()));
+    QCOMPARE(m_server->identities, QStringList());
+    QVERIFY(m_server->stored.isEmpty());
 }
 
 void tst_RemoteBackup::passwordByMailAndChange()
