@@ -1,10 +1,13 @@
 // Upload and download of a 50 MB archive to the reference backup server over the
 // loopback address; the server runs on a thread of its own, as a remote one would.
+// The upload's time includes reading the archive whole before it is sent.
 #include "ReferenceBackupServer.h"
 
+#include "backup/ArchiveWriter.h"
 #include "net/RemoteBackupClient.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +25,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString archive = dir.filePath("big.FCX");
     {
-        QFile f(archive);
-        if (!f.open(QIODevice::WriteOnly))
+        // Incompressible data, so that the archive is as big as the file; only a sound
+        // archive is sent.
+        const QString data = dir.filePath("data");
+        QFile f(data + "/Cereri.dbf");
+        if (!QDir().mkpath(data) || !f.open(QIODevice::WriteOnly))
             return 1;
         QByteArray block(1 << 20, Qt::Uninitialized);
         QRandomGenerator rng(1);
@@ -31,7 +37,11 @@ int main(int argc, char** argv)
             rng.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
             f.write(block);
         }
+        f.close();
+        if (!ArchiveWriter::archiveFolder(data, archive))
+            return 1;
     }
+    const qint64 archiveSize = QFileInfo(archive).size();
 
     QThread thread;
     thread.start();
@@ -71,11 +81,11 @@ int main(int argc, char** argv)
     const auto down = client.download(1);
     const double downSeconds = clock.nsecsElapsed() / 1e9;
     const double downCpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
-    if (!down || QFileInfo(down.value()).size() != size) {
+    if (!down || QFileInfo(down.value()).size() != archiveSize) {
         std::fprintf(stderr, "download: %s\n", qPrintable(down ? QString("wrong size") : down.error()));
         return 1;
     }
-    const double mb = size / 1e6;
+    const double mb = archiveSize / 1e6;
     std::printf("upload   %.1f MB in %.3f s: %.0f MB/s (CPU %.3f s)\n", mb, upSeconds, mb / upSeconds, upCpu);
     std::printf("download %.1f MB in %.3f s: %.0f MB/s (CPU %.3f s)\n", mb, downSeconds, mb / downSeconds, downCpu);
 

@@ -1,5 +1,6 @@
 #include "net/RemoteBackupClient.h"
 
+#include "backup/ArchiveReader.h"
 #include "core/FileOps.h"
 #include "core/TextOps.h"
 #include "net/CommandStream.h"
@@ -133,6 +134,16 @@ Result<RemoteBackupClient::Reply> RemoteBackupClient::setPassword(const QString&
 
 Result<RemoteBackupClient::Reply> RemoteBackupClient::upload(const QString& archive, const QString& observations)
 {
+    // Only what a restore would take goes out as a backup: the archive is read whole
+    // as a restore reads it, before anything is sent.
+    const Result<QList<ArchiveReader::Entry>> entries = ArchiveReader::list(archive);
+    const QString notBackup =
+        QStringLiteral("Fisierul %1 nu este o salvare Focarix.\r").arg(QDir::toNativeSeparators(archive));
+    if (!entries)
+        return Result<Reply>::failure(notBackup + entries.error());
+    if (entries.value().isEmpty())
+        return Result<Reply>::failure(
+            notBackup + QStringLiteral("Arhiva %1 nu contine niciun fisier.").arg(QDir::toNativeSeparators(archive)));
     QString obs = TextOps::cleanText(observations);
     if (obs.isEmpty())
         obs = QStringLiteral("***");

@@ -63,6 +63,8 @@ public:
     Result<Reply> checkCode(const QString& code);
     Result<Reply> emailPassword();
     Result<Reply> setPassword(const QString& newPassword);
+    // Sends only a complete, readable backup archive with at least one file; any
+    // other file is refused, with the reason, before the connection.
     Result<Reply> upload(const QString& archive, const QString& observations);
     Result<QList<StoredArchive>> list();
     Result<Reply> remove(int id);

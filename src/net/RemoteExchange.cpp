@@ -1,6 +1,8 @@
 #include "net/RemoteExchange.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 #include <limits>
 
@@ -136,8 +138,20 @@ bool RemoteExchange::acceptReply(quint32 size)
 {
     if (m_state != State::ServerHasRequest)
         return false;
+    // The server sends the size as a signed 32-bit integer: a "negative" one (read
+    // here as about 4 GB) is a broken server, not a reply to wait for.
+    if (qint32(size) < 0) {
+        refuseReply(transferError);
+        return false;
+    }
+    // Nor is a reply the disk could never hold.
+    const QStorageInfo disk(QFileInfo(m_reply.fileName()).absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && qint64(size) > disk.bytesAvailable()) {
+        refuseReply(QStringLiteral("Nu pot scrie pe harddisk!!"));
+        return false;
+    }
     if (!m_reply.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        finish(QStringLiteral("Nu pot scrie pe harddisk!!"));
+        refuseReply(QStringLiteral("Nu pot scrie pe harddisk!!"));
         return false;
     }
     m_wait.stop();
@@ -150,6 +164,14 @@ bool RemoteExchange::acceptReply(quint32 size)
         m_stall.start();
     emit progress(QStringLiteral("Primesc raspunsul..."), 0, size);
     return true;
+}
+
+void RemoteExchange::refuseReply(const QString& error)
+{
+    // The refusal goes out before the connection is reset; the client's own answer
+    // to the refused announcement then finds no connection and sends nothing more.
+    m_client.sendFrame(Frame::StreamDeny);
+    finish(error);
 }
 
 void RemoteExchange::packetCome(const QByteArray& data)

@@ -66,6 +66,7 @@ private:
     void sendNextPacket();
     void requestDelivered();
     bool acceptReply(quint32 size);
+    void refuseReply(const QString& error);
     void packetCome(const QByteArray& data);
     void connectionEnded();
     void transferFailed();

@@ -2,10 +2,23 @@
 
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
+#include "core/TextCodec.h"
 #include "core/TextOps.h"
 #include "net/HttpDownloader.h"
 
 #include <QRegularExpression>
+
+namespace {
+
+// The maker's script reads the query as the older program sent it: a blank as "+"
+// and the letters as Windows-1250 bytes. Every other byte but the unreserved ones
+// is percent-encoded ("+" itself as "%2B"), so that no text can add or change a key.
+QByteArray formValue(const QString& text)
+{
+    return TextCodec::encode(text).toPercentEncoding(" ").replace(' ', '+');
+}
+
+} // namespace
 
 QString Suggestion::cleanedLines(const QString& text, const QString& separator)
 {
@@ -70,7 +83,7 @@ QUrl Suggestion::url(const QUrl& webServer) const
     for (const auto& item : items) {
         if (!query.isEmpty())
             query += '&';
-        query += QUrl::toPercentEncoding(item.first) + '=' + QUrl::toPercentEncoding(item.second);
+        query += formValue(item.first) + '=' + formValue(item.second);
     }
     QUrl url = webServer;
     QString base = url.path();

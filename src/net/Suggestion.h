@@ -20,8 +20,8 @@ struct Suggestion
 
     // The checks before sending, in the order of the form's boxes.
     QList<Problem> validate() const;
-    // The request: every value percent-encoded whole, so that no character of a
-    // text can add or change a key.
+    // The request: every value in Windows-1250, blanks as "+", every other byte but
+    // letters, digits and "-._~" percent-encoded, so that no text can add or change a key.
     QUrl url(const QUrl& webServer) const;
     // Sends it; true when the server took it (its answer contains "SUCCES").
     Result<bool> send(const QUrl& webServer, int timeoutMs = 30000) const;

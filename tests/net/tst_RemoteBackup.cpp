@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <sys/mount.h>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -42,9 +44,13 @@ private slots:
     void wrongPassword();
     void codeTooLongSendsNothing();
     void uploadListDownloadRestoreDelete();
+    void uploadRefusesWhatIsNotABackup_data();
+    void uploadRefusesWhatIsNotABackup();
     void passwordByMailAndChange();
     void failures_data();
     void failures();
+    void impossibleReplySizeRefused_data();
+    void impossibleReplySizeRefused();
     void replyLines_data();
     void replyLines();
     void damagedReply_data();
@@ -178,6 +184,45 @@ void tst_RemoteBackup::uploadListDownloadRestoreDelete()
     QVERIFY(!missing.ok());
 }
 
+// Only a file a restore would take goes out as a backup; anything else is refused
+// before the connection, with the reason.
+void tst_RemoteBackup::uploadRefusesWhatIsNotABackup_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // "ARCHIVE" at the start stands for a sound archive's bytes
+    QTest::addColumn<int>("cut");          // bytes taken off the end
+
+    QTest::newRow("empty file") << QByteArray() << 0;
+    QTest::newRow("random bytes") << QByteArray::fromHex("5be1c07f3a9d0e42aa17c3b8e6f1290d44") << 0;
+    QTest::newRow("archive cut short") << QByteArray("ARCHIVE") << 5;
+    QTest::newRow("archive with bytes after the last file") << QByteArray("ARCHIVE+more") << 0;
+    QTest::newRow("archive without files") << QByteArray(4, '\0') << 0;
+}
+
+void tst_RemoteBackup::uploadRefusesWhatIsNotABackup()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, cut);
+
+    if (bytes.startsWith("ARCHIVE")) {
+        const QString folder = m_dir->filePath("data");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + "/Focarix.set", "[INDEX]\r\nCERERI=4\r\n");
+        const QString sound = m_dir->filePath("sound.FCX");
+        QVERIFY(ArchiveWriter::archiveFolder(folder, sound));
+        bytes = readFile(sound) + bytes.mid(7);
+    }
+    bytes.chop(cut);
+    const QString archive = m_dir->filePath("sent.FCX");
+    writeFile(archive, bytes);
+
+    const auto r = client().upload(archive, "proba");
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error().startsWith(QString("Fisierul %1 nu este o salvare Focarix.\r").arg(archive)),
+             qPrintable(r.error()));
+    QCOMPARE(m_server->identities, QStringList());
+    QVERIFY(m_server->stored.isEmpty());
+}
+
 void tst_RemoteBackup::passwordByMailAndChange()
 {
     RemoteBackupClient c = client("forgotten");
@@ -238,6 +283,48 @@ void tst_RemoteBackup::failures()
     const auto again = client().list();
     QVERIFY2(again.ok(), qPrintable(again.error()));
     QCOMPARE(again.value().size(), 2000);
+}
+
+// A reply announced with a size that cannot be is refused at once with the stream
+// refusal, rather than accepted and waited for, and the next exchange works.
+void tst_RemoteBackup::impossibleReplySizeRefused_data()
+{
+    QTest::addColumn<quint32>("size");
+    QTest::addColumn<int>("diskKb"); // the temporary folder on a disk of this size; 0: as it is
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("negative") << quint32(-5) << 0 << QString("Eroare la transmisie.");
+    QTest::newRow("just past the largest") << quint32(0x80000000u) << 0 << QString("Eroare la transmisie.");
+    QTest::newRow("more than the disk holds")
+        << quint32(4 * 1024 * 1024) << 512 << QString("Nu pot scrie pe harddisk!!");
+}
+
+void tst_RemoteBackup::impossibleReplySizeRefused()
+{
+    QFETCH(quint32, size);
+    QFETCH(int, diskKb);
+    QFETCH(QString, error);
+
+    if (diskKb > 0) {
+        const QByteArray options = "size=" + QByteArray::number(diskKb) + "k";
+        if (::mount("tmpfs", QFile::encodeName(m_temp).constData(), "tmpfs", 0, options.constData()) != 0)
+            QSKIP("a small tmpfs cannot be mounted here (needs root)");
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (diskKb > 0)
+            ::umount2(QFile::encodeName(m_temp).constData(), MNT_DETACH);
+    });
+    m_server->announcedSize = size;
+    const auto r = client().info();
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error(), error);
+    QTRY_COMPARE(m_server->replyAnswers, QList<quint32>{Frame::StreamDeny});
+    QCOMPARE(QDir(m_temp).entryList(QDir::Files), QStringList());
+
+    m_server->announcedSize.reset();
+    const auto again = client().info();
+    QVERIFY2(again.ok(), qPrintable(again.error()));
+    QCOMPARE(m_server->replyAnswers, (QList<quint32>{Frame::StreamDeny, Frame::StreamAccept}));
 }
 
 // Each row: the reply's text lines, the fields it sets (rejected, unconfirmed, date, messages).

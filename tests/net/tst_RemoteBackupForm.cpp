@@ -1,5 +1,6 @@
 #include "ReferenceBackupServer.h"
 
+#include "backup/ArchiveWriter.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "gui/net/RemoteBackupForm.h"
@@ -28,6 +29,7 @@ private slots:
     void rememberedLogin_data();
     void rememberedLogin();
     void fileToSendGoesAfterLogin();
+    void fileToSendThatIsNotABackupStays();
     void changedPasswordServesTheSession();
     void progressPanelFollowsTheTransfer();
     void closingStopsTheExchange();
@@ -35,6 +37,8 @@ private slots:
 
 private:
     std::unique_ptr<RemoteBackupForm> form(int waitMs = 5000);
+    // The bytes of a sound archive holding one file with this content.
+    static QByteArray archiveOf(const QByteArray& content);
     void login(RemoteBackupForm& f, const QString& password);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -50,6 +54,20 @@ void tst_RemoteBackupForm::init()
     m_dialogs.clear();
 }
 
+QByteArray tst_RemoteBackupForm::archiveOf(const QByteArray& content)
+{
+    QTemporaryDir dir;
+    QFile data(dir.filePath("Focarix.set"));
+    if (!data.open(QIODevice::WriteOnly) || data.write(content) != content.size())
+        return {};
+    data.close();
+    const QString archive = dir.filePath("a.FCX");
+    QFile out(archive);
+    return ArchiveWriter::write({{data.fileName(), "Focarix.set"}}, archive) && out.open(QIODevice::ReadOnly)
+               ? out.readAll()
+               : QByteArray();
+}
+
 std::unique_ptr<RemoteBackupForm> tst_RemoteBackupForm::form(int waitMs)
 {
     RemoteBackupClient::Config config;
@@ -59,9 +77,10 @@ std::unique_ptr<RemoteBackupForm> tst_RemoteBackupForm::form(int waitMs)
     config.waitMs = waitMs;
     auto f = std::make_unique<RemoteBackupForm>(config, m_dialogs);
     f->archiveFolder = [](const QString& target) {
+        const QByteArray archive = archiveOf("FCX archive");
         QFile out(target);
-        return out.open(QIODevice::WriteOnly) && out.write("FCX archive") == 11 ? Status::success()
-                                                                                : Status::failure("no");
+        return out.open(QIODevice::WriteOnly) && out.write(archive) == archive.size() ? Status::success()
+                                                                                      : Status::failure("no");
     };
     return f;
 }
@@ -102,7 +121,7 @@ void tst_RemoteBackupForm::loginConfirmUploadAndList()
     m_dialogs.setNextInput(QString("inainte de \"luna\"   noua"));
     f->findChild<QPushButton*>("SaveBut")->click();
     QCOMPARE(m_dialogs.inputBoxes().value(1), QStringList({"Transmitere salvare", "Observatii"}));
-    QCOMPARE(m_server->stored.value(1).bytes, QByteArray("FCX archive"));
+    QCOMPARE(m_server->stored.value(1).bytes, archiveOf("FCX archive"));
     QVERIFY(!QFile::exists(m_dir->filePath("Srv")));
     // Blank observations travel as "***".
     m_dialogs.setNextInput(QString("  "));
@@ -204,9 +223,10 @@ void tst_RemoteBackupForm::fileToSendGoesAfterLogin()
 {
     m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
     const QString archive = m_dir->filePath("15122026_0.FCX");
+    const QByteArray bytes = archiveOf(QByteArray(300000, 'z'));
     QFile out(archive);
     QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray(300000, 'z'));
+    QCOMPARE(out.write(bytes), bytes.size());
     out.close();
     auto f = form();
     bool madeArchive = false;
@@ -217,12 +237,41 @@ void tst_RemoteBackupForm::fileToSendGoesAfterLogin()
     QTimer::singleShot(0, f.get(), [&] { login(*f, "secret7"); });
     QTimer::singleShot(10000, f.get(), [&] { f->reject(); });
     QCOMPARE(f->openRemote(archive), int(QDialog::Accepted));
-    QCOMPARE(m_server->stored.value(1).bytes, QByteArray(300000, 'z'));
+    QCOMPARE(m_server->stored.value(1).bytes, bytes);
     QCOMPARE(m_server->stored.value(1).observations, QString("Salvare la inchiderea programului."));
     QVERIFY(!madeArchive);
     QVERIFY(m_dialogs.inputBoxes().isEmpty());
     QVERIFY(QFile::exists(archive));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList("15122026_0.FCX"));
+}
+
+// A file to send that a restore would refuse (here random bytes) never reaches the
+// server: the clerk is told why and that nothing was saved, and the form stays.
+void tst_RemoteBackupForm::fileToSendThatIsNotABackupStays()
+{
+    m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
+    const QString file = m_dir->filePath("15122026_0.FCX");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray::fromHex("9c3e01f7b25a4d80e61c"));
+    out.close();
+    auto f = form();
+    bool stayed = false;
+    QTimer::singleShot(0, f.get(), [&] {
+        login(*f, "secret7");
+        stayed = f->isVisible();
+        f->reject();
+    });
+    QCOMPARE(f->openRemote(file), int(QDialog::Rejected));
+    QVERIFY(stayed);
+    QCOMPARE(m_server->requests, QStringList("/INFO"));
+    QVERIFY(m_server->stored.isEmpty());
+    QCOMPARE(m_dialogs.messages().size(), 2);
+    QCOMPARE(m_dialogs.messages()[0].heading, QString("Transmitere date"));
+    QVERIFY2(m_dialogs.messages()[0].text.startsWith(QString("\rFisierul %1 nu este o salvare Focarix.\r").arg(file)),
+             qPrintable(m_dialogs.messages()[0].text));
+    QCOMPARE(m_dialogs.messages()[1].heading, QString("Salvare pe server"));
+    QCOMPARE(m_dialogs.messages()[1].text, QString("\rSalvarea nu s-a facut!"));
 }
 
 // After "Schimba Parola" the session goes on with the new password; the remembered
@@ -254,10 +303,16 @@ void tst_RemoteBackupForm::progressPanelFollowsTheTransfer()
 {
     m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
     auto f = form();
-    f->archiveFolder = [](const QString& target) {
+    // Incompressible, so that the archive spans many packets.
+    QByteArray content(1 << 20, Qt::Uninitialized);
+    QRandomGenerator rng(11);
+    for (char& ch : content)
+        ch = char(rng.bounded(256));
+    const QByteArray archive = archiveOf(content);
+    f->archiveFolder = [&](const QString& target) {
         QFile out(target);
-        return out.open(QIODevice::WriteOnly) && out.write(QByteArray(1 << 20, 'a')) == 1 << 20 ? Status::success()
-                                                                                                : Status::failure("no");
+        return out.open(QIODevice::WriteOnly) && out.write(archive) == archive.size() ? Status::success()
+                                                                                      : Status::failure("no");
     };
     f->show();
     login(*f, "secret7");

@@ -1,6 +1,7 @@
 #include "ReferenceBackupServer.h"
 #include "ReferenceHttpServer.h"
 
+#include "backup/ArchiveWriter.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 
@@ -71,13 +72,30 @@ tst_RemoteCli::Run tst_RemoteCli::run(const QStringList& args, const QByteArray&
 void tst_RemoteCli::uploadListDownloadDelete()
 {
     const QString server = QString("127.0.0.1:%1").arg(m_server->port());
+    const QString data = m_dir->filePath("data");
+    QVERIFY(QDir().mkpath(data));
+    QFile table(data + "/Cereri.dbf");
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write(QByteArray(200000, 'q'));
+    table.close();
     const QString archive = m_dir->filePath("a.FCX");
+    QVERIFY(ArchiveWriter::archiveFolder(data, archive));
     QFile f(archive);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(200000, 'q'));
-    f.close();
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray archived = f.readAll();
 
-    Run r = run({"upload", archive, "--obs", "luna martie", "--server", server, "--email", "ion@example.ro"});
+    // A file that a restore would refuse is not sent as a backup.
+    const QString other = m_dir->filePath("other.FCX");
+    QFile o(other);
+    QVERIFY(o.open(QIODevice::WriteOnly));
+    o.write(archived.left(archived.size() - 3));
+    o.close();
+    Run r = run({"upload", other, "--server", server, "--email", "ion@example.ro"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith(QString("Fisierul %1 nu este o salvare Focarix.\n").arg(other)), qPrintable(r.err));
+    QVERIFY(m_server->identities.isEmpty());
+
+    r = run({"upload", archive, "--obs", "luna martie", "--server", server, "--email", "ion@example.ro"});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QString("Salvarea a fost primita.\n"));
@@ -91,7 +109,7 @@ void tst_RemoteCli::uploadListDownloadDelete()
     QCOMPARE(r.code, 0);
     QFile b(back);
     QVERIFY(b.open(QIODevice::ReadOnly));
-    QCOMPARE(b.readAll(), QByteArray(200000, 'q'));
+    QCOMPARE(b.readAll(), archived);
 
     r = run({"delete", "1", "--server", server, "--email", "ion@example.ro"});
     QCOMPARE(r.code, 0);

@@ -1,4 +1,5 @@
 #include "ReferenceHttpServer.h"
+#include "ScriptQuery.h"
 
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
@@ -9,7 +10,6 @@
 
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QUrlQuery>
 #include <QtTest>
 
 // The server address file, the suggestion request and the HTTP downloads, against a
@@ -231,15 +231,18 @@ void tst_RemoteHttp::suggestionArrivesIntact()
     QCOMPARE(http.targets.size(), 1);
     const QString target = http.targets[0];
     QVERIFY(target.startsWith("/sugestii.php?nume="));
-    const QUrlQuery query(QUrl(target).query(QUrl::FullyEncoded));
-    QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 5);
-    QCOMPARE(query.queryItemValue("nume", QUrl::FullyDecoded), QString("Focarix : Ana & Co=1"));
-    QCOMPARE(query.queryItemValue("comuna", QUrl::FullyDecoded), QString("Ştefăneşti / Argeş"));
-    QCOMPARE(query.queryItemValue("telefon_fax", QUrl::FullyDecoded), QString("0722 123 456"));
-    QCOMPARE(query.queryItemValue("mail", QUrl::FullyDecoded), QString("ana+x@example.ro"));
+    // Blanks as "+", letters as their Windows-1250 bytes, every reserved character
+    // percent-encoded, a "+" of the text included.
+    QVERIFY2(target.contains("&comuna=%AAtef%E3ne%BAti+%2F+Arge%BA&"), qPrintable(target));
+    QVERIFY2(target.contains("&telefon_fax=0722+123+456&mail=ana%2Bx%40example.ro&"), qPrintable(target));
+    QVERIFY2(target.contains("nume=Focarix+%3A+Ana+%26+Co%3D1&"), qPrintable(target));
+    QCOMPARE(scriptQueryItems(target).size(), 5);
+    QCOMPARE(scriptQueryValue(target, "nume"), QString("Focarix : Ana & Co=1"));
+    QCOMPARE(scriptQueryValue(target, "comuna"), QString("Ştefăneşti / Argeş"));
+    QCOMPARE(scriptQueryValue(target, "telefon_fax"), QString("0722 123 456"));
+    QCOMPARE(scriptQueryValue(target, "mail"), QString("ana+x@example.ro"));
     // CleanText turns the double quote into a blank, as for every text of the program.
-    QCOMPARE(query.queryItemValue("produs", QUrl::FullyDecoded),
-             QString("Ce înseamnă 50% & x=y?\r\nRândul #2 / citat {a}"));
+    QCOMPARE(scriptQueryValue(target, "produs"), QString("Ce înseamnă 50% & x=y?\r\nRândul #2 / citat {a}"));
 
     http.bodies.insert("/sugestii.php", "EROARE");
     QVERIFY(!s.send(QUrl(http.baseUrl()), 5000).value());

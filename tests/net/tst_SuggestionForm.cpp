@@ -1,4 +1,5 @@
 #include "ReferenceHttpServer.h"
+#include "ScriptQuery.h"
 
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QtTest>
 
 // The suggestion form against a tiny HTTP server on the loopback address.
@@ -85,11 +85,11 @@ void tst_SuggestionForm::sentIntactAndRemembered()
     }));
     QCOMPARE(proposed, QString("STEFANESTI / ARGES"));
     QCOMPARE(m_http->targets.size(), 1);
-    const QUrlQuery query(QUrl(m_http->targets[0]).query(QUrl::FullyEncoded));
-    QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 5);
-    QCOMPARE(query.queryItemValue("nume", QUrl::FullyDecoded), QString("Focarix : Ana Pop & Co=1"));
-    QCOMPARE(query.queryItemValue("comuna", QUrl::FullyDecoded), QString("STEFANESTI / ARGES"));
-    QCOMPARE(query.queryItemValue("produs", QUrl::FullyDecoded), QString("Ce înseamnă 50% & x=y #3?\r\nRândul doi"));
+    const QString target = m_http->targets[0];
+    QCOMPARE(scriptQueryItems(target).size(), 5);
+    QCOMPARE(scriptQueryValue(target, "nume"), QString("Focarix : Ana Pop & Co=1"));
+    QCOMPARE(scriptQueryValue(target, "comuna"), QString("STEFANESTI / ARGES"));
+    QCOMPARE(scriptQueryValue(target, "produs"), QString("Ce înseamnă 50% & x=y #3?\r\nRândul doi"));
     QCOMPARE(m_dialogs.counterShows(), 1);
     QVERIFY(!m_dialogs.counterVisible());
     QCOMPARE(m_dialogs.messages().size(), 1);

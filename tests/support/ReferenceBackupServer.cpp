@@ -36,7 +36,8 @@ struct ReferenceBackupServer::Peer
     QList<QByteArray> reply;
     qint64 replySize = 0;
     qint64 sent = 0;
-    bool silent = false; // stopped answering part way
+    bool silent = false;         // stopped answering part way
+    bool replyAnnounced = false; // and not answered yet
 };
 
 ReferenceBackupServer::ReferenceBackupServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
@@ -140,10 +141,19 @@ void ReferenceBackupServer::handleFrame(QTcpSocket* socket, Peer& peer, quint32 
         for (const QByteArray& part : std::as_const(peer.reply))
             peer.replySize += part.size();
         peer.sent = 0;
+        peer.replyAnnounced = true;
         send(socket, FrameCodec::encode(Frame::StreamAnnounce,
-                                        FramePayloads::streamAnnounce(quint32(peer.replySize), "\"raspuns\"")));
+                                        FramePayloads::streamAnnounce(announcedSize.value_or(quint32(peer.replySize)),
+                                                                      "\"raspuns\"")));
+        return;
+    case Frame::StreamDeny:
+        if (std::exchange(peer.replyAnnounced, false))
+            replyAnswers << code;
         return;
     case Frame::StreamAccept:
+        if (std::exchange(peer.replyAnnounced, false))
+            replyAnswers << code;
+        [[fallthrough]];
     case Frame::NeedMoreData:
         if (m_mode == Mode::StopsMidStream && peer.sent * 2 >= peer.replySize) {
             peer.silent = true; // not even pongs from now on

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -57,6 +59,10 @@ public:
     QStringList identities; // user names that identified themselves
     QStringList rooms;
     int passwordMails = 0;
+    // The size the reply is announced with, when it should not be its own.
+    std::optional<quint32> announcedSize;
+    // The client's answers to the reply's announcement (stream accepted or refused).
+    QList<quint32> replyAnswers;
 
 private:
     struct Peer;
