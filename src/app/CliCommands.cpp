@@ -118,8 +118,9 @@ int demo(const QStringList& args, CliRegistry::Io& io)
 }
 
 // repair [--data DIR] TABLE: mends a table cut short (its header counts more records
-// than the file holds). TABLE names a file of DIR, with or without ".dbf"; it is
-// never taken as a path, so the command cannot reach beyond the data folder.
+// than the file holds); a table whose header cannot be trusted fails and stays as it
+// is. TABLE names a file of DIR, with or without ".dbf"; it is never taken as a path,
+// so the command cannot reach beyond the data folder.
 int repair(const QStringList& args, CliRegistry::Io& io)
 {
     QString folder = QDir::currentPath();

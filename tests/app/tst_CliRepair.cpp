@@ -17,6 +17,8 @@ private Q_SLOTS:
     void repairs();
     void secondRepairKeepsFirstCopy();
     void soundTableLeftAlone();
+    void untrustedTableRefused_data();
+    void untrustedTableRefused();
     void writesRefusedUntilRepaired_data();
     void writesRefusedUntilRepaired();
     void wrongUsage_data();
@@ -129,6 +131,37 @@ void TestCliRepair::soundTableLeftAlone()
     QCOMPARE(r.out, QStringLiteral("Tabelul Log.dbf nu este deteriorat (2 inregistrari); nu am schimbat nimic.\n"));
     QCOMPARE(bytes(path), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Log.dbf")});
+}
+
+// Damage that repair cannot undo without guessing rows: a failure, and the table as it was.
+void TestCliRepair::untrustedTableRefused_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a field of width 0") << QStringLiteral("zero_width_field.dbf")
+                                        << QStringLiteral("campul SUMA are latimea 0");
+    QTest::newRow("header length past the descriptors")
+        << QStringLiteral("header_past_descriptors.dbf")
+        << QStringLiteral("lungimea antetului nu se potriveste cu campurile");
+    QTest::newRow("cut short, records not where the header says")
+        << QStringLiteral("cut_and_misplaced.dbf") << QStringLiteral("inregistrarea 1 nu incepe unde arata antetul");
+}
+
+void TestCliRepair::untrustedTableRefused()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, why);
+    const QString path = place(fixture, QStringLiteral("Cereri.dbf"));
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = bytes(path);
+    const Run r = cli({QStringLiteral("repair"), QStringLiteral("--data"), m_dir->path(), QStringLiteral("Cereri")});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QStringLiteral("Tabelul Cereri.dbf este deteriorat (%1).\rTabelul nu poate fi reparat si nu a fost "
+                                   "schimbat.\n")
+                        .arg(why));
+    QCOMPARE(bytes(path), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Cereri.dbf")});
 }
 
 void TestCliRepair::writesRefusedUntilRepaired_data()

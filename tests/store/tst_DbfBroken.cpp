@@ -22,6 +22,9 @@ private Q_SLOTS:
     void repairKeepsWholeRecords();
     void repairLeavesSoundTables_data();
     void repairLeavesSoundTables();
+    void repairRefusesWhatItCannotTrust_data();
+    void repairRefusesWhatItCannotTrust();
+    void headerLengthOfARealTable();
 };
 
 static QString fixture(const char* name)
@@ -43,6 +46,14 @@ void TestDbfBroken::refused_data()
         << fixture("fields_beyond_record.dbf") << QStringLiteral("campurile nu incap in inregistrare");
     QTest::newRow("record length zero") << fixture("zero_record_length.dbf")
                                         << QStringLiteral("lungimea inregistrarii este gresita");
+    QTest::newRow("a field of width 0")
+        << fixture("zero_width_field.dbf") << QStringLiteral("campul SUMA are latimea 0");
+    QTest::newRow("record longer than its fields")
+        << fixture("record_beyond_fields.dbf") << QStringLiteral("campurile nu umplu inregistrarea");
+    QTest::newRow("header length inside the descriptors")
+        << fixture("header_inside_descriptors.dbf") << QStringLiteral("lista campurilor nu are sfarsit");
+    QTest::newRow("header length past the descriptors")
+        << fixture("header_past_descriptors.dbf") << QStringLiteral("lungimea antetului nu se potriveste cu campurile");
 }
 
 void TestDbfBroken::refused()
@@ -264,6 +275,74 @@ void TestDbfBroken::repairLeavesSoundTables()
     QCOMPARE(r.value().kept, counted);
     QCOMPARE(fileBytes(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+}
+
+// Repair trusts the header to say where the records are; a header that disagrees with
+// its descriptors or with the records gets no guessed rows: it stays as it was.
+void TestDbfBroken::repairRefusesWhatItCannotTrust_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a field of width 0") << fixture("zero_width_field.dbf") << QStringLiteral("campul SUMA are latimea 0");
+    QTest::newRow("header length past the descriptors")
+        << fixture("header_past_descriptors.dbf") << QStringLiteral("lungimea antetului nu se potriveste cu campurile");
+    QTest::newRow("cut short, records not where the header says")
+        << fixture("cut_and_misplaced.dbf") << QStringLiteral("inregistrarea 1 nu incepe unde arata antetul");
+}
+
+void TestDbfBroken::repairRefusesWhatItCannotTrust()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString name = QFileInfo(file).fileName();
+    const QString path = dir.filePath(name);
+    QVERIFY(QFile::copy(file, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = fileBytes(path);
+    const Result<DbfRepairOutcome> r = DbfTable::repair(path);
+    QVERIFY(!r.ok());
+    QCOMPARE(r.error(), QStringLiteral("Tabelul %1 este deteriorat (%2).\rTabelul nu poate fi reparat si nu a fost "
+                                       "schimbat.")
+                            .arg(name, why));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+}
+
+// A table of the program's own layout, large enough that a header length of 65535 still
+// lies inside the file: its records then seem fewer than the count, but the counted ones
+// fit exactly after the descriptors. Neither open nor repair takes it as cut short.
+void TestDbfBroken::headerLengthOfARealTable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cereri.dbf"));
+    QVERIFY(Tables::createCereri(path).ok());
+    {
+        auto t = openTable(path, DbfTable::Access::Write);
+        QVERIFY(t);
+        QList<QList<Value>> rows;
+        for (int i = 0; i < 300; ++i)
+            rows.append({Value::number(i + 1)});
+        QVERIFY(t->appendMany(rows).ok());
+    }
+    QVERIFY(QFileInfo(path).size() > 65535 * 2);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(8));
+        QCOMPARE(f.write("\xff\xff", 2), qint64(2));
+    }
+    const QByteArray before = fileBytes(path);
+    const QString broken =
+        QStringLiteral("Tabelul Cereri.dbf este deteriorat (lungimea antetului nu se potriveste cu campurile).");
+    const auto opened = DbfTable::open(path, DbfTable::Access::Read);
+    QVERIFY(!opened.ok());
+    QCOMPARE(opened.error(), broken);
+    const Result<DbfRepairOutcome> r = DbfTable::repair(path);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error().startsWith(broken), qPrintable(r.error()));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Cereri.dbf")});
 }
 
 QTEST_GUILESS_MAIN(TestDbfBroken)

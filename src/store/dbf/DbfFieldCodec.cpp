@@ -103,58 +103,61 @@ Status badValue(const DbfField& field, const Value& value, const QString& table)
 
 bool DbfFieldCodec::parseDecimal(const char* bytes, int size, double* out)
 {
+    // Blanks before, blanks or NULs after, as the writers pad; what is between is a decimal
+    // number (an optional sign, digits with at most one point, an optional exponent) or the
+    // field is NULL: overflow marks ("***"), stray characters, "nan" and "inf" included.
     const char* b = bytes;
     const char* e = bytes + size;
-    while (b < e && (*b == ' ' || *b == '\0' || *b == '*'))
+    while (b < e && *b == ' ')
         ++b;
-    while (e > b && (e[-1] == ' ' || e[-1] == '\0' || e[-1] == '*'))
+    while (e > b && (e[-1] == ' ' || e[-1] == '\0'))
         --e;
-    if (b < e && *b == '+')
-        ++b;
     if (b == e)
         return false;
-    // Nearly every stored number has at most 15 digits: exact in an integer, and one
-    // division by an exact power of ten rounds as a full parse would.
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    {
-        const char* p = b;
-        const bool negative = *p == '-';
-        if (negative)
-            ++p;
-        qint64 mantissa = 0;
-        int digits = 0;
-        int decimals = -1;
-        for (; p < e; ++p) {
-            const unsigned d = unsigned(*p - '0');
-            if (d < 10) {
-                mantissa = mantissa * 10 + d;
-                ++digits;
-                if (decimals >= 0)
-                    ++decimals;
-            } else if (*p == '.' && decimals < 0) {
-                decimals = 0;
-            } else {
+    const bool negative = *b == '-';
+    if (*b == '-' || *b == '+')
+        ++b;
+    if (b == e || !((*b >= '0' && *b <= '9') || *b == '.'))
+        return false;
+    // Nearly every stored number has at most 15 significant digits: exact in an integer,
+    // and one division by an exact power of ten rounds as a full parse would.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    quint64 mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    bool any = false;
+    const char* p = b;
+    for (; p < e; ++p) {
+        const unsigned d = unsigned(*p - '0');
+        if (d < 10) {
+            any = true;
+            if (point)
+                ++decimals;
+            if (mantissa == 0 && d == 0)
+                continue;
+            if (++digits > 15)
                 break;
-            }
-            if (digits > 15)
-                break;
+            mantissa = mantissa * 10 + d;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
         }
-        if (p == e) {
-            if (digits == 0)
-                return false;
-            double v = double(mantissa);
-            if (decimals > 0)
-                v /= kPow10[decimals];
-            *out = negative ? -v : v;
-            return true;
-        }
+    }
+    if (p == e && !any)
+        return false;
+    if (p == e && decimals < int(std::size(kPow10))) {
+        const double v = decimals ? double(mantissa) / kPow10[decimals] : double(mantissa);
+        *out = negative ? -v : v;
+        return true;
     }
     double v = 0;
     const auto r = std::from_chars(b, e, v, std::chars_format::general);
     if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
         return false;
-    *out = v;
+    *out = negative ? -v : v;
     return true;
 }
 

@@ -16,8 +16,9 @@ public:
     static Value decode(const DbfField& field, const char* bytes, TextCodec::CodePage cp);
     // A numeric reading of N, F and the binary number types; false for blank or unreadable.
     static bool decodeNumber(const DbfField& field, const char* bytes, double* out);
-    // Plain decimal text as dBase stores it ("  -12.50", "***" overflow marks): false when blank
-    // or not a number.
+    // Decimal text as dBase stores it ("  -12.50", "1.5E+03"): false when blank or not a
+    // finite number ("***" overflow marks, "12**", "nan"). The one reading of N and F fields,
+    // for the file layer and the SQL engine alike.
     static bool parseDecimal(const char* bytes, int size, double* out);
 
     // Writes `value` into the field's bytes. `table` names the table in messages.

@@ -87,9 +87,16 @@ Result<DbfHeader> DbfHeader::parse(const QByteArray& bytes, const QString& table
             f.width += 256 * f.decimals;
             f.decimals = 0;
         }
+        // A field of no bytes, or bytes no field owns, means a descriptor was damaged:
+        // every field after it would be read from its neighbour's bytes.
+        if (f.width == 0)
+            return R::failure(brokenMessage(table, QStringLiteral("campul %1 are latimea 0").arg(f.name)));
         f.offset = offset;
         offset += f.width;
     }
+    if (offset != h.recordLength)
+        return R::failure(brokenMessage(table, QStringLiteral("campurile nu umplu inregistrarea")));
+    h.descriptorsEnd = start + step * int(h.fields.size()) + 1;
     return h;
 }
 

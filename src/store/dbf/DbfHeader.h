@@ -27,6 +27,7 @@ public:
     int recordLength = 0;
     quint32 recordCount = 0;
     QList<DbfField> fields;
+    int descriptorsEnd = 0; // bytes up to and with the terminator: the least headerLength can be
 
     // Header length and level from the fixed bytes, before the rest is read.
     static Result<int> headerLengthOf(const char* fixed, qint64 fileSize, const QString& table);

@@ -323,6 +323,16 @@ Status DbfTable::loadHeader(qint64* wholeRecords)
     m_recordLength = hd.recordLength;
     m_count = hd.recordCount;
     *wholeRecords = (size - m_headerLength) / m_recordLength;
+    // Too few records after the stated header, yet exactly the counted ones right after
+    // the descriptors: the header length is wrong, not the file short, and reading (or
+    // repairing) by it would take every record from the wrong bytes.
+    if (m_count > *wholeRecords && m_headerLength > hd.descriptorsEnd) {
+        const qint64 after = size - hd.descriptorsEnd - m_count * qint64(m_recordLength);
+        char last = 0;
+        if (after == 0 || (after == 1 && readAt(size - 1, &last, 1).ok() && last == DbfHeader::EndOfFile))
+            return Status::failure(
+                DbfHeader::brokenMessage(table, QStringLiteral("lungimea antetului nu se potriveste cu campurile")));
+    }
     return Status::success();
 }
 
@@ -1327,10 +1337,13 @@ Result<DbfRepairOutcome> DbfTable::repair(const QString& path)
     if (!opened.ok())
         return R::failure(opened.error());
     DbfTable& t = *opened.value();
+    // Only the count is mended: a header that disagrees with itself or with the file is
+    // not trusted to say where the records are.
+    const QString unchanged = QStringLiteral("\rTabelul nu poate fi reparat si nu a fost schimbat.");
     qint64 whole = 0;
     const Status loaded = t.loadHeader(&whole);
     if (!loaded.ok())
-        return R::failure(loaded.error());
+        return R::failure(loaded.error() + unchanged);
     DbfRepairOutcome outcome;
     outcome.counted = t.m_count;
     outcome.kept = qMin(t.m_count, whole);
@@ -1346,6 +1359,29 @@ Result<DbfRepairOutcome> DbfTable::repair(const QString& path)
     if (rest == 1 && !t.readAt(end, &last, 1).ok())
         return R::failure(QStringLiteral("Nu pot citi tabelul %1.").arg(table));
     outcome.droppedBytes = (rest == 1 && last == DbfHeader::EndOfFile) ? 0 : rest;
+
+    // Every record, the partial last one too, begins with its deletion flag; a record
+    // that does not lies elsewhere than the header says, and keeping it would be a guess.
+    {
+        const qint64 rl = t.m_recordLength;
+        const qint64 perBlock = qMax<qint64>(1, kBlockBytes / rl);
+        const qint64 records = whole + (outcome.droppedBytes > 0 ? 1 : 0);
+        QByteArray buffer(int(qMin(perBlock, qMax<qint64>(records, 1)) * rl), Qt::Uninitialized);
+        for (qint64 first = 0; first < records; first += perBlock) {
+            const qint64 n = qMin(perBlock, records - first);
+            const qint64 bytes = qMin(n * rl, size - (t.m_headerLength + first * rl));
+            if (!t.readAt(t.m_headerLength + first * rl, buffer.data(), bytes).ok())
+                return R::failure(QStringLiteral("Nu pot citi tabelul %1.").arg(table) + unchanged);
+            for (qint64 i = 0; i < n; ++i) {
+                const char flag = buffer.at(int(i * rl));
+                if (flag != ' ' && flag != '*')
+                    return R::failure(DbfHeader::brokenMessage(
+                                          table, QStringLiteral("inregistrarea %1 nu incepe unde arata antetul")
+                                                     .arg(first + i + 1))
+                                      + unchanged);
+            }
+        }
+    }
 
     // The file as it was goes aside first, under a name no earlier copy holds.
     const QFileInfo fi(t.m_path);

@@ -55,7 +55,7 @@ bool sameFile(const DbfStamp& a, const DbfStamp& b)
 // whole and exact is ignored.
 
 constexpr quint32 CopyMagic = 0x46584253; // "FXBS"
-constexpr quint32 CopyVersion = 1;
+constexpr quint32 CopyVersion = 2; // 2: numbers read as the file layer reads them
 constexpr qint64 CopyLimit = qint64(64) << 20;
 constexpr quint32 BlocksLimit = 1u << 24;
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -26,60 +23,7 @@ int twoDigits(const char* p)
 
 bool FieldCodec::readNumber(const char* p, int width, double& out)
 {
-    int i = 0;
-    while (i < width && p[i] == ' ')
-        ++i;
-    int end = width;
-    while (end > i && (p[end - 1] == ' ' || p[end - 1] == '\0'))
-        --end;
-    if (i == end)
-        return false;
-    bool negative = false;
-    if (p[i] == '-' || p[i] == '+') {
-        negative = p[i] == '-';
-        ++i;
-    }
-    quint64 mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    bool any = false;
-    for (; i < end; ++i) {
-        const char c = p[i];
-        if (isDigit(c)) {
-            any = true;
-            if (mantissa == 0 && c == '0') {
-                if (point)
-                    ++decimals;
-                continue;
-            }
-            if (++digits > 15)
-                goto slow;
-            mantissa = mantissa * 10 + quint64(c - '0');
-            if (point)
-                ++decimals;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            goto slow;
-        }
-    }
-    if (!any)
-        return false;
-    if (decimals > 22)
-        goto slow;
-    {
-        double v = decimals ? double(mantissa) / kPow10[decimals] : double(mantissa);
-        out = negative ? -v : v;
-        return true;
-    }
-slow:
-    bool ok = false;
-    const double v = QByteArray(p, width).trimmed().toDouble(&ok);
-    if (!ok)
-        return false;
-    out = v;
-    return true;
+    return DbfFieldCodec::parseDecimal(p, width, &out);
 }
 
 bool FieldCodec::isDateSet(const char* p)

@@ -57,6 +57,26 @@ def main():
     (HERE / 'no_terminator.dbf').write_bytes(table(PEOPLE, rows, terminator=False))
     (HERE / 'fields_beyond_record.dbf').write_bytes(table(PEOPLE, rows, record_length=8)[:-1])
     (HERE / 'zero_record_length.dbf').write_bytes(table(PEOPLE, [], record_length=0))
+    # Descriptors that disagree with the records: reading by them would shift fields.
+    sums = [('NAME', 'C', 10, 0), ('SUMA', 'N', 8, 2), ('AGE', 'N', 3, 0)]
+    sum_rows = [b' ' + b'Ana'.ljust(10) + b' 3400.00' + b' 31', b' ' + b'Ion'.ljust(10) + b'  826.00' + b' 42']
+    zero_width = bytearray(table(sums, sum_rows))
+    zero_width[32 + 32 + 16] = 0  # SUMA's width
+    (HERE / 'zero_width_field.dbf').write_bytes(bytes(zero_width))
+    (HERE / 'record_beyond_fields.dbf').write_bytes(table(PEOPLE, [r + b'  ' for r in rows], record_length=16))
+    # Header lengths that do not agree with the descriptors: inside them, and past the
+    # end of the header (into the records, which then seem fewer than the count).
+    short_header = bytearray(good)
+    struct.pack_into('<H', short_header, 8, 32 + 32 + 10)
+    (HERE / 'header_inside_descriptors.dbf').write_bytes(bytes(short_header))
+    long_header = bytearray(good)
+    struct.pack_into('<H', long_header, 8, 97 + 23)
+    (HERE / 'header_past_descriptors.dbf').write_bytes(bytes(long_header))
+    # The same, and the copy stopped inside the fourth of five records: the header's
+    # records would start at the last digit of each age.
+    misplaced = bytearray(table(PEOPLE, five)[:32 + 2 * 32 + 1 + 3 * 14 + 5])
+    struct.pack_into('<H', misplaced, 8, 97 + 13)
+    (HERE / 'cut_and_misplaced.dbf').write_bytes(bytes(misplaced))
     unknown = [('NAME', 'C', 10, 0), ('ODD', 'X', 4, 0), ('AGE', 'N', 3, 0)]
     (HERE / 'unknown_type.dbf').write_bytes(table(unknown, [
         b' ' + b'Ana'.ljust(10) + b'\x01\x02\x03\x04' + b' 31']))

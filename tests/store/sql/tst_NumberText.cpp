@@ -1,6 +1,7 @@
 #include "core/DecimalText.h"
 #include "store/dbf/DbfTable.h"
 #include "store/sql/CsvWriter.h"
+#include "store/sql/FieldCodec.h"
 #include "store/sql/SqlEngine.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void sqlResultsAsCsv();
     void sumsOfAmountsAreExactToTheCent_data();
     void sumsOfAmountsAreExactToTheCent();
+    void numberFieldsReadOneWay_data();
+    void numberFieldsReadOneWay();
 };
 
 void TestNumberText::plainDecimals_data()
@@ -127,6 +130,81 @@ void TestNumberText::sumsOfAmountsAreExactToTheCent()
     CsvWriter::write(*r.value().rows, out);
     out.flush();
     QCOMPARE(csv, "S,A\r\n" + sum + ',' + average + "\r\n");
+}
+
+// The bytes of a number field read the same in the file layer and in statements: a
+// finite decimal number, or NULL. What is NULL stays out of sums.
+void TestNumberText::numberFieldsReadOneWay_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // right-aligned in N(20,4)
+    QTest::addColumn<bool>("null");
+    QTest::addColumn<double>("number");
+    QTest::newRow("amount") << QByteArray("1234.5600") << false << 1234.56;
+    QTest::newRow("negative") << QByteArray("-12.5000") << false << -12.5;
+    QTest::newRow("plus sign") << QByteArray("+3.25") << false << 3.25;
+    QTest::newRow("leading point") << QByteArray(".5") << false << 0.5;
+    QTest::newRow("exponent") << QByteArray("1.5E+03") << false << 1500.0;
+    QTest::newRow("twenty digits") << QByteArray("12345678901234567890") << false << 12345678901234567890.0;
+    QTest::newRow("NULs after the digits") << QByteArray("7.25\0\0\0", 7) << false << 7.25;
+    QTest::newRow("blank") << QByteArray() << true << 0.0;
+    QTest::newRow("all NULs") << QByteArray(20, '\0') << true << 0.0;
+    QTest::newRow("overflow mark") << QByteArray(20, '*') << true << 0.0;
+    QTest::newRow("digits then stars") << QByteArray("12**") << true << 0.0;
+    QTest::newRow("star then digits") << QByteArray("*5.00") << true << 0.0;
+    QTest::newRow("nan") << QByteArray("nan") << true << 0.0;
+    QTest::newRow("inf") << QByteArray("inf") << true << 0.0;
+    QTest::newRow("minus infinity") << QByteArray("-infinity") << true << 0.0;
+    QTest::newRow("beyond a double") << QByteArray("1e400") << true << 0.0;
+    QTest::newRow("two signs") << QByteArray("+-5") << true << 0.0;
+    QTest::newRow("two points") << QByteArray("1.2.3") << true << 0.0;
+    QTest::newRow("blank inside") << QByteArray("12 34") << true << 0.0;
+    QTest::newRow("decimal comma") << QByteArray("12,50") << true << 0.0;
+}
+
+void TestNumberText::numberFieldsReadOneWay()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, null);
+    QFETCH(double, number);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("t.dbf");
+    QVERIFY(DbfTable::create(path, {DbfField{"N", 'N', 20, 4, 0}}).ok());
+    qint64 at = 0;
+    {
+        auto t = DbfTable::open(path, DbfTable::Access::Write);
+        QVERIFY(t.ok());
+        QVERIFY(t.value()->appendMany({{Value()}, {Value::number(1)}}).ok());
+        at = t.value()->headerLength() + 1;
+    }
+    const QByteArray field = QByteArray(20 - stored.size(), ' ') + stored;
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(at));
+        QCOMPARE(f.write(field), qint64(20));
+    }
+    const Value expected = null ? Value() : Value::number(number);
+
+    double direct = 0;
+    QCOMPARE(FieldCodec::readNumber(field.constData(), 20, direct), !null);
+    if (!null)
+        QCOMPARE(direct, number);
+    auto t = DbfTable::open(path, DbfTable::Access::Read);
+    QVERIFY(t.ok());
+    QVERIFY(t.value()->read(0).value().at(0) == expected);
+    t.value().reset();
+
+    SqlEngine engine(dir.path());
+    const auto r = engine.run(QStringLiteral("SELECT SUM(N) AS S, MAX(N) AS M, COUNT(*) AS C FROM \"t.dbf\" "
+                                             "WHERE N IS NULL OR N <> 1"));
+    QVERIFY2(r.ok(), qPrintable(r.error()));
+    QString csv;
+    QTextStream out(&csv);
+    CsvWriter::write(*r.value().rows, out);
+    out.flush();
+    const QString value = null ? QString() : DecimalText::of(number);
+    QCOMPARE(csv, QStringLiteral("S,M,C\r\n%1,%1,1\r\n").arg(value));
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)
