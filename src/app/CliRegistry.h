@@ -35,7 +35,18 @@ public:
 
     // args: everything after the program name.
     int run(const QStringList& args, QTextStream& out, QTextStream& err) const;
+    // One line a command with its summary, within 80 columns.
     void printHelp(QTextStream& out) const;
+    // One command's whole usage: each subcommand and each option on a line of its own.
+    static void printCommandHelp(QTextStream& out, const Command& command);
+    // The manual page (man(7) markup) and the bash completion, made from the same table.
+    void printManPage(QTextStream& out) const;
+    void printBashCompletion(QTextStream& out) const;
+
+    // A usage text as lines: "a X --b Y [--c Z] | d" gives {"a X", "  --b Y", "  [--c Z]", "d"}.
+    // A subcommand is what stands between " | "; an option runs from its "--" (or "[--") to
+    // the next one.
+    static QStringList usageLines(const QString& usage);
 
     // "focarix-cli COMMAND: TEXT" on stderr; WrongUsage.
     static int usage(Io& io, const QString& command, const QString& text);

@@ -97,9 +97,10 @@ int main(int argc, char** argv)
     StartupSequence sequence(*context, settings, admin, dialogs, clock);
     sequence.setArguments(arguments);
     sequence.setStartWindow(&startWindow);
-    sequence.setRegisterFileType(!demo);
-    if (demo)
+    if (demo) {
+        sequence.setRegisterFileType(false);
         sequence.setUpdaterFolder(QString()); // a demonstration fetches no new version
+    }
     sequence.setBackupOpener(BackupHooks::backupOpener(dialogs));
     if (demo)
         sequence.addNotice(demoHome->notice());

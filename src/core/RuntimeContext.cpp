@@ -1,5 +1,7 @@
 #include "core/RuntimeContext.h"
 
+#include "core/InstallLayout.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -64,7 +66,8 @@ QString RuntimeContext::detectProgramFolder(const QStringList& arguments)
         home = qEnvironmentVariable("FOCARIX_HOME");
     if (home.isEmpty()) {
         const QString exeFolder = QCoreApplication::applicationDirPath();
-        if (!exeFolder.isEmpty() && QFileInfo(exeFolder).isWritable())
+        // An installed program keeps no data beside itself, even where it could write there.
+        if (!exeFolder.isEmpty() && QFileInfo(exeFolder).isWritable() && !InstallLayout::isInstalled(exeFolder))
             home = exeFolder;
         else
             home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/focarix");

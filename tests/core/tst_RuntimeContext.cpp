@@ -1,6 +1,10 @@
 #include "core/RuntimeContext.h"
 
+#include "core/InstallLayout.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +17,8 @@ private Q_SLOTS:
     void operatorLabel_data();
     void operatorLabel();
     void backupModeKeepsTempFolder();
+    void installLayout_data();
+    void installLayout();
 };
 
 void TestRuntimeContext::foldersFollowTheHome()
@@ -83,6 +89,47 @@ void TestRuntimeContext::backupModeKeepsTempFolder()
     QCOMPARE(ctx.dataFolder(), temp + QStringLiteral("/SAV0/Data"));
     QCOMPARE(ctx.tempFolder(), temp);
     QVERIFY(!ctx.isNetworkMode());
+}
+
+void TestRuntimeContext::installLayout_data()
+{
+    QTest::addColumn<QStringList>("files"); // under the prefix; "*" marks an executable
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("updaterFolder"); // relative to the prefix
+
+    QTest::newRow("build tree: updater beside the program")
+        << QStringList{"bin/focarix*", "bin/upgrade*"} << false << "bin";
+    QTest::newRow("package: entry and updater in the prefix")
+        << QStringList{"bin/focarix*", "libexec/focarix/upgrade*", "share/applications/focarix.desktop"} << true
+        << "libexec/focarix";
+    QTest::newRow("an updater that cannot run is not taken")
+        << QStringList{"bin/focarix*", "libexec/focarix/upgrade"} << false << "bin";
+    QTest::newRow("no updater anywhere: the program's own folder")
+        << QStringList{"bin/focarix*"} << false << "bin";
+}
+
+void TestRuntimeContext::installLayout()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, installed);
+    QFETCH(QString, updaterFolder);
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    for (QString file : files) {
+        const bool executable = file.endsWith(u'*');
+        if (executable)
+            file.chop(1);
+        const QString path = prefix.filePath(file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        if (executable)
+            QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    }
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    QCOMPARE(InstallLayout::isInstalled(bin), installed);
+    QCOMPARE(InstallLayout::updaterFolder(bin, QStringLiteral("upgrade")), QDir::cleanPath(prefix.filePath(updaterFolder)));
 }
 
 QTEST_GUILESS_MAIN(TestRuntimeContext)

@@ -149,7 +149,7 @@ void click(QWidget* form, const char* name)
         b->click();
 }
 
-void type(QWidget* form, const char* name, const QString& text)
+[[maybe_unused]] void type(QWidget* form, const char* name, const QString& text)
 {
     if (auto* e = form->findChild<QLineEdit*>(QLatin1String(name)))
         e->setText(text);

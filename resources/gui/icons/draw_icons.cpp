@@ -1,6 +1,9 @@
 // Draws the program's pictures into this folder. Not part of the build; run again
 // after a change:
 //   g++ -std=c++20 -fPIC draw_icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw_icons && /tmp/draw_icons .
+// The desktop's icons in the theme sizes go to ../hicolor (installed with the program).
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -166,6 +169,54 @@ void save(const QString& folder, const QString& name, const std::function<void(Q
     img.save(folder + "/" + name + ".png");
 }
 
+// A page with its corner folded and the program's flame: a backup archive.
+void backupIcon(QPainter& p, int size)
+{
+    p.scale(size / 48.0, size / 48.0);
+    QPainterPath page;
+    page.moveTo(10, 3);
+    page.lineTo(30, 3);
+    page.lineTo(39, 12);
+    page.lineTo(39, 45);
+    page.lineTo(10, 45);
+    page.closeSubpath();
+    p.setPen(QPen(QColor(70, 70, 70), 1.5));
+    p.setBrush(QColor(250, 250, 245));
+    p.drawPath(page);
+    p.setBrush(QColor(215, 215, 205));
+    p.drawPolygon(QPolygonF({QPointF(30, 3), QPointF(30, 12), QPointF(39, 12)}));
+    p.setPen(QPen(QColor(150, 150, 150), 1.2));
+    for (int y : {17, 21, 25})
+        p.drawLine(QPointF(15, y), QPointF(34, y));
+    p.translate(12, 18);
+    p.scale(0.5, 0.5);
+    QPainterPath flame;
+    flame.moveTo(24, 43);
+    flame.cubicTo(14, 42, 15, 32, 20, 26);
+    flame.cubicTo(20, 31, 23, 31, 23, 28);
+    flame.cubicTo(23, 24, 26, 21, 27, 18);
+    flame.cubicTo(29, 24, 35, 29, 33, 36);
+    flame.cubicTo(32, 41, 28, 43, 24, 43);
+    QRadialGradient fire(24, 40, 16);
+    fire.setColorAt(0, QColor(255, 240, 120));
+    fire.setColorAt(0.5, QColor(255, 160, 30));
+    fire.setColorAt(1, QColor(220, 60, 20));
+    p.setPen(QPen(QColor(180, 60, 20), 2));
+    p.setBrush(fire);
+    p.drawPath(flame);
+}
+
+void saveSized(const QString& file, int size, void (*draw)(QPainter&, int))
+{
+    QImage img = canvas(size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p, size);
+    p.end();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    img.save(file);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,13 +230,12 @@ int main(int argc, char** argv)
     save(folder, "administrare", [](QPainter& p) { padlock(p, false); });
     save(folder, "administrare_deschis", [](QPainter& p) { padlock(p, true); });
     save(folder, "iesire", exitDoor);
-    for (int size : {48, 256}) {
-        QImage img = canvas(size);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        appIcon(p, size);
-        p.end();
-        img.save(folder + QStringLiteral("/focarix%1.png").arg(size));
+    for (int size : {48, 256})
+        saveSized(folder + QStringLiteral("/focarix%1.png").arg(size), size, appIcon);
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString theme = folder + QStringLiteral("/../hicolor/%1x%1/").arg(size);
+        saveSized(theme + QStringLiteral("apps/focarix.png"), size, appIcon);
+        saveSized(theme + QStringLiteral("mimetypes/application-x-focarix-backup.png"), size, backupIcon);
     }
     return 0;
 }

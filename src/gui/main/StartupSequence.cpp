@@ -6,6 +6,7 @@
 #include "core/FileLock.h"
 #include "core/FileNames.h"
 #include "core/FileOps.h"
+#include "core/InstallLayout.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
@@ -68,7 +69,10 @@ StartupSequence::StartupSequence(RuntimeContext& context, Settings& settings, Ad
     DocumentTemplates::initResources(); // the templates written out below
     WorkbookTemplates::init();
     m_programPath = QCoreApplication::applicationFilePath();
-    m_updaterFolder = QCoreApplication::applicationDirPath();
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    m_updaterFolder = InstallLayout::updaterFolder(programFolder, UpdaterLaunch::programName());
+    // An installed program's desktop entry and file type belong to its package.
+    m_registerFileType = !InstallLayout::isInstalled(programFolder);
 }
 
 qint64 StartupSequence::weekNumber(const QDate& date)
