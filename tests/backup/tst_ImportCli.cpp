@@ -53,7 +53,8 @@ void TestImportCli::importsIntoMonth()
     // The same backup taken as a minimum-income one lacks its tables' columns: refused.
     r = cli({"import", "vmg", "--data", data, "--month", "11.2024", backup});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.startsWith("Baza de date nu contine nicio cerere activa!"), qPrintable(r.err));
+    QCOMPARE(r.err,
+             QStringLiteral("Salvarea nu este a programului L416: lipseste coloana STR din tabela Cereri.dbf.\n"));
 }
 
 void TestImportCli::wrongUsage_data()

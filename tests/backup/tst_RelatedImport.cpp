@@ -92,6 +92,8 @@ private Q_SLOTS:
     void sameNumberAndDateStaySeparate();
     void refusedImportChangesNothing_data();
     void refusedImportChangesNothing();
+    void backupOfAnotherLayoutRefused_data();
+    void backupOfAnotherLayoutRefused();
     void failedWriteLeavesMonth();
 
 private:
@@ -337,6 +339,102 @@ void TestRelatedImport::refusedImportChangesNothing()
     const Result<int> r = RelatedImport::importBackup(*m_context, m_clock, Source(source), backup, March2025);
     QVERIFY(!r);
     QVERIFY2(r.error().startsWith(message), qPrintable(r.error()));
+    QCOMPARE(snapshot(m_context->dataFolder()), before);
+    QVERIFY(QDir(m_context->tempFolder()).entryList({"VMG*", "ASF*"}, QDir::Dirs).isEmpty());
+}
+
+void TestRelatedImport::backupOfAnotherLayoutRefused_data()
+{
+    QTest::addColumn<int>("source");    // the import chosen
+    QTest::addColumn<int>("backupOf");  // the program the backup comes from
+    QTest::addColumn<QString>("table"); // the column changed from that program's layout
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("type"); // empty: left out
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("message");
+    const int vmg = int(Source::Vmg), asf = int(Source::Asf);
+    const QString notVmg = "\rSalvarea nu este a programului L416: ";
+    const QString notAsf = "\rSalvarea nu este a programului ASF: ";
+    QTest::newRow("vmg without an income part") << vmg << vmg << "Cereri.dbf"
+                                                << "VENITA"
+                                                << "" << 0 << notVmg + "lipseste coloana VENITA din tabela Cereri.dbf.";
+    QTest::newRow("vmg without the school situation")
+        << vmg << vmg << "Cereri.dbf"
+        << "SITSCOL"
+        << "" << 0 << notVmg + "lipseste coloana SITSCOL din tabela Cereri.dbf.";
+    QTest::newRow("vmg without the state") << vmg << vmg << "Cereri.dbf"
+                                           << "STARE"
+                                           << "" << 0 << notVmg + "lipseste coloana STARE din tabela Cereri.dbf.";
+    QTest::newRow("vmg members without an income part")
+        << vmg << vmg << "Oameni.dbf"
+        << "CUANTUMP"
+        << "" << 0 << notVmg + "lipseste coloana CUANTUMP din tabela Oameni.dbf.";
+    QTest::newRow("vmg income as text") << vmg << vmg << "Cereri.dbf"
+                                        << "VENITA"
+                                        << "C" << 10
+                                        << notVmg + "coloana VENITA din tabela Cereri.dbf nu este de tip numar.";
+    QTest::newRow("vmg file date as text")
+        << vmg << vmg << "Cereri.dbf"
+        << "CEREDATA"
+        << "C" << 8 << notVmg + "coloana CEREDATA din tabela Cereri.dbf nu este de tip data.";
+    QTest::newRow("vmg member name as number")
+        << vmg << vmg << "Oameni.dbf"
+        << "NUME"
+        << "N" << 10 << notVmg + "coloana NUME din tabela Oameni.dbf nu este de tip text.";
+    QTest::newRow("vmg state too narrow for APROBATA")
+        << vmg << vmg << "Cereri.dbf"
+        << "STARE"
+        << "C" << 6 << notVmg + "coloana STARE din tabela Cereri.dbf are 6 caractere in loc de cel putin 8.";
+    QTest::newRow("vmg CNP cut short")
+        << vmg << vmg << "Cereri.dbf"
+        << "CNP"
+        << "C" << 10 << notVmg + "coloana CNP din tabela Cereri.dbf are 10 caractere in loc de cel putin 13.";
+    QTest::newRow("asf without the street") << asf << asf << "Cereri.dbf"
+                                            << "STRADA"
+                                            << "" << 0 << notAsf + "lipseste coloana STRADA din tabela Cereri.dbf.";
+    QTest::newRow("asf investigations without their date")
+        << asf << asf << "Anchete.dbf"
+        << "LADATA"
+        << "" << 0 << notAsf + "lipseste coloana LADATA din tabela Anchete.dbf.";
+    QTest::newRow("asf members without their investigation")
+        << asf << asf << "Oameni.dbf"
+        << "IDANCHET"
+        << "" << 0 << notAsf + "lipseste coloana IDANCHET din tabela Oameni.dbf.";
+    QTest::newRow("asf backup taken as vmg") << vmg << asf << ""
+                                             << ""
+                                             << "" << 0 << notVmg + "lipseste coloana STR din tabela Cereri.dbf.";
+}
+
+void TestRelatedImport::backupOfAnotherLayoutRefused()
+{
+    QFETCH(int, source);
+    QFETCH(int, backupOf);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, type);
+    QFETCH(int, width);
+    QFETCH(QString, message);
+    addHandEntered(March2025, "X", "TICKED BY HAND");
+    addHandEntered(March2025, "", "ASF TICKED");
+    const RelatedBackups::Alteration alter{table, column, type.isEmpty() ? '\0' : type.at(0).toLatin1(), width};
+    QList<File> files = vmgFiles();
+    if (backupOf == int(Source::Asf))
+        for (File& f : files) {
+            if (f.state == "APROBATA")
+                f.state = "ACTIVA";
+            for (Person& p : f.people)
+                p.investigation = f.id;
+        }
+    QList<RelatedBackups::Investigation> investigations;
+    for (const File& f : files)
+        investigations.append({f.id, f.id, f.date});
+    const QString backup = m_dir->filePath("backup.bin");
+    QVERIFY(backupOf == int(Source::Vmg) ? RelatedBackups::writeVmg(backup, files, {}, alter)
+                                         : RelatedBackups::writeAsf(backup, files, investigations, {}, alter));
+    const QMap<QString, QByteArray> before = snapshot(m_context->dataFolder());
+    const Result<int> r = RelatedImport::importBackup(*m_context, m_clock, Source(source), backup, March2025);
+    QVERIFY(!r);
+    QCOMPARE(r.error(), message);
     QCOMPARE(snapshot(m_context->dataFolder()), before);
     QVERIFY(QDir(m_context->tempFolder()).entryList({"VMG*", "ASF*"}, QDir::Dirs).isEmpty());
 }
