@@ -1,5 +1,6 @@
 #include "months/RelatedImport.h"
 
+#include "applications/ApplicationAid.h"
 #include "backup/ArchiveReader.h"
 #include "core/FileOps.h"
 #include "core/RuntimeContext.h"
@@ -374,7 +375,7 @@ Status RelatedImport::replaceImported(const QString& dataFolder, Source source, 
     const QString appColumns = QStringLiteral(
         "NRCRT, LUNACRT, LUNADEC, TITULAR, CNP, LOCALIT, ADRESA, NR_MEMBRI, TVENIT, L416, ASF, STCIV, SITSCOL, NRCAM, "
         "ASIG, CUANTUM, NR_LUNI, TOTAL, NR_DISP, NR_CERE, DATACERE, STATUT, CUAJUT, SUMAL, SUMAG, SUMAE, SUMAT, "
-        "CUMODIF, COPII14, COPII18, SITPROF, MODPLATA, MOTIVR");
+        "CUMODIF, COPII14, COPII18, SITPROF, MODPLATA, MOTIVR, VENITM");
     const int appColumnCount = int(appColumns.count(u',')) + 1;
     for (const Household& h : households) {
         const Result<qint64> key = counters.nextKey(SettingsKeys::NrCrt);
@@ -391,7 +392,8 @@ Status RelatedImport::replaceImported(const QString& dataFolder, Source source, 
                   << (h.fileDate.isValid() ? Value::date(h.fileDate) : Value::null()) << Value::text("APROBAT")
                   << Value::text("X") << Value::number(0) << Value::number(0) << Value::number(0) << Value::number(0)
                   << Value::text(QString()) << Value::number(0) << Value::number(0) << Value::text(QString())
-                  << Value::text("CEC") << Value::text(QString());
+                  << Value::text("CEC") << Value::text(QString())
+                  << Value::number(ApplicationAid::venitMembru(h.members, h.income)); // as the editor stores it
         for (const Member& m : h.people) {
             const Result<qint64> nrom = counters.nextKey(SettingsKeys::NrOm);
             if (!nrom)

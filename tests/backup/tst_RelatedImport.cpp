@@ -94,6 +94,8 @@ private Q_SLOTS:
     void refusedImportChangesNothing();
     void backupOfAnotherLayoutRefused_data();
     void backupOfAnotherLayoutRefused();
+    void incomePerMemberAsSaved_data();
+    void incomePerMemberAsSaved();
     void failedWriteLeavesMonth();
 
 private:
@@ -437,6 +439,74 @@ void TestRelatedImport::backupOfAnotherLayoutRefused()
     QCOMPARE(r.error(), message);
     QCOMPARE(snapshot(m_context->dataFolder()), before);
     QVERIFY(QDir(m_context->tempFolder()).entryList({"VMG*", "ASF*"}, QDir::Dirs).isEmpty());
+}
+
+void TestRelatedImport::incomePerMemberAsSaved_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QStringList>("expected"); // TITULAR|NR_MEMBRI|TVENIT|VENITM|NR_REF, by file number
+    // The income per member as the editor stores it: the total over the members, in
+    // the field's two decimals, 0 for no members; no referral number yet.
+    QTest::newRow("vmg") << int(Source::Vmg)
+                         << QStringList{"IONESCU MARIA|2|80|40|", "POPESCU ION|3|160.5|53.5|", "THIRDS|3|100|33.33|",
+                                        "NO MEMBERS|0|90|0|"};
+    QTest::newRow("asf") << int(Source::Asf)
+                         << QStringList{"IONESCU MARIA|2|80|40|", "POPESCU ION|3|160.5|53.5|", "THIRDS|3|100|33.33|",
+                                        "NO MEMBERS|1|90|90|"};
+}
+
+void TestRelatedImport::incomePerMemberAsSaved()
+{
+    QFETCH(int, source);
+    QFETCH(QStringList, expected);
+    QList<File> files = vmgFiles();
+    File thirds = files[0];
+    thirds.id = 20;
+    thirds.number = 50;
+    thirds.name = "THIRDS";
+    thirds.venitP = 100;
+    thirds.venitV = thirds.venitA = 0;
+    thirds.people = {{"THIRDS", "", 100, 0, 0, 1}, {"THIRDS B", "", 0, 0, 0, 4}, {"THIRDS C", "", 0, 0, 0, 4}};
+    File none = thirds;
+    none.id = 21;
+    none.number = 60;
+    none.name = "NO MEMBERS"; // the file says no members, yet lists one
+    none.members = 0;
+    none.venitP = 0;
+    none.venitV = 90;
+    none.people = {{"NO MEMBERS", "", 90, 0, 0, 1}};
+    files << thirds << none;
+    const QString backup = m_dir->filePath("backup.bin");
+    if (source == int(Source::Vmg)) {
+        QVERIFY(RelatedBackups::writeVmg(backup, files));
+    } else {
+        QList<RelatedBackups::Investigation> investigations;
+        for (File& f : files) {
+            if (f.state == "APROBATA")
+                f.state = "ACTIVA";
+            for (Person& p : f.people) {
+                p.investigation = f.id;
+                p.incomeV += p.incomeP; // the allowance's members have no such part
+                p.incomeP = 0;
+            }
+            investigations.append({f.id, f.id, f.date});
+        }
+        QVERIFY(RelatedBackups::writeAsf(backup, files, investigations));
+    }
+    const Result<int> r = RelatedImport::importBackup(*m_context, m_clock, Source(source), backup, March2025);
+    QVERIFY2(r, qPrintable(r.error()));
+    const auto d = SqlEngine(m_context->dataFolder())
+                       .query("SELECT TITULAR, NR_MEMBRI, TVENIT, VENITM, NR_REF FROM \"Cereri.dbf\" ORDER BY NRCRT");
+    QVERIFY(d);
+    QStringList rows;
+    Dataset ds = d.value();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList cells{ds.value(0).toText()};
+        for (int i = 1; i < 5; ++i)
+            cells.append(ds.value(i).isNull() ? QString() : QString::number(ds.value(i).toNumber()));
+        rows.append(cells.join('|'));
+    }
+    QCOMPARE(rows, expected);
 }
 
 void TestRelatedImport::failedWriteLeavesMonth()
