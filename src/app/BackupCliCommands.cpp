@@ -5,6 +5,7 @@
 #include "backup/ArchiveWriter.h"
 #include "core/RuntimeContext.h"
 #include "core/SystemClock.h"
+#include "months/MonthList.h"
 #include "months/MonthsService.h"
 #include "months/RelatedImport.h"
 
@@ -67,11 +68,18 @@ int importBackup(const QStringList& args, CliRegistry::Io& io)
     const int code = MonthsService::code(month);
     if ((kind != QLatin1String("vmg") && kind != QLatin1String("asf")) || folder.isEmpty() || file.isEmpty()
         || code == 0) {
+        if (!month.isEmpty() && code == 0)
+            io.err << "Luna " << month << " nu este scrisa LL.AAAA, cu luna intre 01 si 12.\n";
         io.err << "focarix-cli import: vmg|asf --data DIR --month MM.YYYY FILE\n";
         return CliRegistry::WrongUsage;
     }
     if (!QFileInfo(folder).isDir()) {
         io.err << "Directorul " << QDir::toNativeSeparators(folder) << " nu exista.\n";
+        return CliRegistry::Failed;
+    }
+    // Only a listed month exists: the months form would never show the rows of another.
+    if (!MonthList::load(folder).contains(month.trimmed())) {
+        io.err << "Luna " << month.trimmed() << " nu este in lista lunilor (" << MonthList::FileName << ").\n";
         return CliRegistry::Failed;
     }
     // The data folder stands as the program's own; the backup unpacks under a temporary folder of its own.

@@ -13,13 +13,19 @@ double round4(double v)
 
 } // namespace
 
+double ApplicationAid::venitMembru(double members, double totalIncome)
+{
+    const int whole = int(std::trunc(members));
+    return whole == 0 ? 0.0 : round4(totalIncome / whole);
+}
+
 ApplicationAid::Amounts ApplicationAid::calculeazaCererea(const AidTable& table, double members, double totalIncome,
                                                           std::optional<ApplicationStatus> statut, bool cuAjut,
                                                           double nrLuni)
 {
     const int whole = int(std::trunc(members));
     Amounts a;
-    a.venitM = whole == 0 ? 0.0 : round4(totalIncome / whole);
+    a.venitM = venitMembru(whole, totalIncome);
     a.cuantum = cuAjut ? AidCalculation::calculeazaCuantum(table, whole, isActive(statut), totalIncome) : 0;
     a.total = round4(nrLuni * a.cuantum);
     return a;

@@ -1,5 +1,6 @@
 #include "months/RelatedImport.h"
 
+#include "applications/ApplicationAid.h"
 #include "backup/ArchiveReader.h"
 #include "core/FileOps.h"
 #include "core/RuntimeContext.h"
@@ -56,19 +57,106 @@ QString cleaned(const Value& v, int width)
     return TextOps::cleanText(textOf(v)).left(width);
 }
 
-// The listed columns of every record that is not deleted; a column the table lacks reads as NULL.
-Result<QList<Row>> readTable(const QString& path, const QStringList& columns)
+// How the import reads a column of the other program's table, and the least width
+// at which what it holds can be read whole.
+enum class Kind { Text, Number, Date };
+struct Column
+{
+    const char* name;
+    Kind kind;
+    int width = 1;
+};
+
+// Whether the field holds what the import reads from it: texts in a character field,
+// numbers in a numeric one of a width the decoder reads, dates in a date field.
+bool holds(const DbfField& f, Kind kind)
+{
+    switch (kind) {
+    case Kind::Text:
+        return f.type == 'C';
+    case Kind::Number:
+        switch (f.type) {
+        case 'N':
+        case 'F':
+            return f.width >= 1;
+        case 'I':
+        case '+':
+            return f.width == 4;
+        case 'B':
+        case 'O':
+        case 'Y':
+            return f.width == 8;
+        default:
+            return false;
+        }
+    case Kind::Date:
+        return (f.type == 'D' || f.type == 'T') && f.width == 8;
+    }
+    return false;
+}
+
+// The columns read from each backup, as the other programs keep them. The state
+// must hold the one taken whole, a CNP its 13 digits.
+// clang-format off
+const QList<Column> VmgCereri{
+    {"IDCERERE", Kind::Number}, {"STARE", Kind::Text, 8}, {"CALDURA", Kind::Text}, {"CERENR", Kind::Number},
+    {"CEREDATA", Kind::Date}, {"NUME", Kind::Text}, {"CNP", Kind::Text, 13}, {"LOCALIT", Kind::Text},
+    {"STR", Kind::Text}, {"STRNR", Kind::Text}, {"BLOC", Kind::Text}, {"SCARA", Kind::Text}, {"ETAJ", Kind::Text},
+    {"APART", Kind::Text}, {"NRMEMBRI", Kind::Number}, {"VENITP", Kind::Number}, {"VENITV", Kind::Number},
+    {"VENITA", Kind::Number}, {"ASF", Kind::Text}, {"STCIV", Kind::Text}, {"SITSCOL", Kind::Text}};
+const QList<Column> VmgOameni{
+    {"IDCERERE", Kind::Number}, {"NUME", Kind::Text}, {"CNPDATA", Kind::Text, 13}, {"CUANTUMV", Kind::Number},
+    {"CUANTUMP", Kind::Number}, {"CUANTUMA", Kind::Number}, {"RUDACOD", Kind::Number}};
+const QList<Column> AsfCereri{
+    {"IDCERERE", Kind::Number}, {"STARE", Kind::Text, 6}, {"CALDURA", Kind::Text}, {"CERENR", Kind::Number},
+    {"CEREDATA", Kind::Date}, {"NUME", Kind::Text}, {"CNP", Kind::Text, 13}, {"LOCALIT", Kind::Text},
+    {"STRADA", Kind::Text}, {"STRNR", Kind::Text}, {"BLOC", Kind::Text}, {"SCARA", Kind::Text}, {"ETAJ", Kind::Text},
+    {"APT", Kind::Text}, {"L416", Kind::Text}, {"STCIV", Kind::Text}, {"SITSCOL", Kind::Text},
+    {"NRCAMERE", Kind::Number}, {"ASIG", Kind::Text}};
+const QList<Column> AsfAnchete{{"IDANCHET", Kind::Number}, {"IDCERERE", Kind::Number}, {"LADATA", Kind::Date}};
+const QList<Column> AsfOameni{
+    {"IDANCHET", Kind::Number}, {"NUME", Kind::Text}, {"CNPDATA", Kind::Text, 13}, {"CUANTUMV", Kind::Number},
+    {"CUANTUMA", Kind::Number}, {"RUDACOD", Kind::Number}};
+// clang-format on
+
+// The listed columns of every record that is not deleted. A table of another layout,
+// one that lacks a column or holds it as another type or too narrow, is refused
+// naming the column: read anyway, its values would come in as blanks and zeros. A
+// table that cannot be read at all is `unreadable`, with the reason.
+Result<QList<Row>> readTable(const QString& path, const QList<Column>& columns, const QString& program,
+                             const QString& unreadable)
 {
     using R = Result<QList<Row>>;
     auto opened = DbfTable::open(path, DbfTable::Access::Read);
     if (!opened)
-        return R::failure(opened.error());
+        return R::failure(unreadable + QStringLiteral("\r") + opened.error());
     const DbfTable& table = *opened.value();
+    const QString tableName = QFileInfo(path).fileName();
+    const QString refused = QStringLiteral("\rSalvarea nu este a programului %1: ").arg(program);
+    const auto kindText = [](Kind k) {
+        return k == Kind::Text     ? QStringLiteral("text")
+               : k == Kind::Number ? QStringLiteral("numar")
+                                   : QStringLiteral("data");
+    };
     QList<QPair<QString, int>> wanted;
-    for (const QString& c : columns)
-        for (int i = 0; i < table.fields().size(); ++i)
-            if (table.fields()[i].name.compare(c, Qt::CaseInsensitive) == 0)
-                wanted.append({c, i});
+    for (const Column& c : columns) {
+        const QString name = QString::fromLatin1(c.name);
+        const int index = table.fieldIndex(name);
+        if (index < 0)
+            return R::failure(refused + QStringLiteral("lipseste coloana %1 din tabela %2.").arg(name, tableName));
+        const DbfField& f = table.fields()[index];
+        if (!holds(f, c.kind))
+            return R::failure(
+                refused
+                + QStringLiteral("coloana %1 din tabela %2 nu este de tip %3.").arg(name, tableName, kindText(c.kind)));
+        if (f.width < c.width)
+            return R::failure(refused
+                              + QStringLiteral("coloana %1 din tabela %2 are %3 caractere in loc de cel putin %4.")
+                                    .arg(name, tableName)
+                                    .arg(f.width)
+                                    .arg(c.width));
+        wanted.append({name, index});
+    }
     QList<Row> rows;
     const Status scanned = table.scan([&](const DbfRecord& r) {
         if (r.isDeleted())
@@ -80,7 +168,7 @@ Result<QList<Row>> readTable(const QString& path, const QStringList& columns)
         return true;
     });
     if (!scanned)
-        return R::failure(scanned.error());
+        return R::failure(unreadable + QStringLiteral("\r") + scanned.error());
     return rows;
 }
 
@@ -146,31 +234,23 @@ Result<QList<RelatedImport::Household>> RelatedImport::readHouseholds(Source sou
         if (!QFileInfo(Tables::tablePath(folder, t)).isFile())
             return R::failure(incomplete);
 
-    const QStringList cereriColumns =
-        vmg ? QStringList{"IDCERERE", "STARE",  "CALDURA", "CERENR", "CEREDATA", "NUME",  "CNP",
-                          "LOCALIT",  "STR",    "STRNR",   "BLOC",   "SCARA",    "ETAJ",  "APART",
-                          "NRMEMBRI", "VENITP", "VENITV",  "VENITA", "ASF",      "STCIV", "SITSCOL"}
-            : QStringList{"IDCERERE", "STARE",  "CALDURA", "CERENR",   "CEREDATA", "NUME", "CNP",
-                          "LOCALIT",  "STRADA", "STRNR",   "BLOC",     "SCARA",    "ETAJ", "APT",
-                          "L416",     "STCIV",  "SITSCOL", "NRCAMERE", "ASIG"};
-    const QStringList oameniColumns =
-        vmg ? QStringList{"IDCERERE", "NUME", "CNPDATA", "CUANTUMV", "CUANTUMP", "CUANTUMA", "RUDACOD"}
-            : QStringList{"IDANCHET", "NUME", "CNPDATA", "CUANTUMV", "CUANTUMA", "RUDACOD"};
-    const auto cereri = readTable(Tables::tablePath(folder, QStringLiteral("Cereri.dbf")), cereriColumns);
+    const QString program = vmg ? QStringLiteral("L416") : QStringLiteral("ASF");
+    const auto cereri = readTable(Tables::tablePath(folder, QStringLiteral("Cereri.dbf")), vmg ? VmgCereri : AsfCereri,
+                                  program, incomplete);
     if (!cereri)
-        return R::failure(incomplete + QStringLiteral("\r") + cereri.error());
-    const auto oameni = readTable(Tables::tablePath(folder, QStringLiteral("Oameni.dbf")), oameniColumns);
+        return R::failure(cereri.error());
+    const auto oameni = readTable(Tables::tablePath(folder, QStringLiteral("Oameni.dbf")), vmg ? VmgOameni : AsfOameni,
+                                  program, incomplete);
     if (!oameni)
-        return R::failure(incomplete + QStringLiteral("\r") + oameni.error());
+        return R::failure(oameni.error());
 
     // Members by the key they hang on: the file (VMG) or its latest investigation (ASF).
     QHash<double, double> investigationOf; // file → investigation
     if (!vmg) {
         const auto anchete =
-            readTable(Tables::tablePath(folder, QStringLiteral("Anchete.dbf")),
-                      {QStringLiteral("IDANCHET"), QStringLiteral("IDCERERE"), QStringLiteral("LADATA")});
+            readTable(Tables::tablePath(folder, QStringLiteral("Anchete.dbf")), AsfAnchete, program, incomplete);
         if (!anchete)
-            return R::failure(incomplete + QStringLiteral("\r") + anchete.error());
+            return R::failure(anchete.error());
         // The latest date of each file, and of that date the highest investigation.
         QHash<double, QPair<QDate, double>> latest;
         for (const Row& a : anchete.value()) {
@@ -295,7 +375,7 @@ Status RelatedImport::replaceImported(const QString& dataFolder, Source source, 
     const QString appColumns = QStringLiteral(
         "NRCRT, LUNACRT, LUNADEC, TITULAR, CNP, LOCALIT, ADRESA, NR_MEMBRI, TVENIT, L416, ASF, STCIV, SITSCOL, NRCAM, "
         "ASIG, CUANTUM, NR_LUNI, TOTAL, NR_DISP, NR_CERE, DATACERE, STATUT, CUAJUT, SUMAL, SUMAG, SUMAE, SUMAT, "
-        "CUMODIF, COPII14, COPII18, SITPROF, MODPLATA, MOTIVR");
+        "CUMODIF, COPII14, COPII18, SITPROF, MODPLATA, MOTIVR, VENITM");
     const int appColumnCount = int(appColumns.count(u',')) + 1;
     for (const Household& h : households) {
         const Result<qint64> key = counters.nextKey(SettingsKeys::NrCrt);
@@ -312,7 +392,8 @@ Status RelatedImport::replaceImported(const QString& dataFolder, Source source, 
                   << (h.fileDate.isValid() ? Value::date(h.fileDate) : Value::null()) << Value::text("APROBAT")
                   << Value::text("X") << Value::number(0) << Value::number(0) << Value::number(0) << Value::number(0)
                   << Value::text(QString()) << Value::number(0) << Value::number(0) << Value::text(QString())
-                  << Value::text("CEC") << Value::text(QString());
+                  << Value::text("CEC") << Value::text(QString())
+                  << Value::number(ApplicationAid::venitMembru(h.members, h.income)); // as the editor stores it
         for (const Member& m : h.people) {
             const Result<qint64> nrom = counters.nextKey(SettingsKeys::NrOm);
             if (!nrom)

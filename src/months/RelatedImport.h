@@ -47,7 +47,9 @@ public:
     static Result<int> importBackup(const RuntimeContext& context, const Clock& clock, Source source,
                                     const QString& backup, int monthIndex, const BackupProgress& progress = {});
 
-    // The households of an unpacked backup, in file-number order.
+    // The households of an unpacked backup, in file-number order. A backup whose
+    // tables lack a column read, or hold it as another type or too narrow, is not
+    // one of that program: refused, naming the table and the column.
     static Result<QList<Household>> readHouseholds(Source source, const QString& folder);
 
     // Replaces the month's applications of the origin by the households, as one

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QTemporaryDir>
 
@@ -46,6 +47,15 @@ struct Investigation
     QDate date;
 };
 
+// One column of one table away from the layout below: left out (type 0), or of
+// another type or width, its values carried over as that type holds them.
+struct Alteration
+{
+    QString table, column;
+    char type = 0;
+    int width = 0;
+};
+
 inline DbfField chr(const char* n, int w)
 {
     return DbfField{QString::fromLatin1(n), 'C', w, 0, 0};
@@ -59,8 +69,36 @@ inline DbfField day(const char* n)
     return DbfField{QString::fromLatin1(n), 'D', 8, 0, 0};
 }
 
-inline bool table(const QString& path, const QList<DbfField>& fields, const QList<QList<Value>>& rows)
+inline Value convert(const Value& v, char type)
 {
+    switch (type) {
+    case 'C':
+        return Value::text(v.isDate()     ? v.toDate().toString("yyyyMMdd")
+                           : v.isNumber() ? QString::number(v.toNumber())
+                                          : v.toText());
+    case 'N':
+        return Value::number(v.isNumber() ? v.toNumber() : v.toText().toDouble());
+    default:
+        return Value();
+    }
+}
+
+inline bool table(const QString& path, QList<DbfField> fields, QList<QList<Value>> rows, const Alteration& alter = {})
+{
+    qsizetype i = 0;
+    while (i < fields.size() && !(QFileInfo(path).fileName() == alter.table && fields[i].name == alter.column))
+        ++i;
+    if (i < fields.size()) {
+        if (alter.type == 0)
+            fields.removeAt(i);
+        else
+            fields[i] = DbfField{alter.column, alter.type, alter.width, 0, 0};
+        for (QList<Value>& r : rows)
+            if (alter.type == 0)
+                r.removeAt(i);
+            else
+                r[i] = convert(r[i], alter.type);
+    }
     if (!DbfTable::create(path, fields))
         return false;
     auto t = DbfTable::open(path, DbfTable::Access::Write);
@@ -68,7 +106,8 @@ inline bool table(const QString& path, const QList<DbfField>& fields, const QLis
 }
 
 // Minimum-income backup. `skip` leaves a table out ("Oameni.dbf").
-inline bool writeVmg(const QString& archive, const QList<File>& files, const QString& skip = {})
+inline bool writeVmg(const QString& archive, const QList<File>& files, const QString& skip = {},
+                     const Alteration& alter = {})
 {
     QTemporaryDir dir;
     QList<QList<Value>> cereri, oameni;
@@ -85,32 +124,33 @@ inline bool writeVmg(const QString& archive, const QList<File>& files, const QSt
                            Value::number(p.incomeP), Value::number(p.incomeA), Value::number(p.kinship)});
     }
     if (skip != QLatin1String("Cereri.dbf")
-        && !table(dir.filePath("Cereri.dbf"),
-                  {num("IDCERERE", 10),  chr("STARE", 12),     chr("CALDURA", 1),  num("CERENR", 8),
-                   day("CEREDATA"),      chr("NUME", 40),      chr("CNP", 13),     chr("LOCALIT", 40),
-                   chr("STR", 40),       chr("STRNR", 6),      chr("BLOC", 6),     chr("SCARA", 4),
-                   chr("ETAJ", 4),       chr("APART", 4),      num("NRMEMBRI", 3), num("VENITP", 10, 2),
-                   num("VENITV", 10, 2), num("VENITA", 10, 2), chr("ASF", 1),      chr("STCIV", 2),
-                   chr("SITSCOL", 2),    num("ALTCEVA", 5)},
-                  [&] {
-                      QList<QList<Value>> rows = cereri;
-                      for (auto& r : rows)
-                          r.append(Value::number(7)); // a column the import does not read
-                      return rows;
-                  }()))
+        && !table(
+            dir.filePath("Cereri.dbf"),
+            {num("IDCERERE", 10),  chr("STARE", 12),     chr("CALDURA", 1),    num("CERENR", 8), day("CEREDATA"),
+             chr("NUME", 40),      chr("CNP", 13),       chr("LOCALIT", 40),   chr("STR", 40),   chr("STRNR", 6),
+             chr("BLOC", 6),       chr("SCARA", 4),      chr("ETAJ", 4),       chr("APART", 4),  num("NRMEMBRI", 3),
+             num("VENITP", 10, 2), num("VENITV", 10, 2), num("VENITA", 10, 2), chr("ASF", 1),    chr("STCIV", 2),
+             chr("SITSCOL", 2),    num("ALTCEVA", 5)},
+            [&] {
+                QList<QList<Value>> rows = cereri;
+                for (auto& r : rows)
+                    r.append(Value::number(7)); // a column the import does not read
+                return rows;
+            }(),
+            alter))
         return false;
     if (skip != QLatin1String("Oameni.dbf")
         && !table(dir.filePath("Oameni.dbf"),
                   {num("IDCERERE", 10), chr("NUME", 40), chr("CNPDATA", 13), num("CUANTUMV", 10, 2),
                    num("CUANTUMP", 10, 2), num("CUANTUMA", 10, 2), num("RUDACOD", 2)},
-                  oameni))
+                  oameni, alter))
         return false;
     return ArchiveWriter::archiveFolder(dir.path(), archive).ok();
 }
 
 // Family-allowance backup: members belong to investigations of a file.
 inline bool writeAsf(const QString& archive, const QList<File>& files, const QList<Investigation>& investigations,
-                     const QString& skip = {})
+                     const QString& skip = {}, const Alteration& alter = {})
 {
     QTemporaryDir dir;
     QList<QList<Value>> cereri, oameni, anchete;
@@ -131,15 +171,16 @@ inline bool writeAsf(const QString& archive, const QList<File>& files, const QLi
                 chr("NUME", 40), chr("CNP", 13), chr("LOCALIT", 40), chr("STRADA", 40), chr("STRNR", 6), chr("BLOC", 6),
                 chr("SCARA", 4), chr("ETAJ", 4), chr("APT", 4), chr("L416", 1), chr("STCIV", 2), chr("SITSCOL", 2),
                 num("NRCAMERE", 3), chr("ASIG", 1)},
-               cereri))
+               cereri, alter))
         return false;
     if (!table(dir.filePath("Oameni.dbf"),
                {num("IDANCHET", 10), chr("NUME", 40), chr("CNPDATA", 13), num("CUANTUMV", 10, 2),
                 num("CUANTUMA", 10, 2), num("RUDACOD", 2)},
-               oameni))
+               oameni, alter))
         return false;
     if (skip != QLatin1String("Anchete.dbf")
-        && !table(dir.filePath("Anchete.dbf"), {num("IDANCHET", 10), num("IDCERERE", 10), day("LADATA")}, anchete))
+        && !table(dir.filePath("Anchete.dbf"), {num("IDANCHET", 10), num("IDCERERE", 10), day("LADATA")}, anchete,
+                  alter))
         return false;
     return ArchiveWriter::archiveFolder(dir.path(), archive).ok();
 }

@@ -1,6 +1,7 @@
 #include "../support/CliRun.h"
 #include "RelatedBackups.h"
 
+#include "months/MonthList.h"
 #include "store/Tables.h"
 #include "store/sql/SqlEngine.h"
 
@@ -13,10 +14,14 @@ class TestImportCli : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void importsIntoMonth();
+    void monthRefused_data();
+    void monthRefused();
     void wrongUsage_data();
     void wrongUsage();
 
 private:
+    // A data folder with its tables and the months of its list.
+    static QString dataFolder(const QTemporaryDir& temp, const QStringList& months);
     using Run = CliRun;
     static Run cli(const QStringList& args) { return runCli(args, QString(), 60000); }
 };
@@ -24,11 +29,8 @@ private:
 void TestImportCli::importsIntoMonth()
 {
     QTemporaryDir temp;
-    const QString data = temp.filePath("Data");
-    QVERIFY(QDir().mkpath(data));
-    QVERIFY(Tables::createCereri(Tables::tablePath(data, "Cereri.dbf")));
-    QVERIFY(Tables::createOameni(Tables::tablePath(data, "Oameni.dbf")));
-    QVERIFY(Tables::createLog(Tables::tablePath(data, "Log.dbf")));
+    const QString data = dataFolder(temp, {"12.2024", "11.2024"});
+    QVERIFY(!data.isEmpty());
     RelatedBackups::File f;
     f.id = 1;
     f.state = "ACTIVA";
@@ -53,7 +55,56 @@ void TestImportCli::importsIntoMonth()
     // The same backup taken as a minimum-income one lacks its tables' columns: refused.
     r = cli({"import", "vmg", "--data", data, "--month", "11.2024", backup});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.startsWith("Baza de date nu contine nicio cerere activa!"), qPrintable(r.err));
+    QCOMPARE(r.err,
+             QStringLiteral("Salvarea nu este a programului L416: lipseste coloana STR din tabela Cereri.dbf.\n"));
+}
+
+QString TestImportCli::dataFolder(const QTemporaryDir& temp, const QStringList& months)
+{
+    const QString data = temp.filePath("Data");
+    if (!QDir().mkpath(data) || !Tables::createCereri(Tables::tablePath(data, "Cereri.dbf"))
+        || !Tables::createOameni(Tables::tablePath(data, "Oameni.dbf"))
+        || !Tables::createLog(Tables::tablePath(data, "Log.dbf")) || !MonthList::save(data, months))
+        return QString();
+    return data;
+}
+
+void TestImportCli::monthRefused_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message"); // the first line of what it says
+    QTest::newRow("not in the list") << "05.2025" << 1 << "Luna 05.2025 nu este in lista lunilor (Luni.lst).";
+    QTest::newRow("month 13") << "13.2025" << 2 << "Luna 13.2025 nu este scrisa LL.AAAA, cu luna intre 01 si 12.";
+    QTest::newRow("not a month") << "abc" << 2 << "Luna abc nu este scrisa LL.AAAA, cu luna intre 01 si 12.";
+}
+
+void TestImportCli::monthRefused()
+{
+    QFETCH(QString, month);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir temp;
+    const QString data = dataFolder(temp, {"04.2025", "03.2025"});
+    QVERIFY(!data.isEmpty());
+    RelatedBackups::File f;
+    f.id = 1;
+    f.number = 8;
+    f.date = QDate(2024, 11, 3);
+    f.name = "VASILE ANA";
+    f.cnp = "2800101123456";
+    f.members = 1;
+    f.venitV = 200;
+    f.people = {{"VASILE ANA", "2800101123456", 200, 0, 0, 1}};
+    const QString backup = temp.filePath("vmg.416");
+    QVERIFY(RelatedBackups::writeVmg(backup, {f}));
+
+    const Run r = cli({"import", "vmg", "--data", data, "--month", month, backup});
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.err.section('\n', 0, 0), message);
+    const auto rows = SqlEngine(data).query("SELECT NRCRT FROM \"Cereri.dbf\"");
+    QVERIFY(rows);
+    QCOMPARE(rows.value().recordCount(), 0);
 }
 
 void TestImportCli::wrongUsage_data()

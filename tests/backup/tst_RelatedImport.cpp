@@ -92,6 +92,10 @@ private Q_SLOTS:
     void sameNumberAndDateStaySeparate();
     void refusedImportChangesNothing_data();
     void refusedImportChangesNothing();
+    void backupOfAnotherLayoutRefused_data();
+    void backupOfAnotherLayoutRefused();
+    void incomePerMemberAsSaved_data();
+    void incomePerMemberAsSaved();
     void failedWriteLeavesMonth();
 
 private:
@@ -339,6 +343,170 @@ void TestRelatedImport::refusedImportChangesNothing()
     QVERIFY2(r.error().startsWith(message), qPrintable(r.error()));
     QCOMPARE(snapshot(m_context->dataFolder()), before);
     QVERIFY(QDir(m_context->tempFolder()).entryList({"VMG*", "ASF*"}, QDir::Dirs).isEmpty());
+}
+
+void TestRelatedImport::backupOfAnotherLayoutRefused_data()
+{
+    QTest::addColumn<int>("source");    // the import chosen
+    QTest::addColumn<int>("backupOf");  // the program the backup comes from
+    QTest::addColumn<QString>("table"); // the column changed from that program's layout
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("type"); // empty: left out
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("message");
+    const int vmg = int(Source::Vmg), asf = int(Source::Asf);
+    const QString notVmg = "\rSalvarea nu este a programului L416: ";
+    const QString notAsf = "\rSalvarea nu este a programului ASF: ";
+    QTest::newRow("vmg without an income part") << vmg << vmg << "Cereri.dbf"
+                                                << "VENITA"
+                                                << "" << 0 << notVmg + "lipseste coloana VENITA din tabela Cereri.dbf.";
+    QTest::newRow("vmg without the school situation")
+        << vmg << vmg << "Cereri.dbf"
+        << "SITSCOL"
+        << "" << 0 << notVmg + "lipseste coloana SITSCOL din tabela Cereri.dbf.";
+    QTest::newRow("vmg without the state") << vmg << vmg << "Cereri.dbf"
+                                           << "STARE"
+                                           << "" << 0 << notVmg + "lipseste coloana STARE din tabela Cereri.dbf.";
+    QTest::newRow("vmg members without an income part")
+        << vmg << vmg << "Oameni.dbf"
+        << "CUANTUMP"
+        << "" << 0 << notVmg + "lipseste coloana CUANTUMP din tabela Oameni.dbf.";
+    QTest::newRow("vmg income as text") << vmg << vmg << "Cereri.dbf"
+                                        << "VENITA"
+                                        << "C" << 10
+                                        << notVmg + "coloana VENITA din tabela Cereri.dbf nu este de tip numar.";
+    QTest::newRow("vmg file date as text")
+        << vmg << vmg << "Cereri.dbf"
+        << "CEREDATA"
+        << "C" << 8 << notVmg + "coloana CEREDATA din tabela Cereri.dbf nu este de tip data.";
+    QTest::newRow("vmg member name as number")
+        << vmg << vmg << "Oameni.dbf"
+        << "NUME"
+        << "N" << 10 << notVmg + "coloana NUME din tabela Oameni.dbf nu este de tip text.";
+    QTest::newRow("vmg state too narrow for APROBATA")
+        << vmg << vmg << "Cereri.dbf"
+        << "STARE"
+        << "C" << 6 << notVmg + "coloana STARE din tabela Cereri.dbf are 6 caractere in loc de cel putin 8.";
+    QTest::newRow("vmg CNP cut short")
+        << vmg << vmg << "Cereri.dbf"
+        << "CNP"
+        << "C" << 10 << notVmg + "coloana CNP din tabela Cereri.dbf are 10 caractere in loc de cel putin 13.";
+    QTest::newRow("asf without the street") << asf << asf << "Cereri.dbf"
+                                            << "STRADA"
+                                            << "" << 0 << notAsf + "lipseste coloana STRADA din tabela Cereri.dbf.";
+    QTest::newRow("asf investigations without their date")
+        << asf << asf << "Anchete.dbf"
+        << "LADATA"
+        << "" << 0 << notAsf + "lipseste coloana LADATA din tabela Anchete.dbf.";
+    QTest::newRow("asf members without their investigation")
+        << asf << asf << "Oameni.dbf"
+        << "IDANCHET"
+        << "" << 0 << notAsf + "lipseste coloana IDANCHET din tabela Oameni.dbf.";
+    QTest::newRow("asf backup taken as vmg") << vmg << asf << ""
+                                             << ""
+                                             << "" << 0 << notVmg + "lipseste coloana STR din tabela Cereri.dbf.";
+}
+
+void TestRelatedImport::backupOfAnotherLayoutRefused()
+{
+    QFETCH(int, source);
+    QFETCH(int, backupOf);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, type);
+    QFETCH(int, width);
+    QFETCH(QString, message);
+    addHandEntered(March2025, "X", "TICKED BY HAND");
+    addHandEntered(March2025, "", "ASF TICKED");
+    const RelatedBackups::Alteration alter{table, column, type.isEmpty() ? '\0' : type.at(0).toLatin1(), width};
+    QList<File> files = vmgFiles();
+    if (backupOf == int(Source::Asf))
+        for (File& f : files) {
+            if (f.state == "APROBATA")
+                f.state = "ACTIVA";
+            for (Person& p : f.people)
+                p.investigation = f.id;
+        }
+    QList<RelatedBackups::Investigation> investigations;
+    for (const File& f : files)
+        investigations.append({f.id, f.id, f.date});
+    const QString backup = m_dir->filePath("backup.bin");
+    QVERIFY(backupOf == int(Source::Vmg) ? RelatedBackups::writeVmg(backup, files, {}, alter)
+                                         : RelatedBackups::writeAsf(backup, files, investigations, {}, alter));
+    const QMap<QString, QByteArray> before = snapshot(m_context->dataFolder());
+    const Result<int> r = RelatedImport::importBackup(*m_context, m_clock, Source(source), backup, March2025);
+    QVERIFY(!r);
+    QCOMPARE(r.error(), message);
+    QCOMPARE(snapshot(m_context->dataFolder()), before);
+    QVERIFY(QDir(m_context->tempFolder()).entryList({"VMG*", "ASF*"}, QDir::Dirs).isEmpty());
+}
+
+void TestRelatedImport::incomePerMemberAsSaved_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QStringList>("expected"); // TITULAR|NR_MEMBRI|TVENIT|VENITM|NR_REF, by file number
+    // The income per member as the editor stores it: the total over the members, in
+    // the field's two decimals, 0 for no members; no referral number yet.
+    QTest::newRow("vmg") << int(Source::Vmg)
+                         << QStringList{"IONESCU MARIA|2|80|40|", "POPESCU ION|3|160.5|53.5|", "THIRDS|3|100|33.33|",
+                                        "NO MEMBERS|0|90|0|"};
+    QTest::newRow("asf") << int(Source::Asf)
+                         << QStringList{"IONESCU MARIA|2|80|40|", "POPESCU ION|3|160.5|53.5|", "THIRDS|3|100|33.33|",
+                                        "NO MEMBERS|1|90|90|"};
+}
+
+void TestRelatedImport::incomePerMemberAsSaved()
+{
+    QFETCH(int, source);
+    QFETCH(QStringList, expected);
+    QList<File> files = vmgFiles();
+    File thirds = files[0];
+    thirds.id = 20;
+    thirds.number = 50;
+    thirds.name = "THIRDS";
+    thirds.venitP = 100;
+    thirds.venitV = thirds.venitA = 0;
+    thirds.people = {{"THIRDS", "", 100, 0, 0, 1}, {"THIRDS B", "", 0, 0, 0, 4}, {"THIRDS C", "", 0, 0, 0, 4}};
+    File none = thirds;
+    none.id = 21;
+    none.number = 60;
+    none.name = "NO MEMBERS"; // the file says no members, yet lists one
+    none.members = 0;
+    none.venitP = 0;
+    none.venitV = 90;
+    none.people = {{"NO MEMBERS", "", 90, 0, 0, 1}};
+    files << thirds << none;
+    const QString backup = m_dir->filePath("backup.bin");
+    if (source == int(Source::Vmg)) {
+        QVERIFY(RelatedBackups::writeVmg(backup, files));
+    } else {
+        QList<RelatedBackups::Investigation> investigations;
+        for (File& f : files) {
+            if (f.state == "APROBATA")
+                f.state = "ACTIVA";
+            for (Person& p : f.people) {
+                p.investigation = f.id;
+                p.incomeV += p.incomeP; // the allowance's members have no such part
+                p.incomeP = 0;
+            }
+            investigations.append({f.id, f.id, f.date});
+        }
+        QVERIFY(RelatedBackups::writeAsf(backup, files, investigations));
+    }
+    const Result<int> r = RelatedImport::importBackup(*m_context, m_clock, Source(source), backup, March2025);
+    QVERIFY2(r, qPrintable(r.error()));
+    const auto d = SqlEngine(m_context->dataFolder())
+                       .query("SELECT TITULAR, NR_MEMBRI, TVENIT, VENITM, NR_REF FROM \"Cereri.dbf\" ORDER BY NRCRT");
+    QVERIFY(d);
+    QStringList rows;
+    Dataset ds = d.value();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList cells{ds.value(0).toText()};
+        for (int i = 1; i < 5; ++i)
+            cells.append(ds.value(i).isNull() ? QString() : QString::number(ds.value(i).toNumber()));
+        rows.append(cells.join('|'));
+    }
+    QCOMPARE(rows, expected);
 }
 
 void TestRelatedImport::failedWriteLeavesMonth()

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void freshHome();
+    void olderFolderGetsNewWorkbooks_data();
+    void olderFolderGetsNewWorkbooks();
     void packsOncePerWeek();
     void failedPackEndsCleanly();
     void packPutOffWhileATableIsOpen_data();
@@ -141,6 +143,42 @@ void TestStartup::freshHome()
     for (const char* workbook : {"Anexa14.xlsx", "Anexa17.xlsx", "Stat.xlsx", "StabilireU.xlsx"})
         QVERIFY2(QFileInfo(data.filePath(QString::fromLatin1(workbook))).size() > 0, workbook);
     QVERIFY(!m_context->adminGranted());
+}
+
+void TestStartup::olderFolderGetsNewWorkbooks_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("replaced");
+    QTest::newRow("before 1.0032: annexes 14-17 and the payroll")
+        << "1.0020" << QStringList{"Anexa14.xlsx", "Anexa15.xlsx", "Anexa16.xlsx", "Anexa17.xlsx", "Stat.xlsx"};
+    QTest::newRow("before 1.0067: annexes 15 and 16") << "1.0062" << QStringList{"Anexa15.xlsx", "Anexa16.xlsx"};
+    QTest::newRow("the current version") << "1.0098" << QStringList{};
+}
+
+void TestStartup::olderFolderGetsNewWorkbooks()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, replaced);
+    // A data folder of an older version, its workbooks changed by the office, an
+    // .xls copy of annex 15 still beside them.
+    const QDir data(m_dir->filePath("home/Data"));
+    QVERIFY(data.mkpath("."));
+    QVERIFY(m_settings->writeSetting(SK::Server, SK::Versiune, stored));
+    const QStringList workbooks{"Anexa14.xlsx", "Anexa15.xlsx", "Anexa16.xlsx",
+                                "Anexa17.xlsx", "Stat.xlsx",    "StabilireU.xlsx"};
+    for (const QString& name : workbooks + QStringList{"Anexa15.xls"}) {
+        QFile f(data.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("customised") > 0);
+    }
+    QCOMPARE(start(), StartupSequence::ExitOk);
+    for (const QString& name : workbooks) {
+        QFile f(data.filePath(name));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
+        QVERIFY2((f.readAll() != "customised") == replaced.contains(name), qPrintable(name));
+        QVERIFY2(f.size() > 0, qPrintable(name));
+    }
+    QCOMPARE(QFileInfo::exists(data.filePath("Anexa15.xls")), !replaced.contains("Anexa15.xlsx"));
 }
 
 void TestStartup::packsOncePerWeek()

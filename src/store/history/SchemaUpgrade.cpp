@@ -76,6 +76,16 @@ constexpr qint64 v(double version)
     return qint64(version * 10000.0 + 0.5);
 }
 
+// The file names of workbook templates: the copy the program uses, then the one an
+// older version left.
+QStringList workbooks(const QStringList& baseNames)
+{
+    QStringList files;
+    for (const QString& b : baseNames)
+        files << b + QStringLiteral(".xlsx") << b + QStringLiteral(".xls");
+    return files;
+}
+
 const QStringList CodeFields{QStringLiteral("CODCLE"), QStringLiteral("PODE"), QStringLiteral("CODCLG"),
                              QStringLiteral("PODG"), QStringLiteral("CODCLT")};
 
@@ -105,10 +115,11 @@ Status SchemaUpgrade::upgradeTables()
         return Status::failure(shape.error());
     const CereriShape& s = shape.value();
 
-    // a–e: templates that newer versions replaced.
+    // a–e: templates that newer versions replaced. The workbooks are carried as
+    // .xlsx; the .xls copies of older versions go with them.
     if (stored < v(1.0032)) {
-        st = refresh({QStringLiteral("Anexa14.xls"), QStringLiteral("Anexa15.xls"), QStringLiteral("Anexa16.xls"),
-                      QStringLiteral("Anexa17.xls"), QStringLiteral("Stat.xls")});
+        st = refresh(workbooks({QStringLiteral("Anexa14"), QStringLiteral("Anexa15"), QStringLiteral("Anexa16"),
+                                QStringLiteral("Anexa17"), QStringLiteral("Stat")}));
         if (!st.ok())
             return st;
     }
@@ -118,7 +129,7 @@ Status SchemaUpgrade::upgradeTables()
             return st;
     }
     if (stored < v(1.0067)) {
-        st = refresh({QStringLiteral("Anexa15.xls"), QStringLiteral("Anexa16.xls")});
+        st = refresh(workbooks({QStringLiteral("Anexa15"), QStringLiteral("Anexa16")}));
         if (!st.ok())
             return st;
     }
@@ -222,7 +233,11 @@ SchemaUpgrade::TemplateRefresh SchemaUpgrade::replaceCarried(const QString& data
 {
     return [dataFolder, carried, writeOut = std::move(writeOut)](const QStringList& fileNames) -> Status {
         for (const QString& name : fileNames) {
-            if (!carried.contains(name, Qt::CaseInsensitive))
+            // An older version's .xls copy goes when its .xlsx successor is carried.
+            const bool replaced = carried.contains(name, Qt::CaseInsensitive)
+                                  || (name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)
+                                      && carried.contains(name + QLatin1Char('x'), Qt::CaseInsensitive));
+            if (!replaced)
                 continue;
             const QString path = FileNames::resolve(dataFolder, name);
             // One that cannot be deleted (open elsewhere) stays as it is, like any

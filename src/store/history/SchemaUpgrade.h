@@ -43,7 +43,8 @@ public:
     // A refresh for the start-up: deletes those of the named files that are in
     // `carried` (without regard to case), then runs `writeOut`, which writes every
     // carried template that is missing. A template the program does not carry is
-    // never deleted, since nothing would write it back.
+    // never deleted, since nothing would write it back; an .xls one whose .xlsx
+    // successor is carried is.
     static TemplateRefresh replaceCarried(const QString& dataFolder, const QStringList& carried,
                                           std::function<Status()> writeOut);
 

@@ -47,9 +47,10 @@ private:
 
 namespace {
 
-const QStringList StepA{"Anexa14.xls", "Anexa15.xls", "Anexa16.xls", "Anexa17.xls", "Stat.xls"};
+const QStringList StepA{"Anexa14.xlsx", "Anexa14.xls",  "Anexa15.xlsx", "Anexa15.xls", "Anexa16.xlsx",
+                        "Anexa16.xls",  "Anexa17.xlsx", "Anexa17.xls",  "Stat.xlsx",   "Stat.xls"};
 const QStringList StepB{"ModelAncheta2.rtf"};
-const QStringList StepC{"Anexa15.xls", "Anexa16.xls"};
+const QStringList StepC{"Anexa15.xlsx", "Anexa15.xls", "Anexa16.xlsx", "Anexa16.xls"};
 const QStringList StepD{"ModCerere.rtf", "ModCerereS.rtf"};
 const QStringList StepE{"FisaV.rtf"};
 const QStringList StepH{"Referat.rtf"};
@@ -441,17 +442,20 @@ void TestSchemaUpgrade::replaceCarriedKeepsOthers()
     };
     write("modcerere.RTF", "customised"); // carried, another case
     write("Stat.xls", "customised");      // not carried: nothing could write it back
+    write("Anexa15.xls", "customised");   // an older version's copy of a workbook carried as .xlsx
     int writeOuts = 0;
-    const auto refresh = SchemaUpgrade::replaceCarried(folder(), {"ModCerere.rtf", "FisaV.rtf"}, [&]() -> Status {
-        ++writeOuts;
-        write("ModCerere.rtf", "carried");
-        return Status::success();
-    });
-    QVERIFY(refresh({"ModCerere.rtf", "Stat.xls"}).ok());
+    const auto refresh =
+        SchemaUpgrade::replaceCarried(folder(), {"ModCerere.rtf", "FisaV.rtf", "Anexa15.xlsx"}, [&]() -> Status {
+            ++writeOuts;
+            write("ModCerere.rtf", "carried");
+            return Status::success();
+        });
+    QVERIFY(refresh({"ModCerere.rtf", "Stat.xls", "Anexa15.xls"}).ok());
     QCOMPARE(writeOuts, 1);
     QVERIFY(!QFile::exists(QDir(folder()).filePath("modcerere.RTF")));
     QCOMPARE(fileBytes(QDir(folder()).filePath("ModCerere.rtf")), QByteArray("carried"));
     QCOMPARE(fileBytes(QDir(folder()).filePath("Stat.xls")), QByteArray("customised"));
+    QVERIFY(!QFile::exists(QDir(folder()).filePath("Anexa15.xls")));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)
