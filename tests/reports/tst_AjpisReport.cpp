@@ -469,7 +469,12 @@ void TestAjpisReport::reducedCsvFields_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("comma and quote become blanks") << "field" << QVariant("Pop, Ion \"Nelu\"") << "POP ION NELU";
-    QTest::newRow("diacritics and slash") << "field" << QVariant(u"Str. Şcolii 3/A"_qs) << "STR. COLII 3 A";
+    // Letters with marks keep their letter, whichever form of Ş or Ţ was typed.
+    QTest::newRow("diacritics and slash") << "field" << QVariant(u"Str. Şcolii 3/A"_qs) << "STR. SCOLII 3 A";
+    QTest::newRow("Ş with cedilla") << "field" << QVariant(u"ANGHEL ŞTEFAN"_qs) << "ANGHEL STEFAN";
+    QTest::newRow("small letters and comma below")
+        << "field" << QVariant(u"Mândruloc, str. Ţarinii, Țuțora, Ștei, Bălan, Însurăţei"_qs)
+        << "MANDRULOC STR. TARINII TUTORA STEI BALAN INSURATEI";
     QTest::newRow("income on 200") << "income" << QVariant(200.0) << "200";
     QTest::newRow("income 200 and a half") << "income" << QVariant(200.5) << "201";
     QTest::newRow("income one hundredth above") << "income" << QVariant(200.01) << "200";
@@ -494,7 +499,11 @@ void TestAjpisReport::reducedCsvFields()
 void TestAjpisReport::reducedNames()
 {
     QCOMPARE(ReducedAjpisReport::fileBase("13", u"Sânta Mare-Nouă"_qs, 11, "2025"),
-             QStringLiteral("ANEXA_13_SNTAMARENOU_NOIEMBRIE_2025"));
+             QStringLiteral("ANEXA_13_SANTAMARENOUA_NOIEMBRIE_2025"));
+    QCOMPARE(ReducedAjpisReport::fileBase("15", u"Târgu Mureş"_qs, 1, "2026"),
+             QStringLiteral("ANEXA_15_TARGUMURES_IANUARIE_2026"));
+    QCOMPARE(ReducedAjpisReport::fileBase("14", u"Țăndărei"_qs, 2, "2026"),
+             QStringLiteral("ANEXA_14_TANDAREI_FEBRUARIE_2026"));
     QCOMPARE(ReducedAjpisReport::csvFolderName(u"Sânta Mare"_qs, 1, "2026"),
              u"Sânta Mare AJUTOARE INCALZIRE IANUARIE 2026"_qs);
     // A name that would reach another folder stays one folder name.
