@@ -20,6 +20,7 @@ private Q_SLOTS:
     void failures();
     void exportsAgreeWithTable();
     void badApplicationStopsTreasury();
+    void treasuryRunsAnew();
 
 private:
     using Run = CliRun;
@@ -105,12 +106,13 @@ void TestCliExports::exportsAgreeWithTable()
     QCOMPARE(double(text.count(QStringLiteral("<cereri "))), count(QStringLiteral("TOTAL>0")));
 
     // Only the aid account: one record per active application with a total.
-    const QStringList tables = QDir(out).entryList({"*.dbf"}, QDir::Files);
+    const QString paidFolder = QDir(out).filePath("Lemne_Trezorerie");
+    const QStringList tables = QDir(paidFolder).entryList({"*.dbf"}, QDir::Files);
     QCOMPARE(tables.size(), 1);
     QVERIFY(tables.first().endsWith("_05-02-2026.dbf"));
     QVERIFY(treasury.out.contains(tables.first()));
-    QVERIFY(!QFileInfo::exists(QDir(out).filePath("Anexa2_Supliment_Lemne.xlsx")));
-    const SqlEngine paid(out);
+    QVERIFY(!QFileInfo::exists(QDir(paidFolder).filePath("Anexa2_Supliment_Lemne.xlsx")));
+    const SqlEngine paid(paidFolder);
     Result<Dataset> q =
         paid.query(QStringLiteral("SELECT COUNT(*) AS N, SUM(SUMA) AS S FROM \"%1\"").arg(tables.first()));
     QVERIFY(q && q.value().first());
@@ -142,6 +144,31 @@ void TestCliExports::badApplicationStopsTreasury()
     QVERIFY2(r.err.contains("Fisierul pentru Trezorerie nu a fost creat:"), qPrintable(r.err));
     QVERIFY2(r.err.contains("CNP-ul \"123\" nu are 13 cifre."), qPrintable(r.err));
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(QDir(out).filePath("Lemne_Trezorerie")).entryList(QDir::Files), QStringList());
+}
+
+// A second run into the same folder leaves one consistent set: the first run's
+// table and supplement annexes go, what else the folder held stays.
+void TestCliExports::treasuryRunsAnew()
+{
+    const QString out = m_root.filePath("again");
+    const Run first = cli({"report", "treasury", "--data", m_data, "--out", out, "--date", "05.02.2026"});
+    QVERIFY2(first.code == 0, qPrintable(first.err));
+    const QString folder = QDir(out).filePath("Lemne_Trezorerie");
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath("Anexa2_Supliment_Lemne.xlsx")));
+    QFile beside(QDir(out).filePath("Nota.txt"));
+    QVERIFY(beside.open(QIODevice::WriteOnly) && beside.write("keep") == 4);
+    beside.close();
+
+    const Run second =
+        cli({"report", "treasury", "--data", m_data, "--out", out, "--accounts", "073", "--date", "06.02.2026"});
+    QVERIFY2(second.code == 0, qPrintable(second.err));
+    QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 4);
+    QVERIFY2(files[0].endsWith("_06-02-2026.dbf"), qPrintable(files.join(u',')));
+    QCOMPARE(files.mid(1, 2), QStringList({"Anexa2_Ajutor_Lemne.xlsx", "Anexa3_Ajutor_Lemne.rtf"}));
+    QVERIFY(files[3].startsWith("StatTo_") && files[3].endsWith("_06-02-2026.txt"));
+    QVERIFY(QFileInfo::exists(beside.fileName()));
 }
 
 QTEST_GUILESS_MAIN(TestCliExports)
