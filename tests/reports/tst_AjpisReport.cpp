@@ -35,6 +35,8 @@ private Q_SLOTS:
     void cumulatedAnnex13TakesEarlierPayment();
     void annex22SumsByAmount();
     void supplierFiles();
+    void annex25InRomanianOrder();
+    void periodWithoutApplications();
     void failures();
     void reducedCsvFields_data();
     void reducedCsvFields();
@@ -428,6 +430,48 @@ void TestAjpisReport::supplierFiles()
              QVariant(QStringLiteral("BRAD DAN")));
 }
 
+// Annex 25 lists its rows as annexes 13 to 17 do: a letter with a mark right after
+// its plain letter (BOGDAN after BĂLAN), not after Z.
+void TestAjpisReport::annex25InRomanianOrder()
+{
+    Fixture f;
+    QList<Row> rows;
+    for (const char* name : {"BOGDAN ION", "ZAHARIA ANA", "BĂLAN DAN", "ŞERBAN EMIL", "SAVU OANA", "TUDOR ION"}) {
+        Row a;
+        a.titular = QString::fromUtf8(name);
+        a.sumaE = 30;
+        a.furnE = QStringLiteral("Electrica");
+        rows << a;
+    }
+    QCOMPARE(f.run(rows, Dec2025, Dec2025), QString());
+    const QString book = f.out() + QStringLiteral("/Anexa25_Electrica.xlsx");
+    QStringList names;
+    for (int row = 12; row < 12 + rows.size(); ++row)
+        names << cellOf(book, 1, row, 2).toString();
+    QCOMPARE(names, QStringList({"BĂLAN DAN", "BOGDAN ION", "SAVU OANA", "ŞERBAN EMIL", "TUDOR ION", "ZAHARIA ANA"}));
+}
+
+// A period in which nobody applied still gives the annexes the agency expects, each
+// with one blank row, and those of the month in work with its applications.
+void TestAjpisReport::periodWithoutApplications()
+{
+    Fixture f;
+    Row r; // of the month in work, December, outside the period
+    r.titular = QStringLiteral("POP ION");
+    r.luni = 4;
+    r.cuantum = 320;
+    r.total = 1280;
+    QCOMPARE(f.run({r}, Jan2026, Jan2026 + 1), QString());
+    QStringList files = QDir(f.out()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, QStringList({"Anexa13_21.xlsx", "Anexa13_Cumulat.xlsx", "Anexa14.xlsx", "Anexa15.xlsx",
+                                 "Anexa16.xlsx", "Anexa17.xlsx", "Anexa22.xlsx"}));
+    const QString annex13 = f.out() + QStringLiteral("/Anexa13_21.xlsx");
+    QCOMPARE(cellOf(annex13, 2, 12, 2), QVariant(QString()));
+    QCOMPARE(cellOf(annex13, 6, 7, 5), QVariant(0.0));
+    QCOMPARE(cellOf(f.out() + QStringLiteral("/Anexa17.xlsx"), 1, 12, 2), QVariant(QString()));
+    QCOMPARE(cellOf(f.out() + QStringLiteral("/Anexa13_Cumulat.xlsx"), 1, 12, 2), QVariant(QStringLiteral("POP ION")));
+}
+
 void TestAjpisReport::failures()
 {
     Row r;
@@ -435,10 +479,6 @@ void TestAjpisReport::failures()
     r.luni = 4;
     r.cuantum = 320;
     r.total = 1280;
-    {
-        Fixture f;
-        QCOMPARE(f.run({r}, Jan2026, Jan2026), QStringLiteral("\rNu exista cereri in perioada 01.2026 - 01.2026!"));
-    }
     {
         // A customised annex 14 that is no workbook: the annexes before it stay.
         Fixture f;
