@@ -46,6 +46,9 @@ private Q_SLOTS:
     void splitName();
     void supplierFolders();
     void eonAndCezLists();
+    void supplierChosenAsWritten_data();
+    void supplierChosenAsWritten();
+    void eonChecksEveryLocalityFirst();
     void supplierChoices();
     void supplierChecks_data();
     void supplierChecks();
@@ -70,6 +73,7 @@ struct Row
     QString statut = QStringLiteral("APROBAT");
     double sumaL = 0, sumaG = 0, sumaE = 0, sumaT = 0;
     QString furnG, furnE, furnT;
+    QString localit = QStringLiteral("Sat");
 };
 
 void addRows(const QString& folder, const QList<Row>& rows)
@@ -87,7 +91,7 @@ void addRows(const QString& folder, const QList<Row>& rows)
              Value::number(r.luna),
              Value::text(r.titular),
              Value::text(r.cnp.isEmpty() ? QStringLiteral("1%1").arg(key, 12, 10, QChar(u'0')) : r.cnp),
-             Value::text(QStringLiteral("Sat")),
+             Value::text(r.localit),
              Value::text(QStringLiteral("Str. %1").arg(key)),
              Value::number(r.membri),
              Value::number(r.venitm),
@@ -716,6 +720,76 @@ void TestAjpisReport::eonAndCezLists()
         QCOMPARE(cellOf(file, 1, 2, 15), QVariant(30.0));
         QCOMPARE(cellOf(file, 1, 2, 17), QVariant("3519402"));
     }
+}
+
+void TestAjpisReport::supplierChosenAsWritten_data()
+{
+    QTest::addColumn<bool>("cez");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("E-ON: in capitals, comma below") << false << u"CEZ VANZARE ȘTEI"_qs << true;
+    QTest::newRow("CEZ: in capitals, comma below") << true << u"CEZ VANZARE ȘTEI"_qs << true;
+    QTest::newRow("CEZ: small letters, blanks around") << true << u"  cez vanzare ştei "_qs << true;
+    QTest::newRow("E-ON: part of the name") << false << "CEZ VANZARE" << false;
+    QTest::newRow("CEZ: part of the name") << true << "CEZ VANZARE" << false;
+}
+
+// The supplier chosen is found however its letters are written; one without
+// beneficiaries in the month is said so, and no list is written.
+void TestAjpisReport::supplierChosenAsWritten()
+{
+    QFETCH(bool, cez);
+    QFETCH(QString, chosen);
+    QFETCH(bool, found);
+    Row a;
+    a.titular = QStringLiteral("POPESCU ION");
+    a.sumaE = 30;
+    a.furnE = u"CEZ Vanzare Ştei"_qs;
+    Row b = a;
+    b.titular = QStringLiteral("ALB ANA");
+    b.furnE = QStringLiteral("Electrica");
+    SupplierReportRequest r;
+    r.layout = cez ? SupplierReportRequest::Layout::Cez : SupplierReportRequest::Layout::Eon;
+    r.supplier = chosen;
+    r.siruta = "9262";
+    r.postalCodes.insert("Sat", "317235");
+    Fixture f;
+    const Result<QStringList> done = runSuppliers(f, {a, b}, r);
+    if (!found) {
+        QVERIFY(!done.ok());
+        QCOMPARE(done.error(), QStringLiteral("\rFurnizorul CEZ VANZARE nu are beneficiari in luna 12.2025!"));
+        QCOMPARE(QDir(f.out()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    QVERIFY2(done.ok(), done.ok() ? "" : qPrintable(done.error()));
+    const QString file = f.out() + (cez ? "/S_EE_02_9262_12_2025.xlsx" : "/Suplimente_Electrica.xlsx");
+    QCOMPARE(cellOf(file, 1, 2, cez ? 2 : 11), QVariant(cez ? "POPESCU ION" : "POPESCU"));
+    QCOMPARE(cellOf(file, 1, 3, 2), QVariant(QString()));
+}
+
+// A locality without a postal code in either list stops the E-ON run before any
+// list is written, the electricity one included.
+void TestAjpisReport::eonChecksEveryLocalityFirst()
+{
+    Row power;
+    power.titular = QStringLiteral("POPESCU");
+    power.sumaE = 30;
+    power.furnE = QStringLiteral("E-ON");
+    Row gas = power;
+    gas.titular = QStringLiteral("ALB");
+    gas.sumaE = 0;
+    gas.sumaG = 20;
+    gas.furnG = QStringLiteral("E-ON");
+    gas.localit = QStringLiteral("Catun");
+    SupplierReportRequest r;
+    r.layout = SupplierReportRequest::Layout::Eon;
+    r.supplier = QStringLiteral("E-ON");
+    r.postalCodes.insert("Sat", "317235");
+    Fixture f;
+    const Result<QStringList> done = runSuppliers(f, {power, gas}, r);
+    QVERIFY(!done.ok());
+    QCOMPARE(done.error(), QStringLiteral("\rNu ati scris Codul postal pentru localitatea Catun!"));
+    QCOMPARE(QDir(f.out()).entryList(QDir::Files), QStringList());
 }
 
 void TestAjpisReport::supplierChoices()
