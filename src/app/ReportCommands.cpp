@@ -319,12 +319,14 @@ int f2201(const QStringList& args, CliRegistry::Io& io)
         return CliRegistry::failed(io, people.error());
     if (people.value().isEmpty())
         return CliRegistry::failed(io, QStringLiteral("\rNu aveti nicio persoana pe luna curenta!"));
+    const SystemClock clock;
+    if (QString wrong = F2201Export::cnpWarning(people.value(), clock.today()); !wrong.isEmpty())
+        io.err << wrong.replace(u'\r', u'\n').trimmed() << '\n';
     F2201Request r;
     r.dataFolder = p.data;
     r.outputFolder = QDir::toNativeSeparators(p.out);
     r.admin = p.folder.admin;
     r.monthInWork = p.folder.monthInWork;
-    const SystemClock clock;
     return printWritten(F2201Export::write(r, people.value(), clock), io);
 }
 

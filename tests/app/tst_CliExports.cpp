@@ -21,6 +21,7 @@ private Q_SLOTS:
     void exportsAgreeWithTable();
     void badApplicationStopsTreasury();
     void treasuryRunsAnew();
+    void f2201WarnsOfWrongCnps();
 
 private:
     using Run = CliRun;
@@ -169,6 +170,34 @@ void TestCliExports::treasuryRunsAnew()
     QCOMPARE(files.mid(1, 2), QStringList({"Anexa2_Ajutor_Lemne.xlsx", "Anexa3_Ajutor_Lemne.rtf"}));
     QVERIFY(files[3].startsWith("StatTo_") && files[3].endsWith("_06-02-2026.txt"));
     QVERIFY(QFileInfo::exists(beside.fileName()));
+}
+
+// F2201 is written as the tables hold it, but the people whose CNP the authority
+// will refuse are named on stderr first.
+void TestCliExports::f2201WarnsOfWrongCnps()
+{
+    const QString data = m_root.filePath("wrong-cnp");
+    const Run made = cli({"demo", data, "--months", "1", "--per-month", "20", "--seed", "5"});
+    QVERIFY2(made.code == 0, qPrintable(made.err));
+    const Run clean = cli({"report", "f2201", "--data", data, "--out", m_root.filePath("wrong-cnp-before")});
+    QVERIFY2(clean.code == 0, qPrintable(clean.err));
+    QVERIFY2(!clean.err.contains("CNP"), qPrintable(clean.err));
+    Result<Dataset> first = SqlEngine(data).query(
+        QStringLiteral("SELECT NRCRT, TITULAR, NR_CERE FROM \"Cereri.dbf\" WHERE STATUT=\"APROBAT\" ORDER BY NRCRT"));
+    QVERIFY(first && first.value().first());
+    const QString holder = first.value().value(1).toText().trimmed();
+    QVERIFY(
+        SqlEngine(data)
+            .execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET CNP=\"123\" WHERE NRCRT=?"), {first.value().value(0)})
+            .ok());
+    const QString out = m_root.filePath("wrong-cnp-out");
+    const Run r = cli({"report", "f2201", "--data", data, "--out", out});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains("persoane au CNP-ul gol sau incorect si vor fi scrise asa:\n"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("%1 (cererea %2): CNP-ul \"123\" nu este corect")
+                                .arg(holder, QString::number(qint64(first.value().value(2).toNumber())))),
+             qPrintable(r.err));
+    QVERIFY(QFileInfo::exists(QDir(out).filePath("F2201_1.xml")));
 }
 
 QTEST_GUILESS_MAIN(TestCliExports)

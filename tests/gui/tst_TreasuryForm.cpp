@@ -137,13 +137,28 @@ void TestTreasuryForm::anpisAndF2201Written()
     AgencyExportCommands commands(dialogs, m_clock);
     const AgencyExportSources sources{m_context->dataFolder(), ExportFixture::admin(), ExportFixture::Jan2026};
     QCOMPARE(commands.exportDateAnpisXml(sources), QDir(out).filePath("Date_3519640v2.xml"));
+    dialogs.setNextAnswer(Dialogs::AnswerYes); // the people whose CNP is not correct go as they are
     QCOMPARE(commands.formularulF2201(sources), QDir(out).filePath("F2201_1.xml"));
     QCOMPARE(dialogs.pickerTitles(),
              QStringList({"Alegeti directorul unde punem XML-ul", "Alegeti directorul unde punem Raportul"}));
-    QCOMPARE(dialogs.messages().size(), 2);
+    QCOMPARE(dialogs.messages().size(), 3);
     QCOMPARE(dialogs.messages()[0].text,
              QStringLiteral("\rXML-ul a fost creat: Date_3519640v2.xml\rTrimiteti-l la ANPIS!"));
-    QCOMPARE(dialogs.messages()[1].text, QStringLiteral("\rXML a fost creat!\rIncarcati-l in DuckIntegrator!"));
+    QCOMPARE(dialogs.messages()[1].heading, QStringLiteral("F 2201"));
+    QVERIFY2(dialogs.messages()[1].text.startsWith(QStringLiteral(
+                 "\r4 persoane au CNP-ul gol sau incorect si vor fi scrise asa:\rALBU VASILE (cererea 5): "
+                 "CNP-ul \"1650505020022\" nu este corect\r")),
+             qPrintable(dialogs.messages()[1].text));
+    QVERIFY(dialogs.messages()[1].text.endsWith(QStringLiteral("\rContinuam asa?")));
+    QCOMPARE(dialogs.messages()[1].buttons, int(Dialogs::DaNu));
+    QCOMPARE(dialogs.messages()[2].text, QStringLiteral("\rXML a fost creat!\rIncarcati-l in DuckIntegrator!"));
+
+    // "Nu": nothing written, no folder asked for.
+    QVERIFY(QFile::remove(QDir(out).filePath("F2201_1.xml")));
+    dialogs.setNextAnswer(Dialogs::AnswerNo);
+    QVERIFY(commands.formularulF2201(sources).isEmpty());
+    QCOMPARE(dialogs.pickerTitles().size(), 2);
+    QVERIFY(!QFileInfo::exists(QDir(out).filePath("F2201_1.xml")));
 
     // A month without anyone: said before any folder is asked for.
     const AgencyExportSources empty{m_context->dataFolder(), ExportFixture::admin(), ExportFixture::Jan2026 + 1};
