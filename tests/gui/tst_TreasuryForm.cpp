@@ -27,6 +27,7 @@ private Q_SLOTS:
     void cleanup();
     void noAccountChosen();
     void reportOfOneAccount();
+    void secondRunReplacesTheFolder();
     void anpisKeepsFileWhenNotReplaced();
     void anpisAndF2201Written();
 
@@ -103,6 +104,36 @@ void TestTreasuryForm::reportOfOneAccount()
                           "StatTo_023519640_30-01-2026.txt"}));
     QCOMPARE(m_settings->readSetting("CONST", "DATAV"), QStringLiteral("30.01.2026"));
     QCOMPARE(dialogs.openedDocuments(), QStringList{folder});
+}
+
+// A second run into the same folder asks, then leaves only its own files: no annex
+// or payment table of the first run stays beside the new ones.
+void TestTreasuryForm::secondRunReplacesTheFolder()
+{
+    ScriptedDialogs dialogs;
+    const QString picked = m_dir->filePath("again");
+    const QString folder = QDir(picked).filePath("Lemne_Trezorerie");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* earlier : {"023519640_29-01-2026.dbf", "Anexa2_Ajutor_Lemne.xlsx", "Anexa3_Ajutor_Lemne.rtf"}) {
+        QFile f(QDir(folder).filePath(QString::fromLatin1(earlier)));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("earlier") == 7);
+    }
+    dialogs.setNextFolder(picked);
+    dialogs.setNextAnswer(Dialogs::AnswerYes);
+    TreasuryForm form(*m_settings, dialogs, m_clock);
+    whenModal([&](QDialog*) {
+        form.transferDateEdit()->setDate(QDate(2026, 1, 30));
+        form.aidBox()->setChecked(false);
+        onModal(QStringLiteral("TTipStatF"), [&](QDialog*) { form.selectionDialog()->choose(); });
+        form.findChild<QPushButton*>("BitBtn1")->click();
+    });
+    QVERIFY(form.raportTrezorerie(
+        {m_context->dataFolder(), m_context->tempFolder(), ExportFixture::admin(), ExportFixture::Jan2026}));
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY(dialogs.messages().first().text.endsWith(QStringLiteral("\rIl inlocuim?")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             QStringList({"023519640_30-01-2026.dbf", "Anexa2_Supliment_Lemne.xlsx", "Anexa3_Supliment_Lemne.rtf",
+                          "StatTo_023519640_30-01-2026.txt"}));
 }
 
 void TestTreasuryForm::anpisKeepsFileWhenNotReplaced()
