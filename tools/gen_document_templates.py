@@ -320,7 +320,7 @@ def treasury_annex3():
     d = Doc("Anexa nr.3")
     d.p("Anexa nr.3", "r", 22, True)
     d.p("JUDETUL [CODJUD] [DENUMJUD]", after=0)
-    d.p("Unitatea administrativ-teritoriala: [CODUNIT] [DENUMUNIT]")
+    d.p("Unitatea administrativ-teritoriala: [CODUNIT] [DenumUnit]")
     d.heading("CENTRALIZATOR", before=240, after=0)
     d.p("cu privire la sumele aferente drepturilor de natura sociala reprezentand", "c", after=0)
     d.p("[DenumireAjutor] cod [CODAJUTOR]", "c", 22, True)

@@ -236,7 +236,7 @@ int number(const QStringList& args, CliRegistry::Io& io)
     const Options o =
         dispositions
             ? Options::parse(args, 1, {"--data", "--month", "--from", "--to", "--start", "--date", "--only"},
-                             {"--same", "--clear"})
+                             {"--same", "--no-same", "--clear"})
             : Options::parse(args, 1, {"--data", "--month", "--from", "--to", "--start"}, {"--same-as-application"});
     if (!o.error.isEmpty())
         return CliRegistry::usage(io, cmd, o.error);
@@ -276,7 +276,8 @@ int number(const QStringList& args, CliRegistry::Io& io)
             return CliRegistry::usage(io, cmd, QStringLiteral("--date takes dd.MM.yyyy"));
         r.date = *date;
         r.clearOthers = o.flag("--clear");
-        r.sameNumber = o.flag("--same");
+        if (o.flag("--same") && o.flag("--no-same"))
+            return CliRegistry::usage(io, cmd, QStringLiteral("--same and --no-same exclude each other"));
         if (o.has("--only")) {
             const std::optional<Numbering::Only> only = Numbering::onlyNamed(o.value("--only"));
             if (!only)
@@ -286,6 +287,9 @@ int number(const QStringList& args, CliRegistry::Io& io)
                                    "or respinse"));
             r.only = *only;
         }
+        // As the dialog, which ticks "Da acelasi numar..." when "Aprobate" is chosen:
+        // the approved applications of one run share one disposition unless told not to.
+        r.sameNumber = o.flag("--same") || (r.only == Numbering::Only::Aprobate && !o.flag("--no-same"));
         if (const QList<Problem> problems = Numbering::validateDispositions(r); !problems.isEmpty())
             return CliRegistry::failed(io, problems.first().text);
         const Result<qint64> done = numbering.numberDispositions(data->lunaCrt, r);
@@ -325,8 +329,9 @@ void registerDocumentCommands(CliRegistry& registry)
          document});
     registry.add({QStringLiteral("number"),
                   QStringLiteral("dispositions --data DIR --month MM.YYYY --from N --to N --start N --date dd.MM.yyyy"
-                                 " [--only toate|aprobate|aprobate-cu-modificare|modificate|incetate|respinse] [--same]"
-                                 " [--clear] | referrals --data DIR --month MM.YYYY (--same-as-application | --from N"
+                                 " [--only toate|aprobate|aprobate-cu-modificare|modificate|incetate|respinse]"
+                                 " [--same|--no-same (--same for aprobate)] [--clear] | referrals --data DIR --month "
+                                 "MM.YYYY (--same-as-application | --from N"
                                  " --to N --start N)"),
                   QStringLiteral("number the month's dispositions or referrals"), number});
 }

@@ -34,18 +34,20 @@
 
 namespace {
 
-const QString Usage = QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY --to MM.YYYY | "
-                                     "ajpis-reduced --data DIR --out DIR --month NAME --year YYYY | "
-                                     "suppliers --data DIR --out DIR --layout ajpis|eon|cez [--supplier NAME] | "
-                                     "anpis --data DIR --out DIR | f2201 --data DIR --out DIR | "
-                                     "treasury --data DIR --out DIR [--accounts 073,074] [--date dd.MM.yyyy] | "
-                                     "payroll --data DIR --out DIR [--month MM.YYYY] [--period TEXT] "
-                                     "[--locality NAME] [--letters A-Z] | "
-                                     "disposition-single --data DIR --out FILE --from N --to N [--month MM.YYYY] "
-                                     "[--start dd.MM.yyyy] [--period TEXT] [--payment-day TEXT] [--court TEXT] | "
-                                     "persons|members --data DIR --out DIR [--month MM.YYYY] | "
-                                     "control --data DIR --out DIR [--month MM.YYYY] [--list-month MM] [--year YYYY] | "
-                                     "merge --out DIR [--check-cnp] FILE FILE...");
+const QString Usage =
+    QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY --to MM.YYYY | "
+                   "ajpis-reduced --data DIR --out DIR --month NAME --year YYYY | "
+                   "suppliers --data DIR --out DIR --layout ajpis|eon|cez [--supplier NAME] | "
+                   "anpis --data DIR --out DIR | f2201 --data DIR --out DIR | "
+                   "treasury --data DIR --out DIR (writes DIR/Lemne_Trezorerie anew) [--accounts 073,074] "
+                   "[--date dd.MM.yyyy] | "
+                   "payroll --data DIR --out DIR [--month MM.YYYY] [--period TEXT] "
+                   "[--locality NAME] [--letters A-Z] | "
+                   "disposition-single --data DIR --out FILE --from N --to N [--month MM.YYYY] "
+                   "[--start dd.MM.yyyy] [--period TEXT] [--payment-day TEXT] [--court TEXT] | "
+                   "persons|members --data DIR --out DIR [--month MM.YYYY] | "
+                   "control --data DIR --out DIR [--month MM.YYYY] [--list-month MM] [--year YYYY] | "
+                   "merge --out DIR [--check-cnp] FILE FILE...");
 
 int usage(CliRegistry::Io& io, const QString& text)
 {
@@ -317,12 +319,14 @@ int f2201(const QStringList& args, CliRegistry::Io& io)
         return CliRegistry::failed(io, people.error());
     if (people.value().isEmpty())
         return CliRegistry::failed(io, QStringLiteral("\rNu aveti nicio persoana pe luna curenta!"));
+    const SystemClock clock;
+    if (QString wrong = F2201Export::cnpWarning(people.value(), clock.today()); !wrong.isEmpty())
+        io.err << wrong.replace(u'\r', u'\n').trimmed() << '\n';
     F2201Request r;
     r.dataFolder = p.data;
     r.outputFolder = QDir::toNativeSeparators(p.out);
     r.admin = p.folder.admin;
     r.monthInWork = p.folder.monthInWork;
-    const SystemClock clock;
     return printWritten(F2201Export::write(r, people.value(), clock), io);
 }
 
@@ -353,12 +357,18 @@ int treasury(const QStringList& args, CliRegistry::Io& io)
     Prepared p;
     if (const std::optional<int> code = prepare(o, io, p, false))
         return *code;
+    // As from the form: the files go to "Lemne_Trezorerie" inside the folder given,
+    // made anew, so that the treasury never gets annexes of an earlier run beside them.
+    const QString folder = ReportFolder::target(p.out, QStringLiteral("Lemne_Trezorerie"));
+    if (const Status made = QFileInfo::exists(folder) ? ReportFolder::replace(folder) : ReportFolder::create(folder);
+        !made)
+        return CliRegistry::failed(io, made.error());
     QTemporaryDir temp;
     if (!temp.isValid())
         return noWorkFolder(io);
     r.dataFolder = p.data;
     r.tempFolder = temp.path();
-    r.outputFolder = p.out;
+    r.outputFolder = folder;
     r.admin = p.folder.admin;
     r.monthInWork = p.folder.monthInWork;
     r.locale = QLocale::system();

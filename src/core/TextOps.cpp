@@ -46,6 +46,72 @@ QString TextOps::monthName(int month)
     return QString::fromLatin1(names[month - 1]);
 }
 
+namespace {
+
+// The letters that have no decomposition but a usual plain form.
+const char* plainForm(char16_t ch)
+{
+    switch (ch) {
+    case 0x0141:
+        return "L"; // Ł
+    case 0x0142:
+        return "l"; // ł
+    case 0x0110:
+        return "D"; // Đ
+    case 0x0111:
+        return "d"; // đ
+    case 0x00D8:
+        return "O"; // Ø
+    case 0x00F8:
+        return "o"; // ø
+    case 0x00DF:
+        return "ss"; // ß
+    case 0x00C6:
+        return "AE"; // Æ
+    case 0x00E6:
+        return "ae"; // æ
+    case 0x0152:
+        return "OE"; // Œ
+    case 0x0153:
+        return "oe"; // œ
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+QString TextOps::transliterate(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            out += c;
+            continue;
+        }
+        if (const char* plain = plainForm(c.unicode())) {
+            out += QLatin1String(plain);
+            continue;
+        }
+        // Ş, Ș, Ă ... decompose into their letter and the mark; keep the letter.
+        QChar base = c;
+        while (base.decompositionTag() == QChar::Canonical && base.unicode() >= 0x80)
+            base = base.decomposition().at(0);
+        out += base.unicode() < 0x80 && base.isLetter() ? base : c;
+    }
+    return out;
+}
+
+QChar TextOps::baseInitial(const QString& name)
+{
+    const QString t = name.trimmed();
+    if (t.isEmpty())
+        return QChar();
+    const QString plain = transliterate(t.left(1)).toUpper();
+    return plain.at(0);
+}
+
 bool TextOps::isValidFiscalCode(const QString& text)
 {
     QString t = text.toUpper();

@@ -14,6 +14,13 @@ public:
     static qint64 roundHalfUp(double number);
     // 1 … 12 → "ianuarie" … "decembrie"; empty for any other number.
     static QString monthName(int month);
+    // Every letter with a mark as its plain letter (Ă Â → A, Î → I, Ş Ș → S, Ţ Ț → T,
+    // small letters the same, Ł → L, ß → ss ...), for files that take only ASCII
+    // letters; anything without a plain form stays as it is.
+    static QString transliterate(const QString& text);
+    // The capital a name is listed under: its first character transliterated and
+    // upper-cased ("Ştefan" under S, "ĂLBU" under A); a null QChar for an empty name.
+    static QChar baseInitial(const QString& name);
     static bool isValidFiscalCode(const QString& text);
     static bool isValidPhone(const QString& text);
     static bool isValidEmail(const QString& text);

@@ -7,6 +7,7 @@
 #include "reports/WorkbookTemplates.h"
 #include "store/MonthCode.h"
 #include "store/sql/SqlEngine.h"
+#include "store/sql/TextOrder.h"
 
 #include <QDir>
 #include <QMap>
@@ -44,8 +45,9 @@ public:
     Result<QStringList> all()
     {
         WorkbookTemplates::init();
-        // The months of the period that have applications: none ends the report,
-        // and annexes 23 and 24 have a row for each.
+        // The months of the period that have applications: annexes 23 and 24 have a
+        // row for each. A period without any still gives the annexes the agency
+        // expects, with a blank row, and those of the month in work.
         Result<Dataset> months = m_sql.query(
             QStringLiteral(
                 "SELECT DISTINCT LUNACRT FROM \"Cereri.dbf\" WHERE LUNACRT>=? AND LUNACRT<=? ORDER BY LUNACRT"),
@@ -54,9 +56,6 @@ public:
             return Result<QStringList>::failure(months.error());
         for (bool more = months.value().first(); more; more = months.value().next())
             m_period.append(int(months.value().value(0).toNumber()));
-        if (m_period.isEmpty())
-            return Result<QStringList>::failure(QStringLiteral("\rNu exista cereri in perioada %1 - %2!")
-                                                    .arg(MonthCode::monthText(m_r.from), MonthCode::monthText(m_r.to)));
         using Step = Status (Run::*)();
         const std::pair<const char*, Step> steps[] = {
             {"Fac Anexele 13 si 21...", &Run::annexes13And21},
@@ -430,14 +429,22 @@ private:
         if (!q)
             return Status::failure(q.error());
         Dataset& d = q.value();
-        std::map<QString, std::map<std::pair<QString, QString>, double>> bySupplier;
+        // In the order of the tables' texts (BALAN, BĂLAN, BOGDAN), as annexes 13 to 17.
+        const auto textLess = [](const QString& a, const QString& b) { return TextOrder::compare(a, b) < 0; };
+        const auto personLess = [](const std::pair<QString, QString>& a, const std::pair<QString, QString>& b) {
+            const int byName = TextOrder::compare(a.first, b.first);
+            return byName != 0 ? byName < 0 : TextOrder::compare(a.second, b.second) < 0;
+        };
+        using People = std::map<std::pair<QString, QString>, double, decltype(personLess)>;
+        std::map<QString, People, decltype(textLess)> bySupplier(textLess);
         for (int k = 0; k < 4; ++k) // electricity, gas, thermal energy, solid fuels
             for (bool more = d.first(); more; more = d.next()) {
                 const double amount = d.value(5 + k).toNumber();
                 if (!(amount > 0))
                     continue;
                 const QString supplier = k < 3 ? d.value(k).toText().trimmed() : QStringLiteral("Suplimente Lemne");
-                bySupplier[supplier][{d.value(3).toText(), d.value(4).toText()}] += amount;
+                auto at = bySupplier.try_emplace(supplier, People(personLess)).first;
+                at->second[{d.value(3).toText(), d.value(4).toText()}] += amount;
             }
         QStringList taken;
         for (const auto& [supplier, people] : bySupplier) {

@@ -38,6 +38,34 @@ QString whole(double v)
     return QString::number(qint64(std::llround(v)));
 }
 
+// A character XML 1.0 cannot carry, not even escaped: control characters other than
+// tab and line ends, U+FFFE, U+FFFF and halves of a pair.
+bool holdsNonXml(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF)
+            return true;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            return true;
+    }
+    return false;
+}
+
+// The text as a message can show it: those characters become "?".
+QString shown(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (holdsNonXml(QString(c)))
+            c = u'?';
+    return out;
+}
+
 QString day(const Value& v)
 {
     return v.isDate() ? v.toDate().toString(u"dd.MM.yyyy") : QString();
@@ -119,13 +147,14 @@ public:
         qint64 id = 0;
         for (bool more = d.first(); more; more = d.next()) {
             application(d, ++id, members.value(qint64(d.value(column(d, "NRCRT")).toNumber())), cu1);
-            if (m_text.size() >= PieceSize && !flush())
+            // The text that cannot go into the file is named at once, before more is written.
+            if (!m_badText.isEmpty() || (m_text.size() >= PieceSize && !flush()))
                 return writeFailure();
         }
         m_xml.writeEndElement();
         m_xml.writeEndDocument();
-        if (m_xml.hasError() || !flush())
-            return Status::failure(QStringLiteral("\rXML-ul nu a putut fi scris!"));
+        if (!m_badText.isEmpty() || m_xml.hasError() || !flush())
+            return writeFailure();
         return Status::success();
     }
 
@@ -139,7 +168,16 @@ private:
         return m_out->write(piece) == piece.size();
     }
 
-    static Status writeFailure() { return Status::failure(QStringLiteral("\rXML-ul nu a putut fi scris!")); }
+    Status writeFailure() const { return Status::failure(QStringLiteral("\rXML-ul nu a putut fi scris!") + m_badText); }
+
+    // Notes the first text that holds a character the file cannot carry, with the
+    // application and the field it comes from, for the clerk to correct.
+    void check(const QString& value, const QString& field)
+    {
+        if (m_badText.isEmpty() && holdsNonXml(value))
+            m_badText = QStringLiteral("\r%1: %2 are un caracter de control.\rCorectati-l si reincercati!")
+                            .arg(m_application.isEmpty() ? QStringLiteral("Datele primariei") : m_application, field);
+    }
 
     // Field positions by name, looked up once per name.
     int column(const Dataset& d, const char* field)
@@ -152,13 +190,23 @@ private:
         return index;
     }
 
-    void attr(const char* name, const QString& value) { m_xml.writeAttribute(QString::fromLatin1(name), value); }
+    void attr(const char* name, const QString& value)
+    {
+        check(value, QString::fromLatin1(name));
+        m_xml.writeAttribute(QString::fromLatin1(name), value);
+    }
 
     void application(const Dataset& d, qint64 id, const QList<Member>& members, double cu1)
     {
         const auto v = [&](const char* field) { return d.value(column(d, field)); };
-        const auto text = [&](const char* field) { return stored(v(field)); };
+        const auto text = [&](const char* field) {
+            const QString t = stored(v(field));
+            check(t, QStringLiteral("campul ") + QString::fromLatin1(field));
+            return t;
+        };
         const auto number = [&](const char* field) { return v(field).toNumber(); };
+        m_application =
+            QStringLiteral("Cererea nr. %1 (%2)").arg(whole(number("NR_CERE")), shown(stored(v("TITULAR"))));
         const double children = number("COPII14") + number("COPII18");
         const double total = number("TOTAL");
 
@@ -235,6 +283,9 @@ private:
         attr("nrpersoane", QString::number(members.size()));
         attr("venitpers", whole(incomes));
         for (const Member& m : members) {
+            check(m.name, QStringLiteral("numele membrului %1").arg(shown(m.name)));
+            check(m.cnp, QStringLiteral("CNP-ul membrului %1").arg(shown(m.name)));
+            check(m.role, QStringLiteral("calitatea membrului %1").arg(shown(m.name)));
             const qsizetype space = m.name.indexOf(u' ');
             const bool holder = m.role == u"beneficiar";
             m_xml.writeEmptyElement(QStringLiteral("persoaneM"));
@@ -272,6 +323,8 @@ private:
     QString m_text;
     QXmlStreamWriter m_xml;
     QHash<const char*, int> m_columns; // keyed by the literals' addresses
+    QString m_application;             // the application being written, for messages
+    QString m_badText;                 // the first text the file cannot carry, told
 };
 
 } // namespace

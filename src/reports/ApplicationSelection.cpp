@@ -1,8 +1,8 @@
 #include "reports/ApplicationSelection.h"
 
+#include "core/TextOps.h"
 #include "store/sql/Dataset.h"
 #include "store/sql/SqlEngine.h"
-#include "store/sql/TextOrder.h"
 
 QString ApplicationSelection::allLocalities()
 {
@@ -44,12 +44,15 @@ QString ApplicationSelection::condition(QList<Value>& params) const
         sql += QStringLiteral(" AND LOCALIT=?");
         params.append(Value::text(locality));
     }
-    sql += QStringLiteral(" AND TITULAR>=?");
+    // A name belongs to the letter it is written with, without its mark: Ş with S,
+    // Ţ with T, Ă and Â with A, Î with I, so that A-S and T-Z together make A-Z. In
+    // the engine's order each of them follows its plain letter, so a range runs from
+    // its first letter up to the plain letter after its last one.
+    sql += QStringLiteral(" AND UPPER(TITULAR)>=?");
     params.append(Value::text(QString(firstLetter)));
-    // "ZZ" after the last letter takes every name beginning with it.
     if (lastLetter != QLatin1Char('Z')) {
-        sql += QStringLiteral(" AND TITULAR<=?");
-        params.append(Value::text(QString(lastLetter) + QStringLiteral("ZZ")));
+        sql += QStringLiteral(" AND UPPER(TITULAR)<?");
+        params.append(Value::text(QString(QChar(lastLetter.unicode() + 1))));
     }
     return sql;
 }
@@ -58,11 +61,10 @@ bool ApplicationSelection::matches(const QString& rowLocality, const QString& ho
 {
     if (!allPlaces() && rowLocality.trimmed() != locality.trimmed())
         return false;
-    // Compared as the SQL engine compares stored texts (Ş after S, before T).
-    const QString name = holder.trimmed();
-    if (TextOrder::compare(name, QString(firstLetter)) < 0)
+    const QChar initial = TextOps::baseInitial(holder);
+    if (initial.isNull() || initial < firstLetter)
         return false;
-    return lastLetter == QLatin1Char('Z') || TextOrder::compare(name, QString(lastLetter) + QStringLiteral("ZZ")) <= 0;
+    return lastLetter == QLatin1Char('Z') || initial <= lastLetter;
 }
 
 QString ApplicationSelection::check() const

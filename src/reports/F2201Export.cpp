@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QHash>
 #include <QSaveFile>
+#include <QUrl>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -30,6 +31,14 @@ QString stored(const Value& v)
     return t;
 }
 
+// Whether the person goes into the files: born before `limit`, 18 years ago. A CNP
+// without a readable date gives the empty date, which counts as the earliest there is.
+bool isWritten(const F2201Person& p, QDate limit)
+{
+    const QDate born = CnpCode::getNascutLa(p.cnp);
+    return !born.isValid() || born < limit;
+}
+
 class Document
 {
 public:
@@ -42,9 +51,13 @@ public:
         m_xml.writeStartElement(QStringLiteral("F2201"));
         m_xml.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("mfp:anaf:dgti:primarii:formulare:v1"));
         m_xml.writeAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+        // A file URI of the schema beside the files ("file:///C:/Rapoarte/F2201_1.xsd"):
+        // "file:/" before a path that starts with "/" would make its first folder a host.
+        const QUrl schema =
+            QUrl::fromLocalFile(QDir::fromNativeSeparators(r.outputFolder) + QStringLiteral("/F2201_1.xsd"));
         m_xml.writeAttribute(QStringLiteral("xsi:schemaLocation"),
-                             QStringLiteral("mfp:anaf:dgti:primarii:formulare:v1 file:/") + r.outputFolder
-                                 + QStringLiteral("/F2201_1.xsd"));
+                             QStringLiteral("mfp:anaf:dgti:primarii:formulare:v1 ")
+                                 + QString::fromUtf8(schema.toEncoded()));
         m_xml.writeAttribute(QStringLiteral("Req_id"), QString::number(requestId));
         m_xml.writeAttribute(QStringLiteral("Cui_primarie"), r.admin.codFiscal);
         m_xml.writeAttribute(QStringLiteral("Data_creare_mesaj"), now.toString(u"yyyyMMddHHmm"));
@@ -121,6 +134,31 @@ Result<QList<F2201Person>> F2201Export::people(const QString& dataFolder, int mo
     return list;
 }
 
+QString F2201Export::cnpWarning(const QList<F2201Person>& people, QDate today)
+{
+    constexpr int Listed = 30;
+    const QDate limit = today.addMonths(-AdultMonths);
+    QStringList lines;
+    for (const F2201Person& p : people) {
+        if (CnpCode::getCorect(p.cnp) || !isWritten(p, limit))
+            continue;
+        const QString who =
+            QStringLiteral("%1 (cererea %2): ")
+                .arg(p.name.isEmpty() ? QStringLiteral("fara nume") : p.name, QString::number(p.nrCere));
+        lines << who
+                     + (p.cnp.trimmed().isEmpty() ? QStringLiteral("fara CNP")
+                                                  : QStringLiteral("CNP-ul \"%1\" nu este corect").arg(p.cnp));
+    }
+    if (lines.isEmpty())
+        return QString();
+    QString text = QStringLiteral("\r%1 persoane au CNP-ul gol sau incorect si vor fi scrise asa:").arg(lines.size());
+    for (int i = 0; i < lines.size() && i < Listed; ++i)
+        text += u'\r' + lines[i];
+    if (lines.size() > Listed)
+        text += QStringLiteral("\r... si inca %1.").arg(lines.size() - Listed);
+    return text;
+}
+
 qint64 F2201Export::requestBase(const QDateTime& now)
 {
     const double days = double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
@@ -144,10 +182,7 @@ Result<QStringList> F2201Export::write(const F2201Request& r, const QList<F2201P
             ++file;
             doc = std::make_unique<Document>(r, base + file, clock.now());
         }
-        // A CNP without a readable date gives the empty date, which counts as the
-        // earliest there is.
-        const QDate born = CnpCode::getNascutLa(people[i].cnp);
-        if (!born.isValid() || born < limit)
+        if (isWritten(people[i], limit))
             doc->add(people[i]);
     }
     if (const Status st = doc->save(path()); !st)

@@ -42,6 +42,12 @@ public:
     // time as fraction − 2017) × 10 000 000. Each file adds its number (1, 2, …).
     static qint64 requestBase(const QDateTime& now);
 
+    // The people the files will hold (the adults on `today`) whose CNP is empty or not
+    // a correct CNP, each on a line of its own after a heading line (lines begun with
+    // "\r"), for the clerk to see before the files are written with them as they are;
+    // empty when every CNP is correct.
+    static QString cnpWarning(const QList<F2201Person>& people, QDate today);
+
     // Writes the files; an existing file of the same name is replaced. Returns the paths.
     static Result<QStringList> write(const F2201Request& request, const QList<F2201Person>& people, const Clock& clock);
 };

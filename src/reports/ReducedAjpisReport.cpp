@@ -96,7 +96,8 @@ Status writeCsv(const QString& path, const QString& header, Dataset& data, bool 
 QString ReducedAjpisReport::uatPart(const QString& localit)
 {
     QString out;
-    for (const QChar c : localit.toUpper())
+    // Letters with marks are kept as their plain letter ("Târgu Mureş" → TARGUMURES).
+    for (const QChar c : TextOps::transliterate(localit).toUpper())
         if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_')
             out.append(c);
     return out;
@@ -116,7 +117,8 @@ QString ReducedAjpisReport::csvFolderName(const QString& localit, int month, con
 
 QString ReducedAjpisReport::csvField(const QString& text)
 {
-    QString s = text.toUpper();
+    // "ŞTEFAN" is written STEFAN, not " TEFAN": the agency matches the names.
+    QString s = TextOps::transliterate(text).toUpper();
     for (QChar& c : s)
         if (!(c == u'.' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')))
             c = u' ';

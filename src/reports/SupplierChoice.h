@@ -17,8 +17,8 @@ class Settings;
 namespace SupplierChoice {
 
 // Gas and electricity suppliers of applications with aid or that supplement, each
-// writing once, sorted. A name differing only in case stays apart: the report
-// selects the applications by the name exactly as written.
+// writing once, sorted. A name differing only in case stays apart as written; the
+// report takes the applications of every writing that differs only in case.
 Result<QStringList> eonSuppliers(const QString& dataFolder, int monthInWork);
 // Electricity suppliers of applications with an electricity supplement.
 Result<QStringList> cezSuppliers(const QString& dataFolder, int monthInWork);

@@ -5,10 +5,14 @@
 #include "reports/SafeFileName.h"
 #include "reports/SpreadsheetEngine.h"
 #include "reports/WorkbookTemplates.h"
+#include "store/MonthCode.h"
 #include "store/sql/SqlEngine.h"
 
 #include <QDir>
 #include <QMap>
+
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -101,13 +105,22 @@ Status ajpisLayout(const SupplierReportRequest& r, const SqlEngine& sql, Spreads
     return Status::success();
 }
 
+// The supplier chosen is matched without regard to letter case, and ş with ș as
+// the tables store them: the dialogs offer the names in capitals, the clerks type
+// them as they please.
 Result<Dataset> supplierRows(const SupplierReportRequest& r, const SqlEngine& sql, const char* amount,
                              const char* supplierField)
 {
     return sql.query(
-        QStringLiteral("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=? AND %1 AND %2>0 AND %3=? ORDER BY TITULAR")
+        QStringLiteral("SELECT * FROM \"Cereri.dbf\" WHERE LUNACRT=? AND %1 AND %2>0 AND UPPER(%3)=? ORDER BY TITULAR")
             .arg(Active, QString::fromLatin1(amount), QString::fromLatin1(supplierField)),
-        {Value::number(r.monthInWork), Value::text(r.supplier)});
+        {Value::number(r.monthInWork), Value::text(r.supplier.trimmed().toUpper())});
+}
+
+Status noBeneficiaries(const SupplierReportRequest& r)
+{
+    return Status::failure(QStringLiteral("\rFurnizorul %1 nu are beneficiari in luna %2!")
+                               .arg(r.supplier.trimmed(), MonthCode::monthText(r.monthInWork)));
 }
 
 Status eonLayout(const SupplierReportRequest& r, const SqlEngine& sql, SpreadsheetEngine& engine, QStringList& written)
@@ -128,17 +141,28 @@ Status eonLayout(const SupplierReportRequest& r, const SqlEngine& sql, Spreadshe
     };
     const QString month =
         QStringLiteral("%1%2").arg(r.monthInWork / 12).arg(r.monthInWork % 12 + 1, 2, 10, QChar(u'0'));
+    // Both lists are read and every locality of both checked before anything is
+    // written: the supplier gets both lists or none.
+    std::vector<Dataset> lists;
+    bool anyone = false;
     for (const Kind& k : kinds) {
         Result<Dataset> q = supplierRows(r, sql, k.amount, k.supplier);
         if (!q)
             return Status::failure(q.error());
         Dataset& d = q.value();
-        // Every locality needs its postal code before anything is written.
         for (bool more = d.first(); more; more = d.next()) {
+            anyone = true;
             const QString place = d.value(QStringLiteral("LOCALIT")).toText().trimmed();
             if (r.postalCodes.value(place).trimmed().isEmpty())
                 return Status::failure(QStringLiteral("\rNu ati scris Codul postal pentru localitatea %1!").arg(place));
         }
+        lists.push_back(std::move(d));
+    }
+    if (!anyone)
+        return noBeneficiaries(r);
+    for (size_t n = 0; n < std::size(kinds); ++n) {
+        const Kind& k = kinds[n];
+        Dataset& d = lists[n];
         if (const Status opened = openCarried(engine, QStringLiteral("EONGaz")); !opened)
             return opened;
         int row = 2;
@@ -188,6 +212,8 @@ Status cezLayout(const SupplierReportRequest& r, const SqlEngine& sql, Spreadshe
     if (!q)
         return Status::failure(q.error());
     Dataset& d = q.value();
+    if (d.isEmpty())
+        return noBeneficiaries(r);
     if (const Status opened = openCarried(engine, QStringLiteral("CEZ")); !opened)
         return opened;
     int row = 2;

@@ -20,7 +20,7 @@ struct SupplierReportRequest
     QString outputFolder; // made by the caller
     AdminData admin;
     int monthInWork = 0;
-    QString supplier;                    // E-ON and CEZ: the name as written in the applications
+    QString supplier;                    // E-ON and CEZ: as written, letter case aside
     QHash<QString, QString> postalCodes; // E-ON: locality → postal code (section CODURIP)
     QString siruta;                      // CEZ: the UAT's SIRUTA code
 };

@@ -1,6 +1,7 @@
 #include "reports/TreasuryReport.h"
 
 #include "core/TextCodec.h"
+#include "core/TextOps.h"
 #include "documents/DocumentTemplates.h"
 #include "documents/RtfReplace.h"
 #include "reports/SafeFileName.h"
@@ -115,6 +116,21 @@ QString problemMessage(const QStringList& problems)
     return text + QStringLiteral("\rCorectati cererile si reincercati!");
 }
 
+// The payment table is in Windows-1252: a letter it lacks goes in as its plain
+// letter (Ł as L, Ş as S), never as "?", so that the treasury reads the name.
+QString payableText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 || TextCodec::byteFor(c.unicode(), TextCodec::CodePage::Windows1252))
+            out += c;
+        else
+            out += TextOps::transliterate(QString(c));
+    }
+    return out;
+}
+
 Status writePaymentTable(const TreasuryRequest& r, const QString& path, const QList<Payment>& payments)
 {
     if (QFileInfo::exists(path) && !QFile::remove(path))
@@ -134,8 +150,8 @@ Status writePaymentTable(const TreasuryRequest& r, const QString& path, const QL
             rows.reserve(payments.size());
             for (const Payment& p : payments)
                 rows.append({Value::text(r.admin.codJud.trimmed()), Value::text(r.admin.codFiscal.trimmed()),
-                             Value::text(p.cnp), Value::text(p.code), Value::text(p.name), Value::number(p.members),
-                             Value::number(p.amount), day, day});
+                             Value::text(p.cnp), Value::text(p.code), Value::text(payableText(p.name)),
+                             Value::number(p.members), Value::number(p.amount), day, day});
             if (!rows.isEmpty())
                 st = t.value()->appendMany(rows);
         }

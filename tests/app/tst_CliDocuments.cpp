@@ -18,6 +18,8 @@ private Q_SLOTS:
     void commands();
     void keptFormIsCopied();
     void numberingThenDispositions();
+    void approvedShareOneNumber_data();
+    void approvedShareOneNumber();
 
 private:
     int run(const QStringList& args, QString* err = nullptr);
@@ -25,6 +27,36 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<RuntimeContext> m_context;
 };
+
+void TestCliDocuments::approvedShareOneNumber_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("numbers"); // POP ANA's, ION DAN's
+    // "Aprobate" ticks the same number, as the dialog does; any other choice leaves it off.
+    QTest::newRow("aprobate") << QStringList{"--only", "aprobate"} << QStringList{"40", "40"};
+    QTest::newRow("aprobate, one by one") << QStringList{"--only", "aprobate", "--no-same"} << QStringList{"40", "41"};
+    QTest::newRow("toate") << QStringList{"--only", "toate"} << QStringList{"40", "41"};
+    QTest::newRow("toate, the same") << QStringList{"--only", "toate", "--same"} << QStringList{"40", "40"};
+}
+
+void TestCliDocuments::approvedShareOneNumber()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, numbers);
+    QString err;
+    QCOMPARE(run(QStringList{"number", "dispositions", "--data", data(), "--month", "03.2025", "--from", "1", "--to",
+                             "10", "--start", "40", "--date", "01.04.2025", "--clear"}
+                     + options,
+                 &err),
+             0);
+    Result<Dataset> q =
+        SqlEngine(data()).query("SELECT NR_DISP FROM \"Cereri.dbf\" WHERE LUNACRT=24302 ORDER BY NRCRT");
+    QVERIFY(q.ok());
+    QStringList got;
+    for (q.value().first(); !q.value().eof(); q.value().next())
+        got << q.value().value(0).toText().trimmed();
+    QCOMPARE(got, numbers);
+}
 
 int TestCliDocuments::run(const QStringList& args, QString* err)
 {
@@ -85,6 +117,10 @@ void TestCliDocuments::commands_data()
         << (QStringList{"number", "dispositions"} + month
             + QStringList{"--from", "5", "--to", "3", "--start", "1", "--date", "01.04.2025"})
         << 1 << QStringLiteral("Intervalul ales este incorect!");
+    QTest::newRow("same and not same") << (QStringList{"number", "dispositions"} + month
+                                           + QStringList{"--from", "1", "--to", "3", "--start", "1", "--date",
+                                                         "01.04.2025", "--same", "--no-same"})
+                                       << 2 << QStringLiteral("--no-same");
     QTest::newRow("referral numbering from 0")
         << (QStringList{"number", "referrals"} + month + QStringList{"--from", "1", "--to", "3", "--start", "0"}) << 1
         << QStringLiteral("Primul numar incorect!");
@@ -115,7 +151,7 @@ void TestCliDocuments::keptFormIsCopied()
 void TestCliDocuments::numberingThenDispositions()
 {
     QCOMPARE(run({"number", "dispositions", "--data", data(), "--month", "03.2025", "--from", "1", "--to", "10",
-                  "--start", "30", "--date", "01.04.2025", "--only", "aprobate"}),
+                  "--start", "30", "--date", "01.04.2025", "--only", "aprobate", "--no-same"}),
              0);
     QCOMPARE(run({"number", "referrals", "--data", data(), "--month", "03.2025", "--same-as-application"}), 0);
     const QString out = m_dir.filePath("disp.rtf");

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void failures();
     void exportsAgreeWithTable();
     void badApplicationStopsTreasury();
+    void treasuryRunsAnew();
+    void f2201WarnsOfWrongCnps();
 
 private:
     using Run = CliRun;
@@ -105,12 +107,13 @@ void TestCliExports::exportsAgreeWithTable()
     QCOMPARE(double(text.count(QStringLiteral("<cereri "))), count(QStringLiteral("TOTAL>0")));
 
     // Only the aid account: one record per active application with a total.
-    const QStringList tables = QDir(out).entryList({"*.dbf"}, QDir::Files);
+    const QString paidFolder = QDir(out).filePath("Lemne_Trezorerie");
+    const QStringList tables = QDir(paidFolder).entryList({"*.dbf"}, QDir::Files);
     QCOMPARE(tables.size(), 1);
     QVERIFY(tables.first().endsWith("_05-02-2026.dbf"));
     QVERIFY(treasury.out.contains(tables.first()));
-    QVERIFY(!QFileInfo::exists(QDir(out).filePath("Anexa2_Supliment_Lemne.xlsx")));
-    const SqlEngine paid(out);
+    QVERIFY(!QFileInfo::exists(QDir(paidFolder).filePath("Anexa2_Supliment_Lemne.xlsx")));
+    const SqlEngine paid(paidFolder);
     Result<Dataset> q =
         paid.query(QStringLiteral("SELECT COUNT(*) AS N, SUM(SUMA) AS S FROM \"%1\"").arg(tables.first()));
     QVERIFY(q && q.value().first());
@@ -142,6 +145,59 @@ void TestCliExports::badApplicationStopsTreasury()
     QVERIFY2(r.err.contains("Fisierul pentru Trezorerie nu a fost creat:"), qPrintable(r.err));
     QVERIFY2(r.err.contains("CNP-ul \"123\" nu are 13 cifre."), qPrintable(r.err));
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(QDir(out).filePath("Lemne_Trezorerie")).entryList(QDir::Files), QStringList());
+}
+
+// A second run into the same folder leaves one consistent set: the first run's
+// table and supplement annexes go, what else the folder held stays.
+void TestCliExports::treasuryRunsAnew()
+{
+    const QString out = m_root.filePath("again");
+    const Run first = cli({"report", "treasury", "--data", m_data, "--out", out, "--date", "05.02.2026"});
+    QVERIFY2(first.code == 0, qPrintable(first.err));
+    const QString folder = QDir(out).filePath("Lemne_Trezorerie");
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath("Anexa2_Supliment_Lemne.xlsx")));
+    QFile beside(QDir(out).filePath("Nota.txt"));
+    QVERIFY(beside.open(QIODevice::WriteOnly) && beside.write("keep") == 4);
+    beside.close();
+
+    const Run second =
+        cli({"report", "treasury", "--data", m_data, "--out", out, "--accounts", "073", "--date", "06.02.2026"});
+    QVERIFY2(second.code == 0, qPrintable(second.err));
+    QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 4);
+    QVERIFY2(files[0].endsWith("_06-02-2026.dbf"), qPrintable(files.join(u',')));
+    QCOMPARE(files.mid(1, 2), QStringList({"Anexa2_Ajutor_Lemne.xlsx", "Anexa3_Ajutor_Lemne.rtf"}));
+    QVERIFY(files[3].startsWith("StatTo_") && files[3].endsWith("_06-02-2026.txt"));
+    QVERIFY(QFileInfo::exists(beside.fileName()));
+}
+
+// F2201 is written as the tables hold it, but the people whose CNP the authority
+// will refuse are named on stderr first.
+void TestCliExports::f2201WarnsOfWrongCnps()
+{
+    const QString data = m_root.filePath("wrong-cnp");
+    const Run made = cli({"demo", data, "--months", "1", "--per-month", "20", "--seed", "5"});
+    QVERIFY2(made.code == 0, qPrintable(made.err));
+    const Run clean = cli({"report", "f2201", "--data", data, "--out", m_root.filePath("wrong-cnp-before")});
+    QVERIFY2(clean.code == 0, qPrintable(clean.err));
+    QVERIFY2(!clean.err.contains("CNP"), qPrintable(clean.err));
+    Result<Dataset> first = SqlEngine(data).query(
+        QStringLiteral("SELECT NRCRT, TITULAR, NR_CERE FROM \"Cereri.dbf\" WHERE STATUT=\"APROBAT\" ORDER BY NRCRT"));
+    QVERIFY(first && first.value().first());
+    const QString holder = first.value().value(1).toText().trimmed();
+    QVERIFY(
+        SqlEngine(data)
+            .execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET CNP=\"123\" WHERE NRCRT=?"), {first.value().value(0)})
+            .ok());
+    const QString out = m_root.filePath("wrong-cnp-out");
+    const Run r = cli({"report", "f2201", "--data", data, "--out", out});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains("persoane au CNP-ul gol sau incorect si vor fi scrise asa:\n"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("%1 (cererea %2): CNP-ul \"123\" nu este corect")
+                                .arg(holder, QString::number(qint64(first.value().value(2).toNumber())))),
+             qPrintable(r.err));
+    QVERIFY(QFileInfo::exists(QDir(out).filePath("F2201_1.xml")));
 }
 
 QTEST_GUILESS_MAIN(TestCliExports)

@@ -16,6 +16,10 @@ private Q_SLOTS:
     void email();
     void monthName();
     void roundAndReplace();
+    void transliterate_data();
+    void transliterate();
+    void baseInitial_data();
+    void baseInitial();
 };
 
 void TestTextOps::cleanText_data()
@@ -116,6 +120,49 @@ void TestTextOps::roundAndReplace()
     QCOMPARE(TextOps::replaceAll(QStringLiteral("a-b-c"), QStringLiteral("-"), QStringLiteral("--")),
              QStringLiteral("a--b--c"));
     QCOMPARE(TextOps::replaceAll(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
+}
+
+void TestTextOps::transliterate_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("cedilla and comma below")
+        << QStringLiteral("ANGHEL ŞTEFAN Ștefan ţara Țara") << QStringLiteral("ANGHEL STEFAN Stefan tara Tara");
+    QTest::newRow("breve, circumflex") << QStringLiteral("Mândruloc Bălan Înşiră ăâî")
+                                       << QStringLiteral("Mandruloc Balan Insira aai");
+    QTest::newRow("Târgu Mureş") << QStringLiteral("Târgu Mureş") << QStringLiteral("Targu Mures");
+    QTest::newRow("letters without a decomposition")
+        << QStringLiteral("Łukasz Đorđe Straße") << QStringLiteral("Lukasz Dorde Strasse");
+    QTest::newRow("signs stay") << QStringLiteral("a, b \"c\" 1/2 €") << QStringLiteral("a, b \"c\" 1/2 €");
+}
+
+void TestTextOps::transliterate()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(TextOps::transliterate(in), out);
+}
+
+void TestTextOps::baseInitial_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initial");
+    QTest::newRow("plain") << QStringLiteral("POPESCU ION") << QStringLiteral("P");
+    QTest::newRow("Ş") << QStringLiteral("ŞERBAN") << QStringLiteral("S");
+    QTest::newRow("Ș small") << QStringLiteral("ștefan") << QStringLiteral("S");
+    QTest::newRow("Ţ") << QStringLiteral("ŢURCANU") << QStringLiteral("T");
+    QTest::newRow("Ă") << QStringLiteral("ĂLBU") << QStringLiteral("A");
+    QTest::newRow("Â") << QStringLiteral("ÂRVINTE") << QStringLiteral("A");
+    QTest::newRow("Î after blanks") << QStringLiteral("  ÎNCEU") << QStringLiteral("I");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestTextOps::baseInitial()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initial);
+    const QChar c = TextOps::baseInitial(name);
+    QCOMPARE(c.isNull() ? QString() : QString(c), initial);
 }
 
 QTEST_GUILESS_MAIN(TestTextOps)

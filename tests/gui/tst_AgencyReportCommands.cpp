@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTableWidget>
 
@@ -236,13 +237,17 @@ void TestAgencyReportCommands::gateEndsEveryCommand()
 
 void TestAgencyReportCommands::failureIsTold()
 {
-    // No application in the season: the report says so and opens nothing.
+    // A customised annex 14 that is no workbook: the report says so and opens nothing.
+    QFile bad(QDir(m_f.context->dataFolder()).filePath(QStringLiteral("Anexa14.xlsx")));
+    QVERIFY(bad.open(QIODevice::WriteOnly) && bad.write("not a workbook") > 0);
+    bad.close();
     m_f.dialogs.setNextFolder(picked());
     onModal(QStringLiteral("PerSelect"), [](QDialog* d) { click(d, "BitBtn1"); });
     m_commands->raportAjpis();
     QCOMPARE(m_f.dialogs.messages().size(), 1);
     QCOMPARE(m_f.dialogs.messages()[0].heading, QStringLiteral("Raport AJPIS"));
-    QCOMPARE(m_f.dialogs.messages()[0].text, QStringLiteral("\rNu exista cereri in perioada 11.2024 - 03.2025!"));
+    QVERIFY2(m_f.dialogs.messages()[0].text.contains(QStringLiteral("Anexa14.xlsx")),
+             qPrintable(m_f.dialogs.messages()[0].text));
     QCOMPARE(m_f.dialogs.messages()[0].kind, int(Dialogs::Error));
     QVERIFY(!m_f.dialogs.counterVisible());
     QVERIFY(m_f.dialogs.openedDocuments().isEmpty());

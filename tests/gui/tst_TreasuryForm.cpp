@@ -27,6 +27,7 @@ private Q_SLOTS:
     void cleanup();
     void noAccountChosen();
     void reportOfOneAccount();
+    void secondRunReplacesTheFolder();
     void anpisKeepsFileWhenNotReplaced();
     void anpisAndF2201Written();
 
@@ -105,6 +106,36 @@ void TestTreasuryForm::reportOfOneAccount()
     QCOMPARE(dialogs.openedDocuments(), QStringList{folder});
 }
 
+// A second run into the same folder asks, then leaves only its own files: no annex
+// or payment table of the first run stays beside the new ones.
+void TestTreasuryForm::secondRunReplacesTheFolder()
+{
+    ScriptedDialogs dialogs;
+    const QString picked = m_dir->filePath("again");
+    const QString folder = QDir(picked).filePath("Lemne_Trezorerie");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* earlier : {"023519640_29-01-2026.dbf", "Anexa2_Ajutor_Lemne.xlsx", "Anexa3_Ajutor_Lemne.rtf"}) {
+        QFile f(QDir(folder).filePath(QString::fromLatin1(earlier)));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("earlier") == 7);
+    }
+    dialogs.setNextFolder(picked);
+    dialogs.setNextAnswer(Dialogs::AnswerYes);
+    TreasuryForm form(*m_settings, dialogs, m_clock);
+    whenModal([&](QDialog*) {
+        form.transferDateEdit()->setDate(QDate(2026, 1, 30));
+        form.aidBox()->setChecked(false);
+        onModal(QStringLiteral("TTipStatF"), [&](QDialog*) { form.selectionDialog()->choose(); });
+        form.findChild<QPushButton*>("BitBtn1")->click();
+    });
+    QVERIFY(form.raportTrezorerie(
+        {m_context->dataFolder(), m_context->tempFolder(), ExportFixture::admin(), ExportFixture::Jan2026}));
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY(dialogs.messages().first().text.endsWith(QStringLiteral("\rIl inlocuim?")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             QStringList({"023519640_30-01-2026.dbf", "Anexa2_Supliment_Lemne.xlsx", "Anexa3_Supliment_Lemne.rtf",
+                          "StatTo_023519640_30-01-2026.txt"}));
+}
+
 void TestTreasuryForm::anpisKeepsFileWhenNotReplaced()
 {
     ScriptedDialogs dialogs;
@@ -137,13 +168,28 @@ void TestTreasuryForm::anpisAndF2201Written()
     AgencyExportCommands commands(dialogs, m_clock);
     const AgencyExportSources sources{m_context->dataFolder(), ExportFixture::admin(), ExportFixture::Jan2026};
     QCOMPARE(commands.exportDateAnpisXml(sources), QDir(out).filePath("Date_3519640v2.xml"));
+    dialogs.setNextAnswer(Dialogs::AnswerYes); // the people whose CNP is not correct go as they are
     QCOMPARE(commands.formularulF2201(sources), QDir(out).filePath("F2201_1.xml"));
     QCOMPARE(dialogs.pickerTitles(),
              QStringList({"Alegeti directorul unde punem XML-ul", "Alegeti directorul unde punem Raportul"}));
-    QCOMPARE(dialogs.messages().size(), 2);
+    QCOMPARE(dialogs.messages().size(), 3);
     QCOMPARE(dialogs.messages()[0].text,
              QStringLiteral("\rXML-ul a fost creat: Date_3519640v2.xml\rTrimiteti-l la ANPIS!"));
-    QCOMPARE(dialogs.messages()[1].text, QStringLiteral("\rXML a fost creat!\rIncarcati-l in DuckIntegrator!"));
+    QCOMPARE(dialogs.messages()[1].heading, QStringLiteral("F 2201"));
+    QVERIFY2(dialogs.messages()[1].text.startsWith(QStringLiteral(
+                 "\r4 persoane au CNP-ul gol sau incorect si vor fi scrise asa:\rALBU VASILE (cererea 5): "
+                 "CNP-ul \"1650505020022\" nu este corect\r")),
+             qPrintable(dialogs.messages()[1].text));
+    QVERIFY(dialogs.messages()[1].text.endsWith(QStringLiteral("\rContinuam asa?")));
+    QCOMPARE(dialogs.messages()[1].buttons, int(Dialogs::DaNu));
+    QCOMPARE(dialogs.messages()[2].text, QStringLiteral("\rXML a fost creat!\rIncarcati-l in DuckIntegrator!"));
+
+    // "Nu": nothing written, no folder asked for.
+    QVERIFY(QFile::remove(QDir(out).filePath("F2201_1.xml")));
+    dialogs.setNextAnswer(Dialogs::AnswerNo);
+    QVERIFY(commands.formularulF2201(sources).isEmpty());
+    QCOMPARE(dialogs.pickerTitles().size(), 2);
+    QVERIFY(!QFileInfo::exists(QDir(out).filePath("F2201_1.xml")));
 
     // A month without anyone: said before any folder is asked for.
     const AgencyExportSources empty{m_context->dataFolder(), ExportFixture::admin(), ExportFixture::Jan2026 + 1};

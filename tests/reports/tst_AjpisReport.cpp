@@ -35,6 +35,8 @@ private Q_SLOTS:
     void cumulatedAnnex13TakesEarlierPayment();
     void annex22SumsByAmount();
     void supplierFiles();
+    void annex25InRomanianOrder();
+    void periodWithoutApplications();
     void failures();
     void reducedCsvFields_data();
     void reducedCsvFields();
@@ -44,6 +46,9 @@ private Q_SLOTS:
     void splitName();
     void supplierFolders();
     void eonAndCezLists();
+    void supplierChosenAsWritten_data();
+    void supplierChosenAsWritten();
+    void eonChecksEveryLocalityFirst();
     void supplierChoices();
     void supplierChecks_data();
     void supplierChecks();
@@ -68,6 +73,7 @@ struct Row
     QString statut = QStringLiteral("APROBAT");
     double sumaL = 0, sumaG = 0, sumaE = 0, sumaT = 0;
     QString furnG, furnE, furnT;
+    QString localit = QStringLiteral("Sat");
 };
 
 void addRows(const QString& folder, const QList<Row>& rows)
@@ -85,7 +91,7 @@ void addRows(const QString& folder, const QList<Row>& rows)
              Value::number(r.luna),
              Value::text(r.titular),
              Value::text(r.cnp.isEmpty() ? QStringLiteral("1%1").arg(key, 12, 10, QChar(u'0')) : r.cnp),
-             Value::text(QStringLiteral("Sat")),
+             Value::text(r.localit),
              Value::text(QStringLiteral("Str. %1").arg(key)),
              Value::number(r.membri),
              Value::number(r.venitm),
@@ -428,6 +434,48 @@ void TestAjpisReport::supplierFiles()
              QVariant(QStringLiteral("BRAD DAN")));
 }
 
+// Annex 25 lists its rows as annexes 13 to 17 do: a letter with a mark right after
+// its plain letter (BOGDAN after BĂLAN), not after Z.
+void TestAjpisReport::annex25InRomanianOrder()
+{
+    Fixture f;
+    QList<Row> rows;
+    for (const char* name : {"BOGDAN ION", "ZAHARIA ANA", "BĂLAN DAN", "ŞERBAN EMIL", "SAVU OANA", "TUDOR ION"}) {
+        Row a;
+        a.titular = QString::fromUtf8(name);
+        a.sumaE = 30;
+        a.furnE = QStringLiteral("Electrica");
+        rows << a;
+    }
+    QCOMPARE(f.run(rows, Dec2025, Dec2025), QString());
+    const QString book = f.out() + QStringLiteral("/Anexa25_Electrica.xlsx");
+    QStringList names;
+    for (int row = 12; row < 12 + rows.size(); ++row)
+        names << cellOf(book, 1, row, 2).toString();
+    QCOMPARE(names, QStringList({"BĂLAN DAN", "BOGDAN ION", "SAVU OANA", "ŞERBAN EMIL", "TUDOR ION", "ZAHARIA ANA"}));
+}
+
+// A period in which nobody applied still gives the annexes the agency expects, each
+// with one blank row, and those of the month in work with its applications.
+void TestAjpisReport::periodWithoutApplications()
+{
+    Fixture f;
+    Row r; // of the month in work, December, outside the period
+    r.titular = QStringLiteral("POP ION");
+    r.luni = 4;
+    r.cuantum = 320;
+    r.total = 1280;
+    QCOMPARE(f.run({r}, Jan2026, Jan2026 + 1), QString());
+    QStringList files = QDir(f.out()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, QStringList({"Anexa13_21.xlsx", "Anexa13_Cumulat.xlsx", "Anexa14.xlsx", "Anexa15.xlsx",
+                                 "Anexa16.xlsx", "Anexa17.xlsx", "Anexa22.xlsx"}));
+    const QString annex13 = f.out() + QStringLiteral("/Anexa13_21.xlsx");
+    QCOMPARE(cellOf(annex13, 2, 12, 2), QVariant(QString()));
+    QCOMPARE(cellOf(annex13, 6, 7, 5), QVariant(0.0));
+    QCOMPARE(cellOf(f.out() + QStringLiteral("/Anexa17.xlsx"), 1, 12, 2), QVariant(QString()));
+    QCOMPARE(cellOf(f.out() + QStringLiteral("/Anexa13_Cumulat.xlsx"), 1, 12, 2), QVariant(QStringLiteral("POP ION")));
+}
+
 void TestAjpisReport::failures()
 {
     Row r;
@@ -435,10 +483,6 @@ void TestAjpisReport::failures()
     r.luni = 4;
     r.cuantum = 320;
     r.total = 1280;
-    {
-        Fixture f;
-        QCOMPARE(f.run({r}, Jan2026, Jan2026), QStringLiteral("\rNu exista cereri in perioada 01.2026 - 01.2026!"));
-    }
     {
         // A customised annex 14 that is no workbook: the annexes before it stay.
         Fixture f;
@@ -469,7 +513,12 @@ void TestAjpisReport::reducedCsvFields_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("comma and quote become blanks") << "field" << QVariant("Pop, Ion \"Nelu\"") << "POP ION NELU";
-    QTest::newRow("diacritics and slash") << "field" << QVariant(u"Str. Şcolii 3/A"_qs) << "STR. COLII 3 A";
+    // Letters with marks keep their letter, whichever form of Ş or Ţ was typed.
+    QTest::newRow("diacritics and slash") << "field" << QVariant(u"Str. Şcolii 3/A"_qs) << "STR. SCOLII 3 A";
+    QTest::newRow("Ş with cedilla") << "field" << QVariant(u"ANGHEL ŞTEFAN"_qs) << "ANGHEL STEFAN";
+    QTest::newRow("small letters and comma below")
+        << "field" << QVariant(u"Mândruloc, str. Ţarinii, Țuțora, Ștei, Bălan, Însurăţei"_qs)
+        << "MANDRULOC STR. TARINII TUTORA STEI BALAN INSURATEI";
     QTest::newRow("income on 200") << "income" << QVariant(200.0) << "200";
     QTest::newRow("income 200 and a half") << "income" << QVariant(200.5) << "201";
     QTest::newRow("income one hundredth above") << "income" << QVariant(200.01) << "200";
@@ -494,7 +543,11 @@ void TestAjpisReport::reducedCsvFields()
 void TestAjpisReport::reducedNames()
 {
     QCOMPARE(ReducedAjpisReport::fileBase("13", u"Sânta Mare-Nouă"_qs, 11, "2025"),
-             QStringLiteral("ANEXA_13_SNTAMARENOU_NOIEMBRIE_2025"));
+             QStringLiteral("ANEXA_13_SANTAMARENOUA_NOIEMBRIE_2025"));
+    QCOMPARE(ReducedAjpisReport::fileBase("15", u"Târgu Mureş"_qs, 1, "2026"),
+             QStringLiteral("ANEXA_15_TARGUMURES_IANUARIE_2026"));
+    QCOMPARE(ReducedAjpisReport::fileBase("14", u"Țăndărei"_qs, 2, "2026"),
+             QStringLiteral("ANEXA_14_TANDAREI_FEBRUARIE_2026"));
     QCOMPARE(ReducedAjpisReport::csvFolderName(u"Sânta Mare"_qs, 1, "2026"),
              u"Sânta Mare AJUTOARE INCALZIRE IANUARIE 2026"_qs);
     // A name that would reach another folder stays one folder name.
@@ -667,6 +720,76 @@ void TestAjpisReport::eonAndCezLists()
         QCOMPARE(cellOf(file, 1, 2, 15), QVariant(30.0));
         QCOMPARE(cellOf(file, 1, 2, 17), QVariant("3519402"));
     }
+}
+
+void TestAjpisReport::supplierChosenAsWritten_data()
+{
+    QTest::addColumn<bool>("cez");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("E-ON: in capitals, comma below") << false << u"CEZ VANZARE ȘTEI"_qs << true;
+    QTest::newRow("CEZ: in capitals, comma below") << true << u"CEZ VANZARE ȘTEI"_qs << true;
+    QTest::newRow("CEZ: small letters, blanks around") << true << u"  cez vanzare ştei "_qs << true;
+    QTest::newRow("E-ON: part of the name") << false << "CEZ VANZARE" << false;
+    QTest::newRow("CEZ: part of the name") << true << "CEZ VANZARE" << false;
+}
+
+// The supplier chosen is found however its letters are written; one without
+// beneficiaries in the month is said so, and no list is written.
+void TestAjpisReport::supplierChosenAsWritten()
+{
+    QFETCH(bool, cez);
+    QFETCH(QString, chosen);
+    QFETCH(bool, found);
+    Row a;
+    a.titular = QStringLiteral("POPESCU ION");
+    a.sumaE = 30;
+    a.furnE = u"CEZ Vanzare Ştei"_qs;
+    Row b = a;
+    b.titular = QStringLiteral("ALB ANA");
+    b.furnE = QStringLiteral("Electrica");
+    SupplierReportRequest r;
+    r.layout = cez ? SupplierReportRequest::Layout::Cez : SupplierReportRequest::Layout::Eon;
+    r.supplier = chosen;
+    r.siruta = "9262";
+    r.postalCodes.insert("Sat", "317235");
+    Fixture f;
+    const Result<QStringList> done = runSuppliers(f, {a, b}, r);
+    if (!found) {
+        QVERIFY(!done.ok());
+        QCOMPARE(done.error(), QStringLiteral("\rFurnizorul CEZ VANZARE nu are beneficiari in luna 12.2025!"));
+        QCOMPARE(QDir(f.out()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    QVERIFY2(done.ok(), done.ok() ? "" : qPrintable(done.error()));
+    const QString file = f.out() + (cez ? "/S_EE_02_9262_12_2025.xlsx" : "/Suplimente_Electrica.xlsx");
+    QCOMPARE(cellOf(file, 1, 2, cez ? 2 : 11), QVariant(cez ? "POPESCU ION" : "POPESCU"));
+    QCOMPARE(cellOf(file, 1, 3, 2), QVariant(QString()));
+}
+
+// A locality without a postal code in either list stops the E-ON run before any
+// list is written, the electricity one included.
+void TestAjpisReport::eonChecksEveryLocalityFirst()
+{
+    Row power;
+    power.titular = QStringLiteral("POPESCU");
+    power.sumaE = 30;
+    power.furnE = QStringLiteral("E-ON");
+    Row gas = power;
+    gas.titular = QStringLiteral("ALB");
+    gas.sumaE = 0;
+    gas.sumaG = 20;
+    gas.furnG = QStringLiteral("E-ON");
+    gas.localit = QStringLiteral("Catun");
+    SupplierReportRequest r;
+    r.layout = SupplierReportRequest::Layout::Eon;
+    r.supplier = QStringLiteral("E-ON");
+    r.postalCodes.insert("Sat", "317235");
+    Fixture f;
+    const Result<QStringList> done = runSuppliers(f, {power, gas}, r);
+    QVERIFY(!done.ok());
+    QCOMPARE(done.error(), QStringLiteral("\rNu ati scris Codul postal pentru localitatea Catun!"));
+    QCOMPARE(QDir(f.out()).entryList(QDir::Files), QStringList());
 }
 
 void TestAjpisReport::supplierChoices()

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void applicationWithoutMembers();
     void failures_data();
     void failures();
+    void controlCharacterNamed_data();
+    void controlCharacterNamed();
 
 private:
     AnpisRequest request() const;
@@ -122,6 +124,42 @@ void TestAnpisExport::failures()
     // The file of an earlier export stays as it was.
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+}
+
+void TestAnpisExport::controlCharacterNamed_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("holder's name") << QStringLiteral("UPDATE \"Cereri.dbf\" SET TITULAR=? WHERE NRCRT=2")
+                                   << QStringLiteral("ALBU\aVASILE")
+                                   << QStringLiteral("\rCererea nr. 3 (ALBU?VASILE): campul TITULAR are");
+    QTest::newRow("address") << QStringLiteral("UPDATE \"Cereri.dbf\" SET ADRESA=? WHERE NRCRT=2")
+                             << QStringLiteral("Str. Mare\x01")
+                             << QStringLiteral("\rCererea nr. 3 (ALBU VASILE): campul ADRESA are");
+    QTest::newRow("member's name") << QStringLiteral("UPDATE \"Oameni.dbf\" SET TITULAR=? WHERE NROM=3")
+                                   << QStringLiteral("POPESCU\x1b"
+                                                     "ANA")
+                                   << QStringLiteral("\rCererea nr. 5 (POPESCU ION): numele membrului POPESCU?ANA are");
+}
+
+// A text the file cannot carry stops the export with the application and the field
+// to correct, and no file is left.
+void TestAnpisExport::controlCharacterNamed()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, value);
+    QFETCH(QString, named);
+    QTemporaryDir data;
+    ExportFixture::make(data.path());
+    const Result<qint64> changed = SqlEngine(data.path()).execute(statement, {Value::text(value)});
+    QVERIFY2(changed && changed.value() == 1, changed ? "no row" : qPrintable(changed.error()));
+    AnpisRequest r = request();
+    r.dataFolder = data.path();
+    const Status st = AnpisExport::write(r, data.filePath(QStringLiteral("Date_3519640v2.xml")));
+    QVERIFY(!st.ok());
+    QVERIFY2(st.error().startsWith(QStringLiteral("\rXML-ul nu a putut fi scris!") + named), qPrintable(st.error()));
+    QVERIFY(!QFileInfo::exists(data.filePath(QStringLiteral("Date_3519640v2.xml"))));
 }
 
 QTEST_GUILESS_MAIN(TestAnpisExport)

@@ -33,7 +33,9 @@ void TestApplicationSelection::initTestCase()
                         QStringLiteral("LOCALIT CHAR(30)")},
                        {row(3, "ANDREI ION", "BRAN"), row(3, "BOGDAN ANA", "RUCAR"), row(3, "MUNTEANU ION", "BRAN"),
                         row(3, "VASILESCU DAN", "BRAN"), row(3, "ZAMFIR ELENA", "RUCAR"), row(3, "MAN ION", "BRAN"),
-                        row(4, "CRISTEA ION", "MOIECIU"), row(3, "ŞERBAN IOANA", "BRAN")});
+                        row(4, "CRISTEA ION", "MOIECIU"), row(3, "ŞERBAN IOANA", "BRAN"),
+                        row(3, "ŢURCANU VASILE", "RUCAR"), row(3, "ĂLBUŢ MIHAI", "BRAN"), row(3, "ÎNCEU DAN", "BRAN"),
+                        row(3, "ştefan ana", "BRAN"), row(3, "STAN ION", "BRAN"), row(3, "TOMA ION", "BRAN")});
 }
 
 void TestApplicationSelection::select_data()
@@ -43,17 +45,29 @@ void TestApplicationSelection::select_data()
     QTest::addColumn<QStringList>("holders");
 
     const QString all = ApplicationSelection::allLocalities();
-    QTest::newRow("everyone") << all << "AZ"
-                              << QStringList{"ANDREI ION",   "BOGDAN ANA",    "MAN ION",     "MUNTEANU ION",
-                                             "ŞERBAN IOANA", "VASILESCU DAN", "ZAMFIR ELENA"};
+    const QStringList everyone{"ANDREI ION",    "ĂLBUŢ MIHAI",  "BOGDAN ANA",   "ÎNCEU DAN", "MAN ION",
+                               "MUNTEANU ION",  "STAN ION",     "ŞERBAN IOANA", "TOMA ION",  "ŢURCANU VASILE",
+                               "VASILESCU DAN", "ZAMFIR ELENA", "ştefan ana"};
+    QTest::newRow("everyone") << all << "AZ" << everyone;
     QTest::newRow("one locality") << "RUCAR"
-                                  << "AZ" << QStringList{"BOGDAN ANA", "ZAMFIR ELENA"};
+                                  << "AZ" << QStringList{"BOGDAN ANA", "ŢURCANU VASILE", "ZAMFIR ELENA"};
     // The last letter takes every name beginning with it, however long.
-    QTest::newRow("B to M") << all << "BM" << QStringList{"BOGDAN ANA", "MAN ION", "MUNTEANU ION"};
+    QTest::newRow("B to M") << all << "BM" << QStringList{"BOGDAN ANA", "ÎNCEU DAN", "MAN ION", "MUNTEANU ION"};
     QTest::newRow("one letter") << "BRAN"
                                 << "MM" << QStringList{"MAN ION", "MUNTEANU ION"};
-    // Ş sorts after every S name, so only a range past S takes it.
-    QTest::newRow("R to T takes Ş") << all << "RT" << QStringList{"ŞERBAN IOANA"};
+    // A name belongs to its letter without the mark, in either letter case, so that
+    // two ranges that meet take every name once.
+    QTest::newRow("A to S") << all << "AS"
+                            << QStringList{"ANDREI ION",   "ĂLBUŢ MIHAI", "BOGDAN ANA",   "ÎNCEU DAN", "MAN ION",
+                                           "MUNTEANU ION", "STAN ION",    "ŞERBAN IOANA", "ştefan ana"};
+    QTest::newRow("T to Z") << all << "TZ"
+                            << QStringList{"TOMA ION", "ŢURCANU VASILE", "VASILESCU DAN", "ZAMFIR ELENA"};
+    QTest::newRow("A to T") << all << "AT" << QStringList{"ANDREI ION", "ĂLBUŢ MIHAI",    "BOGDAN ANA", "ÎNCEU DAN",
+                                                          "MAN ION",    "MUNTEANU ION",   "STAN ION",   "ŞERBAN IOANA",
+                                                          "TOMA ION",   "ŢURCANU VASILE", "ştefan ana"};
+    QTest::newRow("S alone takes Ş") << all << "SS" << QStringList{"STAN ION", "ŞERBAN IOANA", "ştefan ana"};
+    QTest::newRow("A takes Ă, I takes Î")
+        << all << "AI" << QStringList{"ANDREI ION", "ĂLBUŢ MIHAI", "BOGDAN ANA", "ÎNCEU DAN"};
     QTest::newRow("up to V leaves Z out") << all << "VV" << QStringList{"VASILESCU DAN"};
     QTest::newRow("locality not in the month") << "MOIECIU"
                                                << "AZ" << QStringList{};

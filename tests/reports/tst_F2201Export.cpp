@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 // The tax authority's form F2201 of the January 2026 fixture: who is written, the
 // file split and the request numbers.
@@ -22,6 +23,9 @@ private Q_SLOTS:
     void fileSplit();
     void adultsOnly_data();
     void adultsOnly();
+    void schemaLocationIsAFileUri();
+    void cnpWarning_data();
+    void cnpWarning();
 };
 
 namespace {
@@ -61,7 +65,7 @@ void TestF2201Export::goldenFile()
     const QString path = QDir(out.path()).filePath(QStringLiteral("F2201_1.xml"));
     QCOMPARE(written.value(), QStringList{path});
     QByteArray xml = fileBytes(path);
-    xml.replace("file:/" + out.path().toUtf8() + "/", "file:/OUT/");
+    xml.replace("file://" + out.path().toUtf8() + "/", "file:///OUT/");
     QCOMPARE(QString::fromUtf8(xml), QString::fromUtf8(ExportFixture::golden(QStringLiteral("F2201_1.xml"))));
     if (!ExportFixture::hasXmllint())
         QSKIP("xmllint is not installed (scripts/setup installs libxml2-utils)");
@@ -138,6 +142,57 @@ void TestF2201Export::adultsOnly()
         F2201Export::write(request(out.path()), {{QStringLiteral("POP ANA"), cnp, 4, QDate(2026, 1, 8)}}, clock);
     QVERIFY2(files.ok(), qPrintable(files.error()));
     QCOMPARE(fileBytes(files.value().first()).contains(("cif=\"" + cnp + "\"").toUtf8()), written);
+}
+
+// The schema beside the files, as a URI a validator can open: no host taken from
+// the path's first folder, blanks escaped.
+void TestF2201Export::schemaLocationIsAFileUri()
+{
+    QTemporaryDir root;
+    const QString out = root.filePath(QStringLiteral("Rapoarte ANAF"));
+    QVERIFY(QDir().mkpath(out));
+    const FixedClock clock(Now);
+    const Result<QStringList> files = F2201Export::write(
+        request(out), {{QStringLiteral("POP ANA"), QStringLiteral("2820202020044"), 4, QDate(2026, 1, 8)}}, clock);
+    QVERIFY2(files.ok(), qPrintable(files.error()));
+    static const QRegularExpression location(QStringLiteral("xsi:schemaLocation=\"mfp:anaf:dgti:primarii:formulare:v1 "
+                                                            "([^\" ]+)\""));
+    const QRegularExpressionMatch m = location.match(QString::fromUtf8(fileBytes(files.value().first())));
+    QVERIFY(m.hasMatch());
+    const QUrl uri(m.captured(1), QUrl::StrictMode);
+    QVERIFY2(uri.isValid() && uri.isLocalFile() && uri.host().isEmpty(), qPrintable(m.captured(1)));
+    QCOMPARE(uri.toLocalFile(), QDir(out).filePath(QStringLiteral("F2201_1.xsd")));
+}
+
+void TestF2201Export::cnpWarning_data()
+{
+    QTest::addColumn<QString>("cnp");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("correct") << QStringLiteral("2820202020041") << QString();
+    QTest::newRow("empty") << QString() << QStringLiteral("POP ANA (cererea 4): fara CNP");
+    QTest::newRow("check digit off by one")
+        << QStringLiteral("2820202020042")
+        << QStringLiteral("POP ANA (cererea 4): CNP-ul \"2820202020042\" nu este corect");
+    // A child is not written, so not listed either.
+    QTest::newRow("a child's") << QStringLiteral("6150606020050") << QString();
+    QTest::newRow("twelve digits") << QStringLiteral("282020202004")
+                                   << QStringLiteral("POP ANA (cererea 4): CNP-ul \"282020202004\" nu este corect");
+}
+
+// The people whose CNP the authority will refuse are named before the files are
+// written with them.
+void TestF2201Export::cnpWarning()
+{
+    QFETCH(QString, cnp);
+    QFETCH(QString, line);
+    const QList<F2201Person> people{{QStringLiteral("ION DAN"), QStringLiteral("1800101020012"), 3, QDate(2026, 1, 8)},
+                                    {QStringLiteral("POP ANA"), cnp, 4, QDate(2026, 1, 8)}};
+    const QString text = F2201Export::cnpWarning(people, Now.date());
+    if (line.isEmpty()) {
+        QCOMPARE(text, QString());
+        return;
+    }
+    QCOMPARE(text, QStringLiteral("\r1 persoane au CNP-ul gol sau incorect si vor fi scrise asa:\r") + line);
 }
 
 QTEST_GUILESS_MAIN(TestF2201Export)

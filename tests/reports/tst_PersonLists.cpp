@@ -30,6 +30,7 @@ private Q_SLOTS:
     void riskBasedControlNeedsCounty();
     void workFilesInTemporaryFolder();
     void listsInLibreOffice();
+    void birthDatesInLibreOffice();
 
 private:
     PersonListRequest request(const QString& output) const
@@ -287,6 +288,59 @@ void TestPersonLists::listsInLibreOffice()
     QCOMPARE(checks[6].value(3), QStringLiteral("Str. Morii nr. 2 Cicir JUD ARAD"));
     QCOMPARE(checks[8].value(1), QStringLiteral("POPESCU ION"));
     QCOMPARE(checks[8].value(9).toDouble(), 0.0);
+}
+
+// The template's formulas read the century as the CNP check does (7, 8 and 9 are
+// residents born in the 1900s, 3 and 4 read as 1900s too), and a CNP that gives no
+// date gives no age, never a date carried into the next month.
+void TestPersonLists::birthDatesInLibreOffice()
+{
+    if (LibreOfficeRun::soffice().isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed; scripts/setup installs it");
+    const QString root = m_root.filePath(QStringLiteral("births"));
+    const QString data = QDir(root).filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(Tables::createCereri(QDir(data).filePath(QStringLiteral("Cereri.dbf"))).ok());
+    QVERIFY(Tables::createOameni(QDir(data).filePath(QStringLiteral("Oameni.dbf"))).ok());
+    const SqlEngine sql(data);
+    QVERIFY(sql.execute(QStringLiteral("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, TITULAR, STATUT, CUAJUT) VALUES "
+                                       "(1, ?, \"POP ANA\", \"APROBAT\", \"X\")"),
+                        {Value::number(Jan2026)})
+                .ok());
+    const QList<std::pair<QString, QDate>> cnps{
+        {"7800101020011", QDate(1980, 1, 1)},
+        {"8991231020011", QDate(1999, 12, 31)},
+        {"9050615020011", QDate(1905, 6, 15)},
+        {"3800101020011", QDate(1980, 1, 1)},
+        {"5120229020011", QDate(2012, 2, 29)},
+        {"6100101020011", QDate(2010, 1, 1)},
+        {"1801301020011", QDate()},
+        {"2800230020011", QDate()},
+        {"1800100020011", QDate()},
+        {"12345", QDate()},
+        {"", QDate()},
+    };
+    for (int i = 0; i < cnps.size(); ++i)
+        QVERIFY(sql.execute(QStringLiteral("INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP) VALUES (?, 1, "
+                                           "\"POP ANA\", ?)"),
+                            {Value::number(i + 1), Value::text(cnps[i].first)})
+                    .ok());
+    const QString book = QDir(root).filePath(QStringLiteral("ListaPers.xlsx"));
+    const Result<QString> made = PersonList::run({data, m_temp, Jan2026, book});
+    QVERIFY2(made.ok(), qPrintable(made.error()));
+    const QString csv = QDir(root).filePath(QStringLiteral("csv"));
+    QVERIFY(LibreOfficeRun::convert({book}, LibreOfficeRun::Csv, csv, QDir(root).filePath(QStringLiteral("profile"))));
+    const QList<QStringList> list = readCsvRows(QDir(csv).filePath(QStringLiteral("ListaPers-ListaPers.csv")));
+    QVERIFY(list.size() >= 5 + cnps.size());
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < cnps.size(); ++i) {
+        const QStringList& row = list[5 + i];
+        const QDate born = cnps[i].second;
+        QCOMPARE(row.value(2), cnps[i].first);
+        QCOMPARE(row.value(6), born.isValid() ? born.toString(QStringLiteral("MM/dd/yyyy")) : QString());
+        QCOMPARE(row.value(5),
+                 born.isValid() ? QString::number(int(std::floor(born.daysTo(today) / 365.25))) : QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPersonLists)

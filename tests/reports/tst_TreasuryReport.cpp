@@ -24,6 +24,7 @@ private Q_SLOTS:
     void annexes();
     void onlyTheSupplement();
     void selection();
+    void namesOutsideTheCodePage();
     void badInput_data();
     void badInput();
 
@@ -239,6 +240,8 @@ void TestTreasuryReport::annexes()
         document.contains("Supliment combustibili solizi/petrolieri - Legea nr.226/2021, art. 25 alin.(1) lit.d)  cod "
                           "074"));
     QVERIFY(document.contains("JUDETUL 2 ARAD"));
+    // The UAT's type and name as the clerk wrote them, not in capitals.
+    QVERIFY(document.contains("Unitatea administrativ-teritoriala: 3519640 Comuna Vladimirescu\\par"));
     QVERIFY(document.contains("/ data 30.01.2026"));
 }
 
@@ -273,6 +276,27 @@ void TestTreasuryReport::selection()
     const QByteArray table = fileBytes(QDir(r.out).filePath(QStringLiteral("023519640_30-01-2026.dbf")));
     QCOMPARE(table.size(), 584 + 117 + 1);
     QCOMPARE(table.mid(584 + 29, 11), QByteArray("ALBU VASILE"));
+}
+
+// The payment file's code page lacks Ł, Ş, Ţ: they go in as their plain letters, the
+// letters it has stay, and nothing becomes "?".
+void TestTreasuryReport::namesOutsideTheCodePage()
+{
+    Run r;
+    TreasuryRequest q;
+    q.accounts = {QStringLiteral("073")};
+    run(r, q, [](const QString& data) {
+        QVERIFY(SqlEngine(data)
+                    .execute(QStringLiteral("UPDATE \"Cereri.dbf\" SET TITULAR=? WHERE TITULAR=\"ALBU VASILE\""),
+                             {Value::text(QStringLiteral("Łukasz Wróbel Ştefan Ţurcanu"))})
+                    .ok());
+    });
+    QVERIFY2(r.written.ok(), qPrintable(r.written.error()));
+    const QByteArray table = fileBytes(QDir(r.out).filePath(QStringLiteral("023519640_30-01-2026.dbf")));
+    QVERIFY2(table.contains("Lukasz Wr\xf3"
+                            "bel Stefan Turcanu"),
+             table.mid(584).constData());
+    QVERIFY(!table.mid(584).contains('?'));
 }
 
 void TestTreasuryReport::badInput_data()

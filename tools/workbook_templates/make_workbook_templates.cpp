@@ -932,9 +932,15 @@ void listaPers(const std::string& dir)
                {"#CNP", b.code},
                {"#VENIT", b.money},
                {"#CALITATE", b.text},
-               {"=IFERROR(INT((TODAY()-G6)/365.25),\"\")", b.integer},
-               {"=IFERROR(DATE(IF(VALUE(MID(C6,1,1))<3,1900,2000)+VALUE(MID(C6,2,2)),VALUE(MID(C6,4,2)),"
-                "VALUE(MID(C6,6,2))),\"\")",
+               {"=IFERROR(IF(G6=\"\",\"\",INT((TODAY()-G6)/365.25)),\"\")", b.integer},
+               // The century as the CNP check reads it: 5 and 6 in the 2000s, every other
+               // first digit in the 1900s. A month or day that makes no date (DATE would
+               // carry it into the next month or year) leaves the date, and so the age, empty.
+               {"=IFERROR(IF(AND(VALUE(MID(C6,4,2))>=1,VALUE(MID(C6,4,2))<=12,VALUE(MID(C6,6,2))>=1,"
+                "VALUE(MID(C6,6,2))<=DAY(DATE(IF(OR(MID(C6,1,1)=\"5\",MID(C6,1,1)=\"6\"),2000,1900)"
+                "+VALUE(MID(C6,2,2)),VALUE(MID(C6,4,2))+1,0))),"
+                "DATE(IF(OR(MID(C6,1,1)=\"5\",MID(C6,1,1)=\"6\"),2000,1900)+VALUE(MID(C6,2,2)),"
+                "VALUE(MID(C6,4,2)),VALUE(MID(C6,6,2))),\"\"),\"\")",
                 b.date}});
     page(ws, false, 5, 5, "A1:G6");
 }

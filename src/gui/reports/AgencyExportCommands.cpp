@@ -1,5 +1,6 @@
 #include "gui/reports/AgencyExportCommands.h"
 
+#include "core/Clock.h"
 #include "gui/widgets/Dialogs.h"
 #include "reports/AnpisExport.h"
 #include "reports/F2201Export.h"
@@ -52,6 +53,14 @@ QString AgencyExportCommands::formularulF2201(const AgencyExportSources& s)
                         Dialogs::OK, Dialogs::Error);
         return QString();
     }
+    // The authority gets the people as the tables hold them; the clerk sees first
+    // whose CNP it will refuse and may correct the applications instead.
+    if (const QString wrong = F2201Export::cnpWarning(people.value(), m_clock.today());
+        !wrong.isEmpty()
+        && m_dialogs.mesaj(QStringLiteral("F 2201"), wrong + QStringLiteral("\rContinuam asa?"), Dialogs::DaNu,
+                           Dialogs::Question)
+               != Dialogs::AnswerYes)
+        return QString();
     const std::optional<QString> folder =
         m_dialogs.browseFolder(QStringLiteral("Alegeti directorul unde punem Raportul"), QString());
     if (!folder)
