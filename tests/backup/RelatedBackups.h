@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QList>
 #include <QTemporaryDir>
 
@@ -67,8 +69,10 @@ inline bool table(const QString& path, const QList<DbfField>& fields, const QLis
     return t && (rows.isEmpty() || t.value()->appendMany(rows));
 }
 
-// Minimum-income backup. `skip` leaves a table out ("Oameni.dbf").
-inline bool writeVmg(const QString& archive, const QList<File>& files, const QString& skip = {})
+// Minimum-income backup. `skip` leaves a table out ("Oameni.dbf"); `extra` adds
+// files of those names and bytes, as a program that is not ours may pack them.
+inline bool writeVmg(const QString& archive, const QList<File>& files, const QString& skip = {},
+                     const QMap<QString, QByteArray>& extra = {})
 {
     QTemporaryDir dir;
     QList<QList<Value>> cereri, oameni;
@@ -105,7 +109,14 @@ inline bool writeVmg(const QString& archive, const QList<File>& files, const QSt
                    num("CUANTUMP", 10, 2), num("CUANTUMA", 10, 2), num("RUDACOD", 2)},
                   oameni))
         return false;
-    return ArchiveWriter::archiveFolder(dir.path(), archive).ok();
+    QList<ArchiveWriter::Source> sources = ArchiveWriter::dataFolderSources(dir.path());
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        QFile f(dir.filePath(it.key()));
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
+            return false;
+        sources.append({f.fileName(), it.key(), false});
+    }
+    return ArchiveWriter::write(sources, archive).ok();
 }
 
 // Family-allowance backup: members belong to investigations of a file.

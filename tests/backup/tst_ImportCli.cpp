@@ -1,4 +1,5 @@
 #include "../support/CliRun.h"
+#include "../support/CraftedJournal.h"
 #include "RelatedBackups.h"
 
 #include "store/Tables.h"
@@ -13,6 +14,7 @@ class TestImportCli : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void importsIntoMonth();
+    void journalInBackupIsLeftOut();
     void wrongUsage_data();
     void wrongUsage();
 
@@ -54,6 +56,44 @@ void TestImportCli::importsIntoMonth()
     r = cli({"import", "vmg", "--data", data, "--month", "11.2024", backup});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.startsWith("Baza de date nu contine nicio cerere activa!"), qPrintable(r.err));
+}
+
+// A backup that carries a journal naming a file elsewhere: neither the journal nor
+// the lock file is unpacked, so nothing rolls that file "back".
+void TestImportCli::journalInBackupIsLeftOut()
+{
+    QTemporaryDir temp;
+    const QString data = temp.filePath("Data");
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(Tables::createCereri(Tables::tablePath(data, "Cereri.dbf")));
+    QVERIFY(Tables::createOameni(Tables::tablePath(data, "Oameni.dbf")));
+    QVERIFY(Tables::createLog(Tables::tablePath(data, "Log.dbf")));
+    const QString victim = temp.filePath("outside.txt");
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("not a table"), qint64(11));
+    }
+    RelatedBackups::File f;
+    f.id = 1;
+    f.state = "APROBATA";
+    f.number = 4;
+    f.date = QDate(2024, 10, 2);
+    f.name = "POPA ION";
+    f.members = 1;
+    f.people = {{"POPA ION", "", 100, 0, 0, 1}};
+    const QString backup = temp.filePath("vmg.416");
+    QVERIFY(RelatedBackups::writeVmg(
+        backup, {f}, {},
+        {{"Focarix.jrn", CraftedJournal::bytes({{0, 2, victim.toUtf8()}}, {{0, 0, "XX"}})}, {"Focarix.lck", "held"}}));
+
+    const Run r = cli({"import", "vmg", "--data", data, "--month", "11.2024", backup});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.startsWith("Cereri importate: 1\n"), qPrintable(r.out));
+    QFile check(victim);
+    QVERIFY(check.open(QIODevice::ReadOnly));
+    QCOMPARE(check.readAll(), QByteArray("not a table"));
+    QVERIFY2(r.out.contains("Focarix.jrn, Focarix.lck"), qPrintable(r.out));
 }
 
 void TestImportCli::wrongUsage_data()
