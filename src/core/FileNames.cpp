@@ -60,8 +60,7 @@ Status FileNames::checkBareName(const QString& name)
 
 bool FileNames::isFolderState(const QString& name)
 {
-    return name.compare(JournalFile, Qt::CaseInsensitive) == 0
-           || name.compare(TableLockFile, Qt::CaseInsensitive) == 0
+    return name.compare(JournalFile, Qt::CaseInsensitive) == 0 || name.compare(TableLockFile, Qt::CaseInsensitive) == 0
            || name.endsWith(QLatin1String(".lck"), Qt::CaseInsensitive) // the settings files' locks
            || (name.startsWith(QLatin1String(".~lock.")) && name.endsWith(u'#'));
 }

@@ -11,8 +11,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QList>
+#include <QMap>
 #include <QTemporaryDir>
 
 namespace RelatedBackups {

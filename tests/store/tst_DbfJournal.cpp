@@ -85,9 +85,9 @@ void TestDbfJournal::journalNamingElsewhereIsLeftAlone()
     const QByteArray tableBytes = fileBytes(m_table);
     const QString journal = QDir(m_data).filePath(DbfJournal::JournalFile);
     // The folder's own table comes first: nothing of the journal may be applied.
-    QVERIFY(CraftedJournal::write(journal,
-                                  {{0, tableBytes.size(), "Cereri.dbf"}, {1, 4, named.replace("%ROOT%", m_root).toUtf8()}},
-                                  {{0, m_recordAt, "JOURNALD"}, {1, 0, "HACKED"}}));
+    QVERIFY(CraftedJournal::write(
+        journal, {{0, tableBytes.size(), "Cereri.dbf"}, {1, 4, named.replace("%ROOT%", m_root).toUtf8()}},
+        {{0, m_recordAt, "JOURNALD"}, {1, 0, "HACKED"}}));
     const QByteArray journalBytes = fileBytes(journal);
 
     const auto opened = DbfTable::open(m_table, DbfTable::Access::Read);

@@ -98,8 +98,7 @@ void BackupForm::loadBackup()
         return;
     hide();
     QStringList leftOut;
-    if (Status s = BackupService::restoreArchive(m_context, *archive, BackupHooks::counter(m_dialogs), &leftOut);
-        !s) {
+    if (Status s = BackupService::restoreArchive(m_context, *archive, BackupHooks::counter(m_dialogs), &leftOut); !s) {
         m_dialogs.mesaj(QStringLiteral("Restaurare date"), s.error(), Dialogs::OK, Dialogs::Error);
         reject();
         return;
