@@ -45,6 +45,8 @@ int archive(const QStringList& args, CliRegistry::Io& io)
     if (action == QLatin1String("list"))
         for (const ArchiveReader::Entry& e : r.value())
             io.out << e.name << '\t' << e.size << '\n';
+    else if (const QStringList left = ArchiveReader::leftOut(r.value()); !left.isEmpty())
+        io.out << ArchiveReader::leftOutNote(left) << '\n';
     return CliRegistry::Done;
 }
 
@@ -88,14 +90,17 @@ int importBackup(const QStringList& args, CliRegistry::Io& io)
     context.useNetworkFolder(QFileInfo(folder).absoluteFilePath());
     context.setOperatorLabel(RuntimeContext::computeOperatorLabel()); // who imported, in the history
     SystemClock clock;
+    QStringList leftOut;
     const Result<int> r = RelatedImport::importBackup(
         context, clock, kind == QLatin1String("vmg") ? RelatedImport::Source::Vmg : RelatedImport::Source::Asf, file,
-        code);
+        code, {}, &leftOut);
     if (!r) {
         io.err << r.error().trimmed().replace(u'\r', u'\n') << '\n';
         return CliRegistry::Failed;
     }
     io.out << "Cereri importate: " << r.value() << '\n';
+    if (!leftOut.isEmpty())
+        io.out << ArchiveReader::leftOutNote(leftOut) << '\n';
     return CliRegistry::Done;
 }
 

@@ -145,8 +145,7 @@ int repair(const QStringList& args, CliRegistry::Io& io)
         io.err << "focarix-cli repair: no table given\n";
         return CliRegistry::WrongUsage;
     }
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name == QLatin1String(".")
-        || name == QLatin1String("..")) {
+    if (!FileNames::checkBareName(name)) {
         io.err << "focarix-cli repair: the table is a file name of the data folder, not a path\n";
         return CliRegistry::WrongUsage;
     }

@@ -1,6 +1,7 @@
 #include "backup/ArchiveReader.h"
 
 #include "backup/EntryName.h"
+#include "core/FileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,6 +212,7 @@ Result<QList<ArchiveReader::Entry>> Reading::run(const QString& partsFolder, con
             return fail(damaged(QStringLiteral("fisierul al %1-lea are %2").arg(i).arg(name.error())));
         ArchiveReader::Entry entry;
         entry.name = name.value();
+        entry.leftOut = FileNames::isFolderState(entry.name);
         qint32 size = 0;
         if (!in.readInt(&size))
             return fail(damaged(QStringLiteral("se termina inaintea dimensiunii fisierului %1").arg(entry.name)));
@@ -219,7 +221,7 @@ Result<QList<ArchiveReader::Entry>> Reading::run(const QString& partsFolder, con
             return fail(damaged(
                 QStringLiteral("dimensiunea fisierului %1 (%2 octeti) nu este posibila").arg(entry.name, QString::number(size))));
         std::unique_ptr<QFile> out;
-        if (!partsFolder.isEmpty()) {
+        if (!partsFolder.isEmpty() && !entry.leftOut) {
             out = std::make_unique<QFile>(QDir(partsFolder).filePath(QString::number(i)));
             if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return R::failure(QStringLiteral("Nu pot scrie fisierul %1 (%2).").arg(entry.name, out->errorString()));
@@ -259,19 +261,44 @@ Result<QList<ArchiveReader::Entry>> ArchiveReader::extract(const QString& archiv
         return read;
     const QList<Entry>& entries = read.value();
     // A folder in the way would stop the renames half way: found before the first.
+    QStringList targets;
     for (const Entry& e : entries) {
-        const QFileInfo target(QDir(folder).filePath(e.name));
-        if (target.isDir() && !target.isSymLink())
+        const Result<QString> to = bareNameIn(QDir(folder), e.name);
+        if (!to)
+            return R::failure(QStringLiteral("Nu pot scrie fisierul %1: %2.").arg(e.name, to.error()));
+        targets.append(to.value());
+        const QFileInfo target(to.value());
+        if (!e.leftOut && target.isDir() && !target.isSymLink())
             return R::failure(QStringLiteral("Nu pot scrie fisierul %1 in %2: acolo este un director.")
                                   .arg(e.name, QDir::toNativeSeparators(folder)));
     }
     for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].leftOut)
+            continue;
         const QString from = QDir(parts.path()).filePath(QString::number(i + 1));
-        const QString to = QDir(folder).filePath(entries[i].name);
+        const QString& to = targets[i];
         // rename() replaces a file of that name in one step.
         if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
             return R::failure(QStringLiteral("Nu pot scrie fisierul %1 in %2.")
                                   .arg(entries[i].name, QDir::toNativeSeparators(folder)));
     }
     return read;
+}
+
+QStringList ArchiveReader::leftOut(const QList<Entry>& entries)
+{
+    QStringList names;
+    for (const Entry& e : entries)
+        if (e.leftOut && !names.contains(e.name, Qt::CaseInsensitive))
+            names.append(e.name);
+    return names;
+}
+
+QString ArchiveReader::leftOutNote(const QStringList& names)
+{
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("Nu am preluat din arhiva %1: jurnalul si fisierele de blocare tin doar de dosarul "
+                          "in care au fost facute.")
+        .arg(names.join(QStringLiteral(", ")));
 }

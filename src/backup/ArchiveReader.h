@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Reads ".FCX" archives (and the related programs' backups, which share the
 // format): a count, then for each file its name length, name (Windows-1250), size
@@ -25,14 +26,22 @@ public:
         qint64 size = 0;       // uncompressed bytes
         qint64 dataOffset = 0; // where its zlib stream starts in the archive
         qint64 dataLength = 0; // the stream's length, header and trailer included
+        // A journal or a lock file (FileNames::isFolderState): read and checked with
+        // the rest, never unpacked.
+        bool leftOut = false;
     };
 
     // Reads and checks the whole archive, writing nothing.
     static Result<QList<Entry>> list(const QString& archive);
 
-    // Unpacks every file into `folder` (created when missing), replacing files of
-    // the same name, only once the whole archive has been found sound: a refused
-    // archive leaves the folder as it was. Returns the entries.
+    // Unpacks every file but those left out into `folder` (created when missing),
+    // replacing files of the same name, only once the whole archive has been found
+    // sound: a refused archive leaves the folder as it was. Returns the entries.
     static Result<QList<Entry>> extract(const QString& archive, const QString& folder,
                                         const BackupProgress& progress = {});
+
+    // The names of the entries left out, once each.
+    static QStringList leftOut(const QList<Entry>& entries);
+    // The sentence that tells the user which files were not taken; empty for none.
+    static QString leftOutNote(const QStringList& names);
 };

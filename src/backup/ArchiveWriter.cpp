@@ -2,7 +2,9 @@
 
 #include "backup/EntryName.h"
 #include "core/FileLock.h"
+#include "core/FileNames.h"
 #include "core/TextCodec.h"
+#include "store/dbf/DbfJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,7 +205,8 @@ QList<ArchiveWriter::Source> ArchiveWriter::dataFolderSources(const QString& fol
     const QFileInfoList files =
         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& fi : files) {
-        if (fi.size() <= 0 || fi.suffix().compare(QLatin1String("mdx"), Qt::CaseInsensitive) == 0)
+        if (fi.size() <= 0 || fi.suffix().compare(QLatin1String("mdx"), Qt::CaseInsensitive) == 0
+            || FileNames::isFolderState(fi.fileName()))
             continue;
         sources.append({fi.absoluteFilePath(), fi.fileName(),
                         fi.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0});
@@ -235,6 +238,11 @@ Status ArchiveWriter::write(const QList<Source>& sources, const QString& target,
 
 Status ArchiveWriter::archiveFolder(const QString& folder, const QString& target, const BackupProgress& progress)
 {
+    // The journal stays out of the archive, so the tables go in only once an
+    // interrupted operation has been rolled back from it.
+    if (DbfJournal::probe(folder) == DbfJournal::State::Hot)
+        if (Status s = DbfJournal::recover(folder); !s)
+            return s;
     const QList<Source> sources = dataFolderSources(folder);
     if (sources.isEmpty())
         return Status::failure(

@@ -22,7 +22,8 @@ public:
     };
 
     // The files of a data folder that go into its archive: the regular files directly
-    // in it whose size is above 0, without the index files (.mdx), by name. The
+    // in it whose size is above 0, without the index files (.mdx), the journal and the
+    // lock files (FileNames::isFolderState), by name. The
     // tables (.DBF in any case) are stored with their index flag cleared, so that a
     // restored table opens without an index file.
     static QList<Source> dataFolderSources(const QString& folder);
@@ -31,6 +32,7 @@ public:
     // as no writer has it half way. The counter shows the file being written.
     static Status write(const QList<Source>& sources, const QString& target, const BackupProgress& progress = {});
 
-    // The archive of a data folder; fails, writing nothing, when it has no file to save.
+    // The archive of a data folder, after rolling back an operation that a process
+    // left half done there; fails, writing nothing, when it has no file to save.
     static Status archiveFolder(const QString& folder, const QString& target, const BackupProgress& progress = {});
 };

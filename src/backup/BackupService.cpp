@@ -108,7 +108,7 @@ QString BackupService::previousDataFolder(const RuntimeContext& context)
 }
 
 Status BackupService::restoreArchive(const RuntimeContext& context, const QString& archive,
-                                     const BackupProgress& progress)
+                                     const BackupProgress& progress, QStringList* leftOut)
 {
     const QString failed = QStringLiteral("Restaurare esuata!");
     const QString unpacked = FileOps::tempSubfolder(context.tempFolder(), QStringLiteral("GMT"));
@@ -129,6 +129,8 @@ Status BackupService::restoreArchive(const RuntimeContext& context, const QStrin
     const Result<QList<ArchiveReader::Entry>> read = ArchiveReader::extract(archive, unpacked, progress);
     if (!read)
         return Status::failure(failed + QStringLiteral("\r") + read.error());
+    if (leftOut)
+        *leftOut = ArchiveReader::leftOut(read.value());
     const QStringList incoming = filesOf(unpacked);
     if (incoming.isEmpty())
         return Status::failure(failed + QStringLiteral("\rArhiva %1 nu contine niciun fisier.").arg(native(archive)));

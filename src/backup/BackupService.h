@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class RuntimeContext;
 
@@ -36,9 +37,10 @@ public:
     // Replaces the data folder by the archive's content, all or nothing: the archive
     // is unpacked and checked first, the data folder's files are moved into
     // <program folder>/DataBAK, and the unpacked ones take their place. If any step
-    // fails, the previous files are put back and the data folder is as it was.
+    // fails, the previous files are put back and the data folder is as it was. A
+    // journal or lock file in the archive is not taken: its name goes to `leftOut`.
     static Status restoreArchive(const RuntimeContext& context, const QString& archive,
-                                 const BackupProgress& progress = {});
+                                 const BackupProgress& progress = {}, QStringList* leftOut = nullptr);
 
     // Working in a backup: the archive is unpacked into a fresh working folder under
     // the temporary folder and the context is switched to it. The archive itself is

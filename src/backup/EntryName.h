@@ -16,10 +16,7 @@ public:
 
     // The bare file name of a stored name (Windows-1250). A name with folder parts
     // ("Data\Cereri.dbf") is reduced to its last part; a name that climbs ("..")
-    // or starts at a root or a drive, a device name (CON, NUL, COM1 …), control
-    // characters and an empty or dot name are refused with the reason.
+    // or starts at a root or a drive is refused, and the last part must pass
+    // FileNames::checkBareName (no device, control character, empty or dot name).
     static Result<QString> fileNameOf(const QByteArray& stored);
-
-    // Whether Windows takes the name as a device, whatever its extension.
-    static bool isDeviceName(const QString& fileName);
 };

@@ -441,7 +441,8 @@ Status RelatedImport::replaceImported(const QString& dataFolder, Source source, 
 }
 
 Result<int> RelatedImport::importBackup(const RuntimeContext& context, const Clock& clock, Source source,
-                                        const QString& backup, int monthIndex, const BackupProgress& progress)
+                                        const QString& backup, int monthIndex, const BackupProgress& progress,
+                                        QStringList* leftOut)
 {
     using R = Result<int>;
     const bool vmg = source == Source::Vmg;
@@ -461,8 +462,11 @@ Result<int> RelatedImport::importBackup(const RuntimeContext& context, const Clo
     } cleanup{folder, progress};
 
     progress.started(QStringLiteral("Desfac baza de date..."), 0);
-    if (const auto unpacked = ArchiveReader::extract(backup, folder, progress); !unpacked)
+    const auto unpacked = ArchiveReader::extract(backup, folder, progress);
+    if (!unpacked)
         return R::failure(QStringLiteral("\rArhiva este defecta!\r") + unpacked.error());
+    if (leftOut)
+        *leftOut = ArchiveReader::leftOut(unpacked.value());
     const Result<QList<Household>> households = readHouseholds(source, folder);
     if (!households)
         return R::failure(households.error());

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Clock;
 class RuntimeContext;
@@ -43,9 +44,11 @@ public:
     // The whole import into the data folder of the context for the month (index):
     // the backup unpacked into the temporary folder and read, then the month's rows
     // of the same origin replaced. Messages are those the user sees; nothing in the
-    // data folder changes when it fails. Records the change in the history.
+    // data folder changes when it fails. Records the change in the history. A journal
+    // or lock file in the backup is not unpacked: its name goes to `leftOut`.
     static Result<int> importBackup(const RuntimeContext& context, const Clock& clock, Source source,
-                                    const QString& backup, int monthIndex, const BackupProgress& progress = {});
+                                    const QString& backup, int monthIndex, const BackupProgress& progress = {},
+                                    QStringList* leftOut = nullptr);
 
     // The households of an unpacked backup, in file-number order. A backup whose
     // tables lack a column read, or hold it as another type or too narrow, is not

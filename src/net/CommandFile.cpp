@@ -1,5 +1,6 @@
 #include "net/CommandFile.h"
 
+#include "core/FileNames.h"
 #include "core/TextCodec.h"
 
 #include <QDir>
@@ -99,13 +100,7 @@ QString CommandFile::bareName(const QString& name)
     QString bare = name;
     bare.replace(QLatin1Char('\\'), QLatin1Char('/'));
     bare = bare.section(QLatin1Char('/'), -1).trimmed();
-    if (bare.isEmpty() || bare == QLatin1String(".") || bare == QLatin1String("..") || bare.contains(QLatin1Char(':')))
-        return QString();
-    // A NUL would end the name the file system sees early: another file than the one named.
-    for (const QChar c : bare)
-        if (c.unicode() < 0x20)
-            return QString();
-    return bare;
+    return FileNames::checkBareName(bare) ? bare : QString();
 }
 
 Result<QStringList> CommandFile::extract(const QString& path, const Content& content, const QString& folder)
@@ -115,10 +110,10 @@ Result<QStringList> CommandFile::extract(const QString& path, const Content& con
         return Result<QStringList>::failure(damaged);
     QStringList written;
     for (const Attachment& a : content.attachments) {
-        const QString bare = bareName(a.name);
-        if (bare.isEmpty())
+        const Result<QString> checked = bareNameIn(QDir(folder), bareName(a.name));
+        if (!checked)
             return Result<QStringList>::failure(damaged);
-        const QString target = QDir(folder).filePath(bare);
+        const QString target = checked.value();
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly))
             return Result<QStringList>::failure(

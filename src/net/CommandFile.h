@@ -40,6 +40,7 @@ public:
     // only; a name with nothing usable left fails. Returns the paths written.
     static Result<QStringList> extract(const QString& path, const Content& content, const QString& folder);
     // The file-name part of a name sent by the server, or empty when none is usable
-    // (nothing left, a dot name, a drive, a control character).
+    // (what FileNames::checkBareName refuses: nothing left, a dot name, a drive, a
+    // control character, a device).
     static QString bareName(const QString& name);
 };

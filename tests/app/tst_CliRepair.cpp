@@ -202,6 +202,7 @@ void TestCliRepair::wrongUsage_data()
         << QStringList{QStringLiteral("sub/Cereri.dbf")} << 2 << QStringLiteral("not a path");
     QTest::newRow("a Windows path") << QStringList{QStringLiteral("C:\\Date\\Cereri.dbf")} << 2
                                     << QStringLiteral("not a path");
+    QTest::newRow("a device") << QStringList{QStringLiteral("NUL")} << 2 << QStringLiteral("not a path");
     QTest::newRow("two tables") << QStringList{QStringLiteral("Cereri"), QStringLiteral("Oameni")} << 2
                                 << QStringLiteral("wrong argument 'Oameni'");
     QTest::newRow("missing table") << QStringList{QStringLiteral("Lipsa")} << 1

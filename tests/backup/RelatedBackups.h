@@ -10,8 +10,10 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMap>
 #include <QTemporaryDir>
 
 namespace RelatedBackups {
@@ -105,9 +107,11 @@ inline bool table(const QString& path, QList<DbfField> fields, QList<QList<Value
     return t && (rows.isEmpty() || t.value()->appendMany(rows));
 }
 
-// Minimum-income backup. `skip` leaves a table out ("Oameni.dbf").
+// Minimum-income backup. `skip` leaves a table out ("Oameni.dbf"); `alter` changes a
+// column's layout; `extra` adds files of those names and bytes, as a program that is
+// not ours may pack them.
 inline bool writeVmg(const QString& archive, const QList<File>& files, const QString& skip = {},
-                     const Alteration& alter = {})
+                     const Alteration& alter = {}, const QMap<QString, QByteArray>& extra = {})
 {
     QTemporaryDir dir;
     QList<QList<Value>> cereri, oameni;
@@ -145,7 +149,14 @@ inline bool writeVmg(const QString& archive, const QList<File>& files, const QSt
                    num("CUANTUMP", 10, 2), num("CUANTUMA", 10, 2), num("RUDACOD", 2)},
                   oameni, alter))
         return false;
-    return ArchiveWriter::archiveFolder(dir.path(), archive).ok();
+    QList<ArchiveWriter::Source> sources = ArchiveWriter::dataFolderSources(dir.path());
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        QFile f(dir.filePath(it.key()));
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
+            return false;
+        sources.append({f.fileName(), it.key(), false});
+    }
+    return ArchiveWriter::write(sources, archive).ok();
 }
 
 // Family-allowance backup: members belong to investigations of a file.

@@ -12,6 +12,7 @@ class TestArchiveCli : public QObject
 private Q_SLOTS:
     void packListUnpack();
     void damagedArchiveFails();
+    void unpackLeavesJournalAndLocksOut();
     void wrongUsage_data();
     void wrongUsage();
 
@@ -67,6 +68,32 @@ void TestArchiveCli::damagedArchiveFails()
         QVERIFY2(r.err.contains(QStringLiteral("rupt.FCX")), qPrintable(r.err));
     }
     QVERIFY(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+// An archive as another program may write it, holding a journal and a lock file.
+void TestArchiveCli::unpackLeavesJournalAndLocksOut()
+{
+    const auto le32 = [](qint32 v) {
+        const quint32 u = quint32(v);
+        const char b[4] = {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char((u >> 24) & 0xFF)};
+        return QByteArray(b, 4);
+    };
+    const QList<QPair<QByteArray, QByteArray>> files = {
+        {"Focarix.set", "[INDEX]\r\nCERERI=5\r\n"},
+        {"Focarix.jrn", QByteArray("FCXJRNL1") + QByteArray(8, '\0') + "any journal"},
+        {"Focarix.lck", "held"}};
+    QByteArray bytes = le32(qint32(files.size()));
+    for (const auto& [name, content] : files)
+        bytes += le32(qint32(name.size())) + name + le32(qint32(content.size())) + qCompress(content, 9).mid(4);
+    QTemporaryDir temp;
+    const QString archive = temp.filePath(QStringLiteral("altul.FCX"));
+    writeFile(archive, bytes);
+
+    const QString out = temp.filePath(QStringLiteral("out"));
+    const Run r = cli({QStringLiteral("archive"), QStringLiteral("unpack"), archive, out});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Focarix.set")});
+    QVERIFY2(r.out.contains(QStringLiteral("Focarix.jrn, Focarix.lck")), qPrintable(r.out));
 }
 
 void TestArchiveCli::wrongUsage_data()

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void saveCopy_data();
     void saveCopy();
     void restoreFromForm();
+    void restoreSaysWhatItLeftOut();
     void newArchiveOfferedForRemote_data();
     void newArchiveOfferedForRemote();
     void importFromMonthsForm_data();
@@ -231,6 +232,26 @@ void TestBackupForms::restoreFromForm()
     QVERIFY(!form.arataSalvarile());
 }
 
+void TestBackupForms::restoreSaysWhatItLeftOut()
+{
+    const QString older = m_dir->filePath("other");
+    QDir().mkpath(older);
+    writeFile(older + "/Nota.txt", "from the archive");
+    writeFile(older + "/Focarix.jrn", "a journal of another computer");
+    const QString archive = m_dir->filePath("other.FCX");
+    QVERIFY(ArchiveWriter::write(
+        {{older + "/Nota.txt", "Nota.txt", false}, {older + "/Focarix.jrn", "Focarix.jrn", false}}, archive));
+    BackupForm form(*m_context, m_dialogs);
+    m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_dialogs.setNextFileName(archive);
+    QTimer::singleShot(0, &form, [&form] { form.loadButton()->click(); });
+    QVERIFY(form.arataSalvarile());
+    const QString text = m_dialogs.messages().constLast().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Restaurare incheiata cu succes !\r\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Nu am preluat din arhiva Focarix.jrn")), qPrintable(text));
+    QVERIFY(!QFileInfo::exists(m_context->dataFolder() + "/Focarix.jrn"));
+}
+
 void TestBackupForms::newArchiveOfferedForRemote_data()
 {
     QTest::addColumn<bool>("atClosing"); // else from the backup form
@@ -280,12 +301,16 @@ void TestBackupForms::importFromMonthsForm_data()
     QTest::addColumn<bool>("damaged");
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withJournal"); // the backup carries a journal and a lock file
     QTest::newRow("imported") << "03.2025" << false << "Import din Legea 416"
-                              << "\rCererile au fost importate cu succes!";
+                              << "\rCererile au fost importate cu succes!" << false;
     QTest::newRow("damaged backup") << "03.2025" << true << "Preluare L416"
-                                    << "\rArhiva este defecta!";
+                                    << "\rArhiva este defecta!" << false;
     QTest::newRow("no month in work") << "" << false << "Preluare L416"
-                                      << "\rAlegeti mai intai luna de la butonul Perioada!";
+                                      << "\rAlegeti mai intai luna de la butonul Perioada!" << false;
+    QTest::newRow("journal left out")
+        << "03.2025" << false << "Import din Legea 416"
+        << "\rCererile au fost importate cu succes!\rNu am preluat din arhiva Focarix.jrn, Focarix.lck" << true;
 }
 
 void TestBackupForms::importFromMonthsForm()
@@ -294,6 +319,7 @@ void TestBackupForms::importFromMonthsForm()
     QFETCH(bool, damaged);
     QFETCH(QString, heading);
     QFETCH(QString, text);
+    QFETCH(bool, withJournal);
     const QString data = m_context->dataFolder();
     QVERIFY(Tables::createCereri(Tables::tablePath(data, "Cereri.dbf")));
     QVERIFY(Tables::createOameni(Tables::tablePath(data, "Oameni.dbf")));
@@ -308,7 +334,10 @@ void TestBackupForms::importFromMonthsForm()
     f.name = "POP ION";
     f.people = {{"POP ION", "", 10, 0, 0, 1}};
     const QString backup = m_dir->filePath("vmg.416");
-    QVERIFY(RelatedBackups::writeVmg(backup, {f}));
+    QMap<QString, QByteArray> extra;
+    if (withJournal)
+        extra = {{"Focarix.jrn", "a journal of another program"}, {"Focarix.lck", "held"}};
+    QVERIFY(RelatedBackups::writeVmg(backup, {f}, {}, {}, extra));
     if (damaged) {
         QFile b(backup);
         QVERIFY(b.resize(b.size() - 4));

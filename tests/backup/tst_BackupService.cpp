@@ -1,6 +1,9 @@
+#include "../support/CraftedJournal.h"
+#include "backup/ArchiveReader.h"
 #include "backup/ArchiveWriter.h"
 #include "backup/BackupService.h"
 #include "core/RuntimeContext.h"
+#include "store/dbf/DbfTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +55,8 @@ private Q_SLOTS:
     void automaticTargetTakesNextNumber();
     void backupAtClosingSavesOpenedArchive();
     void openArchiveLeavesLiveDataAlone();
+    void journalAndLocksAreNotRestored();
+    void journalAndLocksAreNotPacked();
 
 private:
     // An archive of Cereri.dbf, Oameni.dbf and Focarix.set as they were on another day.
@@ -225,6 +230,73 @@ void TestBackupService::openArchiveLeavesLiveDataAlone()
     QVERIFY(!s);
     QVERIFY(!other.isBackupMode());
     QCOMPARE(other.dataFolder(), live);
+}
+
+// A journal or a lock file belongs to the folder it was made in: an archive from
+// elsewhere (or a crafted one) never brings one into the data folder.
+void TestBackupService::journalAndLocksAreNotRestored()
+{
+    const QString older = m_dir->filePath("crafted");
+    QDir().mkpath(older);
+    writeFile(older + "/Cereri.dbf", "old applications");
+    writeFile(older + "/Focarix.jrn", CraftedJournal::bytes({{0, 0, "/etc/passwd"}}, {}));
+    writeFile(older + "/Focarix.lck", "held");
+    writeFile(older + "/Focarix.set.lck", "held");
+    const QString archive = m_dir->filePath("crafted.FCX");
+    QList<ArchiveWriter::Source> sources;
+    for (const char* name : {"Cereri.dbf", "Focarix.jrn", "Focarix.lck", "Focarix.set.lck"})
+        sources.append({older + "/" + name, QString::fromLatin1(name), false});
+    QVERIFY(ArchiveWriter::write(sources, archive));
+
+    QStringList leftOut;
+    const Status s = BackupService::restoreArchive(*m_context, archive, {}, &leftOut);
+    QVERIFY2(s, qPrintable(s.error()));
+    QCOMPARE(leftOut, QStringList({"Focarix.jrn", "Focarix.lck", "Focarix.set.lck"}));
+    QCOMPARE(snapshot(m_context->dataFolder()).keys(), QStringList({"Cereri.dbf"}));
+    const QString note = ArchiveReader::leftOutNote(leftOut);
+    QVERIFY2(note.contains("Focarix.jrn, Focarix.lck, Focarix.set.lck"), qPrintable(note));
+
+    // Working in the archive leaves them out as well.
+    RuntimeContext other(m_dir->filePath("prog2"), m_dir->filePath("machine2"));
+    QVERIFY(other.prepareFolders());
+    QVERIFY(BackupService::openArchive(other, archive));
+    QCOMPARE(snapshot(other.dataFolder()).keys(), QStringList({"Cereri.dbf"}));
+}
+
+void TestBackupService::journalAndLocksAreNotPacked()
+{
+    const QString folder = m_dir->filePath("live");
+    QDir().mkpath(folder);
+    const QString table = folder + "/Cereri.dbf";
+    QVERIFY(DbfTable::create(table, {DbfField{"TITULAR", 'C', 10, 0, 0}}));
+    {
+        auto t = DbfTable::open(table, DbfTable::Access::Write);
+        QVERIFY(t);
+        QVERIFY(t.value()->appendMany({{Value::text("HALF DONE")}}));
+    }
+    const QByteArray written = readAll(table);
+    const qint64 record = qint64(quint8(written.at(8)) | quint8(written.at(9)) << 8) + 1;
+    // A process died half way: its journal holds the record as it was.
+    writeFile(folder + "/Focarix.jrn",
+              CraftedJournal::bytes({{0, written.size(), "Cereri.dbf"}}, {{0, record, "ORIGINAL "}}));
+    writeFile(folder + "/Focarix.lck", "held");
+    writeFile(folder + "/Focarix.set.lck", "held");
+    writeFile(folder + "/.~lock.ModCerere.rtf#", "clerk,calculator");
+    writeFile(folder + "/ModCerere.rtf", "{\\rtf1}");
+
+    const QString archive = m_dir->filePath("live.FCX");
+    const Status packed = ArchiveWriter::archiveFolder(folder, archive);
+    QVERIFY2(packed, qPrintable(packed.error()));
+    const auto entries = ArchiveReader::list(archive);
+    QVERIFY2(entries, qPrintable(entries.error()));
+    QStringList names;
+    for (const ArchiveReader::Entry& e : entries.value())
+        names << e.name;
+    QCOMPARE(names, QStringList({"Cereri.dbf", "ModCerere.rtf"}));
+    // The table went in as it was before the interrupted operation.
+    const QString unpacked = m_dir->filePath("unpacked");
+    QVERIFY(ArchiveReader::extract(archive, unpacked));
+    QCOMPARE(readAll(unpacked + "/Cereri.dbf").mid(record, 9), QByteArray("ORIGINAL "));
 }
 
 QTEST_GUILESS_MAIN(TestBackupService)

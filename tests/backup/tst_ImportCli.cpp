@@ -1,4 +1,5 @@
 #include "../support/CliRun.h"
+#include "../support/CraftedJournal.h"
 #include "RelatedBackups.h"
 
 #include "months/MonthList.h"
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void importsIntoMonth();
     void monthRefused_data();
     void monthRefused();
+    void journalInBackupIsLeftOut();
     void wrongUsage_data();
     void wrongUsage();
 
@@ -105,6 +107,41 @@ void TestImportCli::monthRefused()
     const auto rows = SqlEngine(data).query("SELECT NRCRT FROM \"Cereri.dbf\"");
     QVERIFY(rows);
     QCOMPARE(rows.value().recordCount(), 0);
+}
+
+// A backup that carries a journal naming a file elsewhere: neither the journal nor
+// the lock file is unpacked, so nothing rolls that file "back".
+void TestImportCli::journalInBackupIsLeftOut()
+{
+    QTemporaryDir temp;
+    const QString data = dataFolder(temp, {"11.2024"});
+    QVERIFY(!data.isEmpty());
+    const QString victim = temp.filePath("outside.txt");
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("not a table"), qint64(11));
+    }
+    RelatedBackups::File f;
+    f.id = 1;
+    f.state = "APROBATA";
+    f.number = 4;
+    f.date = QDate(2024, 10, 2);
+    f.name = "POPA ION";
+    f.members = 1;
+    f.people = {{"POPA ION", "", 100, 0, 0, 1}};
+    const QString backup = temp.filePath("vmg.416");
+    QVERIFY(RelatedBackups::writeVmg(
+        backup, {f}, {}, {},
+        {{"Focarix.jrn", CraftedJournal::bytes({{0, 2, victim.toUtf8()}}, {{0, 0, "XX"}})}, {"Focarix.lck", "held"}}));
+
+    const Run r = cli({"import", "vmg", "--data", data, "--month", "11.2024", backup});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.startsWith("Cereri importate: 1\n"), qPrintable(r.out));
+    QFile check(victim);
+    QVERIFY(check.open(QIODevice::ReadOnly));
+    QCOMPARE(check.readAll(), QByteArray("not a table"));
+    QVERIFY2(r.out.contains("Focarix.jrn, Focarix.lck"), qPrintable(r.out));
 }
 
 void TestImportCli::wrongUsage_data()

@@ -44,7 +44,8 @@ int fuzzOne(const uint8_t* data, size_t size)
                        && e.name != QLatin1String(".."),
                    QStringLiteral("unsafe name: ") + e.name);
         FUZZ_CHECK(e.dataOffset >= 4 && e.dataLength > 0 && e.dataOffset + e.dataLength <= qint64(size), e.name);
-        last[e.name] = e.size;
+        if (!e.leftOut) // a journal or lock file is never unpacked
+            last[e.name] = e.size;
     }
     FUZZ_CHECK(fuzz::entries(folder) == QStringList(last.keys()),
                fuzz::entries(folder).join(u' ') + QStringLiteral(" / ") + QStringList(last.keys()).join(u' '));

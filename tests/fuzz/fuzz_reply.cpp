@@ -57,7 +57,11 @@ int fuzzOne(const uint8_t* data, size_t size)
         const QFileInfo written(r.files[i]);
         FUZZ_CHECK(written.absolutePath() == QFileInfo(folder).absoluteFilePath(),
                    QStringLiteral("written outside the folder: ") + r.files[i]);
-        FUZZ_CHECK(written.fileName() == CommandFile::bareName(content.value().attachments[i].name), r.files[i]);
+        // The name of the folder's file of that name, whatever its case.
+        FUZZ_CHECK(
+            written.fileName().compare(CommandFile::bareName(content.value().attachments[i].name), Qt::CaseInsensitive)
+                == 0,
+            r.files[i]);
     }
     // A later attachment of the same name replaces an earlier one.
     for (qsizetype i = 0; i < r.files.size(); ++i)

@@ -386,6 +386,9 @@ void tst_RemoteBackup::damagedReply_data()
     QTest::newRow("name with nothing left") << QByteArray("#ATTACH dir/.. : 3\r\n/END\r\nabc") << QStringList();
     QTest::newRow("name cut by a NUL") << QByteArrayLiteral("#ATTACH Stoc.dbf\0.txt : 3\r\n/END\r\nabc")
                                        << QStringList();
+    QTest::newRow("device") << QByteArray("#ATTACH NUL : 3\r\n/END\r\nabc") << QStringList();
+    QTest::newRow("device with extension after folder parts")
+        << QByteArray("#ATTACH Data\\com1.dbf : 3\r\n/END\r\nabc") << QStringList();
 }
 
 void tst_RemoteBackup::damagedReply()

@@ -1,5 +1,6 @@
 #include "gui/backup/BackupForm.h"
 
+#include "backup/ArchiveReader.h"
 #include "backup/BackupService.h"
 #include "core/RuntimeContext.h"
 #include "gui/backup/BackupHooks.h"
@@ -96,14 +97,16 @@ void BackupForm::loadBackup()
     if (!archive)
         return;
     hide();
-    if (Status s = BackupService::restoreArchive(m_context, *archive, BackupHooks::counter(m_dialogs)); !s) {
+    QStringList leftOut;
+    if (Status s = BackupService::restoreArchive(m_context, *archive, BackupHooks::counter(m_dialogs), &leftOut); !s) {
         m_dialogs.mesaj(QStringLiteral("Restaurare date"), s.error(), Dialogs::OK, Dialogs::Error);
         reject();
         return;
     }
     m_restored = true;
-    m_dialogs.mesaj(QStringLiteral("Informatie"),
-                    QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !"),
-                    Dialogs::OK, Dialogs::Information);
+    QString done = QStringLiteral("Restaurare incheiata cu succes !\r\nVa rog sa porniti programul din nou !");
+    if (!leftOut.isEmpty())
+        done += u'\r' + ArchiveReader::leftOutNote(leftOut);
+    m_dialogs.mesaj(QStringLiteral("Informatie"), done, Dialogs::OK, Dialogs::Information);
     accept();
 }

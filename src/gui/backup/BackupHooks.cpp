@@ -1,6 +1,7 @@
 #include "gui/backup/BackupHooks.h"
 
 #include "admin/AdminSettings.h"
+#include "backup/ArchiveReader.h"
 #include "backup/BackupService.h"
 #include "core/Clock.h"
 #include "core/RuntimeContext.h"
@@ -78,13 +79,18 @@ void importFromRelated(bool vmg, const RuntimeContext& context, const MonthInWor
                                                                    QStringLiteral("Salvare ASF (*.as2 *.AS2)"));
     if (!file)
         return;
-    const Result<int> r = RelatedImport::importBackup(context, clock, source, *file, month.index(), counter(dialogs));
+    QStringList leftOut;
+    const Result<int> r =
+        RelatedImport::importBackup(context, clock, source, *file, month.index(), counter(dialogs), &leftOut);
     if (!r) {
         dialogs.mesaj(title, r.error(), Dialogs::OK, Dialogs::Error);
         return;
     }
-    dialogs.mesaj(vmg ? QStringLiteral("Import din Legea 416") : QStringLiteral("Import din ASF"),
-                  QStringLiteral("\rCererile au fost importate cu succes!"), Dialogs::OK, Dialogs::Information);
+    QString done = QStringLiteral("\rCererile au fost importate cu succes!");
+    if (!leftOut.isEmpty())
+        done += u'\r' + ArchiveReader::leftOutNote(leftOut);
+    dialogs.mesaj(vmg ? QStringLiteral("Import din Legea 416") : QStringLiteral("Import din ASF"), done, Dialogs::OK,
+                  Dialogs::Information);
 }
 
 } // namespace BackupHooks

@@ -279,12 +279,20 @@ Status DbfJournal::rollBackLeft(const QString& folder)
     if (!bytes)
         return Status::failure(bytes.error());
     const Parsed p = parse(std::move(bytes.value()));
+    // Every table it names is checked before anything is written: a journal that names
+    // a file elsewhere (brought in by a copy or an archive) is not ours to apply.
+    std::map<QString, quint16> byName;
+    for (const auto& t : p.tables) {
+        const Result<QString> table = bareNameIn(QDir(folder), t.name);
+        if (!table)
+            return Status::failure(QStringLiteral("Jurnalul %1 din dosarul %2 este deteriorat: %3.\r"
+                                                  "Nu am schimbat nimic; jurnalul a ramas in dosar.")
+                                       .arg(JournalFile, folderName(folder), table.error()));
+        byName.emplace(table.value(), t.id);
+    }
     // Whatever it puts back, what was known about the tables' contents no longer holds.
     DbfTable::noteWriteToAll();
 
-    std::map<QString, quint16> byName;
-    for (const auto& t : p.tables)
-        byName.emplace(FileNames::resolve(folder, t.name), t.id);
     std::map<quint16, std::unique_ptr<DbfTable>> tables;
     for (const auto& [tablePath, id] : byName) {
         if (!QFileInfo::exists(tablePath))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileLock.h"
+#include "core/FileNames.h"
 #include "core/Result.h"
 
 #include <QByteArray>
@@ -28,7 +29,9 @@ class QFile;
 // open-file-description lock, so it is let go when the writer's process ends,
 // however it ends). A journal whose writer is gone is hot: the first process that
 // opens one of the folder's tables rolls the tables back from it, under byte 1 of
-// the same file, before anybody reads them. Tables a transaction wrote stay locked
+// the same file, before anybody reads them. A journal is only ever applied to the
+// tables beside it: one that names anything but a bare file name of its folder is
+// damaged, and is reported and left as it is, with nothing written. Tables a transaction wrote stay locked
 // until it ends, so a table locked by somebody else is never in a live journal.
 //
 // Journal file: the mark "FCXJRNL1" (zeros once committed) and 8 zero bytes, then
@@ -42,8 +45,8 @@ class QFile;
 class DbfJournal
 {
 public:
-    static constexpr QLatin1String JournalFile{"Focarix.jrn"};
-    static constexpr QLatin1String LockFile{"Focarix.lck"};
+    static constexpr QLatin1String JournalFile = FileNames::JournalFile;
+    static constexpr QLatin1String LockFile = FileNames::TableLockFile;
 
     // Benchmarks switch journaling off to measure what it costs; never in the program.
     static bool enabled;
