@@ -2,6 +2,7 @@
 
 #include "core/Result.h"
 
+#include <QIODevice>
 #include <QSaveFile>
 #include <QString>
 
@@ -46,4 +47,19 @@ private:
     qint64 m_written = 0;
     QString m_reason;
     bool m_open = false;
+};
+
+// A ReplacedFile as a device, for writers that stream into one (XML). Write-only, with
+// no buffer of its own: the writer hands it large pieces.
+class ReplacedFileDevice : public QIODevice
+{
+public:
+    explicit ReplacedFileDevice(ReplacedFile& file) : m_file(file) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override { return m_file.write(data, size) ? size : -1; }
+
+private:
+    ReplacedFile& m_file;
 };
