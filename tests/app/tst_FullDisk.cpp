@@ -1,8 +1,10 @@
 #include "../backup/RelatedBackups.h"
 #include "../support/CliRun.h"
 
+#include "applications/ReasonList.h"
 #include "core/IniDocument.h"
 #include "core/SettingsFile.h"
+#include "months/MonthList.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -158,7 +160,7 @@ void TestFullDisk::cleanupTestCase()
 void TestFullDisk::operationFailsWhole_data()
 {
     // D the data folder, M the full disk, B the backup to import, all others as they are.
-    QTest::addColumn<QStringList>("args"); // focarix-cli's; empty: a settings write in this process
+    QTest::addColumn<QStringList>("args"); // focarix-cli's, or one word: a service called in this process
     QTest::addColumn<qint64>("leftFree");
     struct Operation
     {
@@ -168,7 +170,9 @@ void TestFullDisk::operationFailsWhole_data()
     };
     const QList<qint64> some = {0, 16 * 1024};
     const Operation operations[] = {
-        {"settings write", {}, {0, 4096}},
+        {"settings write", {"settings"}, {0, 4096}},
+        {"months list", {"months"}, {0}},
+        {"reasons list", {"reasons"}, {0}},
         {"import", {"import", "asf", "--data", "D", "--month", "03.2025", "B"}, some},
         {"archive pack", {"archive", "pack", "D", "M/Salvare.FCX"}, some},
         {"ajpis report",
@@ -196,6 +200,7 @@ void TestFullDisk::operationFailsWhole()
         QVERIFY(fi.isDir() ? QDir(fi.absoluteFilePath()).removeRecursively() : QFile::remove(fi.absoluteFilePath()));
     const QString data = QDir(m_mount).filePath("Data");
     QVERIFY(copyFolder(m_source, data));
+    QVERIFY(ReasonList(data).write({"Venituri peste limita"}).ok());
     // An archive of an earlier day under the name the new one takes.
     const CliRun earlier = runCli({"archive", "pack", data, QDir(m_mount).filePath("Salvare.FCX")});
     QVERIFY2(earlier.code == 0, qPrintable(earlier.err));
@@ -205,9 +210,16 @@ void TestFullDisk::operationFailsWhole()
     QVERIFY(freeBytes(m_mount) <= leftFree);
     int code = 0;
     QString message;
-    if (args.isEmpty()) {
-        const Status s = SettingsFile(QDir(data).filePath("Focarix.set"))
-                             .write("SETARI", "PRIMARIA", QStringLiteral("Primaria comunei %1").arg(QString(8000, u'V')));
+    const QString service = args.size() == 1 ? args.front() : QString();
+    if (!service.isEmpty()) {
+        Status s = Status::success();
+        if (service == QLatin1String("settings"))
+            s = SettingsFile(QDir(data).filePath("Focarix.set"))
+                    .write("SETARI", "PRIMARIA", QStringLiteral("Primaria comunei %1").arg(QString(8000, u'V')));
+        else if (service == QLatin1String("months"))
+            s = MonthList::save(data, {"01.2025", "02.2025", "03.2025"});
+        else
+            s = ReasonList(data).write({"Venituri peste limita", "Dosar incomplet", "Alt motiv"});
         code = s.ok() ? 0 : 1;
         message = s.ok() ? QString() : s.error();
     } else {
