@@ -109,8 +109,9 @@ int overview(const QStringList& args, CliRegistry::Io& io)
     } else {
         ReplacedFile f(out);
         if (!f.open() || !f.write(made.value().csv().toUtf8()) || !f.commit())
-            return CliRegistry::failed(io, QStringLiteral("Fisierul %1 nu poate fi scris:\n%2")
-                                               .arg(QDir::toNativeSeparators(out), f.reason()));
+            return CliRegistry::failed(
+                io,
+                QStringLiteral("Fisierul %1 nu poate fi scris:\n%2").arg(QDir::toNativeSeparators(out), f.reason()));
     }
     io.out << QDir::toNativeSeparators(out) << '\n';
     return CliRegistry::Done;

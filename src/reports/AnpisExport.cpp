@@ -299,8 +299,8 @@ Status AnpisExport::write(const AnpisRequest& request, const QString& path)
     ReplacedFile file(path);
     ReplacedFileDevice device(file);
     const auto failed = [&] {
-        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris (%2)!")
-                                   .arg(QDir::toNativeSeparators(path), file.reason()));
+        return Status::failure(
+            QStringLiteral("\rFisierul %1 nu poate fi scris (%2)!").arg(QDir::toNativeSeparators(path), file.reason()));
     };
     if (!file.open() || !device.open(QIODevice::WriteOnly))
         return failed();

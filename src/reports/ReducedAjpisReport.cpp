@@ -87,8 +87,8 @@ Status writeCsv(const QString& path, const QString& header, Dataset& data, bool 
     }
     ReplacedFile file(path);
     if (!file.open() || !file.write(text) || !file.commit())
-        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris (%2)!")
-                                   .arg(QDir::toNativeSeparators(path), file.reason()));
+        return Status::failure(
+            QStringLiteral("\rFisierul %1 nu poate fi scris (%2)!").arg(QDir::toNativeSeparators(path), file.reason()));
     return Status::success();
 }
 

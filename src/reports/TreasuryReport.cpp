@@ -275,8 +275,8 @@ Status writeSummary(const QString& path, const QString& text)
 {
     ReplacedFile file(path);
     if (!file.open() || !file.write(TextCodec::encode(text)) || !file.commit())
-        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris (%2)!")
-                                   .arg(QDir::toNativeSeparators(path), file.reason()));
+        return Status::failure(
+            QStringLiteral("\rFisierul %1 nu poate fi scris (%2)!").arg(QDir::toNativeSeparators(path), file.reason()));
     return Status::success();
 }
 

@@ -488,7 +488,8 @@ Status DemoDataFolder::generate(const QString& folder, const Options& options)
     const QDir dir(folder);
     const bool existed = dir.exists();
     // Only a folder the run starts on empty is cleaned after a failure: a full one is refused untouched.
-    const bool wasEmpty = !existed || dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const bool wasEmpty =
+        !existed || dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     Generator g(options);
     const Status st = g.run(folder);
     // A folder half made (a full disk) is no demo: what the run made goes again.

@@ -1127,7 +1127,9 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
         DbfIo::remove(tmp->fileName());
         return Status::failure(message);
     };
-    const auto writeError = [&] { return DbfIo::withReason(QStringLiteral("Nu pot scrie copia tabelului %1.").arg(table)); };
+    const auto writeError = [&] {
+        return DbfIo::withReason(QStringLiteral("Nu pot scrie copia tabelului %1.").arg(table));
+    };
 
     QByteArray header = h.serialize(padding);
     if (!writeAll(*tmp, header.constData(), header.size()))
@@ -1182,7 +1184,8 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
     }
     // The new file is locked already when it takes the table's name: nobody slips in between.
     if (!DbfIo::replace(tmp->fileName(), m_path))
-        return abandon(DbfIo::withReason(QStringLiteral("Nu pot inlocui tabelul %1 cu copia restructurata.").arg(table)));
+        return abandon(
+            DbfIo::withReason(QStringLiteral("Nu pot inlocui tabelul %1 cu copia restructurata.").arg(table)));
     const bool lasting = DbfIo::syncFolder(QFileInfo(m_path).path());
     // Peers waiting on the old file find that the name moved on and lock the new one.
     m_lock.release();
