@@ -2,6 +2,7 @@
 
 #include "admin/AdminSettings.h"
 #include "app/CliRegistry.h"
+#include "core/ReplacedFile.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SystemClock.h"
@@ -103,9 +104,12 @@ bool deliver(const QString& document, const QString& out)
 {
     if (QFileInfo(document).absoluteFilePath() == QFileInfo(out).absoluteFilePath())
         return true;
-    if (QFileInfo::exists(out) && !QFile::remove(out))
+    // What is there stays whole until the new copy is complete.
+    QFile in(document);
+    if (!in.open(QIODevice::ReadOnly))
         return false;
-    return QFile::copy(document, out);
+    const QByteArray bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && ReplacedFile::writeWhole(out, bytes).ok();
 }
 
 int applicationDocument(const QString& which, const QStringList& args, CliRegistry::Io& io)

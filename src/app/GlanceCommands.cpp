@@ -2,6 +2,7 @@
 
 #include "admin/AdminSettings.h"
 #include "app/CliRegistry.h"
+#include "core/ReplacedFile.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "months/MonthInWork.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -107,10 +107,11 @@ int overview(const QStringList& args, CliRegistry::Io& io)
         if (const Status st = OverviewPdf::write(made.value(), uat, out); !st)
             return CliRegistry::failed(io, st.error());
     } else {
-        QSaveFile f(out);
-        if (!f.open(QIODevice::WriteOnly) || f.write(made.value().csv().toUtf8()) < 0 || !f.commit())
-            return CliRegistry::failed(io, QStringLiteral("Fisierul %1 nu poate fi scris:\n%2")
-                                               .arg(QDir::toNativeSeparators(out), f.errorString()));
+        ReplacedFile f(out);
+        if (!f.open() || !f.write(made.value().csv().toUtf8()) || !f.commit())
+            return CliRegistry::failed(
+                io,
+                QStringLiteral("Fisierul %1 nu poate fi scris:\n%2").arg(QDir::toNativeSeparators(out), f.reason()));
     }
     io.out << QDir::toNativeSeparators(out) << '\n';
     return CliRegistry::Done;

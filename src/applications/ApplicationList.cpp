@@ -4,6 +4,7 @@
 #include "applications/ApplicationStore.h"
 #include "core/FileOps.h"
 #include "core/IniDocument.h"
+#include "core/ReplacedFile.h"
 #include "core/RuntimeContext.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -317,12 +317,10 @@ Result<QString> ApplicationList::writeDuplicates(const QList<Duplicate>& duplica
     int position = 0;
     for (const Duplicate& d : duplicates)
         lines.append(QStringLiteral("%1.  %2 CNP: %3").arg(++position).arg(d.titular, d.cnp));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail<QString>(file.errorString());
-    file.write(TextCodec::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    if (!file.commit())
-        return fail<QString>(file.errorString());
+    ReplacedFile file(path);
+    if (!file.open() || !file.write(TextCodec::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
+        || !file.commit())
+        return fail<QString>(file.reason());
     return path;
 }
 

@@ -1,10 +1,10 @@
 #include "applications/ReasonList.h"
 
+#include "core/ReplacedFile.h"
 #include "core/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 ReasonList::ReasonList(const QString& programFolder) : m_path(QDir(programFolder).filePath(FileName)) {}
 
@@ -30,10 +30,10 @@ Status ReasonList::write(const QStringList& reasons) const
         reason.replace(u'\r', u' ').replace(u'\n', u' ');
         text += reason + QStringLiteral("\r\n");
     }
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(TextCodec::encode(text)) < 0 || !f.commit())
-        return Status::failure(
-            QStringLiteral("Lista motivelor nu a putut fi scrisa in %1!").arg(QDir::toNativeSeparators(m_path)));
+    ReplacedFile f(m_path);
+    if (!f.open() || !f.write(TextCodec::encode(text)) || !f.commit())
+        return Status::failure(QStringLiteral("Lista motivelor nu a putut fi scrisa in %1!\r%2")
+                                   .arg(QDir::toNativeSeparators(m_path), f.reason()));
     return Status::success();
 }
 

@@ -3,13 +3,13 @@
 #include "backup/EntryName.h"
 #include "core/FileLock.h"
 #include "core/FileNames.h"
+#include "core/ReplacedFile.h"
 #include "core/TextCodec.h"
 #include "store/dbf/DbfJournal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
@@ -88,7 +88,7 @@ void deflateBlock(Block& b)
 class Writing
 {
 public:
-    explicit Writing(QSaveFile& out) : m_out(out), m_workers(std::clamp(QThread::idealThreadCount(), 1, 4))
+    explicit Writing(ReplacedFile& out) : m_out(out), m_workers(std::clamp(QThread::idealThreadCount(), 1, 4))
     {
         m_pool.setMaxThreadCount(m_workers);
     }
@@ -98,13 +98,13 @@ private:
     Status put(const QByteArray& bytes) { return put(bytes.constData(), bytes.size()); }
     Status put(const char* data, qint64 size)
     {
-        if (m_out.write(data, size) != size)
+        if (!m_out.write(data, size))
             return Status::failure(QStringLiteral("Nu pot scrie arhiva %1 (%2).")
-                                       .arg(QDir::toNativeSeparators(m_out.fileName()), m_out.errorString()));
+                                       .arg(QDir::toNativeSeparators(m_out.path()), m_out.reason()));
         return Status::success();
     }
 
-    QSaveFile& m_out;
+    ReplacedFile& m_out;
     int m_workers; // blocks deflated at the same time, one per processor
     QThreadPool m_pool;
 };
@@ -216,13 +216,14 @@ QList<ArchiveWriter::Source> ArchiveWriter::dataFolderSources(const QString& fol
 
 Status ArchiveWriter::write(const QList<Source>& sources, const QString& target, const BackupProgress& progress)
 {
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    // An archive already there stays whole until the new one is complete.
+    ReplacedFile out(target);
+    const auto failed = [&] {
         return Status::failure(
-            QStringLiteral("Nu pot scrie arhiva %1 (%2).").arg(QDir::toNativeSeparators(target), out.errorString()));
-    if (out.write(littleEndian(qint32(sources.size()))) != 4)
-        return Status::failure(
-            QStringLiteral("Nu pot scrie arhiva %1 (%2).").arg(QDir::toNativeSeparators(target), out.errorString()));
+            QStringLiteral("Nu pot scrie arhiva %1 (%2).").arg(QDir::toNativeSeparators(target), out.reason()));
+    };
+    if (!out.open() || !out.write(littleEndian(qint32(sources.size()))))
+        return failed();
     progress.started(QString(), int(sources.size()));
     Writing writing(out);
     for (const Source& source : sources) {
@@ -231,8 +232,7 @@ Status ArchiveWriter::write(const QList<Source>& sources, const QString& target,
         progress.advanced();
     }
     if (!out.commit())
-        return Status::failure(
-            QStringLiteral("Nu pot scrie arhiva %1 (%2).").arg(QDir::toNativeSeparators(target), out.errorString()));
+        return failed();
     return Status::success();
 }
 

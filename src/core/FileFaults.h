@@ -4,7 +4,8 @@
 #include <QtGlobal>
 
 // The one test seam of the files that hold the data: the dBase tables and their
-// journal (store/dbf/DbfIo), the lock files and the settings files. Every read,
+// journal (store/dbf/DbfIo), the lock files, and every file written whole through
+// core/ReplacedFile (the settings files, the lists, archives, reports). Every read,
 // write, flush, truncation, removal, rename and lock of them asks the hook first,
 // so that a test can make any one of them fail or end the process, as a full disk,
 // a lost network share or a power cut would. Production leaves the hook empty.

@@ -1,11 +1,11 @@
 #include "core/FileOps.h"
 
 #include "core/FileFaults.h"
+#include "core/ReplacedFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -83,6 +83,8 @@ bool FileOps::moveByCopy(const QString& source, const QString& target)
     if (!out.flush())
         complete = false;
     out.close();
+    if (out.error() != QFileDevice::NoError) // a network share may report a full disk only here
+        complete = false;
     in.close();
     if (!complete) {
         out.remove();
@@ -93,18 +95,11 @@ bool FileOps::moveByCopy(const QString& source, const QString& target)
 
 bool FileOps::saveResource(const QString& name, const QString& type, const QString& path)
 {
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        return false;
-    if (QFileInfo::exists(path))
-        return false;
+    // The old file goes only when the new one is whole in its place: a failure keeps it.
     QFile resource(QStringLiteral(":/%1/%2").arg(type, name));
     if (!resource.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(resource.readAll());
-    return out.commit();
+    return ReplacedFile::writeWhole(path, resource.readAll()).ok();
 }
 
 bool FileOps::syncFolder(const QString& folder, const QString& file)

@@ -20,7 +20,7 @@ public:
     // kept whenever the copy is not complete.
     static bool moveByCopy(const QString& source, const QString& target);
     // Writes the program's resource `name` of kind `type` (":/<type>/<name>") to the
-    // path, after deleting what is there; false when the old file stays or the
+    // path in place of what is there; false, the old file kept whole, when the
     // resource cannot be written.
     static bool saveResource(const QString& name, const QString& type, const QString& path);
     // Flushes the folder, so that a name just made, renamed or removed in it (`file`,

@@ -3,15 +3,15 @@
 #include "core/FileFaults.h"
 #include "core/FileLock.h"
 #include "core/FileNames.h"
-#include "core/FileOps.h"
+#include "core/ReplacedFile.h"
 #include "core/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cmath>
 
 int SettingsFile::lockTimeoutMs = FileLock::DefaultTimeoutMs;
@@ -28,6 +28,23 @@ FileFaults::Fault ask(FileFaults::Op op, const QString& path, qint64 size = 0)
     call.path = path;
     call.size = size;
     return FileFaults::ask(call);
+}
+
+} // namespace
+
+namespace {
+
+qsizetype longestLine(QStringView text)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u'\n' || text[i] == u'\r') {
+            longest = std::max(longest, i - start);
+            start = i + 1;
+        }
+    }
+    return longest;
 }
 
 } // namespace
@@ -55,6 +72,10 @@ Result<SettingsFile::Loaded> SettingsFile::load() const
     if (!decoded)
         return R::failure(
             QStringLiteral("Fisierul %1 nu poate fi citit (%2).").arg(QDir::toNativeSeparators(path), decoded.error()));
+    if (longestLine(decoded.value().text) > MaxLineLength)
+        return R::failure(QStringLiteral("Fisierul %1 este deteriorat: are un rand mai lung de %2 KB.")
+                              .arg(QDir::toNativeSeparators(path))
+                              .arg(MaxLineLength / 1024));
     return Loaded{IniDocument(decoded.value().text), decoded.value().encoding};
 }
 
@@ -84,11 +105,7 @@ QByteArray encodeAs(const QString& text, TextCodec::FileEncoding encoding)
 
 Status SettingsFile::save(const Loaded& file) const
 {
-    using FileFaults::Fault;
-    using FileFaults::Op;
     const QString target = resolvedPath();
-    const Status failed =
-        Status::failure(QStringLiteral("Nu pot scrie fisierul %1.").arg(QFileInfo(target).fileName()));
     QByteArray bytes = encodeAs(file.doc.toText(), file.encoding);
     // Windows-1250 text is told apart from UTF-8 by its bytes alone. When the bytes
     // that kept a file from reading as UTF-8 are gone (a value changed, a section
@@ -101,30 +118,10 @@ Status SettingsFile::save(const Loaded& file) const
     }
     // The new text goes to a copy that is flushed and then takes the file's name in one
     // step: readers, and the file after a power cut, have the old text or the new one.
-    QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly))
-        return failed;
-    const Fault written = ask(Op::Write, target, bytes.size());
-    if (written != Fault::None) {
-        if (written != Fault::Fail) { // what a full disk or a crash leaves: part of it
-            f.write(bytes.constData(), bytes.size() / 2);
-            f.flush();
-            if (written == Fault::TornCrash)
-                FileFaults::crash();
-        }
-        f.cancelWriting();
-        return failed;
-    }
-    f.write(bytes);
-    if (ask(Op::Sync, target) == Fault::Fail || ask(Op::Rename, target) == Fault::Fail) {
-        f.cancelWriting();
-        return failed;
-    }
-    if (!f.commit())
-        return failed;
-    // The new name must last too: a key counter that went back would give a key twice.
-    if (!FileOps::syncFolder(QFileInfo(target).absolutePath(), target))
-        return failed;
+    ReplacedFile f(target);
+    if (!f.open() || !f.write(bytes) || !f.commit())
+        return Status::failure(
+            QStringLiteral("Nu pot scrie fisierul %1 (%2).").arg(QFileInfo(target).fileName(), f.reason()));
     return Status::success();
 }
 
@@ -153,6 +150,11 @@ Status SettingsFile::modify(const std::function<void(IniDocument&)>& edit)
     if (!file)
         return Status::failure(file.error());
     edit(file.value().doc);
+    // A line the next read would refuse is not written: it would lock every workstation out.
+    if (longestLine(file.value().doc.toText()) > MaxLineLength)
+        return Status::failure(QStringLiteral("Valoarea este prea lunga pentru fisierul %1 (peste %2 KB pe rand).")
+                                   .arg(QFileInfo(target).fileName())
+                                   .arg(MaxLineLength / 1024));
     return save(file.value());
 }
 

@@ -41,6 +41,9 @@ public:
     static qint64 parseFixed(const QString& text); // "1.0098" → 10098; not a number → 0
 
     static int lockTimeoutMs;
+    // Longer lines (in characters) make a damaged file: a settings line is a few words,
+    // and each write rewrites the whole file.
+    static constexpr qsizetype MaxLineLength = 64 * 1024;
 
 private:
     struct Loaded

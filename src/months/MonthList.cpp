@@ -1,11 +1,11 @@
 #include "months/MonthList.h"
 
 #include "core/FileNames.h"
+#include "core/ReplacedFile.h"
 #include "core/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QStringList MonthList::load(const QString& dataFolder)
 {
@@ -31,11 +31,9 @@ Status MonthList::save(const QString& dataFolder, const QStringList& months)
         return Status::success();
     }
     // Written whole or not at all: a half-written list would lose months.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Nu pot scrie fisierul %1!\r%2").arg(path, file.errorString()));
-    file.write(TextCodec::encode(months.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    if (!file.commit())
-        return Status::failure(QStringLiteral("Nu pot scrie fisierul %1!\r%2").arg(path, file.errorString()));
+    ReplacedFile file(path);
+    if (!file.open() || !file.write(TextCodec::encode(months.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
+        || !file.commit())
+        return Status::failure(QStringLiteral("Nu pot scrie fisierul %1!\r%2").arg(path, file.reason()));
     return Status::success();
 }

@@ -56,13 +56,19 @@ Result<QString> MonthsService::deleteMonth(QStringList& months, const QString& m
     using R = Result<QString>;
     // A line that is not MM.YYYY has no applications: read as a month, "13.2024"
     // would take January 2025's with it.
-    if (const int code = MonthInWork::indexOf(month); code > 0)
-        if (const auto deleted = deleteApplications(code); !deleted.ok())
-            return R::failure(deleted.error());
+    // The list goes first: a list that cannot be written (a full disk) then leaves the
+    // month whole, where the other way round it would stay listed without its applications.
     QStringList remaining = months;
     remaining.removeAll(month);
     if (Status s = saveList(remaining); !s)
         return R::failure(s.error());
+    if (const int code = MonthInWork::indexOf(month); code > 0)
+        if (const auto deleted = deleteApplications(code); !deleted.ok()) {
+            QString message = deleted.error();
+            if (Status back = saveList(months); !back)
+                message += QStringLiteral("\r") + back.error();
+            return R::failure(message);
+        }
     months = remaining;
     const QString inWork = months.isEmpty() ? QString() : months.first();
     if (Status s = m_monthInWork.set(inWork); !s)

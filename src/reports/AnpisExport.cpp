@@ -1,6 +1,7 @@
 #include "reports/AnpisExport.h"
 
 #include "core/DecimalText.h"
+#include "core/ReplacedFile.h"
 #include "reports/SafeFileName.h"
 #include "store/sql/SqlEngine.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QHash>
 #include <QList>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -349,15 +349,18 @@ Result<QByteArray> AnpisExport::build(const AnpisRequest& request)
 Status AnpisExport::write(const AnpisRequest& request, const QString& path)
 {
     // Streamed into the file, which takes the place of an earlier one only once whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris!").arg(QDir::toNativeSeparators(path)));
-    Writer writer(request, &file);
-    if (const Status st = writer.run(); !st) {
-        file.cancelWriting();
-        return st;
-    }
+    ReplacedFile file(path);
+    ReplacedFileDevice device(file);
+    const auto failed = [&] {
+        return Status::failure(
+            QStringLiteral("\rFisierul %1 nu poate fi scris (%2)!").arg(QDir::toNativeSeparators(path), file.reason()));
+    };
+    if (!file.open() || !device.open(QIODevice::WriteOnly))
+        return failed();
+    Writer writer(request, &device);
+    if (const Status st = writer.run(); !st)
+        return file.reason().isEmpty() ? st : failed();
     if (!file.commit())
-        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris!").arg(QDir::toNativeSeparators(path)));
+        return failed();
     return Status::success();
 }

@@ -2,12 +2,12 @@
 
 #include "applications/CnpCode.h"
 #include "core/Clock.h"
+#include "core/ReplacedFile.h"
 #include "store/sql/SqlEngine.h"
 #include "store/sql/TextOrder.h"
 
 #include <QDir>
 #include <QHash>
-#include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamWriter>
 
@@ -80,11 +80,13 @@ public:
     {
         m_xml.writeEndElement();
         m_xml.writeEndDocument();
-        QSaveFile file(path);
-        if (m_xml.hasError() || !file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size()
-            || !file.commit())
+        if (m_xml.hasError())
             return Status::failure(
                 QStringLiteral("\rFisierul %1 nu poate fi scris!").arg(QDir::toNativeSeparators(path)));
+        ReplacedFile file(path);
+        if (!file.open() || !file.write(m_bytes) || !file.commit())
+            return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris (%2)!")
+                                       .arg(QDir::toNativeSeparators(path), file.reason()));
         return Status::success();
     }
 

@@ -1,7 +1,8 @@
 #include "reports/PdfDocument.h"
 
+#include "core/ReplacedFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -112,8 +113,8 @@ QByteArray PdfDocument::data() const
 
 Status PdfDocument::save(const QString& path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data()) < 0 || !f.commit())
-        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris:\r%2").arg(path, f.errorString()));
+    ReplacedFile f(path);
+    if (!f.open() || !f.write(data()) || !f.commit())
+        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris:\r%2").arg(path, f.reason()));
     return Status::success();
 }

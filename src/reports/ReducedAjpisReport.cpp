@@ -1,6 +1,7 @@
 #include "reports/ReducedAjpisReport.h"
 
 #include "core/DecimalText.h"
+#include "core/ReplacedFile.h"
 #include "core/TextOps.h"
 #include "reports/ReportData.h"
 #include "reports/SafeFileName.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <optional>
@@ -85,9 +85,10 @@ Status writeCsv(const QString& path, const QString& header, Dataset& data, bool 
         }
         text += fields.join(u',').toLatin1() + "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris!").arg(QDir::toNativeSeparators(path)));
+    ReplacedFile file(path);
+    if (!file.open() || !file.write(text) || !file.commit())
+        return Status::failure(
+            QStringLiteral("\rFisierul %1 nu poate fi scris (%2)!").arg(QDir::toNativeSeparators(path), file.reason()));
     return Status::success();
 }
 

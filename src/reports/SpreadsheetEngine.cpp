@@ -1,6 +1,7 @@
 #include "reports/SpreadsheetEngine.h"
 
 #include "core/FileOps.h"
+#include "core/ReplacedFile.h"
 #include "reports/CellReference.h"
 #include "reports/Workbook.h"
 #include "reports/WorkbookTemplates.h"
@@ -438,8 +439,8 @@ Status SpreadsheetEngine::saveAs(const QString& path)
     const Status written = m_book->write(path);
     close();
     if (!written)
-        return Status::failure(
-            QStringLiteral("Registrul de calcul nu poate fi scris in %1!").arg(QDir::toNativeSeparators(path)));
+        return Status::failure(QStringLiteral("Registrul de calcul nu poate fi scris in %1 (%2)!")
+                                   .arg(QDir::toNativeSeparators(path), written.error()));
     return Status::success();
 }
 
@@ -448,11 +449,19 @@ Status SpreadsheetEngine::copyWorkFileTo(const QString& destination) const
     const QString target = QDir::toNativeSeparators(destination);
     if (m_workFile.isEmpty() || !QFileInfo::exists(m_workFile))
         return Status::failure(QStringLiteral("Registrul de calcul pentru %1 nu a fost salvat!").arg(target));
-    if (QFileInfo(destination).isDir() || (QFileInfo::exists(destination) && !QFile::remove(destination)))
+    if (QFileInfo(destination).isDir())
         return Status::failure(
             QStringLiteral("Fisierul %1 nu poate fi inlocuit! Inchideti-l in programul care il foloseste.")
                 .arg(target));
-    if (!QFile::copy(m_workFile, destination))
-        return Status::failure(QStringLiteral("Fisierul %1 nu poate fi scris!").arg(target));
+    QFile work(m_workFile);
+    if (!work.open(QIODevice::ReadOnly))
+        return Status::failure(QStringLiteral("Registrul de calcul pentru %1 nu poate fi citit!").arg(target));
+    const QByteArray bytes = work.readAll();
+    if (work.error() != QFileDevice::NoError)
+        return Status::failure(QStringLiteral("Registrul de calcul pentru %1 nu poate fi citit!").arg(target));
+    // A report of an earlier run stays whole until the new one is complete.
+    ReplacedFile out(destination);
+    if (!out.open() || !out.write(bytes) || !out.commit())
+        return Status::failure(QStringLiteral("Fisierul %1 nu poate fi scris (%2)!").arg(target, out.reason()));
     return Status::success();
 }

@@ -1,5 +1,6 @@
 #include "reports/TreasuryReport.h"
 
+#include "core/ReplacedFile.h"
 #include "core/TextCodec.h"
 #include "core/TextOps.h"
 #include "documents/DocumentTemplates.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -289,12 +289,10 @@ QString summaryText(const TreasuryRequest& r, const QList<const TreasuryAccount*
 
 Status writeSummary(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris!").arg(QDir::toNativeSeparators(path)));
-    file.write(TextCodec::encode(text));
-    if (!file.commit())
-        return Status::failure(QStringLiteral("\rFisierul %1 nu poate fi scris!").arg(QDir::toNativeSeparators(path)));
+    ReplacedFile file(path);
+    if (!file.open() || !file.write(TextCodec::encode(text)) || !file.commit())
+        return Status::failure(
+            QStringLiteral("\rFisierul %1 nu poate fi scris (%2)!").arg(QDir::toNativeSeparators(path), file.reason()));
     return Status::success();
 }
 

@@ -1,5 +1,7 @@
 #include "reports/ZipPackage.h"
 
+#include "core/ReplacedFile.h"
+
 #include <QFile>
 
 #include <zip.h>
@@ -88,8 +90,23 @@ Result<QList<ZipPackage::Entry>> ZipPackage::read(const QByteArray& bytes, const
 
 Status ZipPackage::write(const QString& path, const QList<Entry>& entries)
 {
-    int code = 0;
-    Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    // Made in memory and written whole: the file on the disk is the old one or the
+    // complete new one, and a full disk is told as such.
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_error_fini(&error);
+    if (!buffer)
+        return Status::failure(QStringLiteral("nu poate fi creat"));
+    struct SourceFree
+    {
+        void operator()(zip_source_t* s) const { zip_source_free(s); }
+    };
+    zip_source_keep(buffer); // it outlives the archive, which writes into it at the close
+    const std::unique_ptr<zip_source_t, SourceFree> kept(buffer);
+    zip_error_init(&error);
+    Archive archive(zip_open_from_source(buffer, ZIP_TRUNCATE, &error));
+    zip_error_fini(&error);
     if (!archive)
         return Status::failure(QStringLiteral("nu poate fi creat"));
     for (const Entry& e : entries) {
@@ -111,5 +128,17 @@ Status ZipPackage::write(const QString& path, const QList<Entry>& entries)
         zip_discard(z);
         return Status::failure(QStringLiteral("nu poate fi scris"));
     }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0)
+        return Status::failure(QStringLiteral("nu poate fi scris"));
+    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    const zip_int64_t read = zip_source_read(buffer, bytes.data(), st.size);
+    zip_source_close(buffer);
+    if (read != zip_int64_t(st.size))
+        return Status::failure(QStringLiteral("nu poate fi scris"));
+    ReplacedFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        return Status::failure(file.reason());
     return Status::success();
 }

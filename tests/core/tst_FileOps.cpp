@@ -141,6 +141,9 @@ void TestFileOps::saveResource()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("resource text\n"));
     QVERIFY(!FileOps::saveResource(QStringLiteral("missing"), QStringLiteral("TestType"), path));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("resource text\n")); // a failed write keeps the file it would replace
     blockName(temp.filePath(QStringLiteral("blocked")));
     QVERIFY(!FileOps::saveResource(QStringLiteral("sample.txt"), QStringLiteral("TestType"),
                                    temp.filePath(QStringLiteral("blocked"))));

@@ -1,3 +1,4 @@
+#include "core/FileFaults.h"
 #include "core/IniDocument.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
@@ -32,6 +33,10 @@ private Q_SLOTS:
     void undecodableNeverRewritten();
     void windows1250NeverReadAsUtf8_data();
     void windows1250NeverReadAsUtf8();
+    void longLineIsDamage_data();
+    void longLineIsDamage();
+    void failedWriteKeepsTheFile_data();
+    void failedWriteKeepsTheFile();
 };
 
 namespace {
@@ -387,6 +392,103 @@ void TestSettings::windows1250NeverReadAsUtf8()
     QCOMPARE(file.read(QStringLiteral("SETARI"), QStringLiteral("ADRESA")), address);
     QVERIFY(file.write(QStringLiteral("SETARI"), QStringLiteral("LOCALITATE"), QStringLiteral("Arad")).ok());
     QCOMPARE(file.read(QStringLiteral("SETARI"), QStringLiteral("ADRESA")), address);
+}
+
+// A line of megabytes is no setting: every write would rewrite and sync all of it.
+void TestSettings::longLineIsDamage_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("64 KB line") << qsizetype(64 * 1024) << false;
+    QTest::newRow("one character more") << qsizetype(64 * 1024 + 1) << true;
+    QTest::newRow("30 MB line") << qsizetype(30 * 1024 * 1024) << true;
+}
+
+void TestSettings::longLineIsDamage()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Focarix.set"));
+    const QByteArray line = "X=" + QByteArray(length - 2, 'a');
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[INDEX]\r\nNROM=2\r\n[SETARI]\r\n" + line + "\r\n");
+    }
+    const QByteArray before = readBytes(path);
+    SettingsFile file(path);
+    const Result<QString> read = file.readChecked(QStringLiteral("INDEX"), QStringLiteral("NROM"));
+    const Status written = file.write(QStringLiteral("INDEX"), QStringLiteral("NROM"), QStringLiteral("3"));
+    if (!refused) {
+        QCOMPARE(read.valueOr(QString()), QStringLiteral("2"));
+        QVERIFY(written.ok());
+        // Nor is such a line written: the next read would refuse the whole file.
+        const QByteArray kept = readBytes(path);
+        const Status tooLong = file.write(QStringLiteral("SETARI"), QStringLiteral("X"), QString(length, u'b'));
+        QCOMPARE(tooLong.error(),
+                 QStringLiteral("Valoarea este prea lunga pentru fisierul Focarix.set (peste 64 KB pe rand)."));
+        QCOMPARE(readBytes(path), kept);
+        return;
+    }
+    const QString message = QStringLiteral("Fisierul %1 este deteriorat: are un rand mai lung de 64 KB.")
+                                .arg(QDir::toNativeSeparators(path));
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error(), message);
+    QCOMPARE(written.error(), message);
+    QCOMPARE(readBytes(path), before);
+}
+
+namespace {
+
+FileFaults::Op faultedOp;
+FileFaults::Fault faultGiven;
+
+FileFaults::Fault faultOnOp(const FileFaults::Call& call)
+{
+    // Only the file itself: the folder's sync after the rename has no file handle.
+    if (call.op == faultedOp && (call.op != FileFaults::Op::Sync || call.fd >= 0))
+        return faultGiven;
+    return FileFaults::Fault::None;
+}
+
+} // namespace
+
+// A write that fails anywhere leaves the file as it was, no copy beside it, and says why.
+void TestSettings::failedWriteKeepsTheFile_data()
+{
+    QTest::addColumn<FileFaults::Op>("op");
+    QTest::addColumn<FileFaults::Fault>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("write fails") << FileFaults::Op::Write << FileFaults::Fault::Fail << "No space left on device";
+    QTest::newRow("write cut short") << FileFaults::Op::Write << FileFaults::Fault::Short << "No space left on device";
+    QTest::newRow("sync fails") << FileFaults::Op::Sync << FileFaults::Fault::Fail << "Input/output error";
+    QTest::newRow("rename fails") << FileFaults::Op::Rename << FileFaults::Fault::Fail << "Input/output error";
+}
+
+void TestSettings::failedWriteKeepsTheFile()
+{
+    QFETCH(FileFaults::Op, op);
+    QFETCH(FileFaults::Fault, fault);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Focarix.set"));
+    SettingsFile file(path);
+    QVERIFY(file.write(QStringLiteral("SETARI"), QStringLiteral("PRIMARIA"), QStringLiteral("Vladimirescu")).ok());
+    QVERIFY(file.write(QStringLiteral("INDEX"), QStringLiteral("NROM"), QStringLiteral("2")).ok());
+    const QByteArray before = readBytes(path);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    faultedOp = op;
+    faultGiven = fault;
+    FileFaults::faultHook = faultOnOp;
+    const Status written = file.write(QStringLiteral("SETARI"), QStringLiteral("PRIMAR"), QStringLiteral("Ionescu"));
+    FileFaults::faultHook = nullptr;
+
+    QVERIFY(!written.ok());
+    QCOMPARE(written.error(), QStringLiteral("Nu pot scrie fisierul Focarix.set (%1).").arg(reason));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -7,6 +7,8 @@
 #include "applications/CnpCode.h"
 #include "applications/MemberTotals.h"
 #include "applications/SupplementRules.h"
+#include "core/FileOps.h"
+#include "core/ReplacedFile.h"
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 #include "core/Version.h"
@@ -17,6 +19,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
@@ -438,11 +441,10 @@ Status Generator::run(const QString& folder)
             return st;
     }
 
-    QFile list(dir.filePath(QStringLiteral("Luni.lst")));
-    if (!list.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Nu pot scrie %1.").arg(list.fileName()));
-    list.write(monthTexts.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
-    list.close();
+    st = ReplacedFile::writeWhole(dir.filePath(QStringLiteral("Luni.lst")),
+                                  monthTexts.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    if (!st)
+        return st;
 
     SettingsFile settings(dir.filePath(SK::DataSettingsFile));
     const qint64 logCount = log.size();
@@ -483,6 +485,21 @@ Status Generator::run(const QString& folder)
 
 Status DemoDataFolder::generate(const QString& folder, const Options& options)
 {
+    const QDir dir(folder);
+    const bool existed = dir.exists();
+    // Only a folder the run starts on empty is cleaned after a failure: a full one is refused untouched.
+    const bool wasEmpty =
+        !existed || dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     Generator g(options);
-    return g.run(folder);
+    const Status st = g.run(folder);
+    // A folder half made (a full disk) is no demo: what the run made goes again.
+    if (!st && wasEmpty && dir.exists()) {
+        if (!existed)
+            (void)FileOps::deleteFolder(folder);
+        else
+            for (const QFileInfo& fi :
+                 dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                (void)FileOps::deleteFolder(fi.absoluteFilePath());
+    }
+    return st;
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -19,6 +20,21 @@
 namespace DbfIo {
 
 namespace {
+
+thread_local int lastError = 0;
+
+// Notes why a call failed and gives its result; an injected fault stands for a full
+// disk where it writes, for a failing device elsewhere.
+bool failed(int error)
+{
+    lastError = error ? error : EIO;
+    return false;
+}
+
+bool noted(bool ok)
+{
+    return ok || failed(errno);
+}
 
 Fault fault(Op op, int fd, qint64 offset = 0, qint64 size = 0)
 {
@@ -52,7 +68,7 @@ bool writeSpan(QFile& f, qint64 offset, const char* data, qint64 size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            return failed(n < 0 ? errno : ENOSPC);
         data += n;
         offset += n;
         size -= n;
@@ -77,7 +93,7 @@ bool writeSpan(QFile& f, qint64 offset, const char* data, qint64 size)
 bool readAt(QFile& f, qint64 offset, char* out, qint64 size)
 {
     if (fault(Op::Read, f.handle(), offset, size) == Fault::Fail)
-        return false;
+        return failed(EIO);
 #ifdef Q_OS_UNIX
     const int fd = f.handle();
     while (size > 0) {
@@ -85,7 +101,7 @@ bool readAt(QFile& f, qint64 offset, char* out, qint64 size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            return failed(n < 0 ? errno : EIO);
         out += n;
         offset += n;
         size -= n;
@@ -109,10 +125,10 @@ bool writeAt(QFile& f, qint64 offset, const char* data, qint64 size)
 {
     switch (fault(Op::Write, f.handle(), offset, size)) {
     case Fault::Fail:
-        return false;
+        return failed(ENOSPC);
     case Fault::Short:
         writeSpan(f, offset, data, size / 2);
-        return false;
+        return failed(ENOSPC);
     case Fault::TornCrash:
         writeSpan(f, offset, data, size / 2);
         FileFaults::crash();
@@ -125,17 +141,18 @@ bool write(QFile& f, const char* data, qint64 size)
 {
     const Fault x = fault(Op::Write, f.handle(), f.pos(), size);
     if (x == Fault::Fail)
-        return false;
+        return failed(ENOSPC);
     const bool cut = x == Fault::TornCrash || x == Fault::Short;
     const qint64 whole = size;
     while (size > 0) {
+        errno = 0;
         const qint64 n = f.write(data, cut ? qMax<qint64>(1, whole / 2) : size);
         if (n <= 0)
-            return false;
+            return failed(errno ? errno : ENOSPC);
         if (x == Fault::TornCrash)
             FileFaults::crash();
         if (x == Fault::Short)
-            return false;
+            return failed(ENOSPC);
         data += n;
         size -= n;
     }
@@ -145,13 +162,13 @@ bool write(QFile& f, const char* data, qint64 size)
 bool sync(QFile& f)
 {
     if (fault(Op::Sync, f.handle()) == Fault::Fail)
-        return false;
+        return failed(EIO);
     f.flush();
 #if defined(Q_OS_LINUX)
     // The data and what reading it back needs (the length), not the times.
-    return ::fdatasync(f.handle()) == 0;
+    return noted(::fdatasync(f.handle()) == 0);
 #elif defined(Q_OS_UNIX)
-    return ::fsync(f.handle()) == 0;
+    return noted(::fsync(f.handle()) == 0);
 #else
     return true;
 #endif
@@ -170,19 +187,20 @@ void startWriteback(QFile& f, qint64 offset, qint64 size)
 
 bool syncFolder(const QString& folder)
 {
-    return FileOps::syncFolder(folder);
+    errno = 0;
+    return noted(FileOps::syncFolder(folder));
 }
 
 bool truncate(QFile& f, qint64 size)
 {
     if (fault(Op::Truncate, f.handle(), size) == Fault::Fail)
-        return false;
+        return failed(EIO);
 #ifdef Q_OS_UNIX
     for (;;) {
         if (::ftruncate(f.handle(), off_t(size)) == 0)
             return true;
         if (errno != EINTR)
-            return false;
+            return failed(errno);
     }
 #else
     return f.resize(size);
@@ -192,28 +210,43 @@ bool truncate(QFile& f, qint64 size)
 bool remove(const QString& path)
 {
     if (fault(Op::Remove, path) == Fault::Fail)
-        return false;
-    return QFile::remove(path);
+        return failed(EIO);
+    errno = 0;
+    return noted(QFile::remove(path));
 }
 
 bool replace(const QString& source, const QString& target)
 {
     if (fault(Op::Rename, source, target) == Fault::Fail)
-        return false;
+        return failed(EIO);
 #ifdef Q_OS_WIN
     return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
                        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 #else
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+    return noted(std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0);
 #endif
 }
 
 bool renameNew(const QString& source, const QString& target)
 {
     if (fault(Op::Rename, source, target) == Fault::Fail)
-        return false;
-    return QFile::rename(source, target);
+        return failed(EIO);
+    errno = 0;
+    return noted(QFile::rename(source, target));
+}
+
+QString lastFailure()
+{
+    return QString::fromLocal8Bit(std::strerror(lastError ? lastError : EIO));
+}
+
+QString withReason(const QString& message)
+{
+    QString text = message;
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text + QStringLiteral(" (") + lastFailure() + QStringLiteral(").");
 }
 
 } // namespace DbfIo

@@ -37,4 +37,9 @@ bool replace(const QString& source, const QString& target);
 // Moves `source` to `target` only when `target` does not exist.
 bool renameNew(const QString& source, const QString& target);
 
+// The system's words for the last call above that failed on this thread ("No space
+// left on device"), and a message ending in a full stop with them added before it.
+QString lastFailure();
+QString withReason(const QString& message);
+
 } // namespace DbfIo

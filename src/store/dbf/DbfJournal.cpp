@@ -580,6 +580,7 @@ Status DbfJournal::writeOut()
         return Status::success();
     const QString failed =
         QStringLiteral("Nu pot scrie jurnalul %1 in dosarul %2.").arg(JournalFile, folderName(m_folder));
+    const auto why = [&failed] { return DbfIo::withReason(failed); };
     const quint32 length = quint32(m_pending.size() - BatchHeaderSize);
     qToLittleEndian<quint32>(length, m_pending.data());
     qToLittleEndian<quint32>(batchSum(m_pending.constData() + BatchHeaderSize, length), m_pending.data() + 4);
@@ -588,7 +589,7 @@ Status DbfJournal::writeOut()
         // makes both and the file's name in the folder durable.
         auto f = std::make_unique<QFile>(journalPath());
         if (!f->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
-            return Status::failure(failed);
+            return Status::failure(failed.chopped(1) + QStringLiteral(" (%1).").arg(f->errorString()));
         m_file = std::move(f);
         m_created = true;
         QByteArray header(Magic, sizeof Magic);
@@ -602,7 +603,7 @@ Status DbfJournal::writeOut()
         // Whatever part of the batch reached the file ends the journal there; nothing
         // may follow it, so the transaction can only be rolled back now.
         m_broken = true;
-        return Status::failure(failed);
+        return Status::failure(why());
     }
     return Status::success();
 }
@@ -618,8 +619,8 @@ Status DbfJournal::flush()
         // A new journal's name must be on the disk too before a table byte is written.
         if (!DbfIo::sync(*m_file) || (m_created && !DbfIo::syncFolder(m_folder))) {
             m_broken = true;
-            return Status::failure(
-                QStringLiteral("Nu pot scrie jurnalul %1 in dosarul %2.").arg(JournalFile, folderName(m_folder)));
+            return Status::failure(DbfIo::withReason(
+                QStringLiteral("Nu pot scrie jurnalul %1 in dosarul %2.").arg(JournalFile, folderName(m_folder))));
         }
         m_unsynced = false;
         m_created = false;
@@ -664,7 +665,7 @@ Status DbfJournal::commit()
         Status st = flush();
         for (const auto& t : m_tables)
             if (st && t->handle() && !DbfIo::sync(*t->handle()))
-                st = Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(t->name));
+                st = Status::failure(DbfIo::withReason(QStringLiteral("Nu pot scrie in tabelul %1.").arg(t->name)));
         // The commit: the journal's mark wiped and flushed. From then on it puts nothing
         // back, also when a power cut brings back its name after it is deleted.
         if (st && !mark(false))

@@ -377,7 +377,7 @@ Status DbfTable::create(const QString& path, const QList<DbfField>& fields, cons
         lock.release();
         tmp->close();
         DbfIo::remove(tmp->fileName());
-        return Status::failure(QStringLiteral("Nu pot crea tabelul %1.").arg(table));
+        return Status::failure(DbfIo::withReason(QStringLiteral("Nu pot crea tabelul %1.").arg(table)));
     }
     lock.release();
     tmp->close();
@@ -385,10 +385,10 @@ Status DbfTable::create(const QString& path, const QList<DbfField>& fields, cons
         DbfIo::remove(tmp->fileName());
         if (QFileInfo::exists(target))
             return Status::failure(QStringLiteral("Tabelul %1 exista deja.").arg(table));
-        return Status::failure(QStringLiteral("Nu pot crea tabelul %1.").arg(table));
+        return Status::failure(DbfIo::withReason(QStringLiteral("Nu pot crea tabelul %1.").arg(table)));
     }
     if (!DbfIo::syncFolder(QFileInfo(target).path()))
-        return Status::failure(QStringLiteral("Nu pot crea tabelul %1.").arg(table));
+        return Status::failure(DbfIo::withReason(QStringLiteral("Nu pot crea tabelul %1.").arg(table)));
     return Status::success();
 }
 
@@ -615,7 +615,7 @@ Status DbfTable::writeSaved(qint64 offset, const char* data, qint64 size)
     if (const Status st = flushJournal(); !st.ok())
         return st;
     if (!DbfIo::writeAt(*m_file, offset, data, size))
-        return Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(displayName()));
+        return Status::failure(DbfIo::withReason(QStringLiteral("Nu pot scrie in tabelul %1.").arg(displayName())));
     // The commit syncs the table: its disk starts on the bytes now, while the rest is written.
     if (m_journal)
         DbfIo::startWriteback(*m_file, offset, size);
@@ -639,7 +639,7 @@ Status DbfTable::truncateTo(qint64 size)
     if (const Status st = flushJournal(); !st.ok())
         return st;
     if (!DbfIo::truncate(*m_file, size))
-        return Status::failure(QStringLiteral("Nu pot scrie in tabelul %1.").arg(displayName()));
+        return Status::failure(DbfIo::withReason(QStringLiteral("Nu pot scrie in tabelul %1.").arg(displayName())));
     return Status::success();
 }
 
@@ -1137,11 +1137,13 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
         DbfIo::remove(tmp->fileName());
         return Status::failure(message);
     };
-    const QString writeError = QStringLiteral("Nu pot scrie copia tabelului %1.").arg(table);
+    const auto writeError = [&] {
+        return DbfIo::withReason(QStringLiteral("Nu pot scrie copia tabelului %1.").arg(table));
+    };
 
     QByteArray header = h.serialize(padding);
     if (!writeAll(*tmp, header.constData(), header.size()))
-        return abandon(writeError);
+        return abandon(writeError());
     const qint64 newRl = h.recordLength;
     const qint64 perBlock = qMax<qint64>(1, kBlockBytes / newRl);
     QByteArray out(int(perBlock * newRl), Qt::Uninitialized);
@@ -1162,7 +1164,7 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
         ++kept;
         if (++inBlock == perBlock) {
             if (!writeAll(*tmp, out.constData(), inBlock * newRl)) {
-                failure = writeError;
+                failure = writeError();
                 return false;
             }
             inBlock = 0;
@@ -1176,11 +1178,11 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
     out.truncate(int(inBlock * newRl));
     out.append(DbfHeader::EndOfFile);
     if (!writeAll(*tmp, out.constData(), out.size()))
-        return abandon(writeError);
+        return abandon(writeError());
     h.recordCount = static_cast<quint32>(kept);
     header = h.serialize(padding);
     if (!tmp->seek(0) || !writeAll(*tmp, header.constData(), DbfHeader::FixedLength) || !DbfIo::sync(*tmp))
-        return abandon(writeError);
+        return abandon(writeError());
 
     // In a transaction the whole table goes to the journal: the new file takes its name.
     if (inTransaction()) {
@@ -1192,7 +1194,8 @@ Status DbfTable::rebuild(const QList<DbfField>& fields, const std::function<Resu
     }
     // The new file is locked already when it takes the table's name: nobody slips in between.
     if (!DbfIo::replace(tmp->fileName(), m_path))
-        return abandon(QStringLiteral("Nu pot inlocui tabelul %1 cu copia restructurata.").arg(table));
+        return abandon(
+            DbfIo::withReason(QStringLiteral("Nu pot inlocui tabelul %1 cu copia restructurata.").arg(table)));
     const bool lasting = DbfIo::syncFolder(QFileInfo(m_path).path());
     // Peers waiting on the old file find that the name moved on and lock the new one.
     m_lock.release();
