@@ -45,13 +45,15 @@ bool isMan(const QString& cnp)
     return cnp.startsWith(u'1') || cnp.startsWith(u'5');
 }
 
+// The address and the locality, the comma only between two that are there: a
+// sentence must not read "cu domiciliul in , Cicir".
 QString domiciliu(const DocumentFields::Row& row)
 {
-    const QString adresa = text(row, "ADRESA");
-    const QString localit = text(row, "LOCALIT");
-    if (localit.isEmpty())
-        return adresa;
-    return adresa + QStringLiteral(", ") + localit;
+    QStringList parts;
+    for (const char* field : {"ADRESA", "LOCALIT"})
+        if (const QString part = text(row, field); !part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -231,7 +233,6 @@ DocumentFields::FieldList DocumentFields::disposition(const Row& row, const Admi
 
 DocumentFields::FieldList DocumentFields::referral(const Row& row, const AdminData& admin, const QDate& date)
 {
-    const QString adresa = text(row, "ADRESA");
     auto cut = [&row](const char* field) { return QString::number(qint64(std::trunc(number(row, field)))); };
     return {
         {QStringLiteral("[JUDET]"), admin.judetName()},
@@ -241,8 +242,7 @@ DocumentFields::FieldList DocumentFields::referral(const Row& row, const AdminDa
         {QStringLiteral("[DATAREF]"), date.toString(QStringLiteral("dd.MM.yyyy"))},
         {QStringLiteral("[NRCERERE]"), whole(number(row, "NR_CERE"))},
         {QStringLiteral("[DATACERERE]"), ::date(row, "DATACERE")},
-        {QStringLiteral("[Domiciliu]"),
-         adresa + (adresa.isEmpty() ? QString() : QStringLiteral(", ")) + text(row, "LOCALIT")},
+        {QStringLiteral("[Domiciliu]"), domiciliu(row)},
         {QStringLiteral("[CNP]"), text(row, "CNP")},
         {QStringLiteral("[SUMA]"), whole(number(row, "CUANTUM"))},
         {QStringLiteral("[TOTAL]"), whole(number(row, "TOTAL"))},

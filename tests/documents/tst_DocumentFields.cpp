@@ -180,6 +180,8 @@ void TestDocumentFields::disposition_data()
     QTest::newRow("address with its locality") << Row{} << 0 << Pairs{{"[Domiciliu]", "Str. Mare 1, Cicir"}};
     QTest::newRow("address without locality")
         << Row{{"LOCALIT", Value::text(" ")}} << 0 << Pairs{{"[Domiciliu]", "Str. Mare 1"}};
+    QTest::newRow("locality without address: no comma before it")
+        << Row{{"ADRESA", Value::text(" ")}} << 0 << Pairs{{"[Domiciliu]", "Cicir"}};
     QTest::newRow("aid letter of the amount")
         << Row{{"CUANTUM", Value::number(288)}} << 0 << Pairs{{"[LITERA]", "b"}, {"[SUMA]", "288"}};
 }
@@ -210,9 +212,9 @@ void TestDocumentFields::referralAddress_data()
     QTest::newRow("empty address: the locality only") << ""
                                                       << "Cicir"
                                                       << "Cicir";
-    QTest::newRow("empty locality: the address and a comma") << "Str. Mare 1"
-                                                             << ""
-                                                             << "Str. Mare 1, ";
+    QTest::newRow("empty locality: the address without a comma") << "Str. Mare 1"
+                                                                  << ""
+                                                                  << "Str. Mare 1";
 }
 
 void TestDocumentFields::referralAddress()
