@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +26,7 @@ class TestDocumentsInOffice : public QObject
     Q_OBJECT
 private slots:
     void everyTemplateReadsBackInTheWordProcessor();
+    void everyRecordStartsAPage();
 };
 
 namespace {
@@ -43,6 +46,31 @@ QString placeholdersPart(const QString& path)
         return QString();
     const QString text = QString::fromLatin1(f.readAll());
     return text.left(text.indexOf(QStringLiteral("terminoiu")));
+}
+
+// The text of each page of a PDF (pdftotext ends every page with a form feed).
+QStringList pdfPages(const QString& pdf)
+{
+    QProcess run;
+    run.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The page breaks of a .docx, written as breaks or as paragraphs that start a page.
+int docxPageBreaks(const QString& docx)
+{
+    QProcess run;
+    run.start(QStandardPaths::findExecutable(QStringLiteral("unzip")),
+              {QStringLiteral("-p"), docx, QStringLiteral("word/document.xml")});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        return -1;
+    const QByteArray xml = run.readAllStandardOutput();
+    return int(xml.count("w:type=\"page\"") + xml.count("<w:pageBreakBefore"));
 }
 
 } // namespace
@@ -209,6 +237,84 @@ void TestDocumentsInOffice::everyTemplateReadsBackInTheWordProcessor()
             QVERIFY2(shown.isEmpty() || read.contains(shown) || read.contains(shown.toUpper()),
                      qPrintable(QStringLiteral("%1 = '%2' not in %3").arg(key, value, m.document)));
         }
+    }
+}
+
+// Every document of several records, printed and turned into .docx: each record on
+// a page of its own, also from a template that a town hall ended with a table.
+void TestDocumentsInOffice::everyRecordStartsAPage()
+{
+    if (OfficeSuite::sofficePath().isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/setup installs it)");
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) and unzip are needed to read the pages back");
+
+    QTemporaryDir dir;
+    RuntimeContext context(dir.filePath("home"), dir.filePath("machine"));
+    QVERIFY(context.prepareFolders());
+    QVERIFY(Tables::createTables(context));
+    const QString data = context.dataFolder();
+    const SqlEngine engine(data);
+    const QStringList holders{"ALBU ANA", "BRAD ION", "CRISAN DAN"};
+    for (int i = 0; i < holders.size(); ++i)
+        QVERIFY(engine.execute("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE, CNP, STATUT, CUAJUT, "
+                               "NR_MEMBRI, CUANTUM, NR_LUNI, TOTAL, SUMAG, NR_DISP, DATADISP, NR_REF, TITULAR, "
+                               "LOCALIT, ADRESA) VALUES (?, 24302, ?, \"06.03.2025\", \"2800101223344\", "
+                               "\"APROBAT\", \"X\", 3, 288, 5, 1440, 10, ?, \"10.03.2025\", ?, ?, \"Cicir\", "
+                               "\"Str. Mare 1\")",
+                               {Value::number(i + 1), Value::number(i + 11), Value::text(QString::number(i + 1)),
+                                Value::number(i + 1), Value::text(holders[i])}));
+    AdminData admin;
+    admin.primaria = QStringLiteral("Vladimirescu");
+    admin.judet = Counties::indexOf(QStringLiteral("ARAD"));
+    admin.primar = QStringLiteral("Ion Popa");
+    admin.secretar = QStringLiteral("Maria Pop");
+    DocumentTemplates::initResources();
+    QVERIFY(TemplateCatalog::writeOutMissing(data));
+
+    const QString out = dir.filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    const DispositionDocuments lists(data, admin);
+    const QDate start(2025, 4, 1);
+    QStringList documents;
+    for (DispositionDocuments::Kind k :
+         {DispositionDocuments::Kind::Stabilire, DispositionDocuments::Kind::Modificare,
+          DispositionDocuments::Kind::Incetare, DispositionDocuments::Kind::Respingere}) {
+        QVERIFY(engine.execute("UPDATE \"Cereri.dbf\" SET STATUT=?", {Value::text(DispositionDocuments::statut(k))}));
+        Result<Dataset> chosen = lists.selectDispositions(k, 24302, 1, 3);
+        QVERIFY(chosen.ok());
+        documents << QDir(out).filePath(DispositionDocuments::templateResource(k) + QStringLiteral(".rtf"));
+        QVERIFY(lists.writeDispositions(k, chosen.value(), start, documents.last()).ok());
+    }
+    QVERIFY(engine.execute("UPDATE \"Cereri.dbf\" SET STATUT=?", {Value::text("APROBAT")}));
+    Result<Dataset> referrals = lists.selectReferrals(24302, 1, 3);
+    QVERIFY(referrals.ok());
+    documents << QDir(out).filePath("Referat.rtf");
+    QVERIFY(lists.writeReferrals(referrals.value(), start, documents.last()).ok());
+    // A town hall's own disposition, ending with its signature table and a theme.
+    QVERIFY(QFile::remove(QDir(data).filePath("Stabilire.rtf")));
+    QVERIFY(QFile::copy(QStringLiteral(FOCARIX_TEST_DATA "/documents/edited_ends_in_table.rtf"),
+                        QDir(data).filePath("Stabilire.rtf")));
+    Result<Dataset> edited = lists.selectDispositions(DispositionDocuments::Kind::Stabilire, 24302, 1, 3);
+    QVERIFY(edited.ok());
+    documents << QDir(out).filePath("Editata.rtf");
+    QVERIFY(lists.writeDispositions(DispositionDocuments::Kind::Stabilire, edited.value(), start, documents.last()));
+
+    const QString pdf = dir.filePath("pdf"), docx = dir.filePath("docx");
+    QVERIFY(OfficeSuite::convert(documents, QStringLiteral("pdf"), pdf, 300000));
+    QVERIFY(OfficeSuite::convert(documents, QStringLiteral("docx:MS Word 2007 XML"), docx, 300000));
+    for (const QString& document : documents) {
+        const QString name = QFileInfo(document).completeBaseName();
+        const QStringList pages = pdfPages(QDir(pdf).filePath(name + QStringLiteral(".pdf")));
+        QVERIFY2(
+            pages.size() == holders.size(),
+            qPrintable(QStringLiteral("%1: %2 pages for %3 records").arg(name).arg(pages.size()).arg(holders.size())));
+        for (int i = 0; i < holders.size(); ++i)
+            for (int j = 0; j < holders.size(); ++j)
+                QVERIFY2(pages[i].contains(holders[j]) == (i == j),
+                         qPrintable(QStringLiteral("%1, page %2: %3").arg(name).arg(i + 1).arg(holders[j])));
+        QCOMPARE(docxPageBreaks(QDir(docx).filePath(name + QStringLiteral(".docx"))), int(holders.size()) - 1);
     }
 }
 
