@@ -134,7 +134,7 @@ def application_form(name, children):
     d.p("Studii:  " + "   ".join([box("[S1]", "fără școală"), box("[S2]", "gimnaziale"), box("[S3]", "medii"), box("[S4]", "superioare")]))
     d.p("Situația profesională:  " + "   ".join([box("[P1]", "salariat"), box("[P2]", "pensionar"), box("[P3]", "șomer"), box("[P4]", "student")]), after=0)
     d.p("   ".join([box("[P5]", "independent"), box("[P6]", "lucrător agricol"), box("[P7]", "lucrător ocazional"), box("[P8]", "elev")]), indent=2200)
-    d.p("II. Componența familiei: [NR_MEMBRI] adulți și [NR_COPII] copii", bold=True, before=160)
+    d.p("II. Componența familiei: [Adulti] și [Copii]", bold=True, before=160)
     members_rows(d, 4, children)
     d.p("III. Veniturile familiei", bold=True, before=160)
     d.p("Venitul net lunar total al familiei: [TVENIT] lei; venitul net lunar pe membru de familie: [VENITM] lei.")
@@ -195,7 +195,7 @@ def investigation():
     d.p("1. Solicitantul", bold=True)
     d.table([["Numele și prenumele", "[NUME] [Prenume]"], ["Cod numeric personal", "[CNP]"],
              ["Domiciliul", "[LOCALITATEA], [Adresa], județul [Judet]"]], [3200, 6551])
-    d.p("2. Componența familiei: [NR_MEMBRI] adulți și [NR_COPII] copii", bold=True, before=160)
+    d.p("2. Componența familiei: [Adulti] și [Copii]", bold=True, before=160)
     rows = [["Calitatea", "Numele", "Prenumele", "CNP", "Venit (lei)"],
             ["Soț/soție, partener", "[NUMEP]", "[PRENUMEP]", "[CNPP]", "[VENITP]"]]
     for i in range(1, 5):
@@ -284,7 +284,7 @@ def disposition(name, title, decides, articles, with_amounts, with_reason):
                  ["Supliment pentru gaze naturale", "[SG]", "[SUMAG]"],
                  ["Supliment pentru energie electrică", "[SE]", "[SUMAE]"],
                  ["Supliment pentru energie termică", "[ST]", "[SUMAT]"]], [5600, 1300, 2851], header=True)
-        d.p("Ajutorul se acordă începând cu [DATA01], pentru o perioadă de [PERIOADA] luni.", "j", before=120)
+        d.p("Ajutorul se acordă începând cu [DATA01], pentru o perioadă de [Luni].", "j", before=120)
     if with_reason:
         d.p("Motivul: [Motiv].", "j", before=120)
     n = 2

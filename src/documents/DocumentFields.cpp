@@ -74,6 +74,11 @@ QString DocumentFields::plainNumber(double v)
     return QString::number(v, 'g', 15);
 }
 
+QString DocumentFields::counted(qint64 n, const QString& one, const QString& many)
+{
+    return QString::number(n) + u' ' + (n == 1 ? one : many);
+}
+
 DocumentFields::FieldList DocumentFields::applicationForm(const Row& row, const Household& household,
                                                           const AdminData& admin, const QDate& today)
 {
@@ -119,6 +124,10 @@ DocumentFields::FieldList DocumentFields::applicationForm(const Row& row, const 
     const double copii = number(row, "COPII14") + number(row, "COPII18");
     f.append({QStringLiteral("[NR_MEMBRI]"), whole(number(row, "NR_MEMBRI") - copii)});
     f.append({QStringLiteral("[NR_COPII]"), whole(copii)});
+    f.append({QStringLiteral("[ADULTI]"), counted(std::llround(number(row, "NR_MEMBRI") - copii),
+                                                  QStringLiteral("adult"), QStringLiteral("adulți"))});
+    f.append(
+        {QStringLiteral("[COPII]"), counted(std::llround(copii), QStringLiteral("copil"), QStringLiteral("copii"))});
 
     auto first = [&f](const QList<Member>& members, const QString& suffix) {
         if (members.isEmpty()) {
@@ -221,6 +230,8 @@ DocumentFields::FieldList DocumentFields::disposition(const Row& row, const Admi
     const QChar litera = AidCalculation::literaCuantum(admin.aidTable(), int(std::llround(cuantum)));
     f.append({QStringLiteral("[LITERA]"), litera.isNull() ? QString() : QString(litera)});
     f.append({QStringLiteral("[PERIOADA]"), whole(number(row, "NR_LUNI"))});
+    f.append({QStringLiteral("[LUNI]"),
+              counted(std::llround(number(row, "NR_LUNI")), QStringLiteral("lună"), QStringLiteral("luni"))});
     f.append({QStringLiteral("[TOTAL]"), whole(number(row, "TOTAL"))});
     f.append({QStringLiteral("[CUAJUT]"), text(row, "CUAJUT")});
     for (const char* s : {"L", "G", "E", "T"}) {

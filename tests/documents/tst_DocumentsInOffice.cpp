@@ -27,6 +27,7 @@ class TestDocumentsInOffice : public QObject
 private slots:
     void everyTemplateReadsBackInTheWordProcessor();
     void everyRecordStartsAPage();
+    void numbersAgreeWithTheirWords();
 };
 
 namespace {
@@ -240,82 +241,166 @@ void TestDocumentsInOffice::everyTemplateReadsBackInTheWordProcessor()
     }
 }
 
+namespace {
+
+// Three approved applications of March 2025 under dispositions and referrals 1 to 3:
+// one adult and one child granted 1 month, a household of 2 adults and 5 children
+// (the ten-children form) granted 2 months, a household of 3 adults granted 5.
+struct ThreeApplications
+{
+    QTemporaryDir dir;
+    RuntimeContext context{dir.filePath("home"), dir.filePath("machine")};
+    QString data;
+    QString out = dir.filePath("out");
+    AdminData admin;
+    const QStringList holders{"ALBU ANA", "BRAD ION", "CRISAN DAN"};
+
+    bool prepare()
+    {
+        if (!context.prepareFolders() || !Tables::createTables(context) || !QDir().mkpath(out))
+            return false;
+        data = context.dataFolder();
+        const SqlEngine engine(data);
+        const int months[] = {1, 2, 5}, members[] = {2, 7, 3}, children[] = {1, 5, 0};
+        for (int i = 0; i < 3; ++i)
+            if (!engine.execute("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE, CNP, STATUT, CUAJUT, "
+                                "NR_MEMBRI, COPII14, CUANTUM, NR_LUNI, TOTAL, SUMAG, NR_DISP, DATADISP, NR_REF, "
+                                "TITULAR, LOCALIT, ADRESA) VALUES (?, 24302, ?, \"06.03.2025\", \"2800101223344\", "
+                                "\"APROBAT\", \"X\", ?, ?, 288, ?, 1440, 10, ?, \"10.03.2025\", ?, ?, \"Cicir\", "
+                                "\"Str. Mare 1\")",
+                                {Value::number(i + 1), Value::number(i + 11), Value::number(members[i]),
+                                 Value::number(children[i]), Value::number(months[i]),
+                                 Value::text(QString::number(i + 1)), Value::number(i + 1), Value::text(holders[i])}))
+                return false;
+        int key = 0;
+        const auto member = [&](int nrcrt, const QString& name, const char* role) {
+            return bool(engine.execute(
+                "INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) "
+                "VALUES (?, ?, ?, \"2800101223344\", 0, ?)",
+                {Value::number(++key), Value::number(nrcrt), Value::text(name), Value::text(QLatin1String(role))}));
+        };
+        bool ok = member(1, holders[0], "beneficiar") && member(1, "ALBU IOANA", "copil")
+                  && member(2, holders[1], "beneficiar") && member(2, "BRAD ELENA", "partener");
+        for (const char* child : {"BRAD A", "BRAD B", "BRAD C", "BRAD D", "BRAD E"})
+            ok = ok && member(2, QLatin1String(child), "copil");
+        admin.primaria = QStringLiteral("Vladimirescu");
+        admin.judet = Counties::indexOf(QStringLiteral("ARAD"));
+        admin.primar = QStringLiteral("Ion Popa");
+        admin.secretar = QStringLiteral("Maria Pop");
+        DocumentTemplates::initResources();
+        return ok && TemplateCatalog::writeOutMissing(data);
+    }
+
+    // The separate dispositions of every kind, the referrals, and one made from a
+    // template a town hall ended with its signature table and a theme.
+    QStringList multiRecordDocuments()
+    {
+        const SqlEngine engine(data);
+        const DispositionDocuments lists(data, admin);
+        const QDate start(2025, 4, 1);
+        QStringList documents;
+        const auto dispositions = [&](DispositionDocuments::Kind k, const QString& name) {
+            Result<Dataset> chosen = lists.selectDispositions(k, 24302, 1, 3);
+            documents << QDir(out).filePath(name + QStringLiteral(".rtf"));
+            return chosen.ok() && chosen.value().recordCount() == 3
+                   && lists.writeDispositions(k, chosen.value(), start, documents.last()).ok();
+        };
+        for (DispositionDocuments::Kind k :
+             {DispositionDocuments::Kind::Stabilire, DispositionDocuments::Kind::Modificare,
+              DispositionDocuments::Kind::Incetare, DispositionDocuments::Kind::Respingere})
+            if (!engine.execute("UPDATE \"Cereri.dbf\" SET STATUT=?", {Value::text(DispositionDocuments::statut(k))})
+                || !dispositions(k, DispositionDocuments::templateResource(k)))
+                return {};
+        if (!engine.execute("UPDATE \"Cereri.dbf\" SET STATUT=?", {Value::text("APROBAT")}))
+            return {};
+        Result<Dataset> referrals = lists.selectReferrals(24302, 1, 3);
+        documents << QDir(out).filePath("Referat.rtf");
+        if (!referrals.ok() || !lists.writeReferrals(referrals.value(), start, documents.last()).ok())
+            return {};
+        const QString edited = QDir(data).filePath("Stabilire.rtf");
+        if (!QFile::remove(edited)
+            || !QFile::copy(QStringLiteral(FOCARIX_TEST_DATA "/documents/edited_ends_in_table.rtf"), edited)
+            || !dispositions(DispositionDocuments::Kind::Stabilire, QStringLiteral("Editata")))
+            return {};
+        return documents;
+    }
+};
+
+bool canReadPages()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
+}
+
+} // namespace
+
 // Every document of several records, printed and turned into .docx: each record on
 // a page of its own, also from a template that a town hall ended with a table.
 void TestDocumentsInOffice::everyRecordStartsAPage()
 {
     if (OfficeSuite::sofficePath().isEmpty())
         QSKIP("LibreOffice is not installed (scripts/setup installs it)");
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+    if (!canReadPages())
         QSKIP("pdftotext (poppler-utils) and unzip are needed to read the pages back");
+    ThreeApplications f;
+    QVERIFY(f.prepare());
+    const QStringList documents = f.multiRecordDocuments();
+    QCOMPARE(documents.size(), 6);
 
-    QTemporaryDir dir;
-    RuntimeContext context(dir.filePath("home"), dir.filePath("machine"));
-    QVERIFY(context.prepareFolders());
-    QVERIFY(Tables::createTables(context));
-    const QString data = context.dataFolder();
-    const SqlEngine engine(data);
-    const QStringList holders{"ALBU ANA", "BRAD ION", "CRISAN DAN"};
-    for (int i = 0; i < holders.size(); ++i)
-        QVERIFY(engine.execute("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE, CNP, STATUT, CUAJUT, "
-                               "NR_MEMBRI, CUANTUM, NR_LUNI, TOTAL, SUMAG, NR_DISP, DATADISP, NR_REF, TITULAR, "
-                               "LOCALIT, ADRESA) VALUES (?, 24302, ?, \"06.03.2025\", \"2800101223344\", "
-                               "\"APROBAT\", \"X\", 3, 288, 5, 1440, 10, ?, \"10.03.2025\", ?, ?, \"Cicir\", "
-                               "\"Str. Mare 1\")",
-                               {Value::number(i + 1), Value::number(i + 11), Value::text(QString::number(i + 1)),
-                                Value::number(i + 1), Value::text(holders[i])}));
-    AdminData admin;
-    admin.primaria = QStringLiteral("Vladimirescu");
-    admin.judet = Counties::indexOf(QStringLiteral("ARAD"));
-    admin.primar = QStringLiteral("Ion Popa");
-    admin.secretar = QStringLiteral("Maria Pop");
-    DocumentTemplates::initResources();
-    QVERIFY(TemplateCatalog::writeOutMissing(data));
-
-    const QString out = dir.filePath("out");
-    QVERIFY(QDir().mkpath(out));
-    const DispositionDocuments lists(data, admin);
-    const QDate start(2025, 4, 1);
-    QStringList documents;
-    for (DispositionDocuments::Kind k :
-         {DispositionDocuments::Kind::Stabilire, DispositionDocuments::Kind::Modificare,
-          DispositionDocuments::Kind::Incetare, DispositionDocuments::Kind::Respingere}) {
-        QVERIFY(engine.execute("UPDATE \"Cereri.dbf\" SET STATUT=?", {Value::text(DispositionDocuments::statut(k))}));
-        Result<Dataset> chosen = lists.selectDispositions(k, 24302, 1, 3);
-        QVERIFY(chosen.ok());
-        documents << QDir(out).filePath(DispositionDocuments::templateResource(k) + QStringLiteral(".rtf"));
-        QVERIFY(lists.writeDispositions(k, chosen.value(), start, documents.last()).ok());
-    }
-    QVERIFY(engine.execute("UPDATE \"Cereri.dbf\" SET STATUT=?", {Value::text("APROBAT")}));
-    Result<Dataset> referrals = lists.selectReferrals(24302, 1, 3);
-    QVERIFY(referrals.ok());
-    documents << QDir(out).filePath("Referat.rtf");
-    QVERIFY(lists.writeReferrals(referrals.value(), start, documents.last()).ok());
-    // A town hall's own disposition, ending with its signature table and a theme.
-    QVERIFY(QFile::remove(QDir(data).filePath("Stabilire.rtf")));
-    QVERIFY(QFile::copy(QStringLiteral(FOCARIX_TEST_DATA "/documents/edited_ends_in_table.rtf"),
-                        QDir(data).filePath("Stabilire.rtf")));
-    Result<Dataset> edited = lists.selectDispositions(DispositionDocuments::Kind::Stabilire, 24302, 1, 3);
-    QVERIFY(edited.ok());
-    documents << QDir(out).filePath("Editata.rtf");
-    QVERIFY(lists.writeDispositions(DispositionDocuments::Kind::Stabilire, edited.value(), start, documents.last()));
-
-    const QString pdf = dir.filePath("pdf"), docx = dir.filePath("docx");
+    const QString pdf = f.dir.filePath("pdf"), docx = f.dir.filePath("docx");
     QVERIFY(OfficeSuite::convert(documents, QStringLiteral("pdf"), pdf, 300000));
     QVERIFY(OfficeSuite::convert(documents, QStringLiteral("docx:MS Word 2007 XML"), docx, 300000));
     for (const QString& document : documents) {
         const QString name = QFileInfo(document).completeBaseName();
         const QStringList pages = pdfPages(QDir(pdf).filePath(name + QStringLiteral(".pdf")));
-        QVERIFY2(
-            pages.size() == holders.size(),
-            qPrintable(QStringLiteral("%1: %2 pages for %3 records").arg(name).arg(pages.size()).arg(holders.size())));
-        for (int i = 0; i < holders.size(); ++i)
-            for (int j = 0; j < holders.size(); ++j)
-                QVERIFY2(pages[i].contains(holders[j]) == (i == j),
-                         qPrintable(QStringLiteral("%1, page %2: %3").arg(name).arg(i + 1).arg(holders[j])));
-        QCOMPARE(docxPageBreaks(QDir(docx).filePath(name + QStringLiteral(".docx"))), int(holders.size()) - 1);
+        QVERIFY2(pages.size() == f.holders.size(),
+                 qPrintable(QStringLiteral("%1: %2 pages for 3 records").arg(name).arg(pages.size())));
+        for (int i = 0; i < f.holders.size(); ++i)
+            for (int j = 0; j < f.holders.size(); ++j)
+                QVERIFY2(pages[i].contains(f.holders[j]) == (i == j),
+                         qPrintable(QStringLiteral("%1, page %2: %3").arg(name).arg(i + 1).arg(f.holders[j])));
+        QCOMPARE(docxPageBreaks(QDir(docx).filePath(name + QStringLiteral(".docx"))), 2);
     }
+}
+
+// "1 lună", "2 luni", "1 adult și 1 copil" on paper, in the dispositions, the forms
+// and the investigation.
+void TestDocumentsInOffice::numbersAgreeWithTheirWords()
+{
+    if (OfficeSuite::sofficePath().isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/setup installs it)");
+    ThreeApplications f;
+    QVERIFY(f.prepare());
+    const QStringList dispositions = f.multiRecordDocuments();
+    QCOMPARE(dispositions.size(), 6);
+    const FixedClock clock(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+    const ApplicationDocuments docs(f.data, f.context.tempFolder(), f.admin, clock);
+    QStringList documents{dispositions[0], dispositions[1]};
+    for (const auto& [kind, nrcrt] :
+         {std::pair{ApplicationDocuments::Kind::Form, 1}, std::pair{ApplicationDocuments::Kind::Form, 2},
+          std::pair{ApplicationDocuments::Kind::Investigation, 1},
+          std::pair{ApplicationDocuments::Kind::Investigation, 2}}) {
+        const auto doc = docs.produce(kind, nrcrt);
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        documents << doc.value().path;
+    }
+    const QString text = f.dir.filePath("text");
+    QVERIFY(OfficeSuite::convert(documents, QStringLiteral("txt:Text (encoded):UTF8"), text, 300000));
+    const auto read = [&](const QString& document) {
+        QFile file(QDir(text).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".txt")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).simplified() : QString();
+    };
+    for (const QString& disposition : {dispositions[0], dispositions[1]}) {
+        const QString t = read(disposition);
+        for (const char* period : {"o perioadă de 1 lună.", "o perioadă de 2 luni.", "o perioadă de 5 luni."})
+            QVERIFY2(t.contains(QString::fromUtf8(period)),
+                     qPrintable(disposition + QStringLiteral(": ") + QString::fromUtf8(period)));
+    }
+    const char* const households[] = {"1 adult și 1 copil", "2 adulți și 5 copii", "1 adult și 1 copil",
+                                      "2 adulți și 5 copii"};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(read(documents[2 + i]).contains(QString::fromUtf8(households[i])),
+                 qPrintable(documents[2 + i] + QStringLiteral(": ") + QString::fromUtf8(households[i])));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentsInOffice)
