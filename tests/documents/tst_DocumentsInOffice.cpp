@@ -28,6 +28,7 @@ private slots:
     void everyTemplateReadsBackInTheWordProcessor();
     void everyRecordStartsAPage();
     void numbersAgreeWithTheirWords();
+    void signatureBlockStaysTogether();
 };
 
 namespace {
@@ -401,6 +402,57 @@ void TestDocumentsInOffice::numbersAgreeWithTheirWords()
     for (int i = 0; i < 4; ++i)
         QVERIFY2(read(documents[2 + i]).contains(QString::fromUtf8(households[i])),
                  qPrintable(documents[2 + i] + QStringLiteral(": ") + QString::fromUtf8(households[i])));
+}
+
+// The application form's declaration, date and signatures are printed on one page,
+// in both layouts of "Anexa 26", wherever the page ends: each form is printed again
+// on paper one line longer, until the whole block has moved up onto the first page.
+void TestDocumentsInOffice::signatureBlockStaysTogether()
+{
+    if (OfficeSuite::sofficePath().isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/setup installs it)");
+    if (!canReadPages())
+        QSKIP("pdftotext (poppler-utils) is needed to read the pages back");
+    ThreeApplications f;
+    QVERIFY(f.prepare());
+    const FixedClock clock(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+    const ApplicationDocuments docs(f.data, f.context.tempFolder(), f.admin, clock);
+    QStringList documents;
+    for (int nrcrt : {1, 2}) {
+        const auto doc = docs.produce(ApplicationDocuments::Kind::Form, nrcrt);
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        QFile filled(doc.value().path);
+        QVERIFY(filled.open(QIODevice::ReadOnly));
+        const QByteArray rtf = filled.readAll();
+        const QByteArray a4 = QByteArrayLiteral("\\paperh16838");
+        QVERIFY(rtf.contains(a4));
+        for (int longer = 0; longer <= 16; ++longer) {
+            documents << QDir(f.out).filePath(QStringLiteral("Anexa26_%1_%2.rtf").arg(nrcrt).arg(longer));
+            QFile paper(documents.last());
+            QVERIFY(paper.open(QIODevice::WriteOnly));
+            const QByteArray height = "\\paperh" + QByteArray::number(16838 + 240 * longer);
+            QVERIFY(paper.write(QByteArray(rtf).replace(a4, height)) > 0);
+        }
+    }
+    const QString pdf = f.dir.filePath("pdf");
+    QVERIFY(OfficeSuite::convert(documents, QStringLiteral("pdf"), pdf, 300000));
+    const QString dots = QStringLiteral("..................................");
+    for (const QString& document : documents) {
+        const QString name = QFileInfo(document).completeBaseName();
+        const QString holder = f.holders[name.section(u'_', 1, 1).toInt() - 1];
+        const QStringList pages = pdfPages(QDir(pdf).filePath(name + QStringLiteral(".pdf")));
+        const auto signed_ = std::find_if(pages.cbegin(), pages.cend(), [](const QString& page) {
+            return page.contains(QStringLiteral("Semnătura solicitantului"));
+        });
+        QVERIFY2(signed_ != pages.cend(), qPrintable(name));
+        const QString page = *signed_;
+        const QString after = page.mid(page.indexOf(QStringLiteral("Semnătura solicitantului")));
+        QVERIFY2(
+            page.contains(QStringLiteral("V. Declarație")) && page.contains(QStringLiteral("Subsemnatul(a) ") + holder)
+                && page.contains(QStringLiteral("\nData\n")) && after.contains(holder) && page.count(dots) == 2,
+            qPrintable(
+                QStringLiteral("%1, page %2:\n%3").arg(name).arg(signed_ - pages.cbegin() + 1).arg(page.right(700))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDocumentsInOffice)
