@@ -74,6 +74,12 @@ QString DocumentFields::plainNumber(double v)
     return QString::number(v, 'g', 15);
 }
 
+QString DocumentFields::localityArticle(const AdminData& admin)
+{
+    static const char* const LocArt[] = {"comunei ", "orasului ", "municipiului "};
+    return QString::fromLatin1(LocArt[qBound(0, admin.tipLoc, 2)]);
+}
+
 QString DocumentFields::counted(qint64 n, const QString& one, const QString& many)
 {
     return QString::number(n) + u' ' + (n == 1 ? one : many);
@@ -219,8 +225,7 @@ DocumentFields::FieldList DocumentFields::disposition(const Row& row, const Admi
     f.append({QStringLiteral("[DATACERERE]"), date(row, "DATACERE")});
     f.append({QStringLiteral("[NRDATACERE]"), whole(number(row, "NR_CERE")) + u'/' + date(row, "DATACERE")});
     f.append({QStringLiteral("[PRIMAR]"), admin.primar});
-    static const char* const LocArt[] = {"comunei ", "orasului ", "municipiului "};
-    f.append({QStringLiteral("[LOCART]"), QString::fromLatin1(LocArt[kind])});
+    f.append({QStringLiteral("[LOCART]"), localityArticle(admin)});
     f.append({QStringLiteral("[Domiciliu]"), domiciliu(row)});
     f.append({QStringLiteral("[CNP]"), cnp});
     f.append({QStringLiteral("[Motiv]"), text(row, "MOTIVR")});
