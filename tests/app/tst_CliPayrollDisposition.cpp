@@ -351,6 +351,7 @@ void TestCliPayrollDisposition::singleDispositionAgreesWithTable()
     const QList<QStringList> disposition = sheet("Disp_40", "Dispozitie");
     QCOMPARE(disposition.value(0).value(0), QStringLiteral("ROMÂNIA"));
     QCOMPARE(disposition.value(5).value(0), QStringLiteral("DISPOZIȚIA nr. 40 din 10.03.2025"));
+    QCOMPARE(disposition.value(8).value(0), QStringLiteral("Primarul comunei Vladimirescu, județul ARAD;"));
     // "dintre care": the supplements of the aid applications counted before.
     QVERIFY(aidWithSupplement > 0 && aidWithSupplement < annex2.size());
     QVERIFY2(disposition.value(9).value(0).contains(QStringLiteral(": %1 cereri pentru ajutorul de încălzire, dintre "
