@@ -237,6 +237,7 @@ Status RtfReplace::writeHeader()
 {
     clearFields();
     m_tail = Tail();
+    m_tailKnown = false;
     m_breakBefore = false;
     if (m_source.isEmpty() || !QFileInfo::exists(m_source))
         return Status::failure(missingTemplate(m_source));
@@ -425,17 +426,18 @@ Status RtfReplace::writeBodyLines(BodyEnd end, const QByteArray& marker)
     if (m_breakBefore)
         line = withBreakBefore(line);
     m_breakBefore = false;
-    m_tail = Tail();
+    // Every body is a copy of the same template, and a value adds text but neither a
+    // group nor a paragraph: the first body tells how all of them end.
+    const bool scanTail = end == BodyEnd::Balanced && !m_tailKnown;
 
     // Lines up to the one whose braces close the document are body; that last
     // line loses the document's closing brace, which closeDoc writes once at the end.
     // After the marker (the forms' pictures and data) lines are copied as they are.
     int balance = m_headerBalance + braceDiff(line);
     bool replacing = true;
-    // The end of a full body is followed by the next record; what it leaves open is kept.
     const auto write = [&](const QByteArray& text) {
         out.write(text);
-        if (end == BodyEnd::Balanced)
+        if (scanTail)
             m_tail.scan(text);
     };
     for (;;) {
@@ -461,6 +463,7 @@ Status RtfReplace::writeBodyLines(BodyEnd end, const QByteArray& marker)
         line = in.next();
         balance += braceDiff(line);
     }
+    m_tailKnown = m_tailKnown || scanTail;
     clearFields();
     if (!out.finish())
         return fail(CannotWrite);
@@ -495,7 +498,6 @@ Status RtfReplace::writePageBreak()
         close += "\\par";
     if (m_tail.rowOpen)
         close += "\\row";
-    m_tail = Tail();
     m_breakBefore = true;
     if (close.isEmpty()) {
         clearFields();

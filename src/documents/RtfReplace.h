@@ -87,5 +87,6 @@ private:
     bool m_allKeysBracketed = true;
     int m_headerBalance = 1; // groups the header leaves open: the document's own
     Tail m_tail;
+    bool m_tailKnown = false;
     bool m_breakBefore = false; // the next body starts on a new page
 };
