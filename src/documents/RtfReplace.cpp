@@ -491,7 +491,7 @@ Status RtfReplace::writePageBreak()
         return fail(
             notUsable(m_source, QStringLiteral("Primul paragraf (\\pard) este intr-un grup al antetului, asa ca "
                                                "modelul nu poate primi mai multe inregistrari.")));
-    // A "\\page" written here would stay inside a table row that ends the body, and the
+    // A "\page" written here would stay inside a table row that ends the body, and the
     // word processors drop it; the break goes on the next record's first paragraph.
     QByteArray close;
     if (m_tail.paragraphOpen)
