@@ -48,8 +48,11 @@ class Doc:
         self.title = title
         self.lines = []
 
-    def p(self, text="", align="l", size=22, bold=False, before=0, after=60, font=0, indent=0):
+    def p(self, text="", align="l", size=22, bold=False, before=0, after=60, font=0, indent=0, keep=False):
+        # keep: the paragraph is not split and stays on the page of the one after it.
         fmt = r"\pard\plain%s\f%d\fs%d\sb%d\sa%d" % (ALIGN[align], font, size, before, after)
+        if keep:
+            fmt += r"\keep\keepn"
         if indent:
             fmt += r"\li%d" % indent
         body = esc(text)
@@ -60,7 +63,9 @@ class Doc:
     def heading(self, text, size=26, before=120, after=120):
         self.p(text, "c", size, True, before, after)
 
-    def table(self, rows, widths, header=False, size=20, borders=True):
+    def table(self, rows, widths, header=False, size=20, borders=True, keep=False):
+        # keep: no row is split and every row stays on the page of the next, so the
+        # table is printed whole on one page.
         edges = [0]
         for w in widths:
             edges.append(edges[-1] + w)
@@ -70,21 +75,23 @@ class Doc:
                 b = r"\clbrdrt\brdrs\brdrw10\clbrdrl\brdrs\brdrw10\clbrdrb\brdrs\brdrw10\clbrdrr\brdrs\brdrw10" if borders else ""
                 shade = r"\clcbpat2" if False else ""
                 cells.append(r"%s%s\clvertalc\cellx%d" % (b, shade, edges[i + 1]))
-            self.lines.append(r"\trowd\trgaph70\trleft0\trqc" + "".join(cells))
+            self.lines.append(r"\trowd\trgaph70\trleft0\trqc" + (r"\trkeep" if keep else "") + "".join(cells))
+            keepn = r"\keepn" if keep and r < len(rows) - 1 else ""
             for i, text in enumerate(row):
                 bold = header and r == 0
                 t = esc(text)
                 if bold:
                     t = r"{\b " + t + "}"
                 al = r"\qc" if (header and r == 0) else r"\ql"
-                self.lines.append(r"\pard\plain\intbl%s\f0\fs%d %s\cell" % (al, size, t))
+                self.lines.append(r"\pard\plain\intbl%s%s\f0\fs%d %s\cell" % (al, keepn, size, t))
             self.lines.append(r"\row")
 
     def signatures(self, titles, names):
-        # Two signature blocks side by side, without borders: titles over names over a line.
-        self.p("", after=240)
+        # Two signature blocks side by side, without borders: titles over names over a
+        # line, printed together on one page.
+        self.p("", after=240, keep=True)
         self.table([list(titles), list(names), ["", ""], ["..................................", ".................................."]],
-                   [PAGE // 2, PAGE // 2], size=22, borders=False)
+                   [PAGE // 2, PAGE // 2], size=22, borders=False, keep=True)
 
     def marker(self):
         self.lines.append(r"\pard\plain\ql\f0\fs4 {\v\cf2 terminoiu}\par")
@@ -134,7 +141,7 @@ def application_form(name, children):
     d.p("Studii:  " + "   ".join([box("[S1]", "fără școală"), box("[S2]", "gimnaziale"), box("[S3]", "medii"), box("[S4]", "superioare")]))
     d.p("Situația profesională:  " + "   ".join([box("[P1]", "salariat"), box("[P2]", "pensionar"), box("[P3]", "șomer"), box("[P4]", "student")]), after=0)
     d.p("   ".join([box("[P5]", "independent"), box("[P6]", "lucrător agricol"), box("[P7]", "lucrător ocazional"), box("[P8]", "elev")]), indent=2200)
-    d.p("II. Componența familiei: [NR_MEMBRI] adulți și [NR_COPII] copii", bold=True, before=160)
+    d.p("II. Componența familiei: [Adulti] și [Copii]", bold=True, before=160)
     members_rows(d, 4, children)
     d.p("III. Veniturile familiei", bold=True, before=160)
     d.p("Venitul net lunar total al familiei: [TVENIT] lei; venitul net lunar pe membru de familie: [VENITM] lei.")
@@ -147,10 +154,11 @@ def application_form(name, children):
              [box("[SE]", "energie electrică"), "[FURNE]", "[CODCLE]", "[PODE]"],
              [box("[ST]", "energie termică"), "[FURNT]", "[CODCLT]", "-"]], [3000, 2700, 2000, 2051], header=True)
     d.p("Modul de plată:  " + box("[M1]", "mandat poștal (CEC)") + "   " + box("[M2]", "în cont bancar (OP)"), before=120)
-    d.p("V. Declarație", bold=True, before=160)
+    # The declaration is signed on its own page: heading, text, date and signatures together.
+    d.p("V. Declarație", bold=True, before=160, keep=True)
     d.p("Subsemnatul(a) [NUMET], declar pe propria răspundere, cunoscând prevederile Codului penal privind falsul în "
         "declarații, că datele înscrise în prezenta cerere sunt complete și corecte și mă oblig să comunic orice "
-        "modificare a acestora în termen de 15 zile.", "j")
+        "modificare a acestora în termen de 15 zile.", "j", keep=True)
     d.signatures(("Data", "Semnătura solicitantului"), ("[DATACERE]", "[NUMET]"))
     d.marker()
     d.p("Notă: căsuțele marcate cu X arată situația declarată; cererea se depune la primăria de domiciliu "
@@ -179,7 +187,7 @@ def short_form():
              [box("[ST]", "energie termică"), "[FURNT]", "[CODCLT]", "-"]], [3000, 2700, 2000, 2051], header=True)
     d.p("Modul de plată:  " + box("[M1]", "mandat poștal (CEC)") + "   " + box("[M2]", "în cont bancar (OP)"), before=120)
     d.p("Subsemnatul(a) [NUMET] declar pe propria răspundere că datele din cererea depusă anterior nu s-au modificat "
-        "și că datele de mai sus sunt complete și corecte.", "j", before=160)
+        "și că datele de mai sus sunt complete și corecte.", "j", before=160, keep=True)
     d.signatures(("Data", "Semnătura solicitantului"), ("[DATACERE]", "[NUMET]"))
     d.marker()
     d.p("Forma prescurtată se folosește de familiile care au mai depus cererea completă în sezonul rece.", "j", 18, before=200)
@@ -195,7 +203,7 @@ def investigation():
     d.p("1. Solicitantul", bold=True)
     d.table([["Numele și prenumele", "[NUME] [Prenume]"], ["Cod numeric personal", "[CNP]"],
              ["Domiciliul", "[LOCALITATEA], [Adresa], județul [Judet]"]], [3200, 6551])
-    d.p("2. Componența familiei: [NR_MEMBRI] adulți și [NR_COPII] copii", bold=True, before=160)
+    d.p("2. Componența familiei: [Adulti] și [Copii]", bold=True, before=160)
     rows = [["Calitatea", "Numele", "Prenumele", "CNP", "Venit (lei)"],
             ["Soț/soție, partener", "[NUMEP]", "[PRENUMEP]", "[CNPP]", "[VENITP]"]]
     for i in range(1, 5):
@@ -253,9 +261,9 @@ def referral():
              ["Supliment pentru energie termică", "[SUPT]"],
              ["Supliment pentru energie electrică", "[SUPE]"],
              ["Total ajutor pentru perioada acordată", "[TOTAL]"]], [6500, 3251], header=True)
-    d.p("", after=240)
+    d.p("", after=240, keep=True)
     d.table([["Director,", "Secretar general,", "Întocmit,"], ["[DIRECTOR]", "[SECRETAR]", "[INTOCMIT]"]],
-            [3250, 3250, 3251], size=22, borders=False)
+            [3250, 3250, 3251], size=22, borders=False, keep=True)
     d.write("Referat.rtf")
 
 
@@ -284,7 +292,7 @@ def disposition(name, title, decides, articles, with_amounts, with_reason):
                  ["Supliment pentru gaze naturale", "[SG]", "[SUMAG]"],
                  ["Supliment pentru energie electrică", "[SE]", "[SUMAE]"],
                  ["Supliment pentru energie termică", "[ST]", "[SUMAT]"]], [5600, 1300, 2851], header=True)
-        d.p("Ajutorul se acordă începând cu [DATA01], pentru o perioadă de [PERIOADA] luni.", "j", before=120)
+        d.p("Ajutorul se acordă începând cu [DATA01], pentru o perioadă de [Luni].", "j", before=120)
     if with_reason:
         d.p("Motivul: [Motiv].", "j", before=120)
     n = 2

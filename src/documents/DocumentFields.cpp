@@ -45,13 +45,15 @@ bool isMan(const QString& cnp)
     return cnp.startsWith(u'1') || cnp.startsWith(u'5');
 }
 
+// The address and the locality, the comma only between two that are there: a
+// sentence must not read "cu domiciliul in , Cicir".
 QString domiciliu(const DocumentFields::Row& row)
 {
-    const QString adresa = text(row, "ADRESA");
-    const QString localit = text(row, "LOCALIT");
-    if (localit.isEmpty())
-        return adresa;
-    return adresa + QStringLiteral(", ") + localit;
+    QStringList parts;
+    for (const char* field : {"ADRESA", "LOCALIT"})
+        if (const QString part = text(row, field); !part.isEmpty())
+            parts << part;
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -70,6 +72,17 @@ QString DocumentFields::plainNumber(double v)
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
+}
+
+QString DocumentFields::localityArticle(const AdminData& admin)
+{
+    static const char* const LocArt[] = {"comunei ", "orasului ", "municipiului "};
+    return QString::fromLatin1(LocArt[qBound(0, admin.tipLoc, 2)]);
+}
+
+QString DocumentFields::counted(qint64 n, const QString& one, const QString& many)
+{
+    return QString::number(n) + u' ' + (n == 1 ? one : many);
 }
 
 DocumentFields::FieldList DocumentFields::applicationForm(const Row& row, const Household& household,
@@ -117,6 +130,10 @@ DocumentFields::FieldList DocumentFields::applicationForm(const Row& row, const 
     const double copii = number(row, "COPII14") + number(row, "COPII18");
     f.append({QStringLiteral("[NR_MEMBRI]"), whole(number(row, "NR_MEMBRI") - copii)});
     f.append({QStringLiteral("[NR_COPII]"), whole(copii)});
+    f.append({QStringLiteral("[ADULTI]"), counted(std::llround(number(row, "NR_MEMBRI") - copii),
+                                                  QStringLiteral("adult"), QStringLiteral("adulți"))});
+    f.append(
+        {QStringLiteral("[COPII]"), counted(std::llround(copii), QStringLiteral("copil"), QStringLiteral("copii"))});
 
     auto first = [&f](const QList<Member>& members, const QString& suffix) {
         if (members.isEmpty()) {
@@ -208,8 +225,7 @@ DocumentFields::FieldList DocumentFields::disposition(const Row& row, const Admi
     f.append({QStringLiteral("[DATACERERE]"), date(row, "DATACERE")});
     f.append({QStringLiteral("[NRDATACERE]"), whole(number(row, "NR_CERE")) + u'/' + date(row, "DATACERE")});
     f.append({QStringLiteral("[PRIMAR]"), admin.primar});
-    static const char* const LocArt[] = {"comunei ", "orasului ", "municipiului "};
-    f.append({QStringLiteral("[LOCART]"), QString::fromLatin1(LocArt[kind])});
+    f.append({QStringLiteral("[LOCART]"), localityArticle(admin)});
     f.append({QStringLiteral("[Domiciliu]"), domiciliu(row)});
     f.append({QStringLiteral("[CNP]"), cnp});
     f.append({QStringLiteral("[Motiv]"), text(row, "MOTIVR")});
@@ -219,6 +235,8 @@ DocumentFields::FieldList DocumentFields::disposition(const Row& row, const Admi
     const QChar litera = AidCalculation::literaCuantum(admin.aidTable(), int(std::llround(cuantum)));
     f.append({QStringLiteral("[LITERA]"), litera.isNull() ? QString() : QString(litera)});
     f.append({QStringLiteral("[PERIOADA]"), whole(number(row, "NR_LUNI"))});
+    f.append({QStringLiteral("[LUNI]"),
+              counted(std::llround(number(row, "NR_LUNI")), QStringLiteral("lună"), QStringLiteral("luni"))});
     f.append({QStringLiteral("[TOTAL]"), whole(number(row, "TOTAL"))});
     f.append({QStringLiteral("[CUAJUT]"), text(row, "CUAJUT")});
     for (const char* s : {"L", "G", "E", "T"}) {
@@ -231,7 +249,6 @@ DocumentFields::FieldList DocumentFields::disposition(const Row& row, const Admi
 
 DocumentFields::FieldList DocumentFields::referral(const Row& row, const AdminData& admin, const QDate& date)
 {
-    const QString adresa = text(row, "ADRESA");
     auto cut = [&row](const char* field) { return QString::number(qint64(std::trunc(number(row, field)))); };
     return {
         {QStringLiteral("[JUDET]"), admin.judetName()},
@@ -241,8 +258,7 @@ DocumentFields::FieldList DocumentFields::referral(const Row& row, const AdminDa
         {QStringLiteral("[DATAREF]"), date.toString(QStringLiteral("dd.MM.yyyy"))},
         {QStringLiteral("[NRCERERE]"), whole(number(row, "NR_CERE"))},
         {QStringLiteral("[DATACERERE]"), ::date(row, "DATACERE")},
-        {QStringLiteral("[Domiciliu]"),
-         adresa + (adresa.isEmpty() ? QString() : QStringLiteral(", ")) + text(row, "LOCALIT")},
+        {QStringLiteral("[Domiciliu]"), domiciliu(row)},
         {QStringLiteral("[CNP]"), text(row, "CNP")},
         {QStringLiteral("[SUMA]"), whole(number(row, "CUANTUM"))},
         {QStringLiteral("[TOTAL]"), whole(number(row, "TOTAL"))},

@@ -48,6 +48,11 @@ public:
 
     // The shortest text of a number, point as separator, no trailing zeros.
     static QString plainNumber(double v);
+    // "comunei ", "orasului " or "municipiului ", by the town hall's locality type: what
+    // "Primarul " is followed by before the locality's name.
+    static QString localityArticle(const AdminData& admin);
+    // A number with its noun agreeing: "1 lună", "5 luni", "0 luni".
+    static QString counted(qint64 n, const QString& one, const QString& many);
 
     // The application forms and the field investigation share one set of keys.
     static FieldList applicationForm(const Row& row, const Household& household, const AdminData& admin,

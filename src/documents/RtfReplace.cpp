@@ -56,6 +56,57 @@ private:
     QFile m_file;
 };
 
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Where the control word `word` ("\\pard") stands whole in the line from `from`, or -1.
+qsizetype controlWord(const QByteArray& line, const QByteArray& word, qsizetype from = 0)
+{
+    for (qsizetype at = line.indexOf(word, from); at >= 0; at = line.indexOf(word, at + 1)) {
+        const qsizetype end = at + word.size();
+        if ((at == 0 || line[at - 1] != '\\') && (end >= line.size() || !isLetter(line[end])))
+            return at;
+    }
+    return -1;
+}
+
+// The first line of a body with a page break before its first paragraph: after the
+// last "\pard" ahead of that paragraph's end, which would otherwise take the break away.
+QByteArray withBreakBefore(const QByteArray& line)
+{
+    const QByteArray PagePard = QByteArrayLiteral("\\pagebb");
+    qsizetype paragraphEnd = line.size();
+    for (const QByteArray& end : {QByteArrayLiteral("\\par"), QByteArrayLiteral("\\cell")})
+        if (const qsizetype at = controlWord(line, end); at >= 0)
+            paragraphEnd = qMin(paragraphEnd, at);
+    qsizetype last = -1;
+    for (qsizetype at = controlWord(line, Pard); at >= 0 && at < paragraphEnd; at = controlWord(line, Pard, at + 1))
+        last = at;
+    if (last < 0)
+        return Pard + PagePard + ' ' + line;
+    QByteArray out = line;
+    out.insert(last + Pard.size(), PagePard);
+    return out;
+}
+
+// Destinations whose text is not the document's text.
+bool holdsNoText(const QByteArray& word)
+{
+    static const char* const Words[] = {"fonttbl",   "colortbl",     "stylesheet", "info",
+                                        "pict",      "object",       "themedata",  "colorschememapping",
+                                        "datastore", "latentstyles", "listtable",  "listoverridetable",
+                                        "rsidtbl",   "generator",    "xmlnstbl",   "header",
+                                        "headerl",   "headerr",      "headerf",    "footer",
+                                        "footerl",   "footerr",      "footerf",    "fldinst",
+                                        "bkmkstart", "bkmkend",      "shppict",    "nonshppict"};
+    for (const char* w : Words)
+        if (word == w)
+            return true;
+    return false;
+}
+
 QString notUsable(const QString& path, const QString& why)
 {
     return QStringLiteral("Modelul %1 nu poate fi folosit:\r%2").arg(QDir::toNativeSeparators(path), why);
@@ -93,6 +144,73 @@ private:
 
 } // namespace
 
+void RtfReplace::Tail::scan(const QByteArray& line)
+{
+    bool groupStart = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '{') {
+            ++depth;
+            groupStart = true;
+            continue;
+        }
+        if (c == '}') {
+            if (skipFrom && depth == skipFrom)
+                skipFrom = 0;
+            --depth;
+            groupStart = false;
+            continue;
+        }
+        const bool atGroupStart = groupStart;
+        groupStart = false;
+        if (c == '\\') {
+            if (i + 1 >= line.size())
+                break;
+            const char next = line[i + 1];
+            if (!isLetter(next)) {
+                // "\*" marks a destination a reader may pass over; "\'e3", "\{" are text.
+                if (next == '*' && atGroupStart && !skipFrom)
+                    skipFrom = depth;
+                else if (next == '*')
+                    groupStart = atGroupStart;
+                else if (!skipFrom && next != '\r' && next != '\n')
+                    paragraphOpen = true;
+                i += next == '\'' ? 3 : 1;
+                continue;
+            }
+            qsizetype end = i + 1;
+            while (end < line.size() && isLetter(line[end]))
+                ++end;
+            const QByteArray word = line.mid(i + 1, end - i - 1);
+            if (end < line.size() && (line[end] == '-' || (line[end] >= '0' && line[end] <= '9'))) {
+                ++end;
+                while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+                    ++end;
+            }
+            if (end < line.size() && line[end] == ' ')
+                ++end;
+            i = end - 1;
+            if (skipFrom)
+                continue;
+            if (atGroupStart && holdsNoText(word))
+                skipFrom = depth;
+            else if (word == "par" || word == "sect" || word == "page")
+                paragraphOpen = false;
+            else if (word == "cell") {
+                paragraphOpen = false;
+                rowOpen = true;
+            } else if (word == "row") {
+                paragraphOpen = false;
+                rowOpen = false;
+            } else if (word == "u" || word == "tab")
+                paragraphOpen = true;
+            continue;
+        }
+        if (!skipFrom && c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            paragraphOpen = true;
+    }
+}
+
 Status RtfReplace::freeDestName(const QString& base)
 {
     for (int n = 0; n <= 99; ++n) {
@@ -118,6 +236,9 @@ Status RtfReplace::fail(const QString& message)
 Status RtfReplace::writeHeader()
 {
     clearFields();
+    m_tail = Tail();
+    m_tailKnown = false;
+    m_breakBefore = false;
     if (m_source.isEmpty() || !QFileInfo::exists(m_source))
         return Status::failure(missingTemplate(m_source));
 
@@ -302,12 +423,23 @@ Status RtfReplace::writeBodyLines(BodyEnd end, const QByteArray& marker)
     }
     if (!found)
         return fail(notUsable(m_source, QStringLiteral("Nu are nici un paragraf (\\pard).")));
+    if (m_breakBefore)
+        line = withBreakBefore(line);
+    m_breakBefore = false;
+    // Every body is a copy of the same template, and a value adds text but neither a
+    // group nor a paragraph: the first body tells how all of them end.
+    const bool scanTail = end == BodyEnd::Balanced && !m_tailKnown;
 
     // Lines up to the one whose braces close the document are body; that last
     // line loses the document's closing brace, which closeDoc writes once at the end.
     // After the marker (the forms' pictures and data) lines are copied as they are.
     int balance = m_headerBalance + braceDiff(line);
     bool replacing = true;
+    const auto write = [&](const QByteArray& text) {
+        out.write(text);
+        if (scanTail)
+            m_tail.scan(text);
+    };
     for (;;) {
         if (replacing && end == BodyEnd::Marker) {
             const qsizetype at = line.indexOf(marker);
@@ -321,16 +453,17 @@ Status RtfReplace::writeBodyLines(BodyEnd end, const QByteArray& marker)
             if (last.endsWith('}'))
                 last.chop(1);
             if (!last.isEmpty())
-                out.write(replacing ? replaceLine(last) : last);
+                write(replacing ? replaceLine(last) : last);
             break;
         }
         if (!line.isEmpty() || !replacing)
-            out.write(replacing ? replaceLine(line) : line);
+            write(replacing ? replaceLine(line) : line);
         if (in.atEnd())
             break;
         line = in.next();
         balance += braceDiff(line);
     }
+    m_tailKnown = m_tailKnown || scanTail;
     clearFields();
     if (!out.finish())
         return fail(CannotWrite);
@@ -358,7 +491,19 @@ Status RtfReplace::writePageBreak()
         return fail(
             notUsable(m_source, QStringLiteral("Primul paragraf (\\pard) este intr-un grup al antetului, asa ca "
                                                "modelul nu poate primi mai multe inregistrari.")));
-    return appendLine(QByteArrayLiteral(" \\par \\page "));
+    // A "\page" written here would stay inside a table row that ends the body, and the
+    // word processors drop it; the break goes on the next record's first paragraph.
+    QByteArray close;
+    if (m_tail.paragraphOpen)
+        close += "\\par";
+    if (m_tail.rowOpen)
+        close += "\\row";
+    m_breakBefore = true;
+    if (close.isEmpty()) {
+        clearFields();
+        return Status::success();
+    }
+    return appendLine(close);
 }
 
 Status RtfReplace::closeDoc()

@@ -38,7 +38,9 @@ public:
     // The body with replacement up to the line holding the marker, the marker taken
     // out of it, then the rest of the body as it is. Clears the fields.
     Status writeBodyUntil(const QString& marker);
-    // " \par \page " between two records. Clears the fields. Refused for a template whose
+    // Starts the next record on a new page, whatever the body ended with: a paragraph
+    // or a table row left open is closed first, then the next body's first paragraph
+    // breaks the page ("\pagebb"). Clears the fields. Refused for a template whose
     // first paragraph lies in a group of its header: a second record would be cut off.
     Status writePageBreak();
     // The document's closing brace. Clears the fields.
@@ -63,6 +65,17 @@ private:
         QByteArray capitals; // escaped value in capitals
     };
     enum class BodyEnd { Balanced, Marker };
+    // What the text written last left open: a paragraph without its "\par", a table
+    // row without its "\row". Groups that hold no text (themes, pictures, tables of
+    // fonts or styles) are passed over.
+    struct Tail
+    {
+        bool paragraphOpen = false;
+        bool rowOpen = false;
+        int depth = 0;
+        int skipFrom = 0; // depth of the group passed over; 0 when none
+        void scan(const QByteArray& line);
+    };
     Status writeBodyLines(BodyEnd end, const QByteArray& marker);
     Status appendLine(const QByteArray& line);
     Status fail(const QString& message);
@@ -73,4 +86,7 @@ private:
     QList<Field> m_fields;
     bool m_allKeysBracketed = true;
     int m_headerBalance = 1; // groups the header leaves open: the document's own
+    Tail m_tail;
+    bool m_tailKnown = false;
+    bool m_breakBefore = false; // the next body starts on a new page
 };

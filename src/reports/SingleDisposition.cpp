@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/TextOps.h"
+#include "documents/DocumentFields.h"
 #include "reports/SpreadsheetEngine.h"
 #include "reports/WorkbookTemplates.h"
 #include "store/sql/Dataset.h"
@@ -127,7 +128,10 @@ Result<QString> SingleDisposition::listeazaDispCum(const SingleDispositionReques
                    true, AidOnly, {x});
     if (!aidCounts)
         return Failure::failure(aidCounts.error());
-    Result<Dataset> supplementCount = rows.query(QStringLiteral("COUNT(*) AS NRX"), false, WithSupplement, {});
+    // The disposition counts the aid applications "dintre care [NrSup] cu supliment": of
+    // them, not of the applications for a supplement alone or modified.
+    Result<Dataset> supplementCount =
+        rows.query(QStringLiteral("COUNT(*) AS NRX"), true, AidOnly + WithSupplement, {x});
     if (!supplementCount)
         return Failure::failure(supplementCount.error());
     Result<Dataset> aidList = rows.query(ListColumns, true, AidOnly, {x}, ByHolder);
@@ -166,6 +170,7 @@ Result<QString> SingleDisposition::listeazaDispCum(const SingleDispositionReques
         {QStringLiteral("[SECRETAR]"), Value::text(r.admin.secretar)},
         {QStringLiteral("[TIPLOC]"), Value::text(AdminData::localityKinds().at(qBound(0, r.admin.tipLoc, 2)))},
         {QStringLiteral("[LOC]"), Value::text(r.admin.primaria)},
+        {QStringLiteral("[LOCART]"), Value::text(DocumentFields::localityArticle(r.admin))},
         {QStringLiteral("[DISPNR]"), number},
         {QStringLiteral("[DISPDATA]"), firstOf(aid, first, QStringLiteral("DATADISP"))},
         {QStringLiteral("[ANUL]"), requested.isValid() ? Value::number(requested.year()) : Value::null()},
@@ -179,6 +184,15 @@ Result<QString> SingleDisposition::listeazaDispCum(const SingleDispositionReques
         {QStringLiteral("[DATASTART]"), Value::date(r.startDate)},
         {QStringLiteral("[PERIOADA]"), Value::text(r.period)},
         {QStringLiteral("[NRAPROB]"), Value::number(double(aid.recordCount()))},
+        // The counts with their nouns, in the singular for one.
+        {QStringLiteral("[CERERI]"),
+         Value::text(DocumentFields::counted(qint64(counts.value(QStringLiteral("NRX")).toNumber()),
+                                             QStringLiteral("cerere"), QStringLiteral("cereri")))},
+        {QStringLiteral("[TITULARI]"), Value::text(DocumentFields::counted(aid.recordCount(), QStringLiteral("titular"),
+                                                                           QStringLiteral("titulari")))},
+        {QStringLiteral("[LUNI]"),
+         Value::text(DocumentFields::counted(qint64(counts.value(QStringLiteral("NRLUNI")).toNumber()),
+                                             QStringLiteral("lună"), QStringLiteral("luni")))},
         {QStringLiteral("[DATAPLATII]"), Value::text(r.paymentDay)},
         {QStringLiteral("[TRIBUNAL]"), Value::text(r.court)},
     };

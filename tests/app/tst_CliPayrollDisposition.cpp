@@ -311,6 +311,7 @@ void TestCliPayrollDisposition::singleDispositionAgreesWithTable()
     SKIP_WITHOUT_LIBREOFFICE();
     QVERIFY(converted());
     QStringList annex1, annex2;
+    int aidWithSupplement = 0;
     double amounts = 0, sums[4] = {};
     for (const Record& r : records(m_data)) {
         if (!r.inDisposition())
@@ -318,6 +319,7 @@ void TestCliPayrollDisposition::singleDispositionAgreesWithTable()
         if (r.cuModif != u"X" && r.cuAjut == u"X") {
             annex1 << pair(r.cnp, r.cuantum);
             amounts += r.cuantum;
+            aidWithSupplement += r.supplements() > 0;
         }
         if (r.supplements() > 0) {
             annex2 << pair(r.cnp, r.suma[0]) + u'/' + QString::number(r.suma[1]) + u'/' + QString::number(r.suma[2])
@@ -331,7 +333,7 @@ void TestCliPayrollDisposition::singleDispositionAgreesWithTable()
     QVERIFY(annex1.size() > 20 && annex2.size() > 20);
 
     const QList<QStringList> first = sheet("Disp_40", "Anexa 1");
-    QCOMPARE(first.value(0).value(0), QStringLiteral("Anexa nr. 1 la Dispozitia nr. 40 din 10.03.2025"));
+    QCOMPARE(first.value(0).value(0), QStringLiteral("Anexa nr. 1 la Dispoziția nr. 40 din 10.03.2025"));
     QCOMPARE(pairs(listRows(first, "Nr. crt."), 2, 5), annex1);
     QVERIFY(near(totalsRow(first).value(5).toDouble(), amounts));
 
@@ -347,13 +349,17 @@ void TestCliPayrollDisposition::singleDispositionAgreesWithTable()
         QVERIFY(near(total2.value(5 + k).toDouble(), sums[k]));
 
     const QList<QStringList> disposition = sheet("Disp_40", "Dispozitie");
-    QCOMPARE(disposition.value(5).value(0), QStringLiteral("DISPOZITIA Nr. 40 din 10.03.2025"));
-    QVERIFY2(disposition.value(9).value(0).contains(QStringLiteral(": %1 cereri pentru ajutorul de incalzire, dintre "
+    QCOMPARE(disposition.value(0).value(0), QStringLiteral("ROMÂNIA"));
+    QCOMPARE(disposition.value(5).value(0), QStringLiteral("DISPOZIȚIA nr. 40 din 10.03.2025"));
+    QCOMPARE(disposition.value(8).value(0), QStringLiteral("Primarul comunei Vladimirescu, județul ARAD;"));
+    // "dintre care": the supplements of the aid applications counted before.
+    QVERIFY(aidWithSupplement > 0 && aidWithSupplement < annex2.size());
+    QVERIFY2(disposition.value(9).value(0).contains(QStringLiteral(": %1 cereri pentru ajutorul de încălzire, dintre "
                                                                    "care %2 cu supliment pentru energie;")
                                                         .arg(annex1.size())
-                                                        .arg(annex2.size())),
+                                                        .arg(aidWithSupplement)),
              qPrintable(disposition.value(9).value(0)));
-    QVERIFY(disposition.value(15).value(0).contains(u"incepand cu 01.04.2025"));
+    QVERIFY(disposition.value(15).value(0).contains(u"începând cu 01.04.2025"));
     QVERIFY(disposition.value(18).value(0).endsWith(u"la Tribunalul Arad."));
 }
 

@@ -110,7 +110,13 @@ void TestDocumentFields::applicationForm_data()
         << Pairs{{"[TVENIT]", "1234.50"}, {"[VENITM]", "617.25"}};
     QTest::newRow("adults and children counted apart")
         << Row{{"NR_MEMBRI", Value::number(5)}, {"COPII14", Value::number(1)}, {"COPII18", Value::number(2)}}
-        << Household{} << Pairs{{"[NR_MEMBRI]", "2"}, {"[NR_COPII]", "3"}};
+        << Household{}
+        << Pairs{{"[NR_MEMBRI]", "2"}, {"[NR_COPII]", "3"}, {"[ADULTI]", "2 adulți"}, {"[COPII]", "3 copii"}};
+    QTest::newRow("one adult and one child in the singular")
+        << Row{{"NR_MEMBRI", Value::number(2)}, {"COPII18", Value::number(1)}} << Household{}
+        << Pairs{{"[ADULTI]", "1 adult"}, {"[COPII]", "1 copil"}};
+    QTest::newRow("no child in the plural") << Row{{"NR_MEMBRI", Value::number(1)}} << Household{}
+                                            << Pairs{{"[ADULTI]", "1 adult"}, {"[COPII]", "0 copii"}};
     QTest::newRow("rows after the last member up to 16 adults and 17 children")
         << Row{} << Household{{}, {}, {ben}, {}}
         << Pairs{{"[NUMEA1]", "POPESCU"},   {"[NUMEA2]", "-"}, {"[VENITA16]", "-"},
@@ -180,6 +186,11 @@ void TestDocumentFields::disposition_data()
     QTest::newRow("address with its locality") << Row{} << 0 << Pairs{{"[Domiciliu]", "Str. Mare 1, Cicir"}};
     QTest::newRow("address without locality")
         << Row{{"LOCALIT", Value::text(" ")}} << 0 << Pairs{{"[Domiciliu]", "Str. Mare 1"}};
+    QTest::newRow("locality without address: no comma before it")
+        << Row{{"ADRESA", Value::text(" ")}} << 0 << Pairs{{"[Domiciliu]", "Cicir"}};
+    QTest::newRow("one month") << Row{{"NR_LUNI", Value::number(1)}} << 0
+                               << Pairs{{"[PERIOADA]", "1"}, {"[LUNI]", "1 lună"}};
+    QTest::newRow("two months") << Row{{"NR_LUNI", Value::number(2)}} << 0 << Pairs{{"[LUNI]", "2 luni"}};
     QTest::newRow("aid letter of the amount")
         << Row{{"CUANTUM", Value::number(288)}} << 0 << Pairs{{"[LITERA]", "b"}, {"[SUMA]", "288"}};
 }
@@ -210,9 +221,9 @@ void TestDocumentFields::referralAddress_data()
     QTest::newRow("empty address: the locality only") << ""
                                                       << "Cicir"
                                                       << "Cicir";
-    QTest::newRow("empty locality: the address and a comma") << "Str. Mare 1"
-                                                             << ""
-                                                             << "Str. Mare 1, ";
+    QTest::newRow("empty locality: the address without a comma") << "Str. Mare 1"
+                                                                  << ""
+                                                                  << "Str. Mare 1";
 }
 
 void TestDocumentFields::referralAddress()

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +26,9 @@ class TestDocumentsInOffice : public QObject
     Q_OBJECT
 private slots:
     void everyTemplateReadsBackInTheWordProcessor();
+    void everyRecordStartsAPage();
+    void numbersAgreeWithTheirWords();
+    void signatureBlockStaysTogether();
 };
 
 namespace {
@@ -43,6 +48,31 @@ QString placeholdersPart(const QString& path)
         return QString();
     const QString text = QString::fromLatin1(f.readAll());
     return text.left(text.indexOf(QStringLiteral("terminoiu")));
+}
+
+// The text of each page of a PDF (pdftotext ends every page with a form feed).
+QStringList pdfPages(const QString& pdf)
+{
+    QProcess run;
+    run.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The page breaks of a .docx, written as breaks or as paragraphs that start a page.
+int docxPageBreaks(const QString& docx)
+{
+    QProcess run;
+    run.start(QStandardPaths::findExecutable(QStringLiteral("unzip")),
+              {QStringLiteral("-p"), docx, QStringLiteral("word/document.xml")});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        return -1;
+    const QByteArray xml = run.readAllStandardOutput();
+    return int(xml.count("w:type=\"page\"") + xml.count("<w:pageBreakBefore"));
 }
 
 } // namespace
@@ -209,6 +239,219 @@ void TestDocumentsInOffice::everyTemplateReadsBackInTheWordProcessor()
             QVERIFY2(shown.isEmpty() || read.contains(shown) || read.contains(shown.toUpper()),
                      qPrintable(QStringLiteral("%1 = '%2' not in %3").arg(key, value, m.document)));
         }
+    }
+}
+
+namespace {
+
+// Three approved applications of March 2025 under dispositions and referrals 1 to 3:
+// one adult and one child granted 1 month, a household of 2 adults and 5 children
+// (the ten-children form) granted 2 months, a household of 3 adults granted 5.
+struct ThreeApplications
+{
+    QTemporaryDir dir;
+    RuntimeContext context{dir.filePath("home"), dir.filePath("machine")};
+    QString data;
+    QString out = dir.filePath("out");
+    AdminData admin;
+    const QStringList holders{"ALBU ANA", "BRAD ION", "CRISAN DAN"};
+
+    bool prepare()
+    {
+        if (!context.prepareFolders() || !Tables::createTables(context) || !QDir().mkpath(out))
+            return false;
+        data = context.dataFolder();
+        const SqlEngine engine(data);
+        const int months[] = {1, 2, 5}, members[] = {2, 7, 3}, children[] = {1, 5, 0};
+        for (int i = 0; i < 3; ++i)
+            if (!engine.execute("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, NR_CERE, DATACERE, CNP, STATUT, CUAJUT, "
+                                "NR_MEMBRI, COPII14, CUANTUM, NR_LUNI, TOTAL, SUMAG, NR_DISP, DATADISP, NR_REF, "
+                                "TITULAR, LOCALIT, ADRESA) VALUES (?, 24302, ?, \"06.03.2025\", \"2800101223344\", "
+                                "\"APROBAT\", \"X\", ?, ?, 288, ?, 1440, 10, ?, \"10.03.2025\", ?, ?, \"Cicir\", "
+                                "\"Str. Mare 1\")",
+                                {Value::number(i + 1), Value::number(i + 11), Value::number(members[i]),
+                                 Value::number(children[i]), Value::number(months[i]),
+                                 Value::text(QString::number(i + 1)), Value::number(i + 1), Value::text(holders[i])}))
+                return false;
+        int key = 0;
+        const auto member = [&](int nrcrt, const QString& name, const char* role) {
+            return bool(engine.execute(
+                "INSERT INTO \"Oameni.dbf\" (NROM, NRCRT, TITULAR, CNP, VENIT, CALITATE) "
+                "VALUES (?, ?, ?, \"2800101223344\", 0, ?)",
+                {Value::number(++key), Value::number(nrcrt), Value::text(name), Value::text(QLatin1String(role))}));
+        };
+        bool ok = member(1, holders[0], "beneficiar") && member(1, "ALBU IOANA", "copil")
+                  && member(2, holders[1], "beneficiar") && member(2, "BRAD ELENA", "partener");
+        for (const char* child : {"BRAD A", "BRAD B", "BRAD C", "BRAD D", "BRAD E"})
+            ok = ok && member(2, QLatin1String(child), "copil");
+        admin.primaria = QStringLiteral("Vladimirescu");
+        admin.judet = Counties::indexOf(QStringLiteral("ARAD"));
+        admin.primar = QStringLiteral("Ion Popa");
+        admin.secretar = QStringLiteral("Maria Pop");
+        DocumentTemplates::initResources();
+        return ok && TemplateCatalog::writeOutMissing(data);
+    }
+
+    // The separate dispositions of every kind, the referrals, and one made from a
+    // template a town hall ended with its signature table and a theme.
+    QStringList multiRecordDocuments()
+    {
+        const SqlEngine engine(data);
+        const DispositionDocuments lists(data, admin);
+        const QDate start(2025, 4, 1);
+        QStringList documents;
+        const auto dispositions = [&](DispositionDocuments::Kind k, const QString& name) {
+            Result<Dataset> chosen = lists.selectDispositions(k, 24302, 1, 3);
+            documents << QDir(out).filePath(name + QStringLiteral(".rtf"));
+            return chosen.ok() && chosen.value().recordCount() == 3
+                   && lists.writeDispositions(k, chosen.value(), start, documents.last()).ok();
+        };
+        for (DispositionDocuments::Kind k :
+             {DispositionDocuments::Kind::Stabilire, DispositionDocuments::Kind::Modificare,
+              DispositionDocuments::Kind::Incetare, DispositionDocuments::Kind::Respingere})
+            if (!engine.execute("UPDATE \"Cereri.dbf\" SET STATUT=?", {Value::text(DispositionDocuments::statut(k))})
+                || !dispositions(k, DispositionDocuments::templateResource(k)))
+                return {};
+        if (!engine.execute("UPDATE \"Cereri.dbf\" SET STATUT=?", {Value::text("APROBAT")}))
+            return {};
+        Result<Dataset> referrals = lists.selectReferrals(24302, 1, 3);
+        documents << QDir(out).filePath("Referat.rtf");
+        if (!referrals.ok() || !lists.writeReferrals(referrals.value(), start, documents.last()).ok())
+            return {};
+        const QString edited = QDir(data).filePath("Stabilire.rtf");
+        if (!QFile::remove(edited)
+            || !QFile::copy(QStringLiteral(FOCARIX_TEST_DATA "/documents/edited_ends_in_table.rtf"), edited)
+            || !dispositions(DispositionDocuments::Kind::Stabilire, QStringLiteral("Editata")))
+            return {};
+        return documents;
+    }
+};
+
+bool canReadPages()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
+}
+
+} // namespace
+
+// Every document of several records, printed and turned into .docx: each record on
+// a page of its own, also from a template that a town hall ended with a table.
+void TestDocumentsInOffice::everyRecordStartsAPage()
+{
+    if (OfficeSuite::sofficePath().isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/setup installs it)");
+    if (!canReadPages())
+        QSKIP("pdftotext (poppler-utils) and unzip are needed to read the pages back");
+    ThreeApplications f;
+    QVERIFY(f.prepare());
+    const QStringList documents = f.multiRecordDocuments();
+    QCOMPARE(documents.size(), 6);
+
+    const QString pdf = f.dir.filePath("pdf"), docx = f.dir.filePath("docx");
+    QVERIFY(OfficeSuite::convert(documents, QStringLiteral("pdf"), pdf, 300000));
+    QVERIFY(OfficeSuite::convert(documents, QStringLiteral("docx:MS Word 2007 XML"), docx, 300000));
+    for (const QString& document : documents) {
+        const QString name = QFileInfo(document).completeBaseName();
+        const QStringList pages = pdfPages(QDir(pdf).filePath(name + QStringLiteral(".pdf")));
+        QVERIFY2(pages.size() == f.holders.size(),
+                 qPrintable(QStringLiteral("%1: %2 pages for 3 records").arg(name).arg(pages.size())));
+        for (int i = 0; i < f.holders.size(); ++i)
+            for (int j = 0; j < f.holders.size(); ++j)
+                QVERIFY2(pages[i].contains(f.holders[j]) == (i == j),
+                         qPrintable(QStringLiteral("%1, page %2: %3").arg(name).arg(i + 1).arg(f.holders[j])));
+        QCOMPARE(docxPageBreaks(QDir(docx).filePath(name + QStringLiteral(".docx"))), 2);
+    }
+}
+
+// "1 lună", "2 luni", "1 adult și 1 copil" on paper, in the dispositions, the forms
+// and the investigation.
+void TestDocumentsInOffice::numbersAgreeWithTheirWords()
+{
+    if (OfficeSuite::sofficePath().isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/setup installs it)");
+    ThreeApplications f;
+    QVERIFY(f.prepare());
+    const QStringList dispositions = f.multiRecordDocuments();
+    QCOMPARE(dispositions.size(), 6);
+    const FixedClock clock(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+    const ApplicationDocuments docs(f.data, f.context.tempFolder(), f.admin, clock);
+    QStringList documents{dispositions[0], dispositions[1]};
+    for (const auto& [kind, nrcrt] :
+         {std::pair{ApplicationDocuments::Kind::Form, 1}, std::pair{ApplicationDocuments::Kind::Form, 2},
+          std::pair{ApplicationDocuments::Kind::Investigation, 1},
+          std::pair{ApplicationDocuments::Kind::Investigation, 2}}) {
+        const auto doc = docs.produce(kind, nrcrt);
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        documents << doc.value().path;
+    }
+    const QString text = f.dir.filePath("text");
+    QVERIFY(OfficeSuite::convert(documents, QStringLiteral("txt:Text (encoded):UTF8"), text, 300000));
+    const auto read = [&](const QString& document) {
+        QFile file(QDir(text).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".txt")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).simplified() : QString();
+    };
+    for (const QString& disposition : {dispositions[0], dispositions[1]}) {
+        const QString t = read(disposition);
+        for (const char* period : {"o perioadă de 1 lună.", "o perioadă de 2 luni.", "o perioadă de 5 luni."})
+            QVERIFY2(t.contains(QString::fromUtf8(period)),
+                     qPrintable(disposition + QStringLiteral(": ") + QString::fromUtf8(period)));
+    }
+    const char* const households[] = {"1 adult și 1 copil", "2 adulți și 5 copii", "1 adult și 1 copil",
+                                      "2 adulți și 5 copii"};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(read(documents[2 + i]).contains(QString::fromUtf8(households[i])),
+                 qPrintable(documents[2 + i] + QStringLiteral(": ") + QString::fromUtf8(households[i])));
+}
+
+// The application form's declaration, date and signatures are printed on one page,
+// in both layouts of "Anexa 26", wherever the page ends: each form is printed again
+// on paper one line longer, until the whole block has moved up onto the first page.
+void TestDocumentsInOffice::signatureBlockStaysTogether()
+{
+    if (OfficeSuite::sofficePath().isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/setup installs it)");
+    if (!canReadPages())
+        QSKIP("pdftotext (poppler-utils) is needed to read the pages back");
+    ThreeApplications f;
+    QVERIFY(f.prepare());
+    const FixedClock clock(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+    const ApplicationDocuments docs(f.data, f.context.tempFolder(), f.admin, clock);
+    QStringList documents;
+    for (int nrcrt : {1, 2}) {
+        const auto doc = docs.produce(ApplicationDocuments::Kind::Form, nrcrt);
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        QFile filled(doc.value().path);
+        QVERIFY(filled.open(QIODevice::ReadOnly));
+        const QByteArray rtf = filled.readAll();
+        const QByteArray a4 = QByteArrayLiteral("\\paperh16838");
+        QVERIFY(rtf.contains(a4));
+        for (int longer = 0; longer <= 16; ++longer) {
+            documents << QDir(f.out).filePath(QStringLiteral("Anexa26_%1_%2.rtf").arg(nrcrt).arg(longer));
+            QFile paper(documents.last());
+            QVERIFY(paper.open(QIODevice::WriteOnly));
+            const QByteArray height = "\\paperh" + QByteArray::number(16838 + 240 * longer);
+            QVERIFY(paper.write(QByteArray(rtf).replace(a4, height)) > 0);
+        }
+    }
+    const QString pdf = f.dir.filePath("pdf");
+    QVERIFY(OfficeSuite::convert(documents, QStringLiteral("pdf"), pdf, 300000));
+    const QString dots = QStringLiteral("..................................");
+    for (const QString& document : documents) {
+        const QString name = QFileInfo(document).completeBaseName();
+        const QString holder = f.holders[name.section(u'_', 1, 1).toInt() - 1];
+        const QStringList pages = pdfPages(QDir(pdf).filePath(name + QStringLiteral(".pdf")));
+        const auto signed_ = std::find_if(pages.cbegin(), pages.cend(), [](const QString& page) {
+            return page.contains(QStringLiteral("Semnătura solicitantului"));
+        });
+        QVERIFY2(signed_ != pages.cend(), qPrintable(name));
+        const QString page = *signed_;
+        const QString after = page.mid(page.indexOf(QStringLiteral("Semnătura solicitantului")));
+        QVERIFY2(
+            page.contains(QStringLiteral("V. Declarație")) && page.contains(QStringLiteral("Subsemnatul(a) ") + holder)
+                && page.contains(QStringLiteral("\nData\n")) && after.contains(holder) && page.count(dots) == 2,
+            qPrintable(
+                QStringLiteral("%1, page %2:\n%3").arg(name).arg(signed_ - pages.cbegin() + 1).arg(page.right(700))));
     }
 }
 

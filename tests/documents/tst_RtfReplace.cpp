@@ -32,6 +32,8 @@ private slots:
     void escapesValue_data();
     void escapesValue();
     void writesRecordsWithPageBreaks();
+    void pageBreakWhateverTheBodyEnds_data();
+    void pageBreakWhateverTheBodyEnds();
     void firstParagraphInHeaderGroup();
     void stopsReplacingAtMarker();
     void escapedBraceIsText();
@@ -130,12 +132,62 @@ void TestRtfReplace::writesRecordsWithPageBreaks()
                                              "Domnul Ion, CNP ..........\\par\r\n"
                                              "{\\*\\themedata 0102\r\n"
                                              "}\r\n"
-                                             " \\par \\page \r\n"
-                                             "\\pard\\f0\\fs24 Judetul [JUDET]\\par\r\n"
+                                             "\\pard\\pagebb\\f0\\fs24 Judetul [JUDET]\\par\r\n"
                                              "Domnul [Nume], CNP 2900101\\par\r\n"
                                              "{\\*\\themedata 0102\r\n"
                                              "}\r\n"
                                              "}\r\n"));
+}
+
+// A town hall may end its template with anything a word processor writes; the next
+// record still starts a page of its own, outside any table row left behind.
+void TestRtfReplace::pageBreakWhateverTheBodyEnds_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("seam"); // end of the first record, start of the second
+
+    QTest::newRow("a closed paragraph") << QByteArray("\\pard A\\par\r\n}") << QByteArray("A\\par\r\n\\pard\\pagebb A");
+    QTest::newRow("a table row") << QByteArray(
+        "\\pard A\\par\r\n\\trowd\\cellx3000\r\n\\pard\\intbl B\\cell\r\n\\row\r\n}")
+                                 << QByteArray("\\row\r\n\\pard\\pagebb A");
+    QTest::newRow("a paragraph without its end")
+        << QByteArray("\\pard A\\par\r\n\\pard B}") << QByteArray("\\pard B\r\n\\par\r\n\\pard\\pagebb A");
+    QTest::newRow("an open paragraph before a theme")
+        << QByteArray("\\pard A\\par B\r\n{\\*\\themedata 01\\par 02}\r\n}")
+        << QByteArray("{\\*\\themedata 01\\par 02}\r\n\\par\r\n\\pard\\pagebb A");
+    QTest::newRow("a row without its end")
+        << QByteArray("\\pard A\\par\r\n\\trowd\\cellx3000\r\n\\pard\\intbl B\\cell}")
+        << QByteArray("B\\cell\r\n\\row\r\n\\pard\\pagebb A");
+    QTest::newRow("a table first, its paragraph reset twice")
+        << QByteArray("\\pard\\plain\\pard\\intbl A\\cell\\row\r\n}")
+        << QByteArray("\\row\r\n\\pard\\plain\\pard\\pagebb\\intbl A");
+}
+
+void TestRtfReplace::pageBreakWhateverTheBodyEnds()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, seam);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("model.rtf"));
+    QFile model(source);
+    QVERIFY(model.open(QIODevice::WriteOnly));
+    model.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\r\n" + body + "\r\n");
+    model.close();
+
+    RtfReplace rtf;
+    rtf.setSource(source);
+    rtf.setDest(dir.filePath(QStringLiteral("doc.rtf")));
+    QVERIFY(rtf.writeHeader().ok());
+    for (int record = 0; record < 3; ++record) {
+        if (record > 0)
+            QVERIFY(rtf.writePageBreak().ok());
+        QVERIFY(rtf.writeBody().ok());
+    }
+    QVERIFY(rtf.closeDoc().ok());
+    const QByteArray doc = readAll(rtf.dest());
+    QVERIFY2(doc.count(seam) == 2, doc.constData());
+    QCOMPARE(doc.count("\\pagebb"), 2);
+    QVERIFY(!doc.contains("\\page "));
 }
 
 // A page header written by a word processor holds the template's first "\\pard": the

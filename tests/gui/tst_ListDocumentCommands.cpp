@@ -278,7 +278,7 @@ void TestListDocumentCommands::listsTheSingleDisposition()
     QVERIFY(book.startsWith(m_f.context->tempFolder()));
     SpreadsheetEngine read(m_f.context->tempFolder());
     QVERIFY(read.openTemplate(book));
-    QCOMPARE(read.cell(6, 1).toText(), QStringLiteral("DISPOZITIA Nr. 7 din 11.11.2024"));
+    QCOMPARE(read.cell(6, 1).toText(), QStringLiteral("DISPOZIȚIA nr. 7 din 11.11.2024"));
     read.selectSheet(2);
     QCOMPARE(read.cell(6, 2).toText(), QStringLiteral("POPESCU ION"));
     QCOMPARE(m_f.settings->readSetting("DISPCUM", "TRIBUNAL"), QStringLiteral("Arad"));

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void init();
     void dispositionAndAnnexes();
     void withoutAidApplications();
+    void oneApplicationInTheSingular();
     void nothingToList_data();
     void nothingToList();
     void templateWithoutItsAnnexes();
@@ -138,19 +139,24 @@ void TestSingleDisposition::dispositionAndAnnexes()
 {
     QVERIFY(write(7));
     m_book->selectSheet(1);
-    QCOMPARE(m_book->cell(2, 1).toText(), QStringLiteral("JUDETUL ARAD"));
+    // Worded as the separate dispositions are, with their letters.
+    QCOMPARE(m_book->cell(1, 1).toText(), QStringLiteral("ROMÂNIA"));
+    QCOMPARE(m_book->cell(2, 1).toText(), QStringLiteral("JUDEȚUL ARAD"));
     QCOMPARE(m_book->cell(3, 1).toText(), QStringLiteral("COMUNA Vladimirescu"));
+    QCOMPARE(m_book->cell(9, 1).toText(), QStringLiteral("Primarul comunei Vladimirescu, județul ARAD;"));
     // The date of annex 1's first row; the month and year of its application.
-    QCOMPARE(m_book->cell(6, 1).toText(), QStringLiteral("DISPOZITIA Nr. 7 din 10.03.2025"));
-    // From the smallest to the largest application number of the aid applications.
+    QCOMPARE(m_book->cell(6, 1).toText(), QStringLiteral("DISPOZIȚIA nr. 7 din 10.03.2025"));
+    // From the smallest to the largest application number of the aid applications; of
+    // these three only one has a supplement (the others in annex 2 have no aid or were
+    // modified).
     QCOMPARE(m_book->cell(10, 1).toText(),
-             QStringLiteral("Avand in vedere cererile si declaratiile pe propria raspundere depuse in luna februarie "
-                            "2025, inregistrate cu numerele de la 5 la 20: 3 cereri pentru ajutorul de incalzire, "
-                            "dintre care 3 cu supliment pentru energie;"));
+             QStringLiteral("Având în vedere cererile și declarațiile pe propria răspundere depuse în luna februarie "
+                            "2025, înregistrate cu numerele de la 5 la 20: 3 cereri pentru ajutorul de încălzire, "
+                            "dintre care 1 cu supliment pentru energie;"));
     QCOMPARE(m_book->cell(16, 1).toText(),
-             QStringLiteral("Art. 1. Se stabileste dreptul la ajutor pentru incalzirea locuintei incepand cu "
-                            "01.04.2025, pentru perioada aprilie 2025 - martie 2026, pentru un numar de 3 titulari "
-                            "prevazuti in anexa nr. 1, pe cel mult 5 luni."));
+             QStringLiteral("Art. 1. Se stabilește dreptul la ajutor pentru încălzirea locuinței începând cu "
+                            "01.04.2025, pentru perioada aprilie 2025 - martie 2026, pentru 3 titulari din anexa "
+                            "nr. 1, pe cel mult 5 luni."));
     QCOMPARE(m_book->cell(18, 1).toText(),
              QStringLiteral("Art. 3. Plata drepturilor se face la data de 15 ale lunii."));
     QVERIFY(m_book->cell(19, 1).toText().endsWith(u"la Tribunalul Arad."));
@@ -158,7 +164,7 @@ void TestSingleDisposition::dispositionAndAnnexes()
     QCOMPARE(m_book->cell(25, 5).toText(), QStringLiteral("MARIA POP"));
 
     QCOMPARE(listed(2), QStringList({"BARBU ANA", "COSTIN DAN", "HAGI RADU"}));
-    QCOMPARE(m_book->cell(1, 1).toText(), QStringLiteral("Anexa nr. 1 la Dispozitia nr. 7 din 10.03.2025"));
+    QCOMPARE(m_book->cell(1, 1).toText(), QStringLiteral("Anexa nr. 1 la Dispoziția nr. 7 din 10.03.2025"));
     QCOMPARE(m_book->cell(6, 3), Value::text("1800101020011"));
     QCOMPARE(m_book->cell(7, 4), Value::text("loc.Horia, Str. Mare 2"));
     QCOMPARE(m_book->cell(6, 5), Value::number(3));
@@ -169,7 +175,7 @@ void TestSingleDisposition::dispositionAndAnnexes()
 
     // Annex 2: every approved supplement, the modified one too, headed by its own first row.
     QCOMPARE(listed(3), QStringList({"ALEXE ION", "COSTIN DAN", "DOBRE GIGI"}));
-    QCOMPARE(m_book->cell(1, 1).toText(), QStringLiteral("Anexa nr. 2 la Dispozitia nr. 7 din 11.03.2025"));
+    QCOMPARE(m_book->cell(1, 1).toText(), QStringLiteral("Anexa nr. 2 la Dispoziția nr. 7 din 11.03.2025"));
     QCOMPARE(m_book->cell(7, 6), Value::number(20));
     QVERIFY(m_book->cell(7, 7).isNull()); // no gas supplement: blank
     QCOMPARE(m_book->cell(7, 8), Value::number(30));
@@ -181,12 +187,22 @@ void TestSingleDisposition::withoutAidApplications()
     // Annex 1 has no rows: its dates come from the disposition's first approved application.
     QVERIFY(write(30));
     m_book->selectSheet(1);
-    QCOMPARE(m_book->cell(6, 1).toText(), QStringLiteral("DISPOZITIA Nr. 30 din 11.03.2025"));
-    QVERIFY(m_book->cell(10, 1).toText().contains(u"depuse in luna martie 2025, inregistrate cu numerele de la  la : "
-                                                  u"0 cereri pentru ajutorul de incalzire, dintre care 1 cu"));
+    QCOMPARE(m_book->cell(6, 1).toText(), QStringLiteral("DISPOZIȚIA nr. 30 din 11.03.2025"));
+    QVERIFY(m_book->cell(10, 1).toText().contains(u"depuse în luna martie 2025, înregistrate cu numerele de la  la : "
+                                                  u"0 cereri pentru ajutorul de încălzire, dintre care 0 cu"));
     QCOMPARE(listed(2), QStringList{QString()});
-    QCOMPARE(m_book->cell(1, 1).toText(), QStringLiteral("Anexa nr. 1 la Dispozitia nr. 30 din 11.03.2025"));
+    QCOMPARE(m_book->cell(1, 1).toText(), QStringLiteral("Anexa nr. 1 la Dispoziția nr. 30 din 11.03.2025"));
     QCOMPARE(listed(3), QStringList{"IONESCU ANA"});
+}
+
+void TestSingleDisposition::oneApplicationInTheSingular()
+{
+    // Disposition 8: one aid application of one month, without a supplement.
+    QVERIFY(write(8));
+    m_book->selectSheet(1);
+    QVERIFY(m_book->cell(10, 1).toText().endsWith(
+        u"de la 2 la 2: 1 cerere pentru ajutorul de încălzire, dintre care 0 cu supliment pentru energie;"));
+    QVERIFY(m_book->cell(16, 1).toText().endsWith(u"pentru 1 titular din anexa nr. 1, pe cel mult 1 lună."));
 }
 
 void TestSingleDisposition::nothingToList_data()

@@ -812,42 +812,41 @@ void stabilireU(const std::string& dir)
     Book b(dir + "/StabilireU.xlsx");
     lxw_worksheet* ws = b.sheet("Dispozitie");
     widths(ws, {12, 12, 12, 12, 12, 12, 12, 12});
-    put(ws, "A1", "ROMANIA", b.bold);
-    put(ws, "A2", "JUDETUL [JUDET]", b.bold);
+    put(ws, "A1", "ROMÂNIA", b.bold);
+    put(ws, "A2", "JUDEȚUL [JUDET]", b.bold);
     put(ws, "A3", "[TipLoc] [Loc]", b.bold);
     put(ws, "A4", "PRIMAR", b.bold);
-    merge(ws, "A6:H6", "DISPOZITIA Nr. [DispNr] din [DispData]", b.title);
+    merge(ws, "A6:H6", "DISPOZIȚIA nr. [DispNr] din [DispData]", b.title);
     merge(ws, "A7:H7",
-          "privind stabilirea dreptului la ajutor pentru incalzirea locuintei cu combustibili solizi si/sau "
-          "petrolieri si la suplimentul pentru energie",
+          "privind stabilirea dreptului la ajutor pentru încălzirea locuinței cu combustibili solizi și/sau "
+          "petrolieri și la suplimentul pentru energie",
           b.subtitle);
     height(ws, 7, 30);
     const std::vector<std::pair<int, std::string>> lines{
-        {9, "Primarul [TipLoc] [Loc], judetul [JUDET];"},
-        {10, "Avand in vedere cererile si declaratiile pe propria raspundere depuse in luna [Luna] [Anul], "
-             "inregistrate cu numerele de la [NR1] la [NR0]: [NrCereri] cereri pentru ajutorul de incalzire, "
+        {9, "Primarul [LocArt][Loc], județul [JUDET];"},
+        {10, "Având în vedere cererile și declarațiile pe propria răspundere depuse în luna [Luna] [Anul], "
+             "înregistrate cu numerele de la [NR1] la [NR0]: [Cereri] pentru ajutorul de încălzire, "
              "dintre care [NrSup] cu supliment pentru energie;"},
-        {11, "Tinand seama de prevederile Legii nr. 226/2021 privind stabilirea masurilor de protectie sociala "
-             "pentru consumatorul vulnerabil de energie si ale normelor metodologice de aplicare aprobate prin "
+        {11, "Ținând seama de prevederile Legii nr. 226/2021 privind stabilirea măsurilor de protecție socială "
+             "pentru consumatorul vulnerabil de energie și ale normelor metodologice de aplicare aprobate prin "
              "H.G. nr. 1073/2021;"},
-        {12, "In temeiul prevederilor Codului administrativ aprobat prin O.U.G. nr. 57/2019;"},
-        {16, "Art. 1. Se stabileste dreptul la ajutor pentru incalzirea locuintei incepand cu [DataStart], pentru "
-             "perioada [PERIOADA], pentru un numar de [NRAPROB] titulari prevazuti in anexa nr. 1, pe cel mult "
-             "[NrLuni] luni."},
-        {17, "Art. 2. Se stabileste dreptul la suplimentul pentru energie pentru titularii prevazuti in anexa nr. 2."},
+        {12, "În temeiul prevederilor Codului administrativ aprobat prin O.U.G. nr. 57/2019;"},
+        {16, "Art. 1. Se stabilește dreptul la ajutor pentru încălzirea locuinței începând cu [DataStart], pentru "
+             "perioada [PERIOADA], pentru [Titulari] din anexa nr. 1, pe cel mult [Luni]."},
+        {17, "Art. 2. Se stabilește dreptul la suplimentul pentru energie pentru titularii prevăzuți în anexa nr. 2."},
         {18, "Art. 3. Plata drepturilor se face la data de [DATAPLATII]."},
-        {19, "Art. 4. Impotriva prezentei dispozitii se poate face contestatie, in conditiile Legii contenciosului "
+        {19, "Art. 4. Împotriva prezentei dispoziții se poate face contestație, în condițiile Legii contenciosului "
              "administrativ nr. 554/2004, la Tribunalul [TRIBUNAL]."},
-        {20, "Art. 5. Anexele nr. 1 si nr. 2 fac parte integranta din prezenta dispozitie."},
-        {21, "Art. 6. Prezenta dispozitie se comunica titularilor prin grija compartimentului de asistenta sociala."},
+        {20, "Art. 5. Anexele nr. 1 și nr. 2 fac parte integrantă din prezenta dispoziție."},
+        {21, "Art. 6. Prezenta dispoziție se comunică titularilor prin grija compartimentului de asistență socială."},
     };
     for (const auto& [row, line] : lines) {
         merge(ws, "A" + std::to_string(row) + ":H" + std::to_string(row), line, b.wrap);
         height(ws, row, line.size() > 180 ? 54 : line.size() > 90 ? 40 : 15);
     }
-    merge(ws, "A14:H14", "D I S P U N E :", b.title);
+    merge(ws, "A14:H14", "DISPUNE:", b.title);
     put(ws, "A24", "PRIMAR,", b.bold);
-    put(ws, "E24", "Contrasemneaza, SECRETAR GENERAL,", b.bold);
+    put(ws, "E24", "Contrasemnează pentru legalitate, SECRETAR GENERAL,", b.bold);
     put(ws, "A25", "[PRIMAR]", b.bold);
     put(ws, "E25", "[SECRETAR]", b.bold);
     page(ws, false, 0, 0, "A1:H25");
@@ -865,7 +864,7 @@ void stabilireU(const std::string& dir)
     const std::vector<Annex> annexes{
         {"Anexa 1",
          "1",
-         "Lista titularilor carora li se stabileste dreptul la ajutor pentru incalzirea locuintei",
+         "Lista titularilor cărora li se stabilește dreptul la ajutor pentru încălzirea locuinței",
          {"Nr. crt.", "Titular", "CNP", "Adresa", "Nr. membri", "Cuantum lunar (lei)", "Nr. luni"},
          {{"%NRCRT", b.integer},
           {"#TITULAR", b.text},
@@ -878,9 +877,9 @@ void stabilireU(const std::string& dir)
          {6, 28, 15, 36, 9, 12, 8, 6}},
         {"Anexa 2",
          "2",
-         "Lista titularilor carora li se stabileste dreptul la suplimentul pentru energie",
+         "Lista titularilor cărora li se stabilește dreptul la suplimentul pentru energie",
          {"Nr. crt.", "Titular", "CNP", "Adresa", "Nr. membri", "Supliment combustibili solizi/petrolieri (lei)",
-          "Supliment gaze naturale (lei)", "Supliment energie electrica (lei)", "Supliment energie termica (lei)"},
+          "Supliment gaze naturale (lei)", "Supliment energie electrică (lei)", "Supliment energie termică (lei)"},
          {{"%NRCRT", b.integer},
           {"#TITULAR", b.text},
           {"#CNP", b.code},
@@ -898,7 +897,7 @@ void stabilireU(const std::string& dir)
         const std::string lastCol = col(int(a.headers.size()) - 1);
         widths(s, a.widths);
         merge(s, "A1:" + lastCol + "1",
-              std::string("Anexa nr. ") + a.number + " la Dispozitia nr. [DispNr] din [DispData]", b.boldRight);
+              std::string("Anexa nr. ") + a.number + " la Dispoziția nr. [DispNr] din [DispData]", b.boldRight);
         merge(s, "A3:" + lastCol + "3", a.title, b.title);
         height(s, 3, 30);
         headerRow(s, b, 5, a.headers, 54);
@@ -908,7 +907,7 @@ void stabilireU(const std::string& dir)
             const bool summed = std::find(a.totals.begin(), a.totals.end(), c) != a.totals.end();
             put(s, cell(7, c), summed ? "=SUM(" + cell(5, c) + ":" + cell(6, c) + ")" : "", b.totalMoney);
         }
-        put(s, "B10", "Intocmit,", b.bold);
+        put(s, "B10", "Întocmit,", b.bold);
         put(s, "B11", "[Intocmit]", b.bold);
         page(s, a.headers.size() > 7, 5, 5, "A1:" + lastCol + "11");
     }
