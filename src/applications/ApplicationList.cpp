@@ -9,6 +9,7 @@
 #include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 #include "core/TextCodec.h"
+#include "store/KeyCounters.h"
 #include "store/MonthCode.h"
 #include "store/Tables.h"
 #include "store/Transaction.h"
@@ -54,23 +55,6 @@ private:
     QStringList m_paths;
 };
 
-// Takes `count` consecutive keys of the counter in one locked step of the settings
-// file, exactly the keys `count` nextKey calls would give: a copied month of twenty
-// thousand applications would otherwise rewrite the settings file for every row.
-Result<qint64> takeKeys(const QString& dataFolder, const QString& counter, qint64 count)
-{
-    SettingsFile file(QDir(dataFolder).filePath(SettingsKeys::DataSettingsFile));
-    qint64 first = 0;
-    const Status st = file.modify([&](IniDocument& doc) {
-        const qint64 stored = SettingsFile::parseFixed(doc.value(SettingsKeys::Index, counter)) / 10000;
-        first = stored < 1 ? 1 : stored;
-        doc.setValue(SettingsKeys::Index, counter, QString::number(first + count));
-    });
-    if (!st)
-        return Result<qint64>::failure(st.error());
-    return first;
-}
-
 // Gives every row of the table a new key of the counter, row by row.
 Status renumber(const QString& dataFolder, const QString& table, const QString& field, const QString& counter,
                 const ApplicationList::Progress& progress)
@@ -81,7 +65,9 @@ Status renumber(const QString& dataFolder, const QString& table, const QString& 
     TableEditor& ed = *opened.value();
     if (ed.count() == 0)
         return Status::success();
-    const Result<qint64> first = takeKeys(dataFolder, counter, ed.count());
+    // One locked step for all the keys: a copied month of twenty thousand applications
+    // would otherwise rewrite the settings file for every row.
+    const Result<qint64> first = KeyCounters(dataFolder).nextKeys(counter, ed.count());
     if (!first)
         return Status::failure(first.error());
     qint64 key = first.value();

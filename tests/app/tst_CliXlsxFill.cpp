@@ -18,6 +18,7 @@ private Q_SLOTS:
     void fillsTemplateFile();
     void failures_data();
     void failures();
+    void changingStatementLeavesTheData();
 
 private:
     using Run = CliRun;
@@ -138,6 +139,19 @@ void TestCliXlsxFill::failures()
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(err), qPrintable(r.err));
     QVERIFY2(QDir(outFolder).isEmpty(), "nothing is written on failure");
+}
+
+void TestCliXlsxFill::changingStatementLeavesTheData()
+{
+    const QString out = m_root.filePath(QStringLiteral("deleted.xlsx"));
+    const Run r = cli({QStringLiteral("Anexa17"), QStringLiteral("--data"), m_data, QStringLiteral("--sql"),
+                       QStringLiteral("DELETE FROM \"Sup.dbf\""), QStringLiteral("--out"), out});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("Comanda nu este un SELECT")), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(out));
+    const auto rows = SqlEngine(m_data).query(QStringLiteral("SELECT COUNT(*) AS N FROM \"Sup.dbf\""));
+    QVERIFY2(rows.ok(), qPrintable(rows.error()));
+    QCOMPARE(rows.value().value(QStringLiteral("N")).toNumber(), 2.0);
 }
 
 QTEST_GUILESS_MAIN(TestCliXlsxFill)

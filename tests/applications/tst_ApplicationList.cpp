@@ -1,6 +1,7 @@
 #include "applications/ApplicationList.h"
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
+#include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
 #include "store/KeyCounters.h"
 #include "store/Tables.h"
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void copyFromAnotherMonth_data();
     void copyFromAnotherMonth();
     void copyWithADuplicateCopiesNothing();
+    void copyAfterCountersLost_data();
+    void copyAfterCountersLost();
     void deleteThosePresentInAnotherMonth();
     void exportPersons();
     void quotedPaths();
@@ -225,6 +228,32 @@ void TestApplicationList::copyWithADuplicateCopiesNothing()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("Lista cu persoanele existente in luna 11.2024\r\n") + QByteArray(50, '*')
                                  + "\r\n \r\n1.  ALBU ANA CNP: 2\r\n");
+}
+
+// The copies get keys above those of the tables, whatever the counters say.
+void TestApplicationList::copyAfterCountersLost_data()
+{
+    QTest::addColumn<QString>("counter"); // "-": the settings file lost
+    QTest::newRow("settings file lost") << "-";
+    QTest::newRow("not a number") << "abc";
+}
+
+void TestApplicationList::copyAfterCountersLost()
+{
+    QFETCH(QString, counter);
+    const QString settings = QDir(dataFolder()).filePath(SettingsKeys::DataSettingsFile);
+    if (counter == QLatin1String("-")) {
+        QVERIFY(QFile::remove(settings));
+    } else {
+        QVERIFY(SettingsFile(settings).write(SettingsKeys::Index, SettingsKeys::NrCrt, counter));
+        QVERIFY(SettingsFile(settings).write(SettingsKeys::Index, SettingsKeys::NrOm, counter));
+    }
+    const auto outcome = m_list->copiazaDinLuna("10.2024", "11.2024");
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+    QCOMPARE(outcome.value().copied, 2);
+    QCOMPARE(column("SELECT NRCRT FROM \"Cereri.dbf\" ORDER BY NRCRT"), QStringList({"1", "2", "3", "4", "5", "6"}));
+    QCOMPARE(column("SELECT NROM, NRCRT FROM \"Oameni.dbf\" ORDER BY NROM"),
+             QStringList({"1|1", "2|1", "3|2", "4|3", "5|4", "6|5", "7|5", "8|6"}));
 }
 
 void TestApplicationList::deleteThosePresentInAnotherMonth()

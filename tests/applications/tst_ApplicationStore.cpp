@@ -230,12 +230,13 @@ void TestApplicationStore::workTable()
     QCOMPARE(created.value().path(), work.path());
     QVERIFY(work.rows(-2).value().isEmpty());
 
+    // The counter put back does not give key 50 again: it was handed out once.
     const auto a = work.add(counters, -2, {0, 0, "  POP \"ANA\"  ", "123", 10.5, "beneficiar"});
     const auto b = work.add(counters, -2, {0, 0, "POP DAN", "456", 0, "copil"});
     QVERIFY(a.ok() && b.ok());
-    QCOMPARE(a.value(), 50);
-    QCOMPARE(b.value(), 51);
-    QCOMPARE(counters.peekKey(SettingsKeys::NrOm), 52);
+    QCOMPARE(a.value(), 51);
+    QCOMPARE(b.value(), 52);
+    QCOMPARE(counters.peekKey(SettingsKeys::NrOm), 53);
     auto rows = work.rows(-2);
     QVERIFY(rows.ok());
     QCOMPARE(rows.value().size(), 2);
@@ -246,16 +247,16 @@ void TestApplicationStore::workTable()
     changed.titular = QStringLiteral("POP DANIEL");
     changed.venit = 99.99;
     QVERIFY(work.update(changed));
-    QVERIFY(work.remove(50));
+    QVERIFY(work.remove(51));
     rows = work.rows(-2);
     QCOMPARE(rows.value().size(), 1);
-    QCOMPARE(rows.value()[0], (MemberRow{51, -2, "POP DANIEL", "456", 99.99, "copil"}));
+    QCOMPARE(rows.value()[0], (MemberRow{52, -2, "POP DANIEL", "456", 99.99, "copil"}));
 
     QVERIFY(work.copyIn(counters, -2, {{7, 3, "X", "1", 1, "adult"}, {8, 3, "Y", "2", 2, "copil"}}));
     rows = work.rows(-2);
     QCOMPARE(rows.value().size(), 3);
-    QCOMPARE(rows.value()[1].nrom, 52);
-    QCOMPARE(rows.value()[2].nrom, 53);
+    QCOMPARE(rows.value()[1].nrom, 53);
+    QCOMPARE(rows.value()[2].nrom, 54);
     QVERIFY(work.clear(-2));
     QVERIFY(work.rows(-2).value().isEmpty());
 

@@ -56,8 +56,21 @@ Status SqlEngine::check(const QString& statement)
 
 Result<SqlEngine::Outcome> SqlEngine::run(const QString& statement, const QList<Value>& parameters) const
 {
+    return run(statement, parameters, Expected::Any);
+}
+
+Result<SqlEngine::Outcome> SqlEngine::run(const QString& statement, const QList<Value>& parameters,
+                                          Expected expected) const
+{
     try {
         const Statement parsed = Parser::parse(statement);
+        // A caller that means to read (or to change) is refused before anything runs:
+        // a DELETE handed to query() must not delete first and complain after.
+        const bool select = std::holds_alternative<std::unique_ptr<SelectStatement>>(parsed.node);
+        if (expected == Expected::Select && !select)
+            return Result<Outcome>::failure(QStringLiteral("Comanda nu este un SELECT"));
+        if (expected == Expected::Change && select)
+            return Result<Outcome>::failure(QStringLiteral("Comanda este un SELECT"));
         if (parsed.parameterCount != parameters.size()) {
             // At the first ? without a value, or at the end when values are left over.
             const int at = parameters.size() < parsed.parameterCount
@@ -117,7 +130,7 @@ Result<SqlEngine::Outcome> SqlEngine::run(const QString& statement, const QList<
 
 Result<Dataset> SqlEngine::query(const QString& statement, const QList<Value>& parameters) const
 {
-    Result<Outcome> r = run(statement, parameters);
+    Result<Outcome> r = run(statement, parameters, Expected::Select);
     if (!r)
         return Result<Dataset>::failure(r.error());
     if (!r.value().rows)
@@ -142,7 +155,7 @@ Result<QStringList> SqlEngine::distinctValues(const QString& tablePath, const QS
     if (!condition.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     sql += QStringLiteral(" ORDER BY ") + field;
-    const Result<Outcome> r = run(sql, parameters);
+    const Result<Outcome> r = run(sql, parameters, Expected::Select);
     if (!r)
         return Result<QStringList>::failure(r.error());
     QStringList values;
@@ -157,7 +170,7 @@ Result<QStringList> SqlEngine::distinctValues(const QString& tablePath, const QS
 
 Result<qint64> SqlEngine::execute(const QString& statement, const QList<Value>& parameters) const
 {
-    Result<Outcome> r = run(statement, parameters);
+    Result<Outcome> r = run(statement, parameters, Expected::Change);
     if (!r)
         return Result<qint64>::failure(r.error());
     if (r.value().rows)

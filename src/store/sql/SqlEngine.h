@@ -34,9 +34,9 @@ public:
 
     // Any statement.
     Result<Outcome> run(const QString& statement, const QList<Value>& parameters = {}) const;
-    // A SELECT, as a dataset to walk.
+    // A SELECT, as a dataset to walk; any other statement is refused unrun.
     Result<Dataset> query(const QString& statement, const QList<Value>& parameters = {}) const;
-    // Anything but SELECT: the number of rows it added, changed or deleted.
+    // Anything but SELECT (refused unrun): the number of rows it added, changed or deleted.
     Result<qint64> execute(const QString& statement, const QList<Value>& parameters = {}) const;
 
     // Only parses: whether the text is a statement of the dialect.
@@ -54,5 +54,8 @@ public:
                                        const QList<Value>& parameters = {}) const;
 
 private:
+    enum class Expected { Any, Select, Change };
+    Result<Outcome> run(const QString& statement, const QList<Value>& parameters, Expected expected) const;
+
     QString m_baseFolder;
 };

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void filtersReadRomanianLetters_data();
     void filtersReadRomanianLetters();
     void distinctValuesForACombo();
+    void readingRunsOnlyASelect_data();
+    void readingRunsOnlyASelect();
     void quotedPathsCannotChangeAStatement();
     void editorWalksAndPosts();
     void editorRefusesWhatCannotBeStored();
@@ -324,6 +326,36 @@ void TestDataset::distinctValuesForACombo()
     QVERIFY(some.ok());
     QCOMPARE(some.value(), QStringList{QStringLiteral("Arad")});
     QVERIFY(!m_engine->distinctValues(table, QStringLiteral("LOCALIT FROM x --")).ok());
+}
+
+// A statement handed to a reading call is refused before it runs, so the rows stay.
+void TestDataset::readingRunsOnlyASelect_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("delete") << QStringLiteral("DELETE FROM \"Cereri.dbf\"");
+    QTest::newRow("update") << QStringLiteral("UPDATE \"Cereri.dbf\" SET TOTAL=0, TITULAR=\"X\"");
+    QTest::newRow("insert") << QStringLiteral("INSERT INTO \"Cereri.dbf\" (NRCRT) VALUES (6)");
+    QTest::newRow("insert select") << QStringLiteral(
+        "INSERT INTO \"Cereri.dbf\" (NRCRT) SELECT NRCRT + 10 FROM \"Cereri.dbf\"");
+    QTest::newRow("drop field") << QStringLiteral("ALTER TABLE \"Cereri.dbf\" DROP TOTAL");
+    QTest::newRow("create table") << QStringLiteral("CREATE TABLE \"Nou.dbf\" (A CHAR(5))");
+}
+
+void TestDataset::readingRunsOnlyASelect()
+{
+    QFETCH(QString, statement);
+    const QString all =
+        QStringLiteral("SELECT COUNT(*) AS N, SUM(TOTAL) AS T FROM \"Cereri.dbf\" WHERE TITULAR<>\"X\"");
+
+    const auto asQuery = m_engine->query(statement);
+    QVERIFY(!asQuery.ok());
+    QCOMPARE(asQuery.error(), QStringLiteral("Comanda nu este un SELECT"));
+
+    auto rows = m_engine->query(all);
+    QVERIFY2(rows.ok(), qPrintable(rows.error()));
+    QCOMPARE(rows.value().value(QStringLiteral("N")).toNumber(), 5.0);
+    QCOMPARE(rows.value().value(QStringLiteral("T")).toNumber(), 4576.0);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("Nou.dbf"))));
 }
 
 void TestDataset::quotedPathsCannotChangeAStatement()

@@ -132,9 +132,9 @@ void TestSqlParserFuzz::mutatedStatements()
     }
 }
 
-// A chain of operators is parsed in a loop, but every operator is one more level for
-// whatever walks the expression afterwards: a chain too long is refused with a position,
-// one within the limit computes.
+// A chain of one operator (AND, OR, + or ||) is one node of the tree, whatever its
+// length; one of -, * or / is one more level for every operator, and a chain too long
+// is refused with a position, one within the limit computes.
 void TestSqlParserFuzz::operatorChains_data()
 {
     QTest::addColumn<QString>("statement"); // %1: the chain
@@ -147,7 +147,7 @@ void TestSqlParserFuzz::operatorChains_data()
     const QString where = QStringLiteral("SELECT ID AS X FROM \"e.dbf\" WHERE %1");
     const QString tooDeep = QStringLiteral("Expresie prea adanc imbricata (linia 1, coloana ");
     QTest::newRow("+ of 20000") << value << "ID"
-                                << " + " << 20000 << tooDeep;
+                                << " + " << 20000 << "20000";
     QTest::newRow("- of 20000") << value << "ID"
                                 << " - " << 20000 << tooDeep;
     QTest::newRow("* of 20000") << value << "ID"
@@ -155,15 +155,23 @@ void TestSqlParserFuzz::operatorChains_data()
     QTest::newRow("/ of 20000") << value << "ID"
                                 << " / " << 20000 << tooDeep;
     QTest::newRow("|| of 20000") << value << "NAME"
-                                 << " || " << 20000 << tooDeep;
+                                 << " || " << 20000 << QString(20000, u'a');
     QTest::newRow("text + of 20000") << value << "NAME"
-                                     << " + " << 20000 << tooDeep;
-    QTest::newRow("AND of 20000") << where << "ID > 0"
-                                  << " AND " << 20000 << tooDeep;
-    QTest::newRow("OR of 20000") << where << "ID < 0"
-                                 << " OR " << 20000 << tooDeep;
+                                     << " + " << 20000 << QString(20000, u'a');
+    QTest::newRow("AND of 300") << where << "ID > 1"
+                                << " AND " << 300 << "2";
+    QTest::newRow("AND of 20000") << where << "ID > 1"
+                                  << " AND " << 20000 << "2";
+    QTest::newRow("OR of 20000") << where << "ID = 2"
+                                 << " OR " << 20000 << "2";
+    QTest::newRow("AND of nested ORs") << where << "(ID = 2 OR ID = 3)"
+                                       << " AND " << 20000 << "2";
     QTest::newRow("- in a sub-query") << QStringLiteral("SELECT (SELECT %1 FROM \"e.dbf\" WHERE ID = 2) AS X") << "ID"
                                       << " - " << 20000 << tooDeep;
+    QTest::newRow("+ in 200 parentheses") << QStringLiteral("SELECT ") + QString(200, u'(') + QStringLiteral("%1")
+                                                 + QString(200, u')') + QStringLiteral(" AS X FROM \"e.dbf\"")
+                                          << "ID"
+                                          << " + " << 3 << tooDeep;
     QTest::newRow("+ of 150") << value << "ID"
                               << " + " << 150 << "150";
     QTest::newRow("|| of 150") << value << "NAME"

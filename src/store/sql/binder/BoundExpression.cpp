@@ -7,6 +7,7 @@
 #include "store/sql/TextOrder.h"
 #include "store/sql/ValueOps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -144,6 +145,40 @@ void BoundExpression::addChild(std::unique_ptr<BoundExpression> child)
     children.push_back(std::move(child));
 }
 
+Value BoundExpression::arithmetic(const Value& a, const Value& b) const
+{
+    if (op == '+' && (a.isText() || b.isText())) {
+        if (a.isNull() || b.isNull())
+            return Value::null();
+        return Value::text(ValueOps::toText(a) + ValueOps::toText(b));
+    }
+    if (a.isNull() || b.isNull())
+        return Value::null();
+    if (a.isNumber() && b.isNumber()) {
+        const double x = a.toNumber();
+        const double y = b.toNumber();
+        switch (op) {
+        case '+':
+            return Value::number(x + y);
+        case '-':
+            return Value::number(x - y);
+        case '*':
+            return Value::number(x * y);
+        case '/':
+            if (y == 0)
+                fail(QStringLiteral("Impartire la zero"), offset);
+            return Value::number(x / y);
+        }
+    }
+    if (a.isDate() && b.isNumber() && (op == '+' || op == '-'))
+        return movedDate(a.toDate(), op == '+' ? b.toNumber() : -b.toNumber());
+    if (a.isNumber() && b.isDate() && op == '+')
+        return movedDate(b.toDate(), a.toNumber());
+    if (a.isDate() && b.isDate() && op == '-')
+        return Value::number(double(b.toDate().daysTo(a.toDate())));
+    fail(QStringLiteral("Operatia %1 nu se poate face intre aceste valori").arg(QChar::fromLatin1(op)), offset);
+}
+
 Value BoundExpression::evaluate(const Row& row) const
 {
     switch (kind) {
@@ -168,45 +203,24 @@ Value BoundExpression::evaluate(const Row& row) const
         return Value::number(-v.toNumber());
     }
     case Kind::Arithmetic: {
-        const Value a = children[0]->evaluate(row);
-        const Value b = children[1]->evaluate(row);
-        if (op == '+' && (a.isText() || b.isText())) {
-            if (a.isNull() || b.isNull())
-                return Value::null();
-            return Value::text(ValueOps::toText(a) + ValueOps::toText(b));
-        }
-        if (a.isNull() || b.isNull())
-            return Value::null();
-        if (a.isNumber() && b.isNumber()) {
-            const double x = a.toNumber();
-            const double y = b.toNumber();
-            switch (op) {
-            case '+':
-                return Value::number(x + y);
-            case '-':
-                return Value::number(x - y);
-            case '*':
-                return Value::number(x * y);
-            case '/':
-                if (y == 0)
-                    fail(QStringLiteral("Impartire la zero"), offset);
-                return Value::number(x / y);
-            }
-        }
-        if (a.isDate() && b.isNumber() && (op == '+' || op == '-'))
-            return movedDate(a.toDate(), op == '+' ? b.toNumber() : -b.toNumber());
-        if (a.isNumber() && b.isDate() && op == '+')
-            return movedDate(b.toDate(), a.toNumber());
-        if (a.isDate() && b.isDate() && op == '-')
-            return Value::number(double(b.toDate().daysTo(a.toDate())));
-        fail(QStringLiteral("Operatia %1 nu se poate face intre aceste valori").arg(QChar::fromLatin1(op)), offset);
+        // Two terms, or a chain of + computed from the left.
+        Value result = children[0]->evaluate(row);
+        for (size_t i = 1; i < children.size(); ++i)
+            result = arithmetic(result, children[i]->evaluate(row));
+        return result;
     }
     case Kind::Concat: {
-        const Value a = children[0]->evaluate(row);
-        const Value b = children[1]->evaluate(row);
-        if (a.isNull() || b.isNull())
-            return Value::null();
-        return Value::text(ValueOps::toText(a) + ValueOps::toText(b));
+        // Every term is computed, as an error in any of them must show, even after a NULL.
+        QString text;
+        bool null = false;
+        for (const auto& c : children) {
+            const Value v = c->evaluate(row);
+            if (v.isNull())
+                null = true;
+            else if (!null)
+                text += ValueOps::toText(v);
+        }
+        return null ? Value::null() : Value::text(text);
     }
     case Kind::Correlated: {
         std::string key;
@@ -299,22 +313,26 @@ int BoundExpression::test(const Row& row) const
         return t < 0 ? -1 : 1 - t;
     }
     case Kind::And: {
-        const int a = children[0]->test(row);
-        if (a == 0)
-            return 0;
-        const int b = children[1]->test(row);
-        if (b == 0)
-            return 0;
-        return (a == 1 && b == 1) ? 1 : -1;
+        int result = 1;
+        for (const auto& c : children) {
+            const int t = c->test(row);
+            if (t == 0)
+                return 0;
+            if (t < 0)
+                result = -1;
+        }
+        return result;
     }
     case Kind::Or: {
-        const int a = children[0]->test(row);
-        if (a == 1)
-            return 1;
-        const int b = children[1]->test(row);
-        if (b == 1)
-            return 1;
-        return (a == 0 && b == 0) ? 0 : -1;
+        int result = 0;
+        for (const auto& c : children) {
+            const int t = c->test(row);
+            if (t == 1)
+                return 1;
+            if (t < 0)
+                result = -1;
+        }
+        return result;
     }
     case Kind::Compare: {
         const auto c = ValueOps::compare(children[0]->evaluate(row), children[1]->evaluate(row));
@@ -502,9 +520,9 @@ bool BoundExpression::rejectsNullsOf(int s) const
 {
     switch (kind) {
     case Kind::And:
-        return children[0]->rejectsNullsOf(s) || children[1]->rejectsNullsOf(s);
+        return std::any_of(children.cbegin(), children.cend(), [s](const auto& c) { return c->rejectsNullsOf(s); });
     case Kind::Or:
-        return children[0]->rejectsNullsOf(s) && children[1]->rejectsNullsOf(s);
+        return std::all_of(children.cbegin(), children.cend(), [s](const auto& c) { return c->rejectsNullsOf(s); });
     case Kind::Not:
         return children[0]->isStrictIn(s);
     case Kind::InList:

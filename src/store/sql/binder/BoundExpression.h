@@ -41,10 +41,10 @@ struct BoundExpression
         RowValue,   // row.values[index] (group keys and aggregates)
         Negate,
         Not,
-        And,
-        Or,
-        Arithmetic, // op '+', '-', '*', '/' over numbers (and dates)
-        Concat,     // texts joined; NULL when either side is NULL
+        And,        // children: two or more, all of them
+        Or,         // children: two or more, any of them
+        Arithmetic, // op '+', '-', '*', '/' over numbers (and dates); '+' may have more than two children
+        Concat,     // texts joined, any number of them; NULL when any is NULL
         Compare,    // compareOp
         FieldCompareNumber,
         FieldCompareText, // bytes: the constant in Windows-1250, trailing blanks cut
@@ -108,6 +108,10 @@ struct BoundExpression
     void addChild(std::unique_ptr<BoundExpression> child);
 
     static bool compareResult(CompareOp op, int c);
+
+private:
+    // One step of Arithmetic: a op b.
+    Value arithmetic(const Value& a, const Value& b) const;
 };
 
 using BoundPtr = std::unique_ptr<BoundExpression>;

@@ -130,8 +130,8 @@ void ExpressionBinder::splitConjuncts(const ParsedExpression* e, std::vector<con
     if (!e)
         return;
     if (e->kind == PKind::Binary && e->op == QLatin1String("AND")) {
-        splitConjuncts(e->children[0].get(), out);
-        splitConjuncts(e->children[1].get(), out);
+        for (const auto& c : e->children)
+            splitConjuncts(c.get(), out);
         return;
     }
     out.push_back(e);
@@ -142,8 +142,8 @@ void ExpressionBinder::splitConjuncts(BoundPtr e, std::vector<BoundPtr>& out)
     if (!e)
         return;
     if (e->kind == Kind::And) {
-        splitConjuncts(std::move(e->children[0]), out);
-        splitConjuncts(std::move(e->children[1]), out);
+        for (BoundPtr& c : e->children)
+            splitConjuncts(std::move(c), out);
         return;
     }
     out.push_back(std::move(e));
@@ -359,8 +359,8 @@ BoundPtr ExpressionBinder::bindBinary(const ParsedExpression& e)
     const QString& op = e.op;
     if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
         auto n = makePredicate(op == QLatin1String("AND") ? Kind::And : Kind::Or, e.offset);
-        n->addChild(bind(*e.children[0]));
-        n->addChild(bind(*e.children[1]));
+        for (const auto& c : e.children)
+            n->addChild(bind(*c));
         return foldConstant(std::move(n));
     }
     static const std::pair<const char*, Op> comparisons[] = {{"=", Op::Eq}, {"<>", Op::Ne}, {"<", Op::Lt},
@@ -369,51 +369,66 @@ BoundPtr ExpressionBinder::bindBinary(const ParsedExpression& e)
         if (op == QLatin1String(name))
             return bindComparison(cop, bind(*e.children[0]), bind(*e.children[1]), e.offset);
 
-    BoundPtr left = bind(*e.children[0]);
-    BoundPtr right = bind(*e.children[1]);
-    const bool text = left->type == StaticType::Text || right->type == StaticType::Text;
-    if (op == QLatin1String("||") || (op == QLatin1String("+") && text)) {
-        auto n = makeNode(Kind::Concat, e.offset);
-        n->type = StaticType::Text;
-        n->fieldType = 'C';
-        auto textWidth = [](const BoundExpression& x) {
-            return x.fieldType == 'D' ? 10 : (x.fieldType == 'N' ? x.width : x.width);
-        };
-        n->width = qMin(254, textWidth(*left) + textWidth(*right));
-        n->addChild(std::move(left));
-        n->addChild(std::move(right));
-        return foldConstant(std::move(n));
+    // Two terms, or a chain of + or ||: one node over all its terms, described step by
+    // step as the terms meet from the left.
+    std::vector<BoundPtr> terms;
+    terms.push_back(bind(*e.children[0]));
+    BoundExpression sofar;
+    sofar.type = terms[0]->type;
+    sofar.fieldType = terms[0]->fieldType;
+    sofar.width = terms[0]->width;
+    sofar.decimals = terms[0]->decimals;
+    bool joinsTexts = true;
+    for (size_t i = 1; i < e.children.size(); ++i) {
+        terms.push_back(bind(*e.children[i]));
+        joinsTexts = describeStep(sofar, op, *terms.back()) && joinsTexts;
     }
-    auto n = makeNode(Kind::Arithmetic, e.offset);
-    n->op = op.at(0).toLatin1();
-    const bool dates = left->type == StaticType::Date || right->type == StaticType::Date;
-    if (dates && n->op != '-') {
-        n->type = StaticType::Date;
-        n->fieldType = 'D';
-        n->width = 8;
-    } else if (dates && left->type == StaticType::Date && right->type == StaticType::Date) {
-        describeNumber(*n, 10, 0);
+    auto n = makeNode(joinsTexts ? Kind::Concat : Kind::Arithmetic, e.offset);
+    // A chain of + that meets a text part way computes as +, which joins texts itself.
+    n->op = joinsTexts ? 0 : op.at(0).toLatin1();
+    n->type = sofar.type;
+    n->fieldType = sofar.fieldType;
+    n->width = sofar.width;
+    n->decimals = sofar.decimals;
+    for (BoundPtr& t : terms)
+        n->addChild(std::move(t));
+    return foldConstant(std::move(n));
+}
+
+bool ExpressionBinder::describeStep(BoundExpression& left, const QString& op, const BoundExpression& right)
+{
+    const bool text = left.type == StaticType::Text || right.type == StaticType::Text;
+    if (op == QLatin1String("||") || (op == QLatin1String("+") && text)) {
+        auto textWidth = [](const BoundExpression& x) { return x.fieldType == 'D' ? 10 : x.width; };
+        left.width = qMin(254, textWidth(left) + textWidth(right));
+        left.type = StaticType::Text;
+        left.fieldType = 'C';
+        return true;
+    }
+    const char c = op.at(0).toLatin1();
+    const bool dates = left.type == StaticType::Date || right.type == StaticType::Date;
+    if (dates && (c != '-' || left.type != StaticType::Date || right.type != StaticType::Date)) {
+        left.type = StaticType::Date;
+        left.fieldType = 'D';
+        left.width = 8;
     } else if (dates) {
-        n->type = StaticType::Date;
-        n->fieldType = 'D';
-        n->width = 8;
+        describeNumber(left, 10, 0);
     } else {
-        int decimals = qMax(left->decimals, right->decimals);
-        int width = qMax(left->width, right->width) + 1;
-        if (n->op == '*') {
-            decimals = left->decimals + right->decimals;
-            width = left->width + right->width;
-        } else if (n->op == '/') {
+        const bool unknown = left.type == StaticType::Unknown || right.type == StaticType::Unknown;
+        int decimals = qMax(left.decimals, right.decimals);
+        int width = qMax(left.width, right.width) + 1;
+        if (c == '*') {
+            decimals = left.decimals + right.decimals;
+            width = left.width + right.width;
+        } else if (c == '/') {
             decimals = qMax(decimals, 4);
             width = 20;
         }
-        describeNumber(*n, width, decimals);
-        if (left->type == StaticType::Unknown || right->type == StaticType::Unknown)
-            n->type = StaticType::Unknown;
+        describeNumber(left, width, decimals);
+        if (unknown)
+            left.type = StaticType::Unknown;
     }
-    n->addChild(std::move(left));
-    n->addChild(std::move(right));
-    return foldConstant(std::move(n));
+    return false;
 }
 
 BoundPtr ExpressionBinder::bindComparison(BoundExpression::CompareOp op, BoundPtr left, BoundPtr right, int offset)

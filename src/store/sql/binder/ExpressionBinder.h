@@ -22,7 +22,7 @@ public:
     static bool isAggregateName(const QString& upperName);
     static bool containsAggregate(const ParsedExpression& e);
     static StaticType typeOfField(char fieldType);
-    // Splits an AND chain into its parts.
+    // Splits an AND (a chain, or ANDs one inside another) into its parts.
     static void splitConjuncts(const ParsedExpression* e, std::vector<const ParsedExpression*>& out);
     static void splitConjuncts(BoundPtr e, std::vector<BoundPtr>& out);
 
@@ -44,6 +44,9 @@ private:
     // cannot be read so.
     static void coerceConstant(BoundPtr& constant, StaticType wanted);
     static BoundPtr foldConstant(BoundPtr e);
+    // What `left` op `right` gives (+, -, *, / or ||), written over `left`'s type and
+    // width; true when it joins texts.
+    static bool describeStep(BoundExpression& left, const QString& op, const BoundExpression& right);
 
     BindContext& m_context;
     const Scope& m_scope;

@@ -17,7 +17,9 @@ struct ParsedExpression
         Parameter,      // ?; parameterIndex counts from 0 in the order of the text
         Column,         // [qualifier.]name
         Unary,          // op "-", "NOT"; children[0]
-        Binary,         // op "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">=", "AND", "OR"
+        Binary,         // op "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">=", "AND", "OR";
+                        // "AND", "OR", "+" and "||" may have more than two children: a
+                        // chain of the one operator, its terms in order, read left to right
         Function,       // name in op (upper case): COUNT, SUM, MAX, MIN, AVG, UPPER, LOWER, …; countStar for COUNT(*)
         Cast,           // CAST(children[0] AS castType(castWidth, castDecimals))
         Extract,        // EXTRACT(op FROM children[0]); op YEAR, MONTH or DAY

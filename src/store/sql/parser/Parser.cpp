@@ -241,6 +241,23 @@ ExpressionPtr Parser::makeBinary(QString op, ExpressionPtr left, ExpressionPtr r
     return e;
 }
 
+ExpressionPtr Parser::chainOrBinary(QString op, ExpressionPtr left, ExpressionPtr right, ParsedExpression*& chain)
+{
+    if (chain != left.get() || chain->op != op) {
+        left = makeBinary(std::move(op), std::move(left), std::move(right));
+        chain = left.get();
+        return left;
+    }
+    // One more term of the same node: its depth is kept up to date without walking
+    // the terms already there.
+    chain->depth = qMax(chain->depth, right->depth + 1);
+    chain->children.push_back(std::move(right));
+    chain->endOffset = previousEnd();
+    if (chain->depth > MaxDepth)
+        tooDeep(m_tokens[m_pos - 1].offset);
+    return left;
+}
+
 void Parser::tooDeep(int offset) const
 {
     throw SqlError(QStringLiteral("Expresie prea adanc imbricata"), offset);
@@ -270,16 +287,18 @@ ExpressionPtr Parser::parseExpression()
 ExpressionPtr Parser::parseOr()
 {
     ExpressionPtr left = parseAnd();
+    ParsedExpression* chain = nullptr;
     while (acceptKeyword("OR"))
-        left = makeBinary(QStringLiteral("OR"), std::move(left), parseAnd());
+        left = chainOrBinary(QStringLiteral("OR"), std::move(left), parseAnd(), chain);
     return left;
 }
 
 ExpressionPtr Parser::parseAnd()
 {
     ExpressionPtr left = parseNot();
+    ParsedExpression* chain = nullptr;
     while (acceptKeyword("AND"))
-        left = makeBinary(QStringLiteral("AND"), std::move(left), parseNot());
+        left = chainOrBinary(QStringLiteral("AND"), std::move(left), parseNot(), chain);
     return left;
 }
 
@@ -372,13 +391,14 @@ ExpressionPtr Parser::parsePredicate()
 ExpressionPtr Parser::parseAdditive()
 {
     ExpressionPtr left = parseMultiplicative();
+    ParsedExpression* chain = nullptr;
     for (;;) {
         if (acceptSymbol("+"))
-            left = makeBinary(QStringLiteral("+"), std::move(left), parseMultiplicative());
+            left = chainOrBinary(QStringLiteral("+"), std::move(left), parseMultiplicative(), chain);
         else if (acceptSymbol("-"))
             left = makeBinary(QStringLiteral("-"), std::move(left), parseMultiplicative());
         else if (acceptSymbol("||"))
-            left = makeBinary(QStringLiteral("||"), std::move(left), parseMultiplicative());
+            left = chainOrBinary(QStringLiteral("||"), std::move(left), parseMultiplicative(), chain);
         else
             return left;
     }

@@ -58,6 +58,9 @@ private:
 
     ExpressionPtr makeExpression(ParsedExpression::Kind kind, int offset);
     ExpressionPtr makeBinary(QString op, ExpressionPtr left, ExpressionPtr right);
+    // `left` OP `right`, where a chain of the one operator (AND, OR, + or ||) grows as one
+    // node whose children are its terms in order: `chain` is the node this loop made.
+    ExpressionPtr chainOrBinary(QString op, ExpressionPtr left, ExpressionPtr right, ParsedExpression*& chain);
     // Completes a node: where it ends and how many levels it holds.
     void finish(ParsedExpression& e) const;
     [[noreturn]] void tooDeep(int offset) const;
@@ -68,8 +71,9 @@ private:
     int m_parameterCount = 0;
     std::vector<int> m_parameterOffsets;
     // Every walk of an expression tree (binding, evaluation, freeing it) recurses once
-    // per level, so no tree may grow deeper than this: not by nesting, nor by a long
-    // chain of operators, which is parsed in a loop but builds one level per operator.
+    // per level, so no tree may grow deeper than this by nesting. A chain of AND, OR, +
+    // or || is one level, whatever its length; one of -, * or / builds a level per
+    // operator.
     static constexpr int MaxDepth = 200;
     int m_depth = 0; // nesting of the parser's own calls: parentheses, NOT, signs, sub-queries
 };
