@@ -22,10 +22,33 @@
 #include <QDir>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 namespace {
+
+// Answered before anything needs a display or touches a folder.
+bool asksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+void printUsage()
+{
+    std::fputs("Usage: focarix [--demo] [--home DIR] [ARCHIVE.FCX]\n\n"
+               "The heating aid records of the social-assistance office, with their windows.\n\n"
+               "  ARCHIVE.FCX  work on a copy of this backup archive\n"
+               "  --demo       work on a fresh demonstration data folder, removed at the end\n"
+               "  --home DIR   the program folder (Data/, Temp/, Local.set); FOCARIX_HOME too\n"
+               "  --help       show this text\n\n"
+               "The same work without windows: focarix-cli --help.\n",
+               stdout);
+}
 
 // The window the user should see now: a modal dialog, else the main or the start window.
 void bringForward(QWidget* mainWindow, QWidget* startWindow)
@@ -43,6 +66,10 @@ void bringForward(QWidget* mainWindow, QWidget* startWindow)
 
 int main(int argc, char** argv)
 {
+    if (asksForHelp(argc, argv)) {
+        printUsage();
+        return 0;
+    }
     QApplication app(argc, argv);
     GuiApplicationSetup::apply();
     RomanianQtTranslator::install(app); // Qt's own dialogs and menus speak Romanian
