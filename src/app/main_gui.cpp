@@ -80,8 +80,10 @@ int main(int argc, char** argv)
     RuntimeContext detected = RuntimeContext::detect(arguments);
 
     SingleInstance instance(SingleInstance::defaultName());
-    if (!instance.claim())
+    if (!instance.claim()) {
+        std::fputs("focarix: a copy is already running on this desktop; its window was brought forward.\n", stderr);
         return 0;
+    }
 
     // A demonstration runs on a fresh data folder of its own, under the chosen home
     // (--home, FOCARIX_HOME), removed when the program ends; nothing of the
