@@ -3,6 +3,7 @@
 #include "updater/UpdateList.h"
 
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@ DownloadOffer::DownloadOffer(QWidget* parent)
       m_changes(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("TDownload"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Focarix"));
     m_newVersion->setObjectName(QStringLiteral("VerNou"));
     m_runningVersion->setObjectName(QStringLiteral("VerOld"));
@@ -48,4 +50,14 @@ void DownloadOffer::setOffer(const UpdateList& list, qint64 running)
     m_newVersion->setText(UpdateList::versionText(list.offered));
     m_runningVersion->setText(UpdateList::versionText(running));
     m_changes->setPlainText(list.changes.join(QLatin1Char('\n')));
+}
+
+bool DownloadOffer::ask()
+{
+    QEventLoop answered;
+    connect(this, &QDialog::finished, &answered, &QEventLoop::quit);
+    setResult(QDialog::Rejected);
+    show();
+    answered.exec();
+    return result() == QDialog::Accepted;
 }

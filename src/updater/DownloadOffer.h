@@ -16,6 +16,12 @@ public:
 
     void setOffer(const UpdateList& list, qint64 running);
 
+    // Shows the offer and waits for the answer; true when accepted. The offer
+    // comes on its own, so it does not take the keyboard from the window the clerk
+    // works in: it is shown without activating and not modal (a modal window
+    // asks the desktop for the focus), and gets the keyboard once clicked.
+    bool ask();
+
 private:
     QLabel* m_newVersion;
     QLabel* m_runningVersion;
