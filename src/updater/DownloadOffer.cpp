@@ -1,9 +1,9 @@
 #include "updater/DownloadOffer.h"
 
 #include "updater/UpdateList.h"
+#include "updater/UpdaterDialogs.h"
 
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,7 +15,6 @@ DownloadOffer::DownloadOffer(QWidget* parent)
       m_changes(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("TDownload"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Focarix"));
     m_newVersion->setObjectName(QStringLiteral("VerNou"));
     m_runningVersion->setObjectName(QStringLiteral("VerOld"));
@@ -54,10 +53,5 @@ void DownloadOffer::setOffer(const UpdateList& list, qint64 running)
 
 bool DownloadOffer::ask()
 {
-    QEventLoop answered;
-    connect(this, &QDialog::finished, &answered, &QEventLoop::quit);
-    setResult(QDialog::Rejected);
-    show();
-    answered.exec();
-    return result() == QDialog::Accepted;
+    return UpdaterDialogs::showWithoutActivating(*this) == QDialog::Accepted;
 }

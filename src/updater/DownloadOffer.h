@@ -17,9 +17,8 @@ public:
     void setOffer(const UpdateList& list, qint64 running);
 
     // Shows the offer and waits for the answer; true when accepted. The offer
-    // comes on its own, so it does not take the keyboard from the window the clerk
-    // works in: it is shown without activating and not modal (a modal window
-    // asks the desktop for the focus), and gets the keyboard once clicked.
+    // comes on its own: it does not take the keyboard from the window the clerk
+    // works in until it is clicked.
     bool ask();
 
 private:

@@ -6,9 +6,9 @@
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "gui/main/SingleInstance.h"
-#include "gui/widgets/QtDialogs.h"
 #include "updater/UpdateProgressWindow.h"
 #include "updater/UpdateService.h"
+#include "updater/UpdaterDialogs.h"
 #include "updater/UpdaterSettings.h"
 #include "updater/UpdaterTray.h"
 
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
 
     bool complete = false;
     const UpdateService::Config config = configFrom(arguments, complete);
-    QtDialogs dialogs;
+    UpdaterDialogs dialogs;
     UpdaterTray tray(config, complete, dialogs);
     QObject::connect(&tray, &UpdaterTray::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &tray, [&] {

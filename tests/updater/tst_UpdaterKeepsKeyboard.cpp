@@ -3,6 +3,7 @@
 #include "admin/AdminPassword.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
+#include "updater/InstallerSignature.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -35,6 +36,7 @@ private:
     QString xdotool(const QStringList& arguments, int* exitCode = nullptr);
     QString focusedWindowName();
     bool visible(const QString& namePattern);
+    QString window(const QString& namePattern);
     bool waitFor(const std::function<bool()>& condition, int ms);
     QProcessEnvironment environment() const;
 
@@ -136,6 +138,11 @@ bool tst_UpdaterKeepsKeyboard::visible(const QString& namePattern)
     return code == 0 && !ids.isEmpty();
 }
 
+QString tst_UpdaterKeepsKeyboard::window(const QString& namePattern)
+{
+    return xdotool({"search", "--onlyvisible", "--name", namePattern}).section('\n', 0, 0);
+}
+
 // Polls, letting the loopback server answer meanwhile.
 bool tst_UpdaterKeepsKeyboard::waitFor(const std::function<bool()>& condition, int ms)
 {
@@ -150,17 +157,22 @@ bool tst_UpdaterKeepsKeyboard::waitFor(const std::function<bool()>& condition, i
 
 void tst_UpdaterKeepsKeyboard::passwordTypedWhileTheUpdaterShows_data()
 {
-    QTest::addColumn<QByteArray>("list");  // after the address of the list's server
-    QTest::addColumn<QString>("window"); // the updater's window that comes
+    QTest::addColumn<QByteArray>("list");  // after the address of the installer
+    QTest::addColumn<bool>("download");    // the clerk asks for the new version, then types on
+    QTest::addColumn<QString>("comes");    // the updater's window that comes while the clerk types
 
-    QTest::newRow("a new version on offer") << QByteArray("VER=1.0100\nSIZE=1\n//Rapoarte noi\n") << "^Focarix$";
-    QTest::newRow("already the newest") << QByteArray("VER=1.0098\n") << "^Actualizare$";
+    QTest::newRow("a new version on offer") << QByteArray("VER=1.0100\nSIZE=1\n//Rapoarte noi\n") << false
+                                            << "^Focarix$";
+    QTest::newRow("already the newest") << QByteArray("VER=1.0098\n") << false << "^Actualizare$";
+    QTest::newRow("message at the end of the download")
+        << QByteArray("VER=1.0100\nSIZE=1\n//Rapoarte noi\n") << true << "^Atentie !$";
 }
 
 void tst_UpdaterKeepsKeyboard::passwordTypedWhileTheUpdaterShows()
 {
     QFETCH(QByteArray, list);
-    QFETCH(QString, window);
+    QFETCH(bool, download);
+    QFETCH(QString, comes);
 
     // Letters and digits the updater's windows give no meaning to.
     const QString password = QStringLiteral("kp7rw3zt9xv2qh5mjd8bsf4cgl6yk0ep3wr7tz1vx9hq2mj5sd8bf4gc6lyt");
@@ -178,6 +190,15 @@ void tst_UpdaterKeepsKeyboard::passwordTypedWhileTheUpdaterShows()
     Settings settings(context);
     QVERIFY(settings.writeMachineSetting("LISTAACTUALIZARI", http.baseUrl() + "/demo/UpList.php").ok());
     QVERIFY(AdminPassword(settings).change(password).ok());
+    if (download) {
+        // A signed installer that takes a few seconds to come.
+        const auto [publicKey, secretKey] = InstallerSignature::generateKeyPair();
+        QVERIFY(settings.writeMachineSetting("CHEIEACTUALIZARI", QString::fromLatin1(publicKey.toHex())).ok());
+        const QByteArray installer = "MZ installer of 1.0100";
+        http.bodies.insert("/kit/UpFocarix.exe", installer);
+        http.bodies.insert("/kit/UpFocarix.exe.sig", InstallerSignature::sign(installer, secretKey));
+        http.delaysMs.insert("/kit/UpFocarix.exe", 3000);
+    }
 
     m_program = std::make_unique<QProcess>();
     m_program->setProcessEnvironment(environment());
@@ -189,7 +210,7 @@ void tst_UpdaterKeepsKeyboard::passwordTypedWhileTheUpdaterShows()
 
     // The clerk opens the login as soon as the main window is there.
     QVERIFY2(waitFor([&] { return visible(mainTitle); }, 30000), "the main window did not come");
-    const QString mainWindow = xdotool({"search", "--onlyvisible", "--name", mainTitle}).section('\n', 0, 0);
+    const QString mainWindow = window(mainTitle);
     xdotool({"mousemove", "--window", mainWindow, "40", "30", "click", "1"});
     QVERIFY2(waitFor([&] { return focusedWindowName() == "Autentificare"; }, 10000), "the login did not come");
 
@@ -199,12 +220,28 @@ void tst_UpdaterKeepsKeyboard::passwordTypedWhileTheUpdaterShows()
     qint64 shownAt = -1;
     QStringList lost;
     auto look = [&] {
-        if (shownAt < 0 && visible(window))
+        if (shownAt < 0 && visible(comes))
             shownAt = sinceStart.elapsed();
         return shownAt >= 0;
     };
     const qsizetype whileShown = 10; // on a slow machine these wait for the window
+    bool asked = !download;
     for (qsizetype i = 0; i < password.size(); ++i) {
+        if (!asked && i == password.size() - whileShown)
+            QVERIFY2(waitFor([&] { return visible("^Focarix$"); }, 60000), "the offer did not come");
+        if (!asked && visible("^Focarix$")) {
+            // The clerk clicks the offer, which then takes the keyboard, asks for
+            // the download with Enter and goes back to the password.
+            xdotool({"mousemove", "--window", window("^Focarix$"), "20", "20", "click", "1"});
+            QVERIFY2(waitFor([&] { return focusedWindowName() == "Focarix"; }, 10000),
+                     "the clicked offer did not get the keyboard");
+            xdotool({"key", "--clearmodifiers", "Return"});
+            QVERIFY2(waitFor([&] { return !visible("^Focarix$"); }, 10000), "the offer stayed");
+            xdotool({"mousemove", "--window", window(loginTitle), "20", "10", "click", "1"});
+            QVERIFY2(waitFor([&] { return focusedWindowName() == "Autentificare"; }, 10000),
+                     "the login did not get the keyboard back");
+            asked = true;
+        }
         if (i == password.size() - whileShown)
             QVERIFY2(waitFor(look, 60000), "the updater's window did not come");
         look();
@@ -229,6 +266,8 @@ void tst_UpdaterKeepsKeyboard::passwordTypedWhileTheUpdaterShows()
     QVERIFY2(waitFor([&] { return visible("^Perioada$"); }, 10000),
              qPrintable("no months form; the focus is on \"" + focusedWindowName() + "\""));
     QCOMPARE(m_program->state(), QProcess::Running);
+    if (download)
+        QVERIFY(QFile::exists(QDir(home).filePath("UpFocarix.exe")));
 }
 
 QTEST_GUILESS_MAIN(tst_UpdaterKeepsKeyboard)
