@@ -1,4 +1,4 @@
-// The window program: one copy per user, the start window, the start-up
+// The window program: one copy per user and desktop, the start window, the start-up
 // sequence, the main window.
 #include "admin/AdminSettings.h"
 #include "app/WindowProgram.h"
