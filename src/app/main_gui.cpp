@@ -1,4 +1,4 @@
-// The window program: one copy per user, the start window, the start-up
+// The window program: one copy per user and desktop, the start window, the start-up
 // sequence, the main window.
 #include "admin/AdminSettings.h"
 #include "app/WindowProgram.h"
@@ -22,10 +22,33 @@
 #include <QDir>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 namespace {
+
+// Answered before anything needs a display or touches a folder.
+bool asksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+void printUsage()
+{
+    std::fputs("Usage: focarix [--demo] [--home DIR] [ARCHIVE.FCX]\n\n"
+               "The heating aid records of the social-assistance office, with their windows.\n\n"
+               "  ARCHIVE.FCX  work on a copy of this backup archive\n"
+               "  --demo       work on a fresh demonstration data folder, removed at the end\n"
+               "  --home DIR   the program folder (Data/, Temp/, Local.set); FOCARIX_HOME too\n"
+               "  --help       show this text\n\n"
+               "The same work without windows: focarix-cli --help.\n",
+               stdout);
+}
 
 // The window the user should see now: a modal dialog, else the main or the start window.
 void bringForward(QWidget* mainWindow, QWidget* startWindow)
@@ -43,6 +66,10 @@ void bringForward(QWidget* mainWindow, QWidget* startWindow)
 
 int main(int argc, char** argv)
 {
+    if (asksForHelp(argc, argv)) {
+        printUsage();
+        return 0;
+    }
     QApplication app(argc, argv);
     GuiApplicationSetup::apply();
     RomanianQtTranslator::install(app); // Qt's own dialogs and menus speak Romanian
@@ -53,8 +80,10 @@ int main(int argc, char** argv)
     RuntimeContext detected = RuntimeContext::detect(arguments);
 
     SingleInstance instance(SingleInstance::defaultName());
-    if (!instance.claim())
+    if (!instance.claim()) {
+        std::fputs("focarix: a copy is already running on this desktop; its window was brought forward.\n", stderr);
         return 0;
+    }
 
     // A demonstration runs on a fresh data folder of its own, under the chosen home
     // (--home, FOCARIX_HOME), removed when the program ends; nothing of the

@@ -1,6 +1,7 @@
 #include "updater/DownloadOffer.h"
 
 #include "updater/UpdateList.h"
+#include "updater/UpdaterDialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -48,4 +49,9 @@ void DownloadOffer::setOffer(const UpdateList& list, qint64 running)
     m_newVersion->setText(UpdateList::versionText(list.offered));
     m_runningVersion->setText(UpdateList::versionText(running));
     m_changes->setPlainText(list.changes.join(QLatin1Char('\n')));
+}
+
+bool DownloadOffer::ask()
+{
+    return UpdaterDialogs::showWithoutActivating(*this) == QDialog::Accepted;
 }

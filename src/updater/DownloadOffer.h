@@ -16,6 +16,11 @@ public:
 
     void setOffer(const UpdateList& list, qint64 running);
 
+    // Shows the offer and waits for the answer; true when accepted. The offer
+    // comes on its own: it does not take the keyboard from the window the clerk
+    // works in until it is clicked.
+    bool ask();
+
 private:
     QLabel* m_newVersion;
     QLabel* m_runningVersion;

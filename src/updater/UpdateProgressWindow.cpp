@@ -8,9 +8,12 @@
 #include <QVBoxLayout>
 
 UpdateProgressWindow::UpdateProgressWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_description(new QLabel(this)),
-      m_bar(new QProgressBar(this))
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      m_description(new QLabel(this)), m_bar(new QProgressBar(this))
 {
+    // It comes on its own while the clerk types into the main program: it neither
+    // takes the keyboard nor puts itself above the clerk's window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("TViewUp"));
     setWindowTitle(QStringLiteral("Actualizare"));
     m_description->setObjectName(QStringLiteral("Descr"));

@@ -64,7 +64,7 @@ bool UpdaterTray::offer()
     if (m_offerer)
         return m_offerer(m_service.list(), m_service.runningVersion());
     m_offerWindow->setOffer(m_service.list(), m_service.runningVersion());
-    return m_offerWindow->exec() == QDialog::Accepted;
+    return m_offerWindow->ask();
 }
 
 void UpdaterTray::checkUp()

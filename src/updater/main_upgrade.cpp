@@ -6,9 +6,9 @@
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "gui/main/SingleInstance.h"
-#include "gui/widgets/QtDialogs.h"
 #include "updater/UpdateProgressWindow.h"
 #include "updater/UpdateService.h"
+#include "updater/UpdaterDialogs.h"
 #include "updater/UpdaterSettings.h"
 #include "updater/UpdaterTray.h"
 
@@ -16,9 +16,37 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
+
+// Answered before anything needs a display or touches a folder.
+bool asksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+void printUsage()
+{
+    std::fputs("Usage: upgrade [--home DIR] [--machine DIR] PRODUCT VERSION COUNTY UAT\n"
+               "       upgrade --check-only [--home DIR] [--machine DIR] [PRODUCT VERSION COUNTY UAT]\n\n"
+               "The updater of Focarix, started by the program at every start: it looks for a newer\n"
+               "version, offers it and downloads its signed installer into the program folder.\n\n"
+               "  PRODUCT VERSION COUNTY UAT  the product number, the running version, the county\n"
+               "                              position and the town hall's name; without them the\n"
+               "                              updater waits and ends\n"
+               "  --home DIR     the program folder, where the installer is left; FOCARIX_HOME too\n"
+               "  --machine DIR  the folder of the computer's settings (Sistem.set)\n"
+               "  --check-only   only check, without windows; exit code 0 an update (its version\n"
+               "                 and changes on stdout), 1 none, 2 an error (on stderr)\n"
+               "  --help         show this text\n",
+               stdout);
+}
 
 QString takeOption(QStringList& arguments, const QString& name)
 {
@@ -84,6 +112,10 @@ int checkOnly(QStringList arguments)
 
 int main(int argc, char** argv)
 {
+    if (asksForHelp(argc, argv)) {
+        printUsage();
+        return 0;
+    }
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -101,7 +133,7 @@ int main(int argc, char** argv)
 
     bool complete = false;
     const UpdateService::Config config = configFrom(arguments, complete);
-    QtDialogs dialogs;
+    UpdaterDialogs dialogs;
     UpdaterTray tray(config, complete, dialogs);
     QObject::connect(&tray, &UpdaterTray::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &tray, [&] {

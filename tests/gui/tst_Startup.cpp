@@ -14,12 +14,14 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace SK = SettingsKeys;
 
@@ -46,6 +48,8 @@ private Q_SLOTS:
     void machineFolderFallsBack();
     void numbersAndTexts();
     void singleInstance();
+    void oneCopyPerDesktop_data();
+    void oneCopyPerDesktop();
     void updaterStarted_data();
     void updaterStarted();
     void pendingInstaller_data();
@@ -431,6 +435,69 @@ void TestStartup::singleInstance()
     first.reset();
     SingleInstance third(name);
     QVERIFY(third.claim()); // the first copy ended: the name is free again
+}
+
+void TestStartup::oneCopyPerDesktop_data()
+{
+    // DISPLAY, WAYLAND_DISPLAY and XDG_SESSION_ID of the running copy and of the new start.
+    QTest::addColumn<QStringList>("running");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<bool>("sameCopy");
+
+    QTest::newRow("same display") << QStringList{":0", "", ""} << QStringList{":0", "", ""} << true;
+    QTest::newRow("same display, screen named") << QStringList{":0", "", ""} << QStringList{":0.0", "", ""} << true;
+    QTest::newRow("second X server") << QStringList{":0", "", ""} << QStringList{":1", "", ""} << false;
+    QTest::newRow("display :1 against :10") << QStringList{":1", "", ""} << QStringList{":10", "", ""} << false;
+    QTest::newRow("forwarded display") << QStringList{":10", "", ""} << QStringList{"localhost:10.0", "", ""}
+                                       << false;
+    QTest::newRow("same session") << QStringList{":0", "", "3"} << QStringList{":0", "", "3"} << true;
+    QTest::newRow("another session of the user") << QStringList{":0", "", "3"} << QStringList{":0", "", "7"}
+                                                 << false;
+    QTest::newRow("same Wayland display") << QStringList{"", "wayland-0", "2"} << QStringList{"", "wayland-0", "2"}
+                                          << true;
+    QTest::newRow("second Wayland display") << QStringList{"", "wayland-0", ""} << QStringList{"", "wayland-1", ""}
+                                            << false;
+}
+
+void TestStartup::oneCopyPerDesktop()
+{
+    QFETCH(QStringList, running);
+    QFETCH(QStringList, started);
+    QFETCH(bool, sameCopy);
+
+    const QList<QByteArray> names{"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID"};
+    QList<std::optional<QByteArray>> saved;
+    for (const QByteArray& n : names)
+        saved << (qEnvironmentVariableIsSet(n.constData()) ? std::optional(qgetenv(n.constData())) : std::nullopt);
+    auto setDesktop = [&](const QStringList& values) {
+        for (int i = 0; i < names.size(); ++i) {
+            if (values.at(i).isEmpty())
+                qunsetenv(names.at(i).constData());
+            else
+                qputenv(names.at(i).constData(), values.at(i).toUtf8());
+        }
+    };
+    auto restore = qScopeGuard([&] {
+        for (int i = 0; i < names.size(); ++i) {
+            if (saved.at(i))
+                qputenv(names.at(i).constData(), *saved.at(i));
+            else
+                qunsetenv(names.at(i).constData());
+        }
+    });
+
+    const QString tag = QStringLiteral("-test%1").arg(QCoreApplication::applicationPid());
+    setDesktop(running);
+    SingleInstance first(SingleInstance::defaultName() + tag);
+    QVERIFY(first.claim());
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    setDesktop(started);
+    SingleInstance second(SingleInstance::defaultName() + tag);
+    QCOMPARE(!second.claim(), sameCopy);
+    if (sameCopy)
+        QTRY_COMPARE(asked.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(asked.size(), sameCopy ? 1 : 0); // another desktop's window is left where it is
 }
 
 void TestStartup::updaterStarted_data()

@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 ReferenceHttpServer::ReferenceHttpServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
 {
@@ -49,10 +50,17 @@ void ReferenceHttpServer::accept()
                 QString::fromLatin1(target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')));
             const bool found = bodies.contains(path);
             const QByteArray body = found ? bodies.value(path) : QByteArray("not found");
-            socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
-                          + QByteArray("Content-Type: text/plain\r\nConnection: close\r\nContent-Length: ")
-                          + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-            socket->disconnectFromHost();
+            const QByteArray answer = (found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
+                                      + QByteArray("Content-Type: text/plain\r\nConnection: close\r\nContent-Length: ")
+                                      + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            auto send = [socket, answer] {
+                socket->write(answer);
+                socket->disconnectFromHost();
+            };
+            if (delaysMs.contains(path))
+                QTimer::singleShot(delaysMs.value(path), socket, send);
+            else
+                send();
         });
     }
 }

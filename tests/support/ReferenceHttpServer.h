@@ -22,6 +22,7 @@ public:
     void close();
 
     QHash<QString, QByteArray> bodies; // by path
+    QHash<QString, int> delaysMs;      // by path: the answer comes this much later
     bool silent = false;               // never answers
     QStringList targets;               // path and query of each request, as sent
 

@@ -3,6 +3,7 @@
 #include "gui/widgets/ScriptedDialogs.h"
 #include "updater/InstallerSignature.h"
 #include "updater/UpdateProgressWindow.h"
+#include "updater/UpdaterDialogs.h"
 #include "updater/UpdaterTray.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ private slots:
     void offerAcceptedDownloadsInstaller();
     void offerShowsVersionsAndChanges();
     void unsignedInstallerKeepsTheTrayUntilClosed();
+    void messageAnswers_data();
+    void messageAnswers();
 
 private:
     std::unique_ptr<UpdaterTray> tray(bool complete = true);
@@ -197,6 +200,48 @@ void tst_UpdaterTray::unsignedInstallerKeepsTheTrayUntilClosed()
     QVERIFY(!t->progressWindow().isVisible());
     t->stopUpdate();
     QCOMPARE(finished.count(), 1);
+}
+
+void tst_UpdaterTray::messageAnswers_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("press"); // objectName of the button, "Escape", or empty: nothing shown
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("OK") << int(Dialogs::OK) << "OKBut" << int(Dialogs::AnswerOk);
+    QTest::newRow("Da") << int(Dialogs::DaNu) << "DaBut" << int(Dialogs::AnswerYes);
+    QTest::newRow("Nu") << int(Dialogs::DaNu) << "NuBut" << int(Dialogs::AnswerNo);
+    QTest::newRow("Escape") << int(Dialogs::OK) << "Escape" << int(Dialogs::AnswerCancel);
+    QTest::newRow("no buttons") << 0 << "" << int(Dialogs::AnswerCancel);
+}
+
+// The updater's messages wait for their answer without being modal.
+void tst_UpdaterTray::messageAnswers()
+{
+    QFETCH(int, buttons);
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+
+    bool shown = false, modal = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != "TErori" || !w->isVisible())
+                continue;
+            poll.stop();
+            shown = true;
+            modal = w->isModal() || QApplication::activeModalWidget();
+            if (press == "Escape")
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                w->findChild<QPushButton*>(press)->click();
+        }
+    });
+    poll.start(20);
+    UpdaterDialogs dialogs;
+    QCOMPARE(dialogs.mesaj("Actualizare program", "Eroare la actualizare!", buttons, Dialogs::Warning), answer);
+    QCOMPARE(shown, !press.isEmpty());
+    QVERIFY(!modal);
 }
 
 QTEST_MAIN(tst_UpdaterTray)

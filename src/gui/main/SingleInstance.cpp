@@ -7,13 +7,38 @@
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), m_name(std::move(name)) {}
 
+namespace {
+
+QString safePart(QString text)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]"));
+    return text.replace(unsafe, QStringLiteral("_"));
+}
+
+} // namespace
+
+QString SingleInstance::desktopName()
+{
+    // ":0" and ":0.0" are the same X server: the screen number does not count.
+    QString display = qEnvironmentVariable("DISPLAY");
+    static const QRegularExpression screen(QStringLiteral("\\.\\d+$"));
+    if (display.contains(u':'))
+        display.remove(screen);
+    if (display.isEmpty())
+        display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    QString name = display.isEmpty() ? QStringLiteral("nodisplay") : safePart(display);
+    const QString session = qEnvironmentVariable("XDG_SESSION_ID");
+    if (!session.isEmpty())
+        name += QStringLiteral("-s") + safePart(session);
+    return name;
+}
+
 QString SingleInstance::defaultName()
 {
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
         user = QString::number(::getuid());
-    user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    return QStringLiteral("focarix-") + user;
+    return QStringLiteral("focarix-") + safePart(user) + u'-' + desktopName();
 }
 
 bool SingleInstance::claim()
