@@ -288,6 +288,8 @@ void CliRegistry::printManPage(QTextStream& out) const
            ".TP\n.B FOCARIX_MACHINE_DIR\nThe folder of the machine settings (Sistem.set).\n"
            ".TP\n.B FOCARIX_PASSWORD\nThe remote backup account's password; without it, the first line of\n"
            "standard input.\n"
+           ".TP\n.B FOCARIX_NEW_PASSWORD\nThe new password of \\fBremote password\\fR; without it, the next line of\n"
+           "standard input.\n"
            ".SH EXIT STATUS\n"
            "0 done, 1 failed (the message on standard error), 2 wrong usage.\n"
            ".SH SEE ALSO\n"

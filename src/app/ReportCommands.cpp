@@ -50,7 +50,7 @@ bool parse(const QStringList& args, const QStringList& names, QHash<QString, QSt
 {
     for (int i = 1; i < args.size(); ++i) {
         if (!names.contains(args[i])) {
-            error = QStringLiteral("wrong argument '%1'").arg(args[i]);
+            error = CliRegistry::unknownArgumentText(args[i]);
             return false;
         }
         if (i + 1 >= args.size()) {
@@ -614,7 +614,7 @@ int merge(const QStringList& args, CliRegistry::Io& io)
     const bool checkCnp = files.removeAll(QStringLiteral("--check-cnp")) > 0;
     for (const QString& f : files)
         if (f.startsWith(QStringLiteral("--")))
-            return usage(io, QStringLiteral("wrong argument '%1'").arg(f));
+            return usage(io, CliRegistry::unknownArgumentText(f));
     if (files.size() < 2)
         return usage(io, QStringLiteral("merge takes two annexes or more"));
     QTemporaryDir temp;
