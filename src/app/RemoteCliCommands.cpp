@@ -179,6 +179,13 @@ int remote(const QStringList& arguments, CliRegistry::Io& io, qsizetype wordCoun
     QString server, email, observations;
     QStringList positional;
     const QString command = QStringLiteral("remote");
+    const auto wordsWanted = [&] {
+        const qsizetype n = wordCount - 1;
+        return positional.value(0)
+               + (n == 0   ? QStringLiteral(" takes no arguments")
+                  : n == 1 ? QStringLiteral(" takes 1 argument")
+                           : QStringLiteral(" takes %1 arguments").arg(n));
+    };
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool valued =
@@ -189,8 +196,12 @@ int remote(const QStringList& arguments, CliRegistry::Io& io, qsizetype wordCoun
                                              : observations) = args[++i];
         else if (valued)
             return CliRegistry::usage(io, command, a + QStringLiteral(" needs a value"));
-        else if (a.startsWith(QLatin1String("--")) || positional.size() == wordCount)
+        else if (a.startsWith(QLatin1String("--")))
             return CliRegistry::unknownArgument(io, command, a);
+        else if (positional.size() == wordCount) // not shown: a stray word may be a password typed there
+            return CliRegistry::usage(
+                io, command,
+                wordsWanted() + QStringLiteral("; the passwords come from the environment or standard input"));
         else
             positional << a;
     }
@@ -201,7 +212,7 @@ int remote(const QStringList& arguments, CliRegistry::Io& io, qsizetype wordCoun
     const bool serverWrong =
         !server.isEmpty() && (!portOk || port == 0 || port > 65535 || !ServerAddress::isHostOrAddress(host));
     if (positional.size() < wordCount)
-        return CliRegistry::usage(io, command, QStringLiteral("%1 takes %2 argument(s)").arg(positional.value(0)).arg(wordCount - 1));
+        return CliRegistry::usage(io, command, wordsWanted());
     if (email.isEmpty())
         return CliRegistry::usage(io, command, QStringLiteral("--email is missing"));
     if (serverWrong)
