@@ -182,7 +182,7 @@ QStringList CliRegistry::usageLines(const QString& usage)
         if (!head.isEmpty())
             lines << head;
         for (const QString& option : options)
-            lines << (head.isEmpty() ? option : QStringLiteral("  ") + option);
+            lines << QStringLiteral("  ") + option;
     }
     return lines;
 }
@@ -228,6 +228,8 @@ void CliRegistry::printCommandHelp(QTextStream& out, const Command& command)
     if (lines.isEmpty())
         return;
     out << '\n';
+    if (lines.first().startsWith(u' ')) // options only: under the command's name
+        out << "  " << command.name << '\n';
     for (const QString& line : lines) {
         const bool option = line.startsWith(u' ');
         const QString first = option ? QStringLiteral("      ") : QStringLiteral("  ") + command.name + u' ';

@@ -63,8 +63,9 @@ public:
     void printBashCompletion(QTextStream& out) const;
 
     // A usage text as lines: "a X --b Y [--c Z] | d" gives {"a X", "  --b Y", "  [--c Z]", "d"}.
-    // A subcommand is what stands between " | "; an option runs from its "--" (or "[--") to
-    // the next one.
+    // A subcommand is what stands between " | "; an option is its "--" (or "[--", "(--")
+    // with its value; a word after an option that has one stands with the subcommand's
+    // name ("--out DIR FILE" gives {"FILE", "  --out DIR"}).
     static QStringList usageLines(const QString& usage);
 
     // "focarix-cli COMMAND: TEXT" on stderr; WrongUsage.
