@@ -119,6 +119,11 @@ void TestCli::subcommandHelp_data()
     QTest::newRow("words after the options") << QStringList{"report", "merge", "--help"}
                                              << QStringList{"Usage: focarix-cli report merge FILE FILE... ...",
                                                             "  --out DIR", "  [--check-cnp]"};
+    QTest::newRow("a quoted value stays whole")
+        << QStringList{"xlsx-fill", "--help"}
+        << QStringList{"  xlsx-fill TEMPLATE", "      --data DIR", "      --sql 'SELECT ...'", "      --out FILE"};
+    QTest::newRow("options only") << QStringList{"check", "--help"}
+                                  << QStringList{"  check", "      --data DIR", "      [--month MM.YYYY]"};
     QTest::newRow("the remote account's requests")
         << QStringList{"remote", "--help"}
         << QStringList{"  remote confirm CODE  confirm a new account with the code received by e-mail",
