@@ -28,7 +28,8 @@ std::optional<int> takeWords(const QStringList& args, qsizetype count, const QSt
         words << a;
     }
     if (words.size() < count)
-        return CliRegistry::usage(io, command, QStringLiteral("%1 arguments expected, %2 given").arg(count).arg(words.size()));
+        return CliRegistry::usage(io, command,
+                                  QStringLiteral("%1 arguments expected, %2 given").arg(count).arg(words.size()));
     return std::nullopt;
 }
 
@@ -57,9 +58,11 @@ int archiveRead(const QStringList& args, CliRegistry::Io& io)
 {
     const bool list = args.first() == QLatin1String("list");
     QStringList words;
-    if (const std::optional<int> code = takeWords(args, list ? 1 : 2, QStringLiteral("archive ") + args.first(), io, words))
+    if (const std::optional<int> code =
+            takeWords(args, list ? 1 : 2, QStringLiteral("archive ") + args.first(), io, words))
         return *code;
-    const Result<QList<ArchiveReader::Entry>> r = list ? ArchiveReader::list(words[0]) : ArchiveReader::extract(words[0], words[1]);
+    const Result<QList<ArchiveReader::Entry>> r =
+        list ? ArchiveReader::list(words[0]) : ArchiveReader::extract(words[0], words[1]);
     if (!r) {
         io.err << r.error() << '\n';
         return CliRegistry::Failed;
@@ -138,8 +141,8 @@ void registerBackupCliCommands(CliRegistry& registry)
                     QStringLiteral("write the backup archive of a data folder"), archivePack},
                    {QStringLiteral("unpack"), QStringLiteral("FILE.FCX DIR"),
                     QStringLiteral("unpack an archive into DIR, once the whole archive has been checked"), archiveRead},
-                   {QStringLiteral("list"), QStringLiteral("FILE.FCX"), QStringLiteral("list an archive's files and sizes"),
-                    archiveRead}}});
+                   {QStringLiteral("list"), QStringLiteral("FILE.FCX"),
+                    QStringLiteral("list an archive's files and sizes"), archiveRead}}});
     const QString importUsage = QStringLiteral("--data DIR --month MM.YYYY FILE");
     registry.add({QStringLiteral("import"),
                   QString(),
@@ -147,6 +150,6 @@ void registerBackupCliCommands(CliRegistry& registry)
                   {},
                   {{QStringLiteral("vmg"), importUsage,
                     QStringLiteral("from a minimum guaranteed income backup (.416)"), importBackup},
-                   {QStringLiteral("asf"), importUsage,
-                    QStringLiteral("from a family support allowance backup (.as2)"), importBackup}}});
+                   {QStringLiteral("asf"), importUsage, QStringLiteral("from a family support allowance backup (.as2)"),
+                    importBackup}}});
 }

@@ -24,8 +24,8 @@ int version(const QStringList& args, CliRegistry::Io& io)
 {
     if (!args.isEmpty())
         return CliRegistry::usage(io, QStringLiteral("version"),
-                                  QStringLiteral("takes no arguments (") + CliRegistry::unknownArgumentText(args.first())
-                                      + u')');
+                                  QStringLiteral("takes no arguments (")
+                                      + CliRegistry::unknownArgumentText(args.first()) + u')');
     io.out << Version::programName() << ' ' << Version::text() << '\n';
     return CliRegistry::Done;
 }

@@ -399,7 +399,7 @@ int CliRegistry::failed(Io& io, const QString& message)
 QString CliRegistry::unknownArgumentText(const QString& argument)
 {
     return argument.startsWith(u'-') ? QStringLiteral("unknown option '%1'").arg(argument)
-                                     : QStringLiteral("unexpected argument '%1'").arg(argument);
+                                     : QStringLiteral("wrong argument '%1'").arg(argument);
 }
 
 int CliRegistry::unknownArgument(Io& io, const QString& command, const QString& argument)

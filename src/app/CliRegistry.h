@@ -71,7 +71,7 @@ public:
     // "focarix-cli COMMAND: TEXT" on stderr; WrongUsage.
     static int usage(Io& io, const QString& command, const QString& text);
     // The usage error for an argument a parser does not know, naming it: "unknown
-    // option '--x'" or "unexpected argument 'x'".
+    // option '--x'" or "wrong argument 'x'".
     static int unknownArgument(Io& io, const QString& command, const QString& argument);
     static QString unknownArgumentText(const QString& argument);
     // The message on stderr, its "\r" line breaks as new lines; Failed.

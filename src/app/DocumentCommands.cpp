@@ -308,7 +308,9 @@ void registerDocumentCommands(CliRegistry& registry)
     const auto application = [](const QStringList& args, CliRegistry::Io& io) {
         return applicationDocument(args.first(), args, io);
     };
-    const auto list = [](const QStringList& args, CliRegistry::Io& io) { return listDocuments(args.first(), args, io); };
+    const auto list = [](const QStringList& args, CliRegistry::Io& io) {
+        return listDocuments(args.first(), args, io);
+    };
     const QString one = QStringLiteral("--data DIR --month MM.YYYY --app NRCRT --out FILE");
     const QString interval = QStringLiteral(" --from N --to N --date dd.MM.yyyy --out FILE");
     registry.add(

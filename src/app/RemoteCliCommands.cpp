@@ -265,22 +265,21 @@ CliRegistry::Subcommand subcommand(const char* name, const char* words, const ch
 
 void registerRemoteCliCommands(CliRegistry& registry)
 {
-    registry.add({QStringLiteral("remote"),
-                  QString(),
-                  QStringLiteral("the account and the archives on the remote backup service (password from "
-                                 "FOCARIX_PASSWORD or standard input)"),
-                  {},
-                  {subcommand("info", "", "the account: confirmed or not, and its creation date", 1, info),
-                   subcommand("confirm", "CODE", "confirm a new account with the code received by e-mail", 2, confirm),
-                   subcommand("forgot", "", "have the server send the password by e-mail (no password needed)", 1,
-                              forgot),
-                   subcommand("password", "",
-                              "change the account's password; the new one from FOCARIX_NEW_PASSWORD or the next "
-                              "line of standard input",
-                              1, changePassword),
-                   subcommand("list", "", "the archives kept on the server: number, date, time, observations", 1,
-                              list),
-                   subcommand("upload", "FILE [--obs TEXT]", "send a backup archive (checked whole first)", 2, upload),
-                   subcommand("download", "ID FILE", "fetch archive ID into FILE", 3, download),
-                   subcommand("delete", "ID", "delete archive ID from the server", 2, remove)}});
+    registry.add(
+        {QStringLiteral("remote"),
+         QString(),
+         QStringLiteral("the account and the archives on the remote backup service (password from "
+                        "FOCARIX_PASSWORD or standard input)"),
+         {},
+         {subcommand("info", "", "the account: confirmed or not, and its creation date", 1, info),
+          subcommand("confirm", "CODE", "confirm a new account with the code received by e-mail", 2, confirm),
+          subcommand("forgot", "", "have the server send the password by e-mail (no password needed)", 1, forgot),
+          subcommand("password", "",
+                     "change the account's password; the new one from FOCARIX_NEW_PASSWORD or the next "
+                     "line of standard input",
+                     1, changePassword),
+          subcommand("list", "", "the archives kept on the server: number, date, time, observations", 1, list),
+          subcommand("upload", "FILE [--obs TEXT]", "send a backup archive (checked whole first)", 2, upload),
+          subcommand("download", "ID FILE", "fetch archive ID into FILE", 3, download),
+          subcommand("delete", "ID", "delete archive ID from the server", 2, remove)}});
 }

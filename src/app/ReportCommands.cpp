@@ -672,8 +672,7 @@ QList<CliRegistry::Subcommand> reports()
          QStringLiteral("the treasury payment table with its annexes and summary, written anew into "
                         "DIR/Lemne_Trezorerie"),
          treasury},
-        {QStringLiteral("payroll"),
-         month + QStringLiteral(" [--period TEXT] [--locality NAME] [--letters A-Z]"),
+        {QStringLiteral("payroll"), month + QStringLiteral(" [--period TEXT] [--locality NAME] [--letters A-Z]"),
          QStringLiteral("the payroll list of the month (Stat_de_plata_MM_YYYY.xlsx)"), payroll},
         {QStringLiteral("disposition-single"),
          QStringLiteral("--data DIR --out FILE --from N --to N [--month MM.YYYY] [--start dd.MM.yyyy] "
@@ -685,8 +684,7 @@ QList<CliRegistry::Subcommand> reports()
         {QStringLiteral("control"), month + QStringLiteral(" [--list-month MM] [--year YYYY]"),
          QStringLiteral("the risk-based control table (Control.xlsx)"), control},
         {QStringLiteral("merge"), QStringLiteral("--out DIR [--check-cnp] FILE FILE..."),
-         QStringLiteral("merge AJPIS annexes 15, 16, 23 or 24 of several offices into DIR/AnexaN_Adunata.xlsx"),
-         merge},
+         QStringLiteral("merge AJPIS annexes 15, 16, 23 or 24 of several offices into DIR/AnexaN_Adunata.xlsx"), merge},
     };
 }
 
@@ -694,8 +692,11 @@ QList<CliRegistry::Subcommand> reports()
 
 void registerReportCommands(CliRegistry& registry)
 {
-    CliRegistry::Command command{QStringLiteral("report"), QString(),
-                                 QStringLiteral("make a county agency report from a data folder"), {}, reports()};
+    CliRegistry::Command command{QStringLiteral("report"),
+                                 QString(),
+                                 QStringLiteral("make a county agency report from a data folder"),
+                                 {},
+                                 reports()};
     QStringList names;
     for (const CliRegistry::Subcommand& s : command.subcommands)
         names << s.name;

@@ -111,14 +111,14 @@ void TestCli::subcommandHelp_data()
     QTest::addColumn<QStringList>("lines"); // in this order, each a whole line
     QTest::newRow("a report's options one a line")
         << QStringList{"report", "treasury", "--help"}
-        << QStringList{"Usage: focarix-cli report treasury ...", "  --data DIR", "  --out DIR", "  [--accounts 073,074]",
-                       "  [--date dd.MM.yyyy]"};
+        << QStringList{"Usage: focarix-cli report treasury ...", "  --data DIR", "  --out DIR",
+                       "  [--accounts 073,074]", "  [--date dd.MM.yyyy]"};
     QTest::newRow("the supplier required with the E-ON and CEZ layouts")
         << QStringList{"report", "suppliers", "--help"}
         << QStringList{"  --out DIR", "  (--layout ajpis | --layout eon|cez --supplier NAME)"};
-    QTest::newRow("words after the options") << QStringList{"report", "merge", "--help"}
-                                             << QStringList{"Usage: focarix-cli report merge FILE FILE... ...",
-                                                            "  --out DIR", "  [--check-cnp]"};
+    QTest::newRow("words after the options")
+        << QStringList{"report", "merge", "--help"}
+        << QStringList{"Usage: focarix-cli report merge FILE FILE... ...", "  --out DIR", "  [--check-cnp]"};
     QTest::newRow("a quoted value stays whole")
         << QStringList{"xlsx-fill", "--help"}
         << QStringList{"  xlsx-fill TEMPLATE", "      --data DIR", "      --sql 'SELECT ...'", "      --out FILE"};

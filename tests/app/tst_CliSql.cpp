@@ -146,7 +146,8 @@ void TestCliSql::demoIsReproducible()
     const QString c = m_root.filePath(QStringLiteral("c"));
     const QStringList common{QStringLiteral("--months"), QStringLiteral("2"), QStringLiteral("--per-month"),
                              QStringLiteral("25")};
-    const Run made = cli(QStringList{QStringLiteral("demo"), a, QStringLiteral("--seed"), QStringLiteral("3")} + common);
+    const Run made =
+        cli(QStringList{QStringLiteral("demo"), a, QStringLiteral("--seed"), QStringLiteral("3")} + common);
     QCOMPARE(made.code, 0);
     const Result<Dataset> members = SqlEngine(a).query(QStringLiteral("SELECT COUNT(*) AS N FROM \"Oameni.dbf\""));
     QVERIFY(members.ok());

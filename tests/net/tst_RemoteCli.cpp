@@ -165,22 +165,27 @@ void tst_RemoteCli::accountRequests()
 
 void tst_RemoteCli::newPassword_data()
 {
-    QTest::addColumn<QByteArray>("password"); // FOCARIX_PASSWORD
+    QTest::addColumn<QByteArray>("password");    // FOCARIX_PASSWORD
     QTest::addColumn<QByteArray>("newPassword"); // FOCARIX_NEW_PASSWORD
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("err");
     QTest::addColumn<QString>("stored"); // the account's password afterwards
-    QTest::newRow("both from the environment") << QByteArray("secret7") << QByteArray("noua9") << QByteArray() << 0
-                                               << "" << "NOUA9";
-    QTest::newRow("new one on standard input") << QByteArray("secret7") << QByteArray() << QByteArray("noua9\n") << 0
-                                               << "" << "NOUA9";
-    QTest::newRow("both on standard input") << QByteArray() << QByteArray() << QByteArray("secret7\r\nnoua9\r\n")
-                                            << 0 << "" << "NOUA9";
+    QTest::newRow("both from the environment")
+        << QByteArray("secret7") << QByteArray("noua9") << QByteArray() << 0 << ""
+        << "NOUA9";
+    QTest::newRow("new one on standard input")
+        << QByteArray("secret7") << QByteArray() << QByteArray("noua9\n") << 0 << ""
+        << "NOUA9";
+    QTest::newRow("both on standard input")
+        << QByteArray() << QByteArray() << QByteArray("secret7\r\nnoua9\r\n") << 0 << ""
+        << "NOUA9";
     QTest::newRow("no new password") << QByteArray("secret7") << QByteArray() << QByteArray() << 1
-                                     << "Nu ati scris nicio parola!\n" << "SECRET7";
+                                     << "Nu ati scris nicio parola!\n"
+                                     << "SECRET7";
     QTest::newRow("wrong password") << QByteArray("other") << QByteArray("noua9") << QByteArray() << 1
-                                    << "Parola este incorecta!\n" << "SECRET7";
+                                    << "Parola este incorecta!\n"
+                                    << "SECRET7";
 }
 
 void tst_RemoteCli::newPassword()
@@ -194,9 +199,9 @@ void tst_RemoteCli::newPassword()
     QProcessEnvironment extra;
     if (!newPassword.isEmpty())
         extra.insert("FOCARIX_NEW_PASSWORD", QString::fromUtf8(newPassword));
-    const Run r = run({"password", "--server", QString("127.0.0.1:%1").arg(m_server->port()), "--email",
-                       "ion@example.ro"},
-                      password, input, extra);
+    const Run r =
+        run({"password", "--server", QString("127.0.0.1:%1").arg(m_server->port()), "--email", "ion@example.ro"},
+            password, input, extra);
     QCOMPARE(r.err, err);
     QCOMPARE(r.code, code);
     if (code == 0)
