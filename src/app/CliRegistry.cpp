@@ -359,8 +359,14 @@ int CliRegistry::run(const QStringList& args, QTextStream& out, QTextStream& err
         err << "focarix-cli: unknown command '" << name << "'. Try 'focarix-cli --help'.\n";
         return WrongUsage;
     }
-    const QStringList rest = args.mid(1);
+    QStringList rest = args.mid(1);
     const Subcommand* subcommand = rest.isEmpty() ? nullptr : command->findSubcommand(rest.first());
+    // Options written before the subcommand ("remote --email E info", as earlier
+    // versions took it): the subcommand is the first word that names one.
+    if (!subcommand && !rest.isEmpty() && rest.first().startsWith(QLatin1String("--")))
+        for (qsizetype i = 1; i < rest.size() && !subcommand; ++i)
+            if ((subcommand = command->findSubcommand(rest[i])))
+                rest.move(i, 0);
     if (rest.contains(QLatin1String("--help"))) {
         if (subcommand)
             printSubcommandHelp(out, *command, *subcommand);

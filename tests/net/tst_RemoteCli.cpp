@@ -23,6 +23,7 @@ private slots:
     void newPassword_data();
     void newPassword();
     void emptyList();
+    void optionsBeforeSubcommand();
     void serverFromWebServer_data();
     void serverFromWebServer();
     void failures_data();
@@ -215,6 +216,15 @@ void tst_RemoteCli::emptyList()
     const Run r = run({"list", "--server", QString("127.0.0.1:%1").arg(m_server->port()), "--email", "ion@example.ro"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QString("Nicio salvare pe server.\n"));
+}
+
+// As earlier versions took it, the options may come first.
+void tst_RemoteCli::optionsBeforeSubcommand()
+{
+    const Run r = run({"--server", QString("127.0.0.1:%1").arg(m_server->port()), "--email", "ion@example.ro", "info"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("Cont confirmat: DA\nData crearii: 04.03.2025\n"));
 }
 
 void tst_RemoteCli::serverFromWebServer_data()
