@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 RemoteBackupClient::RemoteBackupClient(Config config, const QString& email, const QString& password)
     : m_config(std::move(config)), m_email(TextOps::cleanText(email)),
       m_password(TextOps::cleanText(password).toUpper())
@@ -135,7 +137,9 @@ Result<RemoteBackupClient::Reply> RemoteBackupClient::emailPassword()
 Result<RemoteBackupClient::Reply> RemoteBackupClient::setPassword(const QString& newPassword)
 {
     const QString clean = TextOps::cleanText(newPassword).toUpper();
-    if (clean.isEmpty() || clean.size() > 40)
+    // The password is one command line: a line break in it would start another command.
+    const bool control = std::any_of(clean.cbegin(), clean.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (clean.isEmpty() || clean.size() > 40 || control)
         return Result<Reply>::failure(QStringLiteral("Parola noua este incorecta!"));
     return request({QStringLiteral("/SET_PASS ") + clean});
 }

@@ -181,6 +181,9 @@ void tst_RemoteCli::newPassword_data()
     QTest::newRow("both on standard input")
         << QByteArray() << QByteArray() << QByteArray("secret7\r\nnoua9\r\n") << 0 << ""
         << "NOUA9";
+    QTest::newRow("a line break in the new password")
+        << QByteArray("secret7") << QByteArray("noua9\r\n/DEL 1") << QByteArray() << 1
+        << "Parola noua este incorecta!\n" << "SECRET7";
     QTest::newRow("no new password") << QByteArray("secret7") << QByteArray() << QByteArray() << 1
                                      << "Nu ati scris nicio parola!\n"
                                      << "SECRET7";
