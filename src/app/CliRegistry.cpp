@@ -23,16 +23,6 @@ const CliRegistry::Subcommand* CliRegistry::Command::findSubcommand(const QStrin
     return nullptr;
 }
 
-QString CliRegistry::Command::fullUsage() const
-{
-    if (subcommands.isEmpty())
-        return usage;
-    QStringList parts;
-    for (const Subcommand& s : subcommands)
-        parts << (s.usage.isEmpty() ? s.name : s.name + u' ' + s.usage);
-    return parts.join(QLatin1String(" | "));
-}
-
 namespace {
 
 constexpr qsizetype Columns = 80;

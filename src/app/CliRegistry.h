@@ -42,8 +42,6 @@ public:
         QList<Subcommand> subcommands = {};
 
         const Subcommand* findSubcommand(const QString& name) const;
-        // The usage, or the subcommands' usages joined by " | ".
-        QString fullUsage() const;
     };
 
     void add(Command command);
