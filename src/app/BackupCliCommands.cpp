@@ -13,36 +13,61 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace {
 
-// archive pack DATA_DIR FILE.FCX | unpack FILE.FCX DIR | list FILE.FCX
-int archive(const QStringList& args, CliRegistry::Io& io)
+// The words after a subcommand's name, exactly `count` of them. A usage error
+// (as an exit code) names an option it does not know or a word too many.
+std::optional<int> takeWords(const QStringList& args, qsizetype count, const QString& command, CliRegistry::Io& io,
+                             QStringList& words)
 {
-    const QString action = args.value(0);
-    const int wanted = action == QLatin1String("list") ? 2 : 3;
-    if ((action != QLatin1String("pack") && action != QLatin1String("unpack") && action != QLatin1String("list"))
-        || args.size() != wanted) {
-        io.err << "focarix-cli archive: pack DATA_DIR FILE.FCX | unpack FILE.FCX DIR | list FILE.FCX\n";
-        return CliRegistry::WrongUsage;
+    for (const QString& a : args.mid(1)) {
+        if (a.startsWith(QLatin1String("--")) || words.size() == count)
+            return CliRegistry::unknownArgument(io, command, a);
+        words << a;
     }
-    if (action == QLatin1String("pack")) {
-        if (!QFileInfo(args[1]).isDir()) {
-            io.err << "Directorul " << QDir::toNativeSeparators(args[1]) << " nu exista.\n";
-            return CliRegistry::Failed;
-        }
-        if (Status s = ArchiveWriter::archiveFolder(args[1], args[2]); !s) {
-            io.err << s.error() << '\n';
-            return CliRegistry::Failed;
-        }
-        return CliRegistry::Done;
+    if (words.size() < count)
+        return CliRegistry::usage(io, command,
+                                  QStringLiteral("%1 arguments expected, %2 given").arg(count).arg(words.size()));
+    return std::nullopt;
+}
+
+// archive pack DATA_DIR FILE.FCX
+int archivePack(const QStringList& args, CliRegistry::Io& io)
+{
+    QStringList words;
+    if (const std::optional<int> code = takeWords(args, 2, QStringLiteral("archive pack"), io, words))
+        return *code;
+    if (!QFileInfo(words[0]).isDir()) {
+        io.err << "Directorul " << QDir::toNativeSeparators(words[0]) << " nu exista.\n";
+        return CliRegistry::Failed;
     }
+    if (Status s = ArchiveWriter::archiveFolder(words[0], words[1]); !s) {
+        io.err << s.error() << '\n';
+        return CliRegistry::Failed;
+    }
+    const QFileInfo made(words[1]);
+    io.out << "Arhiva scrisa: " << QDir::toNativeSeparators(made.absoluteFilePath()) << " (" << made.size()
+           << " octeti)\n";
+    return CliRegistry::Done;
+}
+
+// archive unpack FILE.FCX DIR, archive list FILE.FCX
+int archiveRead(const QStringList& args, CliRegistry::Io& io)
+{
+    const bool list = args.first() == QLatin1String("list");
+    QStringList words;
+    if (const std::optional<int> code =
+            takeWords(args, list ? 1 : 2, QStringLiteral("archive ") + args.first(), io, words))
+        return *code;
     const Result<QList<ArchiveReader::Entry>> r =
-        action == QLatin1String("list") ? ArchiveReader::list(args[1]) : ArchiveReader::extract(args[1], args[2]);
+        list ? ArchiveReader::list(words[0]) : ArchiveReader::extract(words[0], words[1]);
     if (!r) {
         io.err << r.error() << '\n';
         return CliRegistry::Failed;
     }
-    if (action == QLatin1String("list"))
+    if (list)
         for (const ArchiveReader::Entry& e : r.value())
             io.out << e.name << '\t' << e.size << '\n';
     else if (const QStringList left = ArchiveReader::leftOut(r.value()); !left.isEmpty())
@@ -58,14 +83,14 @@ int importBackup(const QStringList& args, CliRegistry::Io& io)
         const QString& a = args[i];
         if ((a == QLatin1String("--data") || a == QLatin1String("--month")) && i + 1 < args.size())
             (a == QLatin1String("--data") ? folder : month) = args[++i];
-        else if (a.startsWith(QLatin1String("--")))
-            kind = QStringLiteral("?");
+        else if (a == QLatin1String("--data") || a == QLatin1String("--month"))
+            return CliRegistry::usage(io, QStringLiteral("import"), a + QStringLiteral(" needs a value"));
+        else if (a.startsWith(QLatin1String("--")) || (!kind.isEmpty() && !file.isEmpty()))
+            return CliRegistry::unknownArgument(io, QStringLiteral("import"), a);
         else if (kind.isEmpty())
             kind = a;
-        else if (file.isEmpty())
-            file = a;
         else
-            kind = QStringLiteral("?");
+            file = a;
     }
     const int code = MonthsService::code(month);
     if ((kind != QLatin1String("vmg") && kind != QLatin1String("asf")) || folder.isEmpty() || file.isEmpty()
@@ -109,9 +134,22 @@ int importBackup(const QStringList& args, CliRegistry::Io& io)
 void registerBackupCliCommands(CliRegistry& registry)
 {
     registry.add({QStringLiteral("archive"),
-                  QStringLiteral("pack DATA_DIR FILE.FCX | unpack FILE.FCX DIR | list FILE.FCX"),
-                  QStringLiteral("write, unpack or list a backup archive of a data folder"), archive});
-    registry.add({QStringLiteral("import"), QStringLiteral("vmg|asf --data DIR --month MM.YYYY FILE"),
+                  QString(),
+                  QStringLiteral("write, unpack or list a backup archive of a data folder"),
+                  {},
+                  {{QStringLiteral("pack"), QStringLiteral("DATA_DIR FILE.FCX"),
+                    QStringLiteral("write the backup archive of a data folder"), archivePack},
+                   {QStringLiteral("unpack"), QStringLiteral("FILE.FCX DIR"),
+                    QStringLiteral("unpack an archive into DIR, once the whole archive has been checked"), archiveRead},
+                   {QStringLiteral("list"), QStringLiteral("FILE.FCX"),
+                    QStringLiteral("list an archive's files and sizes"), archiveRead}}});
+    const QString importUsage = QStringLiteral("--data DIR --month MM.YYYY FILE");
+    registry.add({QStringLiteral("import"),
+                  QString(),
                   QStringLiteral("replace the month's households imported from a related program's backup"),
-                  importBackup});
+                  {},
+                  {{QStringLiteral("vmg"), importUsage,
+                    QStringLiteral("from a minimum guaranteed income backup (.416)"), importBackup},
+                   {QStringLiteral("asf"), importUsage, QStringLiteral("from a family support allowance backup (.as2)"),
+                    importBackup}}});
 }

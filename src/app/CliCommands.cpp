@@ -10,6 +10,7 @@
 #include "app/demo/DemoDataFolder.h"
 #include "core/FileNames.h"
 #include "core/Version.h"
+#include "store/Tables.h"
 #include "store/dbf/DbfTable.h"
 #include "store/sql/CsvWriter.h"
 #include "store/sql/SqlEngine.h"
@@ -21,10 +22,10 @@ namespace {
 
 int version(const QStringList& args, CliRegistry::Io& io)
 {
-    if (!args.isEmpty()) {
-        io.err << "focarix-cli version: takes no arguments\n";
-        return CliRegistry::WrongUsage;
-    }
+    if (!args.isEmpty())
+        return CliRegistry::usage(io, QStringLiteral("version"),
+                                  QStringLiteral("takes no arguments (")
+                                      + CliRegistry::unknownArgumentText(args.first()) + u')');
     io.out << Version::programName() << ' ' << Version::text() << '\n';
     return CliRegistry::Done;
 }
@@ -44,6 +45,9 @@ int sql(const QStringList& args, CliRegistry::Io& io)
             folder = args[++i];
         } else if (args[i].startsWith(QLatin1String("--data="))) {
             folder = args[i].mid(7);
+        } else if (words.isEmpty() && args[i].startsWith(QLatin1String("--"))) {
+            // Before the statement, a mistyped option would be read as its first word.
+            return CliRegistry::unknownArgument(io, QStringLiteral("sql"), args[i]);
         } else {
             words.append(args[i]);
         }
@@ -67,6 +71,18 @@ int sql(const QStringList& args, CliRegistry::Io& io)
     else
         io.out << r.value().changed << '\n';
     return CliRegistry::Done;
+}
+
+// What a demo folder holds, read back from its tables.
+void printDemoMade(const QString& folder, int months, CliRegistry::Io& io)
+{
+    const QDir dir(folder);
+    auto records = [&](QLatin1String table) {
+        const auto opened = DbfTable::open(dir.filePath(table), DbfTable::Access::Read);
+        return opened ? opened.value()->recordCount() : qint64(0);
+    };
+    io.out << "Date demonstrative in " << QDir::toNativeSeparators(dir.absolutePath()) << ": " << months << " luni, "
+           << records(Tables::CereriFile) << " cereri, " << records(Tables::OameniFile) << " membri.\n";
 }
 
 // demo DIR [--months M] [--per-month N] [--seed S]
@@ -97,7 +113,7 @@ int demo(const QStringList& args, CliRegistry::Io& io)
             options.seed = v;
             ++i;
         } else if (a.startsWith(QLatin1String("--")) || !folder.isEmpty())
-            ok = false;
+            return CliRegistry::unknownArgument(io, QStringLiteral("demo"), a);
         else
             folder = a;
         if (!ok) {
@@ -114,6 +130,7 @@ int demo(const QStringList& args, CliRegistry::Io& io)
         io.err << st.error() << '\n';
         return CliRegistry::Failed;
     }
+    printDemoMade(folder, options.months, io);
     return CliRegistry::Done;
 }
 
@@ -135,8 +152,7 @@ int repair(const QStringList& args, CliRegistry::Io& io)
         } else if (args[i].startsWith(QLatin1String("--data="))) {
             folder = args[i].mid(7);
         } else if (args[i].startsWith(QLatin1String("--")) || !name.isEmpty()) {
-            io.err << "focarix-cli repair: wrong argument '" << args[i] << "'\n";
-            return CliRegistry::WrongUsage;
+            return CliRegistry::unknownArgument(io, QStringLiteral("repair"), args[i]);
         } else {
             name = args[i];
         }

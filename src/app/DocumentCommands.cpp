@@ -41,7 +41,7 @@ struct Options
             } else if (bare.contains(a)) {
                 o.flags << a;
             } else {
-                o.error = QStringLiteral("wrong argument '%1'").arg(a);
+                o.error = CliRegistry::unknownArgumentText(a);
                 return o;
             }
         }
@@ -206,20 +206,6 @@ int listDocuments(const QString& which, const QStringList& args, CliRegistry::Io
     return CliRegistry::Done;
 }
 
-int document(const QStringList& args, CliRegistry::Io& io)
-{
-    const QString which = args.value(0);
-    if (which == QLatin1String("form") || which == QLatin1String("form-short")
-        || which == QLatin1String("investigation") || which == QLatin1String("sheet"))
-        return applicationDocument(which, args, io);
-    if (which == QLatin1String("dispositions") || which == QLatin1String("referrals"))
-        return listDocuments(which, args, io);
-    return CliRegistry::usage(
-        io, QStringLiteral("document"),
-        QStringLiteral("the first argument is form, form-short, investigation, sheet, dispositions or "
-                       "referrals"));
-}
-
 void logNumbering(const QString& dataFolder, const QString& text)
 {
     QTemporaryDir machine;
@@ -323,19 +309,43 @@ int number(const QStringList& args, CliRegistry::Io& io)
 
 void registerDocumentCommands(CliRegistry& registry)
 {
+    const auto application = [](const QStringList& args, CliRegistry::Io& io) {
+        return applicationDocument(args.first(), args, io);
+    };
+    const auto list = [](const QStringList& args, CliRegistry::Io& io) {
+        return listDocuments(args.first(), args, io);
+    };
+    const QString one = QStringLiteral("--data DIR --month MM.YYYY --app NRCRT --out FILE");
+    const QString interval = QStringLiteral(" --from N --to N --date dd.MM.yyyy --out FILE");
     registry.add(
         {QStringLiteral("document"),
-         QStringLiteral("form|form-short|investigation|sheet --data DIR --month MM.YYYY --app NRCRT --out FILE"
-                        " | dispositions --data DIR --month MM.YYYY --kind stabilire|modificare|incetare|"
-                        "respingere --from N --to N --date dd.MM.yyyy --out FILE"
-                        " | referrals --data DIR --month MM.YYYY --from N --to N --date dd.MM.yyyy --out FILE"),
+         QString(),
          QStringLiteral("fill an application's form, investigation or sheet, or the dispositions or referrals"),
-         document});
-    registry.add({QStringLiteral("number"),
-                  QStringLiteral("dispositions --data DIR --month MM.YYYY --from N --to N --start N --date dd.MM.yyyy"
-                                 " [--only toate|aprobate|aprobate-cu-modificare|modificate|incetate|respinse]"
-                                 " [--same|--no-same (--same for aprobate)] [--clear] | referrals --data DIR --month "
-                                 "MM.YYYY (--same-as-application | --from N"
-                                 " --to N --start N)"),
-                  QStringLiteral("number the month's dispositions or referrals"), number});
+         {},
+         {{QStringLiteral("form"), one,
+           QStringLiteral("the application form (\"Anexa 26\", the ten-children one above four children)"),
+           application},
+          {QStringLiteral("form-short"), one, QStringLiteral("the short application form"), application},
+          {QStringLiteral("investigation"), one, QStringLiteral("the field investigation"), application},
+          {QStringLiteral("sheet"), one, QStringLiteral("the field verification sheet"), application},
+          {QStringLiteral("dispositions"),
+           QStringLiteral("--data DIR --month MM.YYYY --kind stabilire|modificare|incetare|respingere") + interval,
+           QStringLiteral("the separate dispositions of the numbers from N to N"), list},
+          {QStringLiteral("referrals"), QStringLiteral("--data DIR --month MM.YYYY") + interval,
+           QStringLiteral("the referrals of the numbers from N to N"), list}}});
+    registry.add(
+        {QStringLiteral("number"),
+         QString(),
+         QStringLiteral("number the month's dispositions or referrals"),
+         {},
+         {{QStringLiteral("dispositions"),
+           QStringLiteral("--data DIR --month MM.YYYY --from N --to N --start N --date dd.MM.yyyy"
+                          " [--only toate|aprobate|aprobate-cu-modificare|modificate|incetate|respinse]"
+                          " [--same|--no-same] [--clear]"),
+           QStringLiteral("number the dispositions of applications N to N from --start on (--same, one number for "
+                          "all, is the default with --only aprobate)"),
+           number},
+          {QStringLiteral("referrals"),
+           QStringLiteral("--data DIR --month MM.YYYY (--same-as-application | --from N --to N --start N)"),
+           QStringLiteral("number the referrals of applications N to N, or as the applications"), number}}});
 }

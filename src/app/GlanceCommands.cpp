@@ -38,7 +38,7 @@ std::optional<int> prepare(const QString& command, const QStringList& args, bool
     for (int i = 0; i < args.size(); i += 2) {
         const QString& name = args[i];
         if (name != u"--data" && name != u"--month" && !(wantsOut && name == u"--out"))
-            return CliRegistry::usage(io, command, QStringLiteral("wrong argument '%1'").arg(name));
+            return CliRegistry::usage(io, command, CliRegistry::unknownArgumentText(name));
         if (i + 1 >= args.size())
             return CliRegistry::usage(io, command, name + QStringLiteral(" needs a value"));
         (name == u"--data" ? o.data : name == u"--month" ? month : o.out) = args[i + 1];

@@ -34,21 +34,6 @@
 
 namespace {
 
-const QString Usage =
-    QStringLiteral("ajpis --data DIR --out DIR --from MM.YYYY --to MM.YYYY | "
-                   "ajpis-reduced --data DIR --out DIR --month NAME --year YYYY | "
-                   "suppliers --data DIR --out DIR --layout ajpis|eon|cez [--supplier NAME] | "
-                   "anpis --data DIR --out DIR | f2201 --data DIR --out DIR | "
-                   "treasury --data DIR --out DIR (writes DIR/Lemne_Trezorerie anew) [--accounts 073,074] "
-                   "[--date dd.MM.yyyy] | "
-                   "payroll --data DIR --out DIR [--month MM.YYYY] [--period TEXT] "
-                   "[--locality NAME] [--letters A-Z] | "
-                   "disposition-single --data DIR --out FILE --from N --to N [--month MM.YYYY] "
-                   "[--start dd.MM.yyyy] [--period TEXT] [--payment-day TEXT] [--court TEXT] | "
-                   "persons|members --data DIR --out DIR [--month MM.YYYY] | "
-                   "control --data DIR --out DIR [--month MM.YYYY] [--list-month MM] [--year YYYY] | "
-                   "merge --out DIR [--check-cnp] FILE FILE...");
-
 int usage(CliRegistry::Io& io, const QString& text)
 {
     return CliRegistry::usage(io, QStringLiteral("report"), text);
@@ -65,7 +50,7 @@ bool parse(const QStringList& args, const QStringList& names, QHash<QString, QSt
 {
     for (int i = 1; i < args.size(); ++i) {
         if (!names.contains(args[i])) {
-            error = QStringLiteral("wrong argument '%1'").arg(args[i]);
+            error = CliRegistry::unknownArgumentText(args[i]);
             return false;
         }
         if (i + 1 >= args.size()) {
@@ -629,7 +614,7 @@ int merge(const QStringList& args, CliRegistry::Io& io)
     const bool checkCnp = files.removeAll(QStringLiteral("--check-cnp")) > 0;
     for (const QString& f : files)
         if (f.startsWith(QStringLiteral("--")))
-            return usage(io, QStringLiteral("wrong argument '%1'").arg(f));
+            return usage(io, CliRegistry::unknownArgumentText(f));
     if (files.size() < 2)
         return usage(io, QStringLiteral("merge takes two annexes or more"));
     QTemporaryDir temp;
@@ -664,39 +649,63 @@ int merge(const QStringList& args, CliRegistry::Io& io)
     return printWritten(QStringList{merged.value().file}, io);
 }
 
-int report(const QStringList& args, CliRegistry::Io& io)
+// The reports, one subcommand each: what `report --help`, the manual page and the
+// completion show, and what runs.
+QList<CliRegistry::Subcommand> reports()
 {
-    if (args.isEmpty())
-        return usage(io, QStringLiteral("which report? ") + Usage);
-    if (args[0] == QLatin1String("ajpis"))
-        return ajpis(args, io);
-    if (args[0] == QLatin1String("suppliers"))
-        return suppliers(args, io);
-    if (args[0] == QLatin1String("ajpis-reduced"))
-        return ajpisReduced(args, io);
-    if (args[0] == QLatin1String("anpis"))
-        return anpis(args, io);
-    if (args[0] == QLatin1String("f2201"))
-        return f2201(args, io);
-    if (args[0] == QLatin1String("treasury"))
-        return treasury(args, io);
-    if (args[0] == QLatin1String("payroll"))
-        return payroll(args, io);
-    if (args[0] == QLatin1String("disposition-single"))
-        return dispositionSingle(args, io);
-    if (args[0] == QLatin1String("persons") || args[0] == QLatin1String("members"))
-        return personList(args, io);
-    if (args[0] == QLatin1String("control"))
-        return control(args, io);
-    if (args[0] == QLatin1String("merge"))
-        return merge(args, io);
-    return usage(io, QStringLiteral("unknown report '%1'").arg(args[0]));
+    const QString month = QStringLiteral("--data DIR --out DIR [--month MM.YYYY]");
+    return {
+        {QStringLiteral("ajpis"), QStringLiteral("--data DIR --out DIR --from MM.YYYY --to MM.YYYY"),
+         QStringLiteral("the county agency's season report with its annexes"), ajpis},
+        {QStringLiteral("ajpis-reduced"), QStringLiteral("--data DIR --out DIR --month NAME --year YYYY"),
+         QStringLiteral("the county agency's reduced report with its CSV files (NAME: Ianuarie ... Decembrie)"),
+         ajpisReduced},
+        {QStringLiteral("suppliers"),
+         QStringLiteral("--data DIR --out DIR (--layout ajpis | --layout eon|cez --supplier NAME)"),
+         QStringLiteral("the energy suppliers' lists; --supplier NAME is required with --layout eon or cez"),
+         suppliers},
+        {QStringLiteral("anpis"), QStringLiteral("--data DIR --out DIR"), QStringLiteral("the national agency's XML"),
+         anpis},
+        {QStringLiteral("f2201"), QStringLiteral("--data DIR --out DIR"),
+         QStringLiteral("the tax authority's F2201 XML files"), f2201},
+        {QStringLiteral("treasury"), QStringLiteral("--data DIR --out DIR [--accounts 073,074] [--date dd.MM.yyyy]"),
+         QStringLiteral("the treasury payment table with its annexes and summary, written anew into "
+                        "DIR/Lemne_Trezorerie"),
+         treasury},
+        {QStringLiteral("payroll"), month + QStringLiteral(" [--period TEXT] [--locality NAME] [--letters A-Z]"),
+         QStringLiteral("the payroll list of the month (Stat_de_plata_MM_YYYY.xlsx)"), payroll},
+        {QStringLiteral("disposition-single"),
+         QStringLiteral("--data DIR --out FILE --from N --to N [--month MM.YYYY] [--start dd.MM.yyyy] "
+                        "[--period TEXT] [--payment-day TEXT] [--court TEXT]"),
+         QStringLiteral("the single disposition workbook of each number from N to N"), dispositionSingle},
+        {QStringLiteral("persons"), month,
+         QStringLiteral("the list of the members of the households with heating aid (ListaPers.xlsx)"), personList},
+        {QStringLiteral("members"), month, QStringLiteral("the members' situation (SitMem.xlsx)"), personList},
+        {QStringLiteral("control"), month + QStringLiteral(" [--list-month MM] [--year YYYY]"),
+         QStringLiteral("the risk-based control table (Control.xlsx)"), control},
+        {QStringLiteral("merge"), QStringLiteral("--out DIR [--check-cnp] FILE FILE..."),
+         QStringLiteral("merge AJPIS annexes 15, 16, 23 or 24 of several offices into DIR/AnexaN_Adunata.xlsx"), merge},
+    };
 }
 
 } // namespace
 
 void registerReportCommands(CliRegistry& registry)
 {
-    registry.add(
-        {QStringLiteral("report"), Usage, QStringLiteral("make a county agency report from a data folder"), report});
+    CliRegistry::Command command{QStringLiteral("report"),
+                                 QString(),
+                                 QStringLiteral("make a county agency report from a data folder"),
+                                 {},
+                                 reports()};
+    QStringList names;
+    for (const CliRegistry::Subcommand& s : command.subcommands)
+        names << s.name;
+    // Runs only when no report is named.
+    command.run = [names](const QStringList& args, CliRegistry::Io& io) {
+        const QString which = QStringLiteral("one of ") + names.join(QLatin1String(", "));
+        if (args.isEmpty())
+            return usage(io, QStringLiteral("which report? ") + which);
+        return usage(io, QStringLiteral("unknown report '%1'; ").arg(args.first()) + which);
+    };
+    registry.add(std::move(command));
 }

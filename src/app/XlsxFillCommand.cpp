@@ -62,7 +62,7 @@ int xlsxFill(const QStringList& args, CliRegistry::Io& io)
         } else if (a == QLatin1String("--zero")) {
             zero = true;
         } else if (a.startsWith(QLatin1String("--")) || !templateName.isEmpty()) {
-            return usage(QStringLiteral("wrong argument '%1'").arg(a));
+            return usage(CliRegistry::unknownArgumentText(a));
         } else {
             templateName = a;
         }

@@ -11,16 +11,25 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 RemoteBackupClient::RemoteBackupClient(Config config, const QString& email, const QString& password)
     : m_config(std::move(config)), m_email(TextOps::cleanText(email)),
       m_password(TextOps::cleanText(password).toUpper())
 {}
 
-Status RemoteBackupClient::checkLogin(const QString& email, const QString& password)
+Status RemoteBackupClient::checkEmail(const QString& email)
 {
     const QString cleanEmail = TextOps::cleanText(email);
     if (cleanEmail.size() > 100 || !TextOps::isValidEmail(cleanEmail))
         return Status::failure(QStringLiteral("Email incorect!!"));
+    return Status::success();
+}
+
+Status RemoteBackupClient::checkLogin(const QString& email, const QString& password)
+{
+    if (Status s = checkEmail(email); !s)
+        return s;
     const QString cleanPassword = TextOps::cleanText(password);
     if (cleanPassword.isEmpty())
         return Status::failure(QStringLiteral("Lipseste parola!!"));
@@ -41,9 +50,10 @@ QString RemoteBackupClient::room(const QString& password, const QString& localit
 }
 
 Result<RemoteBackupClient::Reply> RemoteBackupClient::request(const QStringList& commands,
-                                                              const QList<CommandFile::Attachment>& attachments)
+                                                              const QList<CommandFile::Attachment>& attachments,
+                                                              bool needsPassword)
 {
-    if (Status s = checkLogin(m_email, m_password); !s)
+    if (Status s = needsPassword || !m_password.isEmpty() ? checkLogin(m_email, m_password) : checkEmail(m_email); !s)
         return Result<Reply>::failure(s.error());
     if (m_config.host.isEmpty())
         return Result<Reply>::failure(QStringLiteral("Nu aveti internet!"));
@@ -121,13 +131,15 @@ Result<RemoteBackupClient::Reply> RemoteBackupClient::checkCode(const QString& c
 
 Result<RemoteBackupClient::Reply> RemoteBackupClient::emailPassword()
 {
-    return request({QStringLiteral("/EMAIL_PASS")});
+    return request({QStringLiteral("/EMAIL_PASS")}, {}, false);
 }
 
 Result<RemoteBackupClient::Reply> RemoteBackupClient::setPassword(const QString& newPassword)
 {
     const QString clean = TextOps::cleanText(newPassword).toUpper();
-    if (clean.isEmpty() || clean.size() > 40)
+    // The password is one command line: a line break in it would start another command.
+    const bool control = std::any_of(clean.cbegin(), clean.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (clean.isEmpty() || clean.size() > 40 || control)
         return Result<Reply>::failure(QStringLiteral("Parola noua este incorecta!"));
     return request({QStringLiteral("/SET_PASS ") + clean});
 }

@@ -53,6 +53,7 @@ public:
 
     // The login's checks before any request: "Email incorect!!", "Lipseste parola!!".
     static Status checkLogin(const QString& email, const QString& password);
+    static Status checkEmail(const QString& email);
     // The identification: "092" and the e-mail; the password in capitals padded to
     // 40, then "locality/county" cleaned, the whole padded to 140.
     static QString userName(const QString& email);
@@ -61,6 +62,7 @@ public:
     Result<Reply> info();
     // The code must have fewer than 7 digits ("Cod incorect!"); it is sent as six.
     Result<Reply> checkCode(const QString& code);
+    // Needs no password: it is the way back for someone who has lost it.
     Result<Reply> emailPassword();
     Result<Reply> setPassword(const QString& newPassword);
     // Sends only a complete, readable backup archive with at least one file; any
@@ -81,7 +83,8 @@ public:
     void setExchangeObserver(std::function<void(RemoteExchange&)> observer) { m_observer = std::move(observer); }
 
 private:
-    Result<Reply> request(const QStringList& commands, const QList<CommandFile::Attachment>& attachments = {});
+    Result<Reply> request(const QStringList& commands, const QList<CommandFile::Attachment>& attachments = {},
+                          bool needsPassword = true);
 
     Config m_config;
     QString m_email;

@@ -146,8 +146,14 @@ void TestCliSql::demoIsReproducible()
     const QString c = m_root.filePath(QStringLiteral("c"));
     const QStringList common{QStringLiteral("--months"), QStringLiteral("2"), QStringLiteral("--per-month"),
                              QStringLiteral("25")};
-    QCOMPARE(cli(QStringList{QStringLiteral("demo"), a, QStringLiteral("--seed"), QStringLiteral("3")} + common).code,
-             0);
+    const Run made =
+        cli(QStringList{QStringLiteral("demo"), a, QStringLiteral("--seed"), QStringLiteral("3")} + common);
+    QCOMPARE(made.code, 0);
+    const Result<Dataset> members = SqlEngine(a).query(QStringLiteral("SELECT COUNT(*) AS N FROM \"Oameni.dbf\""));
+    QVERIFY(members.ok());
+    QCOMPARE(made.out, QStringLiteral("Date demonstrative in %1: 2 luni, 50 cereri, %2 membri.\n")
+                           .arg(a)
+                           .arg(members.value().value(0).toNumber()));
     QCOMPARE(cli(QStringList{QStringLiteral("demo"), b, QStringLiteral("--seed"), QStringLiteral("3")} + common).code,
              0);
     QCOMPARE(cli(QStringList{QStringLiteral("demo"), c, QStringLiteral("--seed"), QStringLiteral("4")} + common).code,

@@ -40,6 +40,7 @@ void TestArchiveCli::packListUnpack()
     const QString archive = temp.filePath(QStringLiteral("s.FCX"));
     Run r = cli({QStringLiteral("archive"), QStringLiteral("pack"), data, archive});
     QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("Arhiva scrisa: %1 (%2 octeti)\n").arg(archive).arg(QFileInfo(archive).size()));
 
     r = cli({QStringLiteral("archive"), QStringLiteral("list"), archive});
     QVERIFY2(r.code == 0, qPrintable(r.err));

@@ -230,6 +230,11 @@ void tst_RemoteBackup::passwordByMailAndChange()
     QVERIFY(mail.ok());
     QCOMPARE(mail.value().messages, QStringList("Parola a fost trimisa pe adresa de e-mail."));
     QCOMPARE(m_server->passwordMails, 1);
+    // Whoever lost the password has none to give.
+    const auto withoutPassword = client(QString()).emailPassword();
+    QVERIFY2(withoutPassword.ok(), qPrintable(withoutPassword.error()));
+    QCOMPARE(m_server->passwordMails, 2);
+    QCOMPARE(m_server->rooms.last().left(40), QString(40, u' '));
 
     const auto changed = client().setPassword("noua9");
     QVERIFY(changed.ok());

@@ -19,6 +19,11 @@ private slots:
     void init();
     void uploadListDownloadDelete();
     void passwordFromStandardInput();
+    void accountRequests();
+    void newPassword_data();
+    void newPassword();
+    void emptyList();
+    void optionsBeforeSubcommand();
     void serverFromWebServer_data();
     void serverFromWebServer();
     void failures_data();
@@ -107,6 +112,7 @@ void tst_RemoteCli::uploadListDownloadDelete()
     const QString back = m_dir->filePath("back.FCX");
     r = run({"download", "1", back, "--server", server, "--email", "ion@example.ro"});
     QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("Salvarea 1 descarcata: %1 (%2 octeti)\n").arg(back).arg(archived.size()));
     QFile b(back);
     QVERIFY(b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), archived);
@@ -126,6 +132,102 @@ void tst_RemoteCli::passwordFromStandardInput()
                       QByteArray(), "secret7\n");
     QCOMPARE(r.code, 0);
     QCOMPARE(m_server->rooms.value(0).left(40).trimmed(), QString("SECRET7"));
+}
+
+// The account's requests that the form offers: the code of a new account, the
+// password by e-mail (which needs no password) and the password's change.
+void tst_RemoteCli::accountRequests()
+{
+    m_server->accounts.insert("nou@example.ro", {"SECRET7", false, "012345", QDate(2026, 12, 1)});
+    const QStringList login{"--server", QString("127.0.0.1:%1").arg(m_server->port()), "--email", "nou@example.ro"};
+
+    Run r = run(QStringList{"confirm", "999999"} + login);
+    QCOMPARE(r.err, QString("Codul introdus este incorect!\n"));
+    QCOMPARE(r.code, 1);
+    QVERIFY(!m_server->accounts.value("nou@example.ro").confirmed);
+
+    r = run(QStringList{"confirm", "12345"} + login);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("Cont confirmat: DA\nData crearii: 01.12.2026\n"));
+    QCOMPARE(m_server->requests.mid(m_server->requests.size() - 2), QStringList({"/CHECKCOD 012345", "/INFO"}));
+    QVERIFY(m_server->accounts.value("nou@example.ro").confirmed);
+
+    QCOMPARE(run(QStringList{"confirm", "1234567"} + login).err, QString("Cod incorect!\n"));
+    QCOMPARE(run(QStringList{"confirm"} + login).code, 2);
+
+    // No password in the environment nor on standard input.
+    r = run(QStringList{"forgot"} + login, QByteArray());
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("Parola a fost trimisa pe adresa de e-mail.\n"));
+    QCOMPARE(m_server->passwordMails, 1);
+}
+
+void tst_RemoteCli::newPassword_data()
+{
+    QTest::addColumn<QByteArray>("password");    // FOCARIX_PASSWORD
+    QTest::addColumn<QByteArray>("newPassword"); // FOCARIX_NEW_PASSWORD
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("stored"); // the account's password afterwards
+    QTest::newRow("both from the environment")
+        << QByteArray("secret7") << QByteArray("noua9") << QByteArray() << 0 << ""
+        << "NOUA9";
+    QTest::newRow("new one on standard input")
+        << QByteArray("secret7") << QByteArray() << QByteArray("noua9\n") << 0 << ""
+        << "NOUA9";
+    QTest::newRow("both on standard input")
+        << QByteArray() << QByteArray() << QByteArray("secret7\r\nnoua9\r\n") << 0 << ""
+        << "NOUA9";
+    QTest::newRow("a line break in the new password")
+        << QByteArray("secret7") << QByteArray("noua9\r\n/DEL 1") << QByteArray() << 1
+        << "Parola noua este incorecta!\n" << "SECRET7";
+    QTest::newRow("no new password") << QByteArray("secret7") << QByteArray() << QByteArray() << 1
+                                     << "Nu ati scris nicio parola!\n"
+                                     << "SECRET7";
+    QTest::newRow("wrong password") << QByteArray("other") << QByteArray("noua9") << QByteArray() << 1
+                                    << "Parola este incorecta!\n"
+                                    << "SECRET7";
+}
+
+void tst_RemoteCli::newPassword()
+{
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, newPassword);
+    QFETCH(QByteArray, input);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    QFETCH(QString, stored);
+    QProcessEnvironment extra;
+    if (!newPassword.isEmpty())
+        extra.insert("FOCARIX_NEW_PASSWORD", QString::fromUtf8(newPassword));
+    const Run r =
+        run({"password", "--server", QString("127.0.0.1:%1").arg(m_server->port()), "--email", "ion@example.ro"},
+            password, input, extra);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.code, code);
+    if (code == 0)
+        QCOMPARE(r.out, QString("Parola a fost schimbata.\n"));
+    QCOMPARE(m_server->accounts.value("ion@example.ro").password, stored);
+    QVERIFY(!r.out.contains("noua9", Qt::CaseInsensitive) && !r.err.contains("noua9", Qt::CaseInsensitive));
+}
+
+void tst_RemoteCli::emptyList()
+{
+    const Run r = run({"list", "--server", QString("127.0.0.1:%1").arg(m_server->port()), "--email", "ion@example.ro"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("Nicio salvare pe server.\n"));
+}
+
+// As earlier versions took it, the options may come first.
+void tst_RemoteCli::optionsBeforeSubcommand()
+{
+    const Run r = run({"--server", QString("127.0.0.1:%1").arg(m_server->port()), "--email", "ion@example.ro", "info"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("Cont confirmat: DA\nData crearii: 04.03.2025\n"));
 }
 
 void tst_RemoteCli::serverFromWebServer_data()
@@ -180,6 +282,8 @@ void tst_RemoteCli::failures_data()
     QTest::newRow("no password") << (QStringList{"info"} + login) << QByteArray() << 1 << "Lipseste parola!!\n";
     QTest::newRow("password as an argument is refused")
         << (QStringList{"info", "--password", "secret7"} + login) << QByteArray("secret7") << 2 << "";
+    QTest::newRow("new password as an argument is refused")
+        << (QStringList{"password", "secret7"} + login) << QByteArray("secret7") << 2 << "";
     QTest::newRow("server without port") << QStringList{"info", "--server", "127.0.0.1", "--email", "a@b.ro"}
                                          << QByteArray("x") << 2 << "";
     QTest::newRow("server that is not a host")
