@@ -349,7 +349,9 @@ void TestInterruptedOperations::killedWhileSavingApplications()
         QVERIFY(child.waitForStarted());
         QTest::qWait(int(random.bounded(40, 400)));
         child.kill();
-        QVERIFY(child.waitForFinished(10000));
+        // A process killed inside a sync ends when the disk lets it, which on a busy
+        // machine can take seconds.
+        QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit); // killed, not ended
         QList<QPair<qint64, int>> saved;
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
@@ -409,7 +411,7 @@ void TestInterruptedOperations::copiesLeftByInterruptedRestructureAreRemoved()
         QVERIFY(child.waitForStarted());
         QTest::qWait(int(random.bounded(30, 600)));
         child.kill();
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(60000));
         const int found = int(copiesIn(data).size());
         left += found;
         QCOMPARE(DbfTable::removeLeftCopies(data), found);
