@@ -32,6 +32,8 @@
 #include "gui/reports/MonthOverviewForm.h"
 #include "gui/reports/PeriodDialog.h"
 #include "gui/reports/TreasuryForm.h"
+#include "gui/updater/DownloadOffer.h"
+#include "gui/updater/UpdateProgressWindow.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "gui/widgets/ScriptedDialogs.h"
 #include "months/MonthInWork.h"
@@ -39,9 +41,7 @@
 #include "reports/SupplierChoice.h"
 #include "reports/SupplierReport.h"
 #include "store/sql/SqlEngine.h"
-#include "updater/DownloadOffer.h"
 #include "updater/UpdateList.h"
-#include "updater/UpdateProgressWindow.h"
 
 #ifdef FORM_SNAPSHOT_SERVER
 #include "ReferenceBackupServer.h"
