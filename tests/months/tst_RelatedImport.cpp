@@ -1,4 +1,4 @@
-#include "RelatedBackups.h"
+#include "../backup/RelatedBackups.h"
 
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
