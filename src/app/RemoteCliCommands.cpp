@@ -1,6 +1,7 @@
 #include "app/RemoteCliCommands.h"
 
 #include "app/CliRegistry.h"
+#include "app/CliSecrets.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "net/RemoteBackupClient.h"
@@ -19,22 +20,6 @@ namespace {
 const char usage[] = "focarix-cli remote: info|list|upload FILE [--obs TEXT]|download ID FILE|delete ID "
                      "[--server HOST:PORT] --email E [--home DIR] (password in FOCARIX_PASSWORD or on standard "
                      "input; without --server the address the maker's web server publishes)\n";
-
-// The password never comes as an argument, where other users of the machine could
-// read it: from the environment, or else as the first line of standard input.
-QString readPassword()
-{
-    const QByteArray fromEnvironment = qgetenv("FOCARIX_PASSWORD");
-    if (!fromEnvironment.isEmpty())
-        return QString::fromUtf8(fromEnvironment);
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return QString();
-    QByteArray line = in.readLine(256);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
 
 // remote ACTION [ARGS] [--server HOST:PORT] --email E [--obs TEXT] [--home DIR]
 int remote(const QStringList& arguments, CliRegistry::Io& io)
@@ -80,7 +65,7 @@ int remote(const QStringList& arguments, CliRegistry::Io& io)
         io.err << usage;
         return CliRegistry::WrongUsage;
     }
-    const QString password = readPassword();
+    const QString password = CliSecrets::read("FOCARIX_PASSWORD");
     if (Status s = RemoteBackupClient::checkLogin(email, password); !s)
         return CliRegistry::failed(io, s.error());
 

@@ -217,6 +217,47 @@ Result<ArchiveCipher::MasterKey> BackupEncryption::machineKey() const
 
 Result<ArchiveCipher::MasterKey> BackupEncryption::unlock(const QString& passphrase) const
 {
+    const Result<ArchiveCipher::MasterKey> key = keyOf(passphrase);
+    if (!key)
+        return key;
+    if (Status s = seal(key.value()); !s)
+        return Result<ArchiveCipher::MasterKey>::failure(s.error());
+    return key;
+}
+
+Result<ArchiveKeys> BackupEncryption::archiveKeys(const Ask& ask, bool forWriting, bool keep) const
+{
+    ArchiveKeys keys;
+    const Result<ArchiveCipher::MasterKey> machine = machineKey();
+    if (forWriting && isOn()) {
+        if (machine) {
+            keys.writeKey = machine.value();
+        } else {
+            QString refused;
+            for (int typed = 0; typed < keys.tries && !keys.writeKey; ++typed) {
+                const std::optional<QString> passphrase = ask ? ask(refused) : std::nullopt;
+                if (!passphrase)
+                    break;
+                const Result<ArchiveCipher::MasterKey> key = keep ? unlock(*passphrase) : keyOf(*passphrase);
+                if (key)
+                    keys.writeKey = key.value();
+                else
+                    refused = key.error();
+            }
+            if (!keys.writeKey)
+                return Result<ArchiveKeys>::failure(
+                    (refused.isEmpty() ? QString() : refused + u'\r')
+                    + QStringLiteral("Salvarile sunt criptate: fara parola salvarilor nu se scrie nicio arhiva."));
+        }
+    }
+    const std::optional<ArchiveCipher::MasterKey> known =
+        keys.writeKey ? keys.writeKey : (machine ? std::optional(machine.value()) : std::nullopt);
+    keys.keyFor = ArchiveKeys::asking(ask, known).keyFor;
+    return keys;
+}
+
+Result<ArchiveCipher::MasterKey> BackupEncryption::keyOf(const QString& passphrase) const
+{
     using R = Result<ArchiveCipher::MasterKey>;
     if (!isOn())
         return R::failure(QStringLiteral("Criptarea salvarilor nu este pornita."));
@@ -228,7 +269,5 @@ Result<ArchiveCipher::MasterKey> BackupEncryption::unlock(const QString& passphr
     const QByteArray got = ArchiveCipher::checkValue(key.value().key);
     if (check.size() != got.size() || sodium_memcmp(check.constData(), got.constData(), size_t(got.size())) != 0)
         return R::failure(QStringLiteral("Parola salvarilor este gresita."));
-    if (Status s = seal(key.value()); !s)
-        return R::failure(s.error());
     return key;
 }

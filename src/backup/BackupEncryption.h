@@ -1,9 +1,13 @@
 #pragma once
 
 #include "backup/ArchiveCipher.h"
+#include "backup/PlainArchive.h"
 #include "core/Result.h"
 
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class RuntimeContext;
 
@@ -38,9 +42,18 @@ public:
 
     // The key sealed on this machine, when it is the setting's.
     Result<ArchiveCipher::MasterKey> machineKey() const;
-    // The setting's key from a passphrase: refused unless it gives the recorded check
-    // value; then sealed on this machine, so that it is not asked again here.
+    // The setting's key from a passphrase, refused unless it gives the recorded check value.
+    Result<ArchiveCipher::MasterKey> keyOf(const QString& passphrase) const;
+    // The same, then sealed on this machine, so that it is not asked again here.
     Result<ArchiveCipher::MasterKey> unlock(const QString& passphrase) const;
+
+    using Ask = ArchiveKeys::Ask;
+    // How archives are written and read here. With the setting on, they are written
+    // with the machine's key or, when it has none, the setting's key from a passphrase
+    // asked for (three tries; kept on the machine when `keep`); failing that, nothing
+    // may be written and this fails. Encrypted archives are read with the machine's key
+    // when they were written with it, else with a passphrase asked for.
+    Result<ArchiveKeys> archiveKeys(const Ask& ask, bool forWriting, bool keep) const;
 
     // Where the sealed key is kept (for the recovery sheet).
     QString keyFile() const;

@@ -5,14 +5,17 @@
 #include <QDir>
 #include <QFile>
 
-ArchiveKeys ArchiveKeys::fromPassphrase(const QString& passphrase)
+ArchiveKeys ArchiveKeys::asking(const Ask& ask, const std::optional<ArchiveCipher::MasterKey>& known)
 {
     ArchiveKeys keys;
-    keys.tries = 1;
-    keys.keyFor = [passphrase](const ArchiveCipher::Derivation& d, const QString& refused) -> Result<Offered> {
-        if (!refused.isEmpty())
-            return Result<Offered>::failure(refused);
-        const Result<ArchiveCipher::MasterKey> key = ArchiveCipher::derive(passphrase, d);
+    keys.keyFor = [known, ask](const ArchiveCipher::Derivation& d, const QString& refused) -> Result<Offered> {
+        if (refused.isEmpty() && known && known->derivation == d)
+            return Offered{*known, false};
+        const std::optional<QString> passphrase = ask ? ask(refused) : std::nullopt;
+        if (!passphrase)
+            return Result<Offered>::failure(
+                QStringLiteral("Salvarea este criptata: fara parola salvarilor nu poate fi deschisa."));
+        const Result<ArchiveCipher::MasterKey> key = ArchiveCipher::derive(*passphrase, d);
         if (!key)
             return Result<Offered>::failure(key.error());
         return Offered{key.value(), true};

@@ -26,8 +26,12 @@ struct ArchiveKeys
     // How many typed passphrases are tried.
     int tries = 3;
 
-    // Always one passphrase, once (the command line).
-    static ArchiveKeys fromPassphrase(const QString& passphrase);
+    // A passphrase asked for; `refused` says why the one before was not taken (empty
+    // at first). Nothing: none given, or the question cancelled.
+    using Ask = std::function<std::optional<QString>(const QString& refused)>;
+    // Encrypted archives read with the passphrase asked for; `known` is offered
+    // first to those derived as it was.
+    static ArchiveKeys asking(const Ask& ask, const std::optional<ArchiveCipher::MasterKey>& known = std::nullopt);
 };
 
 // An archive as the plain reader takes it: the file itself when plain, else its
