@@ -2,6 +2,10 @@
 
 #include "app/CliRegistry.h"
 #include "app/CliSecrets.h"
+#include "backup/ArchiveCipher.h"
+#include "backup/ArchiveReader.h"
+#include "backup/BackupEncryption.h"
+#include "backup/PlainArchive.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "net/RemoteBackupClient.h"
@@ -19,7 +23,8 @@ namespace {
 
 const char usage[] = "focarix-cli remote: info|list|upload FILE [--obs TEXT]|download ID FILE|delete ID "
                      "[--server HOST:PORT] --email E [--home DIR] (password in FOCARIX_PASSWORD or on standard "
-                     "input; without --server the address the maker's web server publishes)\n";
+                     "input, then the passphrase of encrypted backups in FOCARIX_BACKUP_PASSPHRASE or on the next "
+                     "line; without --server the address the maker's web server publishes)\n";
 
 // remote ACTION [ARGS] [--server HOST:PORT] --email E [--obs TEXT] [--home DIR]
 int remote(const QStringList& arguments, CliRegistry::Io& io)
@@ -117,12 +122,25 @@ int remote(const QStringList& arguments, CliRegistry::Io& io)
                    << a.uploaded.toString(QStringLiteral("HH:mm:ss")) << '\t' << a.observations << '\n';
         return CliRegistry::Done;
     }
+    // The passphrase of the backups, after the password, only when an archive needs it.
+    const BackupEncryption encryption(context);
+    const BackupEncryption::Ask passphrase = [asked = false](const QString&) mutable -> std::optional<QString> {
+        if (asked)
+            return std::nullopt;
+        asked = true;
+        const QString given = CliSecrets::read(CliSecrets::BackupPassphrase);
+        return given.isEmpty() ? std::nullopt : std::optional(given);
+    };
     if (action == QLatin1String("upload")) {
         const QString file = positional[1];
         if (!QFileInfo(file).isFile())
             return CliRegistry::failed(io,
                                        QStringLiteral("Fisierul %1 nu exista.").arg(QDir::toNativeSeparators(file)));
-        return report(client.upload(file, observations));
+        // Where the installation's setting says encrypted, nothing goes out in clear.
+        const Result<ArchiveKeys> keys = encryption.archiveKeys(passphrase, true, false);
+        if (!keys)
+            return CliRegistry::failed(io, keys.error());
+        return report(client.upload(file, observations, keys.value()));
     }
     if (action == QLatin1String("delete"))
         return report(client.remove(id));
@@ -130,6 +148,15 @@ int remote(const QStringList& arguments, CliRegistry::Io& io)
     const auto r = client.download(id);
     if (!r)
         return CliRegistry::failed(io, r.error());
+    // An encrypted archive is kept only once it has been found whole and sound.
+    if (ArchiveCipher::isEncrypted(r.value())) {
+        const Result<ArchiveKeys> keys = encryption.archiveKeys(passphrase, false, false);
+        const PlainArchive plain(r.value(), temp.path(), keys ? keys.value() : ArchiveKeys{});
+        if (!plain.status())
+            return CliRegistry::failed(io, plain.status().error());
+        if (const auto entries = ArchiveReader::list(plain.path()); !entries)
+            return CliRegistry::failed(io, entries.error());
+    }
     const QString target = positional[2];
     QFile::remove(target);
     if (!QFile::copy(r.value(), target))
