@@ -57,6 +57,7 @@ PlainArchive::PlainArchive(const QString& archive, const QString& tempFolder, co
         const Status s = ArchiveCipher::decrypt(archive, m_decrypted, offered.value().key, &keyRefused);
         if (s) {
             m_path = m_decrypted;
+            m_key = offered.value().key;
             return;
         }
         // Another try only for a passphrase that opened nothing: a file changed further on stays changed.

@@ -48,10 +48,13 @@ public:
     const Status& status() const { return m_status; }
     const QString& path() const { return m_path; }
     bool wasEncrypted() const { return m_encrypted; }
+    // The key that opened an encrypted archive.
+    const std::optional<ArchiveCipher::MasterKey>& key() const { return m_key; }
 
 private:
     Status m_status;
     QString m_path;
     QString m_decrypted;
     bool m_encrypted = false;
+    std::optional<ArchiveCipher::MasterKey> m_key;
 };

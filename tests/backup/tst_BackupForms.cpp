@@ -101,6 +101,7 @@ private:
     ScriptedDialogs m_dialogs;
     FixedClock m_clock{QDateTime(QDate(2025, 3, 7), QTime(9, 0))};
     QString m_status;
+    std::function<void()> m_whileRunning; // what the main window does before it closes
 };
 
 void TestBackupForms::initTestCase()
@@ -118,6 +119,7 @@ void TestBackupForms::init()
     m_admin->setBackupFolderCandidates({m_dir->filePath("Salvari_Date")});
     m_dialogs.clear();
     m_status.clear();
+    m_whileRunning = {};
     QVERIFY(m_context->prepareFolders());
     writeFile(m_context->dataFolder() + "/Focarix.set", "[SETARI]\r\nUAT=Comuna\r\n");
     writeFile(m_context->dataFolder() + "/Nota.txt", "live");
@@ -145,6 +147,8 @@ int TestBackupForms::start(const QStringList& arguments)
         m_status = status;
         // What the forms see while the main window is up.
         QCOMPARE(readAll(m_context->dataFolder() + "/Nota.txt"), QByteArray("from the archive"));
+        if (m_whileRunning)
+            m_whileRunning();
     });
     return sequence.run();
 }
@@ -555,10 +559,27 @@ void TestBackupForms::startInEncryptedArchive()
     m_dialogs.clear();
     for (const QString& t : typed)
         m_dialogs.setNextInput(t);
+    // Saved back at closing, it stays encrypted under its passphrase, though the copy's
+    // own settings (older than the encryption) say nothing of it.
+    QString savedBack;
+    m_whileRunning = [&] {
+        m_dialogs.clear();
+        m_dialogs.setNextInput(typed.constLast());
+        BackupHooks::automaticBackup(*m_context, *m_admin, m_dialogs, m_clock);
+        savedBack = m_dialogs.messages().isEmpty() ? QStringLiteral("ok") : m_dialogs.messages().value(0).text;
+        QCOMPARE(m_dialogs.inputBoxes().size(), 1);
+    };
     QCOMPARE(start({archive}), exit);
-    QCOMPARE(m_dialogs.inputBoxes().size(), std::min<int>(typed.size(), 3));
     QCOMPARE(snapshot(live), before);
-    QCOMPARE(m_context->isBackupMode(), exit == StartupSequence::ExitOk);
+    if (exit != StartupSequence::ExitOk) {
+        QCOMPARE(m_dialogs.inputBoxes().size(), 3);
+        QVERIFY(savedBack.isEmpty());
+        return;
+    }
+    QCOMPARE(savedBack, QStringLiteral("ok"));
+    QVERIFY(ArchiveCipher::isEncrypted(archive));
+    const auto key = ArchiveCipher::derive(typed.constLast(), ArchiveCipher::derivationOf(archive).value());
+    QVERIFY(ArchiveCipher::decrypt(archive, m_dir->filePath("check.FCX"), key.value()));
 }
 
 QTEST_MAIN(TestBackupForms)

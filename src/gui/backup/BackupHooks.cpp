@@ -1,6 +1,7 @@
 #include "gui/backup/BackupHooks.h"
 
 #include "admin/AdminSettings.h"
+#include "backup/ArchiveCipher.h"
 #include "backup/ArchiveReader.h"
 #include "backup/BackupEncryption.h"
 #include "backup/BackupService.h"
@@ -74,7 +75,16 @@ void offerRemoteCopy(Dialogs& dialogs, const QString& archive,
 void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, Dialogs& dialogs, const Clock& clock,
                      const std::function<void(const QString& archive)>& sendRemote)
 {
-    const Result<ArchiveKeys> keys = archiveKeys(context, dialogs, true);
+    Result<ArchiveKeys> keys = archiveKeys(context, dialogs, true);
+    // An encrypted archive worked in goes back encrypted, under the key that opens it,
+    // whatever its own copy of the setting says.
+    if (keys && !keys.value().writeKey && context.isBackupMode() && ArchiveCipher::isEncrypted(context.openedBackup())) {
+        const PlainArchive opened(context.openedBackup(), context.tempFolder(), keys.value());
+        if (opened.status())
+            keys.value().writeKey = opened.key();
+        else
+            keys = Result<ArchiveKeys>::failure(opened.status().error());
+    }
     const Result<QString> saved =
         keys ? BackupService::backupAtClosing(context, admin.data().caleSalvari.trimmed(), clock.today(),
                                               counter(dialogs), keys.value())
