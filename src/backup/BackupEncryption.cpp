@@ -238,11 +238,15 @@ Result<ArchiveKeys> BackupEncryption::archiveKeys(const Ask& ask, bool forWritin
                 const std::optional<QString> passphrase = ask ? ask(refused) : std::nullopt;
                 if (!passphrase)
                     break;
-                const Result<ArchiveCipher::MasterKey> key = keep ? unlock(*passphrase) : keyOf(*passphrase);
-                if (key)
-                    keys.writeKey = key.value();
-                else
+                const Result<ArchiveCipher::MasterKey> key = keyOf(*passphrase);
+                if (!key) {
                     refused = key.error();
+                    continue;
+                }
+                keys.writeKey = key.value();
+                // A machine folder that cannot keep it only means asking again next time.
+                if (keep)
+                    (void)seal(key.value());
             }
             if (!keys.writeKey)
                 return Result<ArchiveKeys>::failure(

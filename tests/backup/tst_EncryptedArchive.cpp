@@ -124,6 +124,8 @@ private Q_SLOTS:
     void newPassphraseIsChecked();
     void keyIsKeptPerMachineNeverInClear();
     void anotherMachineNeedsThePassphrase();
+    void passphraseAskedForWriting_data();
+    void passphraseAskedForWriting();
 
 private:
     ArchiveKeys keys(const ArchiveCipher::MasterKey& key) const;
@@ -425,6 +427,49 @@ void TestEncryptedArchive::anotherMachineNeedsThePassphrase()
     // A new passphrase set here leaves the other machine's key behind.
     QVERIFY(here.enable(Passphrase + " nou", Passphrase + " nou", quickDerivation()));
     QVERIFY(!there.machineKey());
+}
+
+void TestEncryptedArchive::passphraseAskedForWriting_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<bool>("canKeep"); // the machine folder can hold the key
+    QTest::addColumn<bool>("writes");
+    const QString wrong = QStringLiteral("nu este parola buna");
+    QTest::newRow("right, kept") << QStringList{Passphrase} << true << true;
+    QTest::newRow("right at the third") << QStringList{wrong, wrong, Passphrase} << true << true;
+    QTest::newRow("wrong three times") << QStringList{wrong, wrong, wrong, Passphrase} << true << false;
+    QTest::newRow("none given") << QStringList{} << true << false;
+    // Not kept here, the key still writes this archive: the next one asks again.
+    QTest::newRow("right, nowhere to keep it") << QStringList{Passphrase} << false << true;
+}
+
+void TestEncryptedArchive::passphraseAskedForWriting()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, canKeep);
+    QFETCH(bool, writes);
+    QVERIFY(BackupEncryption(*m_context).enable(Passphrase, Passphrase, quickDerivation()));
+    RuntimeContext other(m_dir->filePath("prog"), m_dir->filePath("machine2"));
+    if (!canKeep)
+        writeFile(m_dir->filePath("machine2"), "a file where the folder should be");
+    const BackupEncryption there(other);
+    int asked = 0;
+    const Result<ArchiveKeys> keys =
+        there.archiveKeys([&](const QString&) -> std::optional<QString> {
+            if (asked >= typed.size())
+                return std::nullopt;
+            return typed[asked++];
+        }, true, true);
+    QCOMPARE(bool(keys), writes);
+    QCOMPARE(asked, std::min<int>(int(typed.size()), 3));
+    if (!writes) {
+        QVERIFY2(keys.error().contains("nu se scrie nicio arhiva"), qPrintable(keys.error()));
+        QVERIFY(!there.machineKey());
+        return;
+    }
+    QVERIFY(keys.value().writeKey);
+    QCOMPARE(keys.value().writeKey->key, BackupEncryption(*m_context).machineKey().value().key);
+    QCOMPARE(bool(there.machineKey()), canKeep);
 }
 
 QTEST_GUILESS_MAIN(TestEncryptedArchive)
