@@ -9,7 +9,8 @@
 
 namespace {
 
-const QByteArray Magic("FCX\xff" "ENC\n", 8);
+// "FCX", 0xFF, "ENC", LF: read as a plain archive's file count, a negative number.
+const QByteArray Magic = QByteArray::fromHex("464358ff454e430a");
 constexpr quint32 Version = 1;
 constexpr qint64 ParamsBytes = 64; // the header before the stream's own header
 constexpr quint32 MaxChunkBytes = 1024 * 1024;
