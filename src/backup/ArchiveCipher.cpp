@@ -83,9 +83,10 @@ Result<Header> readHeader(QFile& in, const QString& path)
     if (h.size() < ArchiveCipher::HeaderBytes)
         return R::failure(QStringLiteral("Salvarea criptata %1 este incompleta.").arg(native(path)));
     if (getLe(h, 8, 4) != Version)
-        return R::failure(QStringLiteral("Salvarea criptata %1 este de o versiune (%2) pe care programul nu o cunoaste.")
-                              .arg(native(path))
-                              .arg(getLe(h, 8, 4)));
+        return R::failure(
+            QStringLiteral("Salvarea criptata %1 este de o versiune (%2) pe care programul nu o cunoaste.")
+                .arg(native(path))
+                .arg(getLe(h, 8, 4)));
     Header header;
     header.derivation.opsLimit = getLe(h, 12, 8);
     header.derivation.memLimit = getLe(h, 20, 8);
@@ -230,8 +231,7 @@ Status ArchiveCipher::encrypt(const QString& plain, const QString& target, const
     return Status::success();
 }
 
-Status ArchiveCipher::decrypt(const QString& archive, const QString& plainOut, const MasterKey& key,
-                              bool* keyRefused)
+Status ArchiveCipher::decrypt(const QString& archive, const QString& plainOut, const MasterKey& key, bool* keyRefused)
 {
     bool refusedAtOnce = false;
     const auto tell = qScopeGuard([&] {

@@ -170,8 +170,8 @@ Status BackupEncryption::seal(const ArchiveCipher::MasterKey& key) const
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
-                          quint64(plain.size()), nonce,
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.constData()), quint64(plain.size()), nonce,
                           reinterpret_cast<const unsigned char*>(secret.value().constData()));
     sodium_memzero(plain.data(), size_t(plain.size()));
     return writePrivate(keyFile(), box);
@@ -208,8 +208,8 @@ Result<ArchiveCipher::MasterKey> BackupEncryption::machineKey() const
     key.derivation.memLimit = getLe(plain, ArchiveCipher::KeyBytes + ArchiveCipher::SaltBytes + 8);
     sodium_memzero(plain.data(), size_t(plain.size()));
     // A passphrase changed on another workstation leaves this one's key behind.
-    const QByteArray check = QByteArray::fromHex(
-        Settings(m_context).readSetting(SK::Criptare, SK::CriptareVerificare).trimmed().toLatin1());
+    const QByteArray check =
+        QByteArray::fromHex(Settings(m_context).readSetting(SK::Criptare, SK::CriptareVerificare).trimmed().toLatin1());
     if (!(key.derivation == derivation()) || ArchiveCipher::checkValue(key.key) != check)
         return R::failure(missing);
     return key;
@@ -268,8 +268,8 @@ Result<ArchiveCipher::MasterKey> BackupEncryption::keyOf(const QString& passphra
     const Result<ArchiveCipher::MasterKey> key = ArchiveCipher::derive(passphrase, derivation());
     if (!key)
         return key;
-    const QByteArray check = QByteArray::fromHex(
-        Settings(m_context).readSetting(SK::Criptare, SK::CriptareVerificare).trimmed().toLatin1());
+    const QByteArray check =
+        QByteArray::fromHex(Settings(m_context).readSetting(SK::Criptare, SK::CriptareVerificare).trimmed().toLatin1());
     const QByteArray got = ArchiveCipher::checkValue(key.value().key);
     if (check.size() != got.size() || sodium_memcmp(check.constData(), got.constData(), size_t(got.size())) != 0)
         return R::failure(QStringLiteral("Parola salvarilor este gresita."));

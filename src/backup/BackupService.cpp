@@ -72,7 +72,8 @@ Status BackupService::archiveFolder(const RuntimeContext& context, const QString
         return Status::success();
     }
     // The plain archive stays on this computer, in the temporary folder, until encrypted.
-    const QString plain = FileOps::tempFileName(context.tempFolder(), QStringLiteral("SaveEnc"), QStringLiteral(".tmp"));
+    const QString plain =
+        FileOps::tempFileName(context.tempFolder(), QStringLiteral("SaveEnc"), QStringLiteral(".tmp"));
     const auto removePlain = qScopeGuard([&] {
         QFile::remove(plain);
         progress.finished();

@@ -23,8 +23,7 @@ ArchiveKeys ArchiveKeys::asking(const Ask& ask, const std::optional<ArchiveCiphe
     return keys;
 }
 
-PlainArchive::PlainArchive(const QString& archive, const QString& tempFolder, const ArchiveKeys& keys)
-    : m_path(archive)
+PlainArchive::PlainArchive(const QString& archive, const QString& tempFolder, const ArchiveKeys& keys) : m_path(archive)
 {
     if (!ArchiveCipher::isEncrypted(archive))
         return;

@@ -23,8 +23,9 @@ QByteArray paragraph(const QString& text, bool bold = false)
 Status RecoverySheet::write(const QString& path) const
 {
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\r\n";
-    rtf += "\\pard\\qc\\sa240\\fs32\\b " + RtfReplace::escapeValue(QStringLiteral("Foaie de recuperare a salvarilor "
-                                                                               "criptate"))
+    rtf += "\\pard\\qc\\sa240\\fs32\\b "
+           + RtfReplace::escapeValue(QStringLiteral("Foaie de recuperare a salvarilor "
+                                                    "criptate"))
            + "\\b0\\fs24\\par\r\n";
     rtf += paragraph(QStringLiteral("Primaria: %1").arg(townHall));
     rtf += paragraph(QStringLiteral("Criptarea salvarilor a fost pornita la %1 pe calculatorul %2.")
@@ -50,7 +51,7 @@ Status RecoverySheet::write(const QString& path) const
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.commit())
-        return Status::failure(
-            QStringLiteral("Nu pot scrie foaia de recuperare %1 (%2).").arg(QDir::toNativeSeparators(path), out.errorString()));
+        return Status::failure(QStringLiteral("Nu pot scrie foaia de recuperare %1 (%2).")
+                                   .arg(QDir::toNativeSeparators(path), out.errorString()));
     return Status::success();
 }

@@ -13,12 +13,12 @@ struct RecoverySheet
 {
     QString townHall;
     QDate setOn;
-    QString keyFile;      // the machine's sealed key
-    QString machine;      // the computer's name
-    QString saltHex;      // Argon2id salt
+    QString keyFile; // the machine's sealed key
+    QString machine; // the computer's name
+    QString saltHex; // Argon2id salt
     quint64 opsLimit = 0;
     quint64 memLimit = 0;
-    QString checkHex;     // the setting's check value
+    QString checkHex; // the setting's check value
 
     // Writes the sheet as an RTF document at path (complete or not at all).
     Status write(const QString& path) const;

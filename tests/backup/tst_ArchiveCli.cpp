@@ -155,12 +155,28 @@ void TestArchiveCli::encryptedArchive_data()
     QTest::addColumn<QString>("refused"); // empty: packed, listed and unpacked
 
     const QString p = QStringLiteral("parola de la seif, 2025");
-    QTest::newRow("from the environment") << p << "" << p << "" << "";
-    QTest::newRow("from standard input") << "" << p + "\nnot this line\n" << "" << p + "\r\n" << "";
-    QTest::newRow("wrong passphrase") << p << "" << p + "!" << "" << "parola este gresita";
-    QTest::newRow("no passphrase to read") << p << "" << "" << "" << "fara parola salvarilor";
-    QTest::newRow("too short to pack") << "scurta" << "" << "" << "" << "cel putin 12 caractere";
-    QTest::newRow("none to pack") << "" << "" << "" << "" << "cel putin 12 caractere";
+    QTest::newRow("from the environment") << p << "" << p << ""
+                                          << "";
+    QTest::newRow("from standard input") << "" << p + "\nnot this line\n"
+                                         << "" << p + "\r\n"
+                                         << "";
+    QTest::newRow("wrong passphrase") << p << "" << p + "!"
+                                      << ""
+                                      << "parola este gresita";
+    QTest::newRow("no passphrase to read") << p << ""
+                                           << ""
+                                           << ""
+                                           << "fara parola salvarilor";
+    QTest::newRow("too short to pack") << "scurta"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "cel putin 12 caractere";
+    QTest::newRow("none to pack") << ""
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "cel putin 12 caractere";
 }
 
 void TestArchiveCli::encryptedArchive()
@@ -222,7 +238,8 @@ void TestArchiveCli::folderSettingEncryptsEveryPack()
     QVERIFY(BackupEncryption(context).enable(passphrase, passphrase, quick));
     const QString archive = temp.filePath(QStringLiteral("s.FCX"));
 
-    Run r = cli({QStringLiteral("archive"), QStringLiteral("pack"), context.dataFolder(), archive}, QString(), QString());
+    Run r =
+        cli({QStringLiteral("archive"), QStringLiteral("pack"), context.dataFolder(), archive}, QString(), QString());
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QStringLiteral("fara parola salvarilor")), qPrintable(r.err));
     QVERIFY(!QFile::exists(archive));

@@ -3,8 +3,8 @@
 #include "admin/AdminSettings.h"
 #include "backup/ArchiveCipher.h"
 #include "backup/ArchiveReader.h"
-#include "backup/BackupEncryption.h"
 #include "backup/ArchiveWriter.h"
+#include "backup/BackupEncryption.h"
 #include "backup/BackupService.h"
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
@@ -19,9 +19,9 @@
 #include "store/Tables.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFile>
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
@@ -538,8 +538,8 @@ void TestBackupForms::startInEncryptedArchive_data()
     QTest::addColumn<int>("exit");
     const QString right = QStringLiteral("Parola seifului primariei");
     QTest::newRow("right passphrase") << QStringList{right} << int(StartupSequence::ExitOk);
-    QTest::newRow("right at the third try") << QStringList{"gresita 1", "gresita 2", right}
-                                            << int(StartupSequence::ExitOk);
+    QTest::newRow("right at the third try")
+        << QStringList{"gresita 1", "gresita 2", right} << int(StartupSequence::ExitOk);
     QTest::newRow("three wrong") << QStringList{"gresita 1", "gresita 2", "gresita 3", right}
                                  << int(StartupSequence::ExitFailed);
 }

@@ -68,7 +68,12 @@ const unsigned char* u(const QByteArray& a)
 // none of the program's code: the plain archive, or empty when anything is refused.
 QByteArray readAsDocumented(const QByteArray& file, const QString& passphrase)
 {
-    if (file.size() < 88 || file.left(8) != QByteArray("FCX\xff" "ENC\n", 8) || le(file, 8, 4) != 1)
+    if (file.size() < 88
+        || file.left(8)
+               != QByteArray("FCX\xff"
+                             "ENC\n",
+                             8)
+        || le(file, 8, 4) != 1)
         return {};
     const QByteArray salt = file.mid(28, 16), archiveSalt = file.mid(44, 16), ad = file.left(64);
     const quint64 ops = le(file, 12, 8), mem = le(file, 20, 8), chunk = le(file, 60, 4);
@@ -93,8 +98,8 @@ QByteArray readAsDocumented(const QByteArray& file, const QString& passphrase)
         QByteArray out(length - 17, 0);
         unsigned long long outLength = 0;
         unsigned char tag = 0;
-        if (crypto_secretstream_xchacha20poly1305_pull(&state, reinterpret_cast<unsigned char*>(out.data()),
-                                                       &outLength, &tag, u(file) + at, quint64(length), u(ad), 64)
+        if (crypto_secretstream_xchacha20poly1305_pull(&state, reinterpret_cast<unsigned char*>(out.data()), &outLength,
+                                                       &tag, u(file) + at, quint64(length), u(ad), 64)
             != 0)
             return {};
         plain += out.left(qsizetype(outLength));
@@ -344,11 +349,21 @@ void TestEncryptedArchive::newPassphraseIsChecked_data()
     QTest::addColumn<QString>("again");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("eleven characters") << "abcdefghijk" << "abcdefghijk" << "cel putin 12 caractere";
-    QTest::newRow("empty") << "" << "" << "cel putin 12 caractere";
-    QTest::newRow("typed differently") << "abcdefghijkl" << "abcdefghijkL" << "nu sunt la fel";
-    QTest::newRow("twelve characters") << "abcdefghijkl" << "abcdefghijkl" << "";
-    QTest::newRow("twelve with diacritics") << "ţară şi pâine" << "ţară şi pâine" << "";
+    QTest::newRow("eleven characters") << "abcdefghijk"
+                                       << "abcdefghijk"
+                                       << "cel putin 12 caractere";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "cel putin 12 caractere";
+    QTest::newRow("typed differently") << "abcdefghijkl"
+                                       << "abcdefghijkL"
+                                       << "nu sunt la fel";
+    QTest::newRow("twelve characters") << "abcdefghijkl"
+                                       << "abcdefghijkl"
+                                       << "";
+    QTest::newRow("twelve with diacritics") << "ţară şi pâine"
+                                            << "ţară şi pâine"
+                                            << "";
 }
 
 void TestEncryptedArchive::newPassphraseIsChecked()
@@ -454,12 +469,13 @@ void TestEncryptedArchive::passphraseAskedForWriting()
         writeFile(m_dir->filePath("machine2"), "a file where the folder should be");
     const BackupEncryption there(other);
     int asked = 0;
-    const Result<ArchiveKeys> keys =
-        there.archiveKeys([&](const QString&) -> std::optional<QString> {
+    const Result<ArchiveKeys> keys = there.archiveKeys(
+        [&](const QString&) -> std::optional<QString> {
             if (asked >= typed.size())
                 return std::nullopt;
             return typed[asked++];
-        }, true, true);
+        },
+        true, true);
     QCOMPARE(bool(keys), writes);
     QCOMPARE(asked, std::min<int>(int(typed.size()), 3));
     if (!writes) {

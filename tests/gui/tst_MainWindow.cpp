@@ -363,9 +363,12 @@ void TestMainWindow::closingQuestionSaysWhereAndHow_data()
 {
     QTest::addColumn<QString>("encryption"); // CRIPTARE/ACTIVA in Focarix.set
     QTest::addColumn<QString>("said");
-    QTest::newRow("in clear") << "" << ", necriptata.";
-    QTest::newRow("encrypted") << "DA" << ", criptata.";
-    QTest::newRow("switched off") << "NU" << ", necriptata.";
+    QTest::newRow("in clear") << ""
+                              << ", necriptata.";
+    QTest::newRow("encrypted") << "DA"
+                               << ", criptata.";
+    QTest::newRow("switched off") << "NU"
+                                  << ", necriptata.";
 }
 
 void TestMainWindow::closingQuestionSaysWhereAndHow()

@@ -262,7 +262,9 @@ void tst_RemoteCli::encryptedRoundTrip()
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(m_server->stored.size(), 1);
     const QByteArray sent = m_server->stored.first().bytes;
-    QVERIFY(sent.startsWith(QByteArray("FCX\xff" "ENC\n", 8)));
+    QVERIFY(sent.startsWith(QByteArray("FCX\xff"
+                                       "ENC\n",
+                                       8)));
     QVERIFY(!sent.contains("Cereri.dbf"));
 
     // Downloaded, it is kept only when the passphrase opens it whole, as it was sent.

@@ -13,11 +13,11 @@
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
+#include "documents/RecoverySheet.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ProblemDialogs.h"
-#include "documents/RecoverySheet.h"
 #include "months/MonthInWork.h"
 #include "store/history/HistoryTexts.h"
 
@@ -567,9 +567,9 @@ void AdminForm::setBackupEncryption()
     const QString passphrase = m_backupPassphrase->text();
     const QString again = m_backupPassphraseAgain->text();
     if (Status s = BackupEncryption::checkNewPassphrase(passphrase, again); !s) {
-        m_dialogs.showProblem(s.error(),
-                              passphrase.size() < BackupEncryption::MinPassphraseLength ? m_backupPassphrase
-                                                                                         : m_backupPassphraseAgain);
+        m_dialogs.showProblem(s.error(), passphrase.size() < BackupEncryption::MinPassphraseLength
+                                             ? m_backupPassphrase
+                                             : m_backupPassphraseAgain);
         return;
     }
     BackupEncryption encryption(*m_locationContext);

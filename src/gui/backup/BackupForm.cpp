@@ -84,8 +84,7 @@ void BackupForm::saveCopy()
     }
     hide();
     // Written beside the target and renamed only when complete: a failure keeps the old archive.
-    if (Status s = BackupService::archiveFolder(m_context, target, BackupHooks::counter(m_dialogs), keys.value());
-        !s) {
+    if (Status s = BackupService::archiveFolder(m_context, target, BackupHooks::counter(m_dialogs), keys.value()); !s) {
         m_dialogs.mesaj(QStringLiteral("Salvare"), QStringLiteral("\r") + s.error(), Dialogs::OK, Dialogs::Error);
         reject();
         return;

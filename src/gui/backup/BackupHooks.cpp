@@ -55,7 +55,8 @@ std::function<Status(RuntimeContext&, const QString& archive)> backupOpener(Dial
     return [&dialogs](RuntimeContext& context, const QString& archive) -> Status {
         const Result<ArchiveKeys> keys = archiveKeys(context, dialogs, false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const Status s = BackupService::openArchive(context, archive, counter(dialogs), keys ? keys.value() : ArchiveKeys{});
+        const Status s =
+            BackupService::openArchive(context, archive, counter(dialogs), keys ? keys.value() : ArchiveKeys{});
         QApplication::restoreOverrideCursor();
         return s;
     };
@@ -78,17 +79,17 @@ void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, 
     Result<ArchiveKeys> keys = archiveKeys(context, dialogs, true);
     // An encrypted archive worked in goes back encrypted, under the key that opens it,
     // whatever its own copy of the setting says.
-    if (keys && !keys.value().writeKey && context.isBackupMode() && ArchiveCipher::isEncrypted(context.openedBackup())) {
+    if (keys && !keys.value().writeKey && context.isBackupMode()
+        && ArchiveCipher::isEncrypted(context.openedBackup())) {
         const PlainArchive opened(context.openedBackup(), context.tempFolder(), keys.value());
         if (opened.status())
             keys.value().writeKey = opened.key();
         else
             keys = Result<ArchiveKeys>::failure(opened.status().error());
     }
-    const Result<QString> saved =
-        keys ? BackupService::backupAtClosing(context, admin.data().caleSalvari.trimmed(), clock.today(),
-                                              counter(dialogs), keys.value())
-             : Result<QString>::failure(keys.error());
+    const Result<QString> saved = keys ? BackupService::backupAtClosing(context, admin.data().caleSalvari.trimmed(),
+                                                                        clock.today(), counter(dialogs), keys.value())
+                                       : Result<QString>::failure(keys.error());
     if (!saved) {
         dialogs.mesaj(QStringLiteral("Salvare automata"), QStringLiteral("\rEroare la salvare!\r") + saved.error(),
                       Dialogs::OK, Dialogs::Error);

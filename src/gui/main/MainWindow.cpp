@@ -415,10 +415,10 @@ void MainWindow::prepareClosing()
                && m_admin.data().caleSalvari.trimmed() != QLatin1String("-")
                && !m_admin.data().caleSalvari.trimmed().isEmpty()) {
         // Where the copy goes, and whether it goes there in clear, is said before the clerk agrees.
-        const QString where = QStringLiteral("\rCopia se scrie in %1, %2.")
-                                  .arg(QDir::toNativeSeparators(m_admin.data().caleSalvari.trimmed()),
-                                       BackupEncryption(m_context).isOn() ? QStringLiteral("criptata")
-                                                                          : QStringLiteral("necriptata"));
+        const QString where =
+            QStringLiteral("\rCopia se scrie in %1, %2.")
+                .arg(QDir::toNativeSeparators(m_admin.data().caleSalvari.trimmed()),
+                     BackupEncryption(m_context).isOn() ? QStringLiteral("criptata") : QStringLiteral("necriptata"));
         m_saveAtClose = m_dialogs.mesaj(QStringLiteral("Salvare Automata"),
                                         QStringLiteral("\rDoriti sa facem o copie la datele de azi?") + where,
                                         Dialogs::DaNu, Dialogs::Question)
