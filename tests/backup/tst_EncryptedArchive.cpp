@@ -120,6 +120,8 @@ private Q_SLOTS:
     void init();
     void roundTripIsByteIdentical();
     void readerFromTheLayoutOpensIt();
+    void chunkBoundaries_data();
+    void chunkBoundaries();
     void damagedArchiveIsRefused_data();
     void damagedArchiveIsRefused();
     void wrongPassphraseHasThreeTries_data();
@@ -221,6 +223,42 @@ void TestEncryptedArchive::readerFromTheLayoutOpensIt()
     QVERIFY(!read.isEmpty());
     QCOMPARE(read, readAll(plain)); // the plain archive's bytes, unchanged
     QVERIFY(readAsDocumented(readAll(archive), Passphrase + "x").isEmpty());
+}
+
+void TestEncryptedArchive::chunkBoundaries_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("fileSize"); // header, and 17 bytes more per chunk
+    QTest::newRow("one byte") << 1 << 88 + 1 + 17;
+    QTest::newRow("a chunk less one") << 65535 << 88 + 65535 + 17;
+    QTest::newRow("exactly a chunk") << 65536 << 88 + 65536 + 17;
+    QTest::newRow("a chunk and one") << 65537 << 88 + 65537 + 2 * 17;
+    QTest::newRow("exactly two chunks") << 131072 << 88 + 131072 + 2 * 17;
+}
+
+void TestEncryptedArchive::chunkBoundaries()
+{
+    QFETCH(int, size);
+    QFETCH(int, fileSize);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + 3);
+    const QString plain = m_dir->filePath("plain.bin");
+    writeFile(plain, bytes);
+    const QString archive = m_dir->filePath("enc.bin");
+    QVERIFY(ArchiveCipher::encrypt(plain, archive, m_key));
+    QCOMPARE(QFileInfo(archive).size(), qint64(fileSize));
+    const QString back = m_dir->filePath("back.bin");
+    const Status s = ArchiveCipher::decrypt(archive, back, m_key);
+    QVERIFY2(s, qPrintable(s.error()));
+    QCOMPARE(readAll(back), bytes);
+    QCOMPARE(readAsDocumented(readAll(archive), Passphrase), bytes);
+    // Without its last chunk the rest is a file cut short, never a whole one.
+    QFile f(archive);
+    QVERIFY(f.resize(fileSize - (size % 65536 == 0 ? 65536 : size % 65536) - 17));
+    QFile::remove(back);
+    QVERIFY(!ArchiveCipher::decrypt(archive, back, m_key));
+    QVERIFY(!QFile::exists(back));
 }
 
 void TestEncryptedArchive::damagedArchiveIsRefused_data()
