@@ -1,8 +1,13 @@
 #include "app/BackupCliCommands.h"
 
 #include "app/CliRegistry.h"
+#include "app/CliSecrets.h"
+#include "backup/ArchiveCipher.h"
 #include "backup/ArchiveReader.h"
 #include "backup/ArchiveWriter.h"
+#include "backup/BackupEncryption.h"
+#include "backup/BackupService.h"
+#include "backup/PlainArchive.h"
 #include "core/RuntimeContext.h"
 #include "core/SystemClock.h"
 #include "months/MonthList.h"
@@ -33,9 +38,26 @@ std::optional<int> takeWords(const QStringList& args, qsizetype count, const QSt
     return std::nullopt;
 }
 
-// archive pack DATA_DIR FILE.FCX
-int archivePack(const QStringList& args, CliRegistry::Io& io)
+// The passphrase of encrypted archives, asked once; a second question (after a
+// refusal) has no other answer.
+BackupEncryption::Ask passphraseOnce()
 {
+    return [asked = false](const QString&) mutable -> std::optional<QString> {
+        if (asked)
+            return std::nullopt;
+        asked = true;
+        const QString passphrase = CliSecrets::read(CliSecrets::BackupPassphrase);
+        if (passphrase.isEmpty())
+            return std::nullopt;
+        return passphrase;
+    };
+}
+
+// archive pack DATA_DIR FILE.FCX [--encrypt]
+int archivePack(const QStringList& arguments, CliRegistry::Io& io)
+{
+    QStringList args = arguments;
+    const bool encrypt = args.removeAll(QStringLiteral("--encrypt")) > 0;
     QStringList words;
     if (const std::optional<int> code = takeWords(args, 2, QStringLiteral("archive pack"), io, words))
         return *code;
@@ -43,9 +65,35 @@ int archivePack(const QStringList& args, CliRegistry::Io& io)
         io.err << "Directorul " << QDir::toNativeSeparators(words[0]) << " nu exista.\n";
         return CliRegistry::Failed;
     }
-    if (Status s = ArchiveWriter::archiveFolder(words[0], words[1]); !s) {
-        io.err << s.error() << '\n';
-        return CliRegistry::Failed;
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return CliRegistry::failed(io, QStringLiteral("Nu pot scrie pe harddisk!!"));
+    // The folder's own setting holds here too: where it says encrypted, no archive of it goes out in clear.
+    RuntimeContext context(temp.path(), temp.path());
+    context.useNetworkFolder(QFileInfo(words[0]).absoluteFilePath());
+    const BackupEncryption encryption(context);
+    if (!encrypt && !encryption.isOn()) {
+        if (Status s = ArchiveWriter::archiveFolder(words[0], words[1]); !s)
+            return CliRegistry::failed(io, s.error());
+    } else {
+        ArchiveKeys keys;
+        if (encryption.isOn()) {
+            const Result<ArchiveKeys> k = encryption.archiveKeys(passphraseOnce(), true, false);
+            if (!k)
+                return CliRegistry::failed(io, k.error());
+            keys = k.value();
+        } else {
+            const QString passphrase = CliSecrets::read(CliSecrets::BackupPassphrase);
+            if (Status s = BackupEncryption::checkNewPassphrase(passphrase, passphrase); !s)
+                return CliRegistry::failed(io, s.error());
+            const Result<ArchiveCipher::MasterKey> key =
+                ArchiveCipher::derive(passphrase, ArchiveCipher::freshDerivation());
+            if (!key)
+                return CliRegistry::failed(io, key.error());
+            keys.writeKey = key.value();
+        }
+        if (Status s = BackupService::archiveFolder(context, words[1], {}, keys); !s)
+            return CliRegistry::failed(io, s.error().trimmed().replace(u'\r', u'\n'));
     }
     const QFileInfo made(words[1]);
     io.out << "Arhiva scrisa: " << QDir::toNativeSeparators(made.absoluteFilePath()) << " (" << made.size()
@@ -61,17 +109,26 @@ int archiveRead(const QStringList& args, CliRegistry::Io& io)
     if (const std::optional<int> code =
             takeWords(args, list ? 1 : 2, QStringLiteral("archive ") + args.first(), io, words))
         return *code;
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return CliRegistry::failed(io, QStringLiteral("Nu pot scrie pe harddisk!!"));
+    const PlainArchive plain(words[0], temp.path(), ArchiveKeys::asking(passphraseOnce()));
+    if (!plain.status())
+        return CliRegistry::failed(io, plain.status().error());
     const Result<QList<ArchiveReader::Entry>> r =
-        list ? ArchiveReader::list(words[0]) : ArchiveReader::extract(words[0], words[1]);
+        list ? ArchiveReader::list(plain.path()) : ArchiveReader::extract(plain.path(), words[1]);
     if (!r) {
         io.err << r.error() << '\n';
         return CliRegistry::Failed;
     }
-    if (list)
+    if (list) {
+        if (plain.wasEncrypted())
+            io.out << "Salvare criptata\n";
         for (const ArchiveReader::Entry& e : r.value())
             io.out << e.name << '\t' << e.size << '\n';
-    else if (const QStringList left = ArchiveReader::leftOut(r.value()); !left.isEmpty())
+    } else if (const QStringList left = ArchiveReader::leftOut(r.value()); !left.isEmpty()) {
         io.out << ArchiveReader::leftOutNote(left) << '\n';
+    }
     return CliRegistry::Done;
 }
 
@@ -135,10 +192,13 @@ void registerBackupCliCommands(CliRegistry& registry)
 {
     registry.add({QStringLiteral("archive"),
                   QString(),
-                  QStringLiteral("write, unpack or list a backup archive of a data folder"),
+                  QStringLiteral("write, unpack or list a backup archive of a data folder (the passphrase of "
+                                 "encrypted ones from FOCARIX_BACKUP_PASSPHRASE or standard input)"),
                   {},
-                  {{QStringLiteral("pack"), QStringLiteral("DATA_DIR FILE.FCX"),
-                    QStringLiteral("write the backup archive of a data folder"), archivePack},
+                  {{QStringLiteral("pack"), QStringLiteral("DATA_DIR FILE.FCX [--encrypt]"),
+                    QStringLiteral("write the backup archive of a data folder (encrypted with --encrypt or as "
+                                   "its setting says)"),
+                    archivePack},
                    {QStringLiteral("unpack"), QStringLiteral("FILE.FCX DIR"),
                     QStringLiteral("unpack an archive into DIR, once the whole archive has been checked"), archiveRead},
                    {QStringLiteral("list"), QStringLiteral("FILE.FCX"),

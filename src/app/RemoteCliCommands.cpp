@@ -1,6 +1,11 @@
 #include "app/RemoteCliCommands.h"
 
 #include "app/CliRegistry.h"
+#include "app/CliSecrets.h"
+#include "backup/ArchiveCipher.h"
+#include "backup/ArchiveReader.h"
+#include "backup/BackupEncryption.h"
+#include "backup/PlainArchive.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/TextOps.h"
@@ -18,38 +23,30 @@
 
 namespace {
 
-// The secrets never come as arguments, where other users of the machine could read
-// them: each from its environment variable, or else from the next line of standard
-// input (the password first, then the new password).
-class Secrets
-{
-public:
-    QString read(const char* variable)
-    {
-        const QByteArray fromEnvironment = qgetenv(variable);
-        if (!fromEnvironment.isEmpty())
-            return QString::fromUtf8(fromEnvironment);
-        if (!m_in.isOpen() && !m_in.open(stdin, QIODevice::ReadOnly))
-            return QString();
-        QByteArray line = m_in.readLine(256);
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        return QString::fromUtf8(line);
-    }
-
-private:
-    QFile m_in;
-};
-
 // What a subcommand does once the login is made: its words (its name first), the
-// observations of an upload, the client, and the secrets still to read.
+// observations of an upload, the client, the installation (whose setting says whether
+// archives are encrypted) and its temporary folder. The secrets still to read come
+// from CliSecrets, in the order the subcommand asks for them.
 struct Request
 {
     const QStringList& words;
     const QString& observations;
     RemoteBackupClient& client;
-    Secrets& secrets;
+    const RuntimeContext& context;
+    const QString& tempFolder;
 };
+
+// The passphrase of the backups, after the password, only when an archive needs it.
+BackupEncryption::Ask passphraseOnce()
+{
+    return [asked = false](const QString&) mutable -> std::optional<QString> {
+        if (asked)
+            return std::nullopt;
+        asked = true;
+        const QString given = CliSecrets::read(CliSecrets::BackupPassphrase);
+        return given.isEmpty() ? std::nullopt : std::optional(given);
+    };
+}
 using Action = int (*)(Request& request, CliRegistry::Io& io);
 
 // The reply's outcome: the server's messages on stdout, or the reason it failed.
@@ -112,7 +109,7 @@ int forgot(Request& r, CliRegistry::Io& io)
 
 int changePassword(Request& r, CliRegistry::Io& io)
 {
-    const QString password = r.secrets.read("FOCARIX_NEW_PASSWORD");
+    const QString password = CliSecrets::read("FOCARIX_NEW_PASSWORD");
     if (TextOps::cleanText(password).isEmpty())
         return CliRegistry::failed(io, QStringLiteral("Nu ati scris nicio parola!"));
     return reportSent(r.client.setPassword(password), io);
@@ -136,7 +133,12 @@ int upload(Request& r, CliRegistry::Io& io)
     const QString file = r.words[1];
     if (!QFileInfo(file).isFile())
         return CliRegistry::failed(io, QStringLiteral("Fisierul %1 nu exista.").arg(QDir::toNativeSeparators(file)));
-    return report(r.client.upload(file, r.observations), io);
+    // Where the installation's setting says encrypted, nothing goes out in clear.
+    const BackupEncryption encryption(r.context);
+    const Result<ArchiveKeys> keys = encryption.archiveKeys(passphraseOnce(), true, false);
+    if (!keys)
+        return CliRegistry::failed(io, keys.error());
+    return report(r.client.upload(file, r.observations, keys.value()), io);
 }
 
 int remove(Request& r, CliRegistry::Io& io)
@@ -155,6 +157,16 @@ int download(Request& r, CliRegistry::Io& io)
     const auto downloaded = r.client.download(id);
     if (!downloaded)
         return CliRegistry::failed(io, downloaded.error());
+    // An encrypted archive is kept only once it has been found whole and sound.
+    if (ArchiveCipher::isEncrypted(downloaded.value())) {
+        const BackupEncryption encryption(r.context);
+        const Result<ArchiveKeys> keys = encryption.archiveKeys(passphraseOnce(), false, false);
+        const PlainArchive plain(downloaded.value(), r.tempFolder, keys ? keys.value() : ArchiveKeys{});
+        if (!plain.status())
+            return CliRegistry::failed(io, plain.status().error());
+        if (const auto entries = ArchiveReader::list(plain.path()); !entries)
+            return CliRegistry::failed(io, entries.error());
+    }
     const QString target = r.words[2];
     QFile::remove(target);
     if (!QFile::copy(downloaded.value(), target))
@@ -217,8 +229,7 @@ int remote(const QStringList& arguments, CliRegistry::Io& io, qsizetype wordCoun
         return CliRegistry::usage(io, command, QStringLiteral("--email is missing"));
     if (serverWrong)
         return CliRegistry::usage(io, command, QStringLiteral("--server takes HOST:PORT"));
-    Secrets secrets;
-    const QString password = secrets.read("FOCARIX_PASSWORD");
+    const QString password = CliSecrets::read("FOCARIX_PASSWORD");
     // Someone who asks for the password by e-mail may well have none to give.
     const bool needsPassword = action != forgot;
     if (Status s = needsPassword || !password.isEmpty() ? RemoteBackupClient::checkLogin(email, password)
@@ -245,7 +256,8 @@ int remote(const QStringList& arguments, CliRegistry::Io& io, qsizetype wordCoun
     config.locality = where.locality;
     config.county = where.county;
     RemoteBackupClient client(config, email, password);
-    Request request{positional, observations, client, secrets};
+    const QString tempFolder = temp.path();
+    Request request{positional, observations, client, context, tempFolder};
     return action(request, io);
 }
 
@@ -269,7 +281,8 @@ void registerRemoteCliCommands(CliRegistry& registry)
         {QStringLiteral("remote"),
          QString(),
          QStringLiteral("the account and the archives on the remote backup service (password from "
-                        "FOCARIX_PASSWORD or standard input)"),
+                        "FOCARIX_PASSWORD or standard input, then the passphrase of encrypted backups from "
+                        "FOCARIX_BACKUP_PASSPHRASE or the next line)"),
          {},
          {subcommand("info", "", "the account: confirmed or not, and its creation date", 1, info),
           subcommand("confirm", "CODE", "confirm a new account with the code received by e-mail", 2, confirm),
@@ -279,7 +292,8 @@ void registerRemoteCliCommands(CliRegistry& registry)
                      "line of standard input",
                      1, changePassword),
           subcommand("list", "", "the archives kept on the server: number, date, time, observations", 1, list),
-          subcommand("upload", "FILE [--obs TEXT]", "send a backup archive (checked whole first)", 2, upload),
+          subcommand("upload", "FILE [--obs TEXT]",
+                     "send a backup archive (checked whole first; encrypted where the setting says so)", 2, upload),
           subcommand("download", "ID FILE", "fetch archive ID into FILE", 3, download),
           subcommand("delete", "ID", "delete archive ID from the server", 2, remove)}});
 }

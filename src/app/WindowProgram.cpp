@@ -194,11 +194,17 @@ bool WindowProgram::Forms::openRemote(const QString& fileToSend, QWidget* parent
             return std::nullopt;
         return passwordForm.password();
     };
+    remoteForm.archiveKeys = [this] { return BackupHooks::archiveKeys(context, dialogs, true); };
     remoteForm.archiveFolder = [this](const QString& target) {
-        return BackupService::archiveFolder(context, target, BackupHooks::counter(dialogs));
+        const Result<ArchiveKeys> keys = BackupHooks::archiveKeys(context, dialogs, true);
+        if (!keys)
+            return Status::failure(keys.error());
+        return BackupService::archiveFolder(context, target, BackupHooks::counter(dialogs), keys.value());
     };
     remoteForm.restoreArchive = [this](const QString& archive) {
-        return BackupService::restoreArchive(context, archive, BackupHooks::counter(dialogs));
+        const Result<ArchiveKeys> keys = BackupHooks::archiveKeys(context, dialogs, false);
+        return BackupService::restoreArchive(context, archive, BackupHooks::counter(dialogs), nullptr,
+                                             keys ? keys.value() : ArchiveKeys{});
     };
     (void)remoteForm.openRemote(fileToSend);
     return remoteForm.dataReplaced();

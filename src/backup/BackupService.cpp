@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -59,13 +60,29 @@ bool moveAll(const QString& from, const QString& to, const QStringList& names, Q
 } // namespace
 
 Status BackupService::archiveFolder(const RuntimeContext& context, const QString& target,
-                                    const BackupProgress& progress)
+                                    const BackupProgress& progress, const ArchiveKeys& keys)
 {
+    const QString cannot = QStringLiteral("Nu pot scrie pe harddisk!!\r");
     progress.started(QStringLiteral("Salvez datele..."), 0);
-    const Status written = ArchiveWriter::archiveFolder(context.dataFolder(), target, progress);
-    progress.finished();
-    if (!written)
-        return Status::failure(QStringLiteral("Nu pot scrie pe harddisk!!\r") + written.error());
+    if (!keys.writeKey) {
+        const Status written = ArchiveWriter::archiveFolder(context.dataFolder(), target, progress);
+        progress.finished();
+        if (!written)
+            return Status::failure(cannot + written.error());
+        return Status::success();
+    }
+    // The plain archive stays on this computer, in the temporary folder, until encrypted.
+    const QString plain =
+        FileOps::tempFileName(context.tempFolder(), QStringLiteral("SaveEnc"), QStringLiteral(".tmp"));
+    const auto removePlain = qScopeGuard([&] {
+        QFile::remove(plain);
+        progress.finished();
+    });
+    if (Status s = ArchiveWriter::archiveFolder(context.dataFolder(), plain, progress); !s)
+        return Status::failure(cannot + s.error());
+    progress.started(QStringLiteral("Criptez salvarea..."), 0);
+    if (Status s = ArchiveCipher::encrypt(plain, target, *keys.writeKey); !s)
+        return Status::failure(cannot + s.error());
     return Status::success();
 }
 
@@ -88,7 +105,8 @@ QString BackupService::automaticTarget(const QString& folder, const QDate& today
 }
 
 Result<QString> BackupService::backupAtClosing(const RuntimeContext& context, const QString& backupFolder,
-                                               const QDate& today, const BackupProgress& progress)
+                                               const QDate& today, const BackupProgress& progress,
+                                               const ArchiveKeys& keys)
 {
     using R = Result<QString>;
     QString target = context.openedBackup();
@@ -97,7 +115,7 @@ Result<QString> BackupService::backupAtClosing(const RuntimeContext& context, co
             return R::failure(QStringLiteral("Nu pot crea directorul %1.").arg(native(backupFolder)));
         target = automaticTarget(backupFolder, today);
     }
-    if (Status s = archiveFolder(context, target, progress); !s)
+    if (Status s = archiveFolder(context, target, progress, keys); !s)
         return R::failure(s.error());
     return target;
 }
@@ -108,9 +126,12 @@ QString BackupService::previousDataFolder(const RuntimeContext& context)
 }
 
 Status BackupService::restoreArchive(const RuntimeContext& context, const QString& archive,
-                                     const BackupProgress& progress, QStringList* leftOut)
+                                     const BackupProgress& progress, QStringList* leftOut, const ArchiveKeys& keys)
 {
     const QString failed = QStringLiteral("Restaurare esuata!");
+    const PlainArchive plain(archive, context.tempFolder(), keys);
+    if (!plain.status())
+        return Status::failure(failed + QStringLiteral("\r") + plain.status().error());
     const QString unpacked = FileOps::tempSubfolder(context.tempFolder(), QStringLiteral("GMT"));
     if (unpacked.isEmpty())
         return Status::failure(QStringLiteral("\rNu pot scrie pe harddisk!"));
@@ -126,7 +147,7 @@ Status BackupService::restoreArchive(const RuntimeContext& context, const QStrin
     } cleanup{unpacked, progress};
 
     progress.started(QStringLiteral("Desfac baza de date..."), 0);
-    const Result<QList<ArchiveReader::Entry>> read = ArchiveReader::extract(archive, unpacked, progress);
+    const Result<QList<ArchiveReader::Entry>> read = ArchiveReader::extract(plain.path(), unpacked, progress);
     if (!read)
         return Status::failure(failed + QStringLiteral("\r") + read.error());
     if (leftOut)
@@ -173,14 +194,18 @@ Status BackupService::restoreArchive(const RuntimeContext& context, const QStrin
     return Status::success();
 }
 
-Status BackupService::openArchive(RuntimeContext& context, const QString& archive, const BackupProgress& progress)
+Status BackupService::openArchive(RuntimeContext& context, const QString& archive, const BackupProgress& progress,
+                                  const ArchiveKeys& keys)
 {
+    const PlainArchive plain(archive, context.tempFolder(), keys);
+    if (!plain.status())
+        return plain.status();
     const QString work = FileOps::tempSubfolder(context.tempFolder(), QStringLiteral("SAV"));
     if (work.isEmpty())
         return Status::failure(QStringLiteral("\rNu pot scrie pe harddisk!"));
     const QString data = QDir(work).filePath(QStringLiteral("Data"));
     progress.started(QStringLiteral("Deschid baza de date..."), 0);
-    const Result<QList<ArchiveReader::Entry>> read = ArchiveReader::extract(archive, data, progress);
+    const Result<QList<ArchiveReader::Entry>> read = ArchiveReader::extract(plain.path(), data, progress);
     progress.finished();
     if (!read) {
         (void)FileOps::deleteFolder(work);

@@ -79,6 +79,15 @@ inline constexpr QLatin1String Mail("Mail");
 inline constexpr QLatin1String SugestieNume("SugestieNume");
 inline constexpr QLatin1String SugestieComuna("SugestieComuna");
 
+// Focarix.set: encrypted backups. Only that they are on and how the key is
+// derived; never the passphrase nor the key.
+inline constexpr QLatin1String Criptare("CRIPTARE");
+inline constexpr QLatin1String CriptareActiva("ACTIVA");
+inline constexpr QLatin1String CriptareSare("SARE");
+inline constexpr QLatin1String CriptareTreceri("TRECERI");
+inline constexpr QLatin1String CriptareMemorie("MEMORIE");
+inline constexpr QLatin1String CriptareVerificare("VERIFICARE");
+
 // File names
 inline constexpr QLatin1String DataSettingsFile("Focarix.set");
 inline constexpr QLatin1String LocalSettingsFile("Local.set");

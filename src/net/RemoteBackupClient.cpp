@@ -1,5 +1,6 @@
 #include "net/RemoteBackupClient.h"
 
+#include "backup/ArchiveCipher.h"
 #include "backup/ArchiveReader.h"
 #include "core/FileOps.h"
 #include "core/TextOps.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -144,13 +146,17 @@ Result<RemoteBackupClient::Reply> RemoteBackupClient::setPassword(const QString&
     return request({QStringLiteral("/SET_PASS ") + clean});
 }
 
-Result<RemoteBackupClient::Reply> RemoteBackupClient::upload(const QString& archive, const QString& observations)
+Result<RemoteBackupClient::Reply> RemoteBackupClient::upload(const QString& archive, const QString& observations,
+                                                             const ArchiveKeys& keys)
 {
     // Only what a restore would take goes out as a backup: the archive is read whole
     // as a restore reads it, before anything is sent.
-    const Result<QList<ArchiveReader::Entry>> entries = ArchiveReader::list(archive);
     const QString notBackup =
         QStringLiteral("Fisierul %1 nu este o salvare Focarix.\r").arg(QDir::toNativeSeparators(archive));
+    const PlainArchive plain(archive, m_config.tempFolder, keys);
+    if (!plain.status())
+        return Result<Reply>::failure(notBackup + plain.status().error());
+    const Result<QList<ArchiveReader::Entry>> entries = ArchiveReader::list(plain.path());
     if (!entries)
         return Result<Reply>::failure(notBackup + entries.error());
     if (entries.value().isEmpty())
@@ -161,8 +167,16 @@ Result<RemoteBackupClient::Reply> RemoteBackupClient::upload(const QString& arch
         obs = QStringLiteral("***");
     // The observations are one command line: a line break would start another command.
     obs.replace(QRegularExpression(QStringLiteral("[\r\n]+")), QStringLiteral(" "));
+    QString sent = archive;
+    const QString encrypted = QDir(m_config.tempFolder).filePath(QStringLiteral("SrvCriptat"));
+    const auto removeEncrypted = qScopeGuard([&] { QFile::remove(encrypted); });
+    if (keys.writeKey && !plain.wasEncrypted()) {
+        if (Status s = ArchiveCipher::encrypt(archive, encrypted, *keys.writeKey); !s)
+            return Result<Reply>::failure(s.error());
+        sent = encrypted;
+    }
     return request({QStringLiteral("/PUT_FILE ") + obs.left(maxObservations)},
-                   {CommandFile::Attachment{QStringLiteral("Srv"), 0, archive}});
+                   {CommandFile::Attachment{QStringLiteral("Srv"), 0, sent}});
 }
 
 Result<QList<RemoteBackupClient::StoredArchive>> RemoteBackupClient::list()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/PlainArchive.h"
 #include "core/Result.h"
 #include "net/CommandFile.h"
 
@@ -66,8 +67,10 @@ public:
     Result<Reply> emailPassword();
     Result<Reply> setPassword(const QString& newPassword);
     // Sends only a complete, readable backup archive with at least one file; any
-    // other file is refused, with the reason, before the connection.
-    Result<Reply> upload(const QString& archive, const QString& observations);
+    // other file is refused, with the reason, before the connection. An encrypted
+    // archive is checked whole with `keys`; with a key to write with, a plain one
+    // is encrypted before it goes, so that nothing goes out in clear.
+    Result<Reply> upload(const QString& archive, const QString& observations, const ArchiveKeys& keys = {});
     Result<QList<StoredArchive>> list();
     Result<Reply> remove(int id);
     // The downloaded archive, in the temporary folder under the archive's number.

@@ -1,8 +1,10 @@
 #include "RelatedBackups.h"
 
 #include "admin/AdminSettings.h"
+#include "backup/ArchiveCipher.h"
 #include "backup/ArchiveReader.h"
 #include "backup/ArchiveWriter.h"
+#include "backup/BackupEncryption.h"
 #include "backup/BackupService.h"
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
@@ -18,6 +20,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
@@ -79,8 +83,13 @@ private Q_SLOTS:
     void locationButtons_data();
     void locationButtons();
     void templateMenu();
+    void encryptionFromAdministration();
+    void startInEncryptedArchive_data();
+    void startInEncryptedArchive();
 
 private:
+    // Encryption turned on from the administration form, as the administrator does.
+    void turnEncryptionOn(const QString& passphrase);
     QString makeArchive(const QString& name);
     int start(const QStringList& arguments);
 
@@ -92,6 +101,7 @@ private:
     ScriptedDialogs m_dialogs;
     FixedClock m_clock{QDateTime(QDate(2025, 3, 7), QTime(9, 0))};
     QString m_status;
+    std::function<void()> m_whileRunning; // what the main window does before it closes
 };
 
 void TestBackupForms::initTestCase()
@@ -109,6 +119,7 @@ void TestBackupForms::init()
     m_admin->setBackupFolderCandidates({m_dir->filePath("Salvari_Date")});
     m_dialogs.clear();
     m_status.clear();
+    m_whileRunning = {};
     QVERIFY(m_context->prepareFolders());
     writeFile(m_context->dataFolder() + "/Focarix.set", "[SETARI]\r\nUAT=Comuna\r\n");
     writeFile(m_context->dataFolder() + "/Nota.txt", "live");
@@ -136,6 +147,8 @@ int TestBackupForms::start(const QStringList& arguments)
         m_status = status;
         // What the forms see while the main window is up.
         QCOMPARE(readAll(m_context->dataFolder() + "/Nota.txt"), QByteArray("from the archive"));
+        if (m_whileRunning)
+            m_whileRunning();
     });
     return sequence.run();
 }
@@ -427,6 +440,146 @@ void TestBackupForms::templateMenu()
     QFile carried(QStringLiteral(":/Model/Anexa15"));
     QVERIFY(carried.open(QIODevice::ReadOnly));
     QCOMPARE(readAll(m_context->dataFolder() + "/Anexa15.xlsx"), carried.readAll());
+}
+
+void TestBackupForms::turnEncryptionOn(const QString& passphrase)
+{
+    AdminForm form(*m_admin, *m_settings, m_dialogs);
+    form.loadFields();
+    form.setLocationSources(m_context.get(), [] {});
+    auto* first = form.findChild<QLineEdit*>("ParolaSalv");
+    auto* again = form.findChild<QLineEdit*>("ParolaSalv2");
+    QVERIFY(first && again);
+    QCOMPARE(first->echoMode(), QLineEdit::Password);
+    QVERIFY(!form.findChild<QPushButton*>("FaraCriptareB")->isEnabled());
+    first->setText(passphrase);
+    again->setText(passphrase);
+    m_dialogs.setNextAnswer(Dialogs::AnswerNo); // no recovery sheet
+    form.findChild<QPushButton*>("CriptareB")->click();
+    QVERIFY(BackupEncryption(*m_context).isOn());
+    QVERIFY(form.findChild<QPushButton*>("FaraCriptareB")->isEnabled());
+    QVERIFY(first->text().isEmpty() && again->text().isEmpty()); // nothing of it stays on the form
+}
+
+void TestBackupForms::encryptionFromAdministration()
+{
+    const QString passphrase = QStringLiteral("Parola seifului primariei");
+    {
+        // Refused, with the reason, at the field.
+        AdminForm form(*m_admin, *m_settings, m_dialogs);
+        form.setLocationSources(m_context.get(), [] {});
+        form.findChild<QLineEdit*>("ParolaSalv")->setText("scurta");
+        form.findChild<QLineEdit*>("ParolaSalv2")->setText("scurta");
+        form.findChild<QPushButton*>("CriptareB")->click();
+        QCOMPARE(m_dialogs.problems().size(), 1);
+        QVERIFY2(m_dialogs.problems()[0].text.contains("cel putin 12 caractere"),
+                 qPrintable(m_dialogs.problems()[0].text));
+        QVERIFY(!BackupEncryption(*m_context).isOn());
+
+        // Accepted: the recovery sheet, once, with where the key is and no passphrase.
+        form.findChild<QLineEdit*>("ParolaSalv")->setText(passphrase);
+        form.findChild<QLineEdit*>("ParolaSalv2")->setText(passphrase);
+        m_dialogs.setNextAnswer(Dialogs::AnswerYes);
+        form.findChild<QPushButton*>("CriptareB")->click();
+        QVERIFY(BackupEncryption(*m_context).isOn());
+        QCOMPARE(m_dialogs.openedDocuments().size(), 1);
+        const QByteArray sheet = readAll(m_dialogs.openedDocuments()[0]);
+        QVERIFY(sheet.startsWith("{\\rtf1"));
+        QVERIFY(sheet.contains(BackupEncryption(*m_context).keyFile().toUtf8()));
+        QVERIFY(!sheet.contains(passphrase.toUtf8()));
+        QVERIFY(!form.findChild<QLabel*>("CriptareL")->text().contains("necriptate"));
+    }
+
+    // The backup form says so, and its archive is encrypted with the machine's key, unasked.
+    QDir().mkpath(m_dir->filePath("stick"));
+    BackupForm form(*m_context, m_dialogs);
+    QTimer::singleShot(0, &form, [&form] { form.reject(); });
+    form.arataSalvarile();
+    QVERIFY2(form.encryptionLabel()->text().contains("criptate"), qPrintable(form.encryptionLabel()->text()));
+    QVERIFY(!form.encryptionLabel()->text().contains("necriptate"));
+    m_dialogs.clear();
+    m_dialogs.setNextFileName(m_dir->filePath("stick/s.FCX"));
+    form.saveCopy();
+    QCOMPARE(m_dialogs.messages().constLast().text, QStringLiteral("\rSalvare incheiata cu succes !"));
+    QVERIFY(m_dialogs.inputBoxes().isEmpty());
+    QVERIFY(ArchiveCipher::isEncrypted(m_dir->filePath("stick/s.FCX")));
+
+    // The backup at closing too.
+    AdminData d = m_admin->data();
+    d.caleSalvari = m_dir->filePath("Salvari_Date");
+    m_admin->setData(d);
+    QString sent;
+    BackupHooks::automaticBackup(*m_context, *m_admin, m_dialogs, m_clock, [&](const QString& a) { sent = a; });
+    const QString automatic = m_dir->filePath("Salvari_Date/07032025_0.FCX");
+    QVERIFY(ArchiveCipher::isEncrypted(automatic));
+
+    // On a machine without the key, no archive is written until the passphrase is given.
+    m_context->setMachineFolder(m_dir->filePath("machine2"));
+    m_dialogs.clear();
+    m_dialogs.setNextInput(QStringLiteral("nu este parola"));
+    m_dialogs.setNextInput(std::nullopt);
+    m_dialogs.setNextFileName(m_dir->filePath("stick/t.FCX"));
+    form.saveCopy();
+    QCOMPARE(m_dialogs.inputBoxes().size(), 2);
+    QVERIFY2(m_dialogs.messages().constLast().text.contains("fara parola salvarilor nu se scrie nicio arhiva"),
+             qPrintable(m_dialogs.messages().constLast().text));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("stick/t.FCX")));
+    m_dialogs.clear();
+    m_dialogs.setNextInput(passphrase);
+    m_dialogs.setNextFileName(m_dir->filePath("stick/t.FCX"));
+    form.saveCopy();
+    QVERIFY(ArchiveCipher::isEncrypted(m_dir->filePath("stick/t.FCX")));
+    QVERIFY(BackupEncryption(*m_context).machineKey()); // not asked again here
+}
+
+void TestBackupForms::startInEncryptedArchive_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<int>("exit");
+    const QString right = QStringLiteral("Parola seifului primariei");
+    QTest::newRow("right passphrase") << QStringList{right} << int(StartupSequence::ExitOk);
+    QTest::newRow("right at the third try")
+        << QStringList{"gresita 1", "gresita 2", right} << int(StartupSequence::ExitOk);
+    QTest::newRow("three wrong") << QStringList{"gresita 1", "gresita 2", "gresita 3", right}
+                                 << int(StartupSequence::ExitFailed);
+}
+
+void TestBackupForms::startInEncryptedArchive()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(int, exit);
+    turnEncryptionOn(QStringLiteral("Parola seifului primariei"));
+    const QString plain = makeArchive("older.FCX");
+    const QString archive = m_dir->filePath("criptata.FCX");
+    QVERIFY(ArchiveCipher::encrypt(plain, archive, BackupEncryption(*m_context).machineKey().value()));
+    // Opened on another computer, which has no key: the passphrase is asked.
+    m_context->setMachineFolder(m_dir->filePath("machine2"));
+    const QString live = m_context->dataFolder();
+    const QMap<QString, QByteArray> before = snapshot(live);
+    m_dialogs.clear();
+    for (const QString& t : typed)
+        m_dialogs.setNextInput(t);
+    // Saved back at closing, it stays encrypted under its passphrase, though the copy's
+    // own settings (older than the encryption) say nothing of it.
+    QString savedBack;
+    m_whileRunning = [&] {
+        m_dialogs.clear();
+        m_dialogs.setNextInput(typed.constLast());
+        BackupHooks::automaticBackup(*m_context, *m_admin, m_dialogs, m_clock);
+        savedBack = m_dialogs.messages().isEmpty() ? QStringLiteral("ok") : m_dialogs.messages().value(0).text;
+        QCOMPARE(m_dialogs.inputBoxes().size(), 1);
+    };
+    QCOMPARE(start({archive}), exit);
+    QCOMPARE(snapshot(live), before);
+    if (exit != StartupSequence::ExitOk) {
+        QCOMPARE(m_dialogs.inputBoxes().size(), 3);
+        QVERIFY(savedBack.isEmpty());
+        return;
+    }
+    QCOMPARE(savedBack, QStringLiteral("ok"));
+    QVERIFY(ArchiveCipher::isEncrypted(archive));
+    const auto key = ArchiveCipher::derive(typed.constLast(), ArchiveCipher::derivationOf(archive).value());
+    QVERIFY(ArchiveCipher::decrypt(archive, m_dir->filePath("check.FCX"), key.value()));
 }
 
 QTEST_MAIN(TestBackupForms)

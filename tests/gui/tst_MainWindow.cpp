@@ -45,6 +45,8 @@ private Q_SLOTS:
     void escapeAndF12Close();
     void closingQuestions_data();
     void closingQuestions();
+    void closingQuestionSaysWhereAndHow_data();
+    void closingQuestionSaysWhereAndHow();
     void runReadsTheMonthAndLogs();
     void monthLabelFollowsTheMonthInWork();
     void deleteHelpFiles();
@@ -355,6 +357,35 @@ void TestMainWindow::closingQuestions()
     }
     QCOMPARE(m_window->saveAtClose(), save);
     QCOMPARE(backups, save ? 1 : 0);
+}
+
+void TestMainWindow::closingQuestionSaysWhereAndHow_data()
+{
+    QTest::addColumn<QString>("encryption"); // CRIPTARE/ACTIVA in Focarix.set
+    QTest::addColumn<QString>("said");
+    QTest::newRow("in clear") << ""
+                              << ", necriptata.";
+    QTest::newRow("encrypted") << "DA"
+                               << ", criptata.";
+    QTest::newRow("switched off") << "NU"
+                                  << ", necriptata.";
+}
+
+void TestMainWindow::closingQuestionSaysWhereAndHow()
+{
+    QFETCH(QString, encryption);
+    QFETCH(QString, said);
+    if (!encryption.isEmpty())
+        QVERIFY(m_settings->writeSetting(SettingsKeys::Criptare, SettingsKeys::CriptareActiva, encryption));
+    m_window->grantAdmin();
+    m_window->setAutomaticBackup([] {});
+    m_dialogs->setNextAnswer(Dialogs::AnswerNo);
+    QTimer::singleShot(0, m_window.get(), [this] { m_window->reject(); });
+    m_window->runMainWindow();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages()[0].text,
+             QStringLiteral("\rDoriti sa facem o copie la datele de azi?\rCopia se scrie in ")
+                 + QDir::toNativeSeparators(m_admin->data().caleSalvari.trimmed()) + said);
 }
 
 void TestMainWindow::runReadsTheMonthAndLogs()

@@ -1,5 +1,6 @@
 #include "ReferenceBackupServer.h"
 
+#include "backup/ArchiveCipher.h"
 #include "backup/ArchiveWriter.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
@@ -34,6 +35,8 @@ private slots:
     void progressPanelFollowsTheTransfer();
     void closingStopsTheExchange();
     void keysFollowThePanels();
+    void encryptionHoldsForTheUpload_data();
+    void encryptionHoldsForTheUpload();
 
 private:
     std::unique_ptr<RemoteBackupForm> form(int waitMs = 5000);
@@ -392,6 +395,54 @@ void tst_RemoteBackupForm::keysFollowThePanels()
     f->openRemote();
     QCOMPARE(focus, (QStringList{"Email", "CodConf", "SaveBut"}));
     QVERIFY(m_server->accounts.value("ion@example.ro").confirmed);
+}
+
+void tst_RemoteBackupForm::encryptionHoldsForTheUpload_data()
+{
+    QTest::addColumn<bool>("keyAtHand");
+    QTest::newRow("the key at hand: sent encrypted") << true;
+    QTest::newRow("no passphrase given: nothing sent") << false;
+}
+
+void tst_RemoteBackupForm::encryptionHoldsForTheUpload()
+{
+    QFETCH(bool, keyAtHand);
+    m_server->accounts.insert("ion@example.ro", {"SECRET7", true, "654321", QDate(2025, 3, 4)});
+    ArchiveCipher::Derivation quick = ArchiveCipher::freshDerivation();
+    quick.opsLimit = 1;
+    quick.memLimit = 8192;
+    const ArchiveCipher::MasterKey key = ArchiveCipher::derive("parola de la seif, 2025", quick).value();
+    auto f = form();
+    f->archiveKeys = [&]() -> Result<ArchiveKeys> {
+        if (!keyAtHand)
+            return Result<ArchiveKeys>::failure("Salvarile sunt criptate: fara parola salvarilor nu se scrie nicio "
+                                                "arhiva.");
+        ArchiveKeys keys;
+        keys.writeKey = key;
+        return keys;
+    };
+    f->show();
+    login(*f, "secret7");
+    m_dialogs.setNextInput(QString("martie"));
+    f->findChild<QPushButton*>("SaveBut")->click();
+    if (!keyAtHand) {
+        QVERIFY(m_server->stored.isEmpty());
+        QCOMPARE(m_dialogs.messages().constLast().text, QString("\rSalvarea nu s-a facut!"));
+        QVERIFY(!QFile::exists(m_dir->filePath("Srv")));
+        return;
+    }
+    QCOMPARE(m_server->stored.size(), 1);
+    const QString sent = m_dir->filePath("sent.FCX");
+    QFile out(sent);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(m_server->stored.value(1).bytes);
+    out.close();
+    QVERIFY(ArchiveCipher::isEncrypted(sent));
+    QVERIFY(ArchiveCipher::decrypt(sent, m_dir->filePath("opened.FCX"), key));
+    QFile opened(m_dir->filePath("opened.FCX"));
+    QVERIFY(opened.open(QIODevice::ReadOnly));
+    QCOMPARE(opened.readAll(), archiveOf("FCX archive"));
+    QVERIFY(!QFile::exists(m_dir->filePath("Srv")) && !QFile::exists(m_dir->filePath("SrvCriptat")));
 }
 
 QTEST_MAIN(tst_RemoteBackupForm)

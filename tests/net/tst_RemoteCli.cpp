@@ -1,7 +1,9 @@
 #include "ReferenceBackupServer.h"
 #include "ReferenceHttpServer.h"
 
+#include "backup/ArchiveCipher.h"
 #include "backup/ArchiveWriter.h"
+#include "backup/BackupEncryption.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 
@@ -28,6 +30,8 @@ private slots:
     void serverFromWebServer();
     void failures_data();
     void failures();
+    void encryptedRoundTrip_data();
+    void encryptedRoundTrip();
 
 private:
     struct Run
@@ -308,6 +312,83 @@ void tst_RemoteCli::failures()
     else
         QCOMPARE(r.err, err);
     QVERIFY(!r.err.contains("secret7", Qt::CaseInsensitive));
+}
+
+void tst_RemoteCli::encryptedRoundTrip_data()
+{
+    QTest::addColumn<bool>("encryptFirst"); // the file given is already encrypted
+    QTest::addColumn<bool>("fromInput");    // the passphrase on the line after the password
+    QTest::newRow("plain file, encrypted before it goes") << false << false;
+    QTest::newRow("encrypted file, checked and sent") << true << false;
+    QTest::newRow("passphrase on standard input") << false << true;
+}
+
+void tst_RemoteCli::encryptedRoundTrip()
+{
+    QFETCH(bool, encryptFirst);
+    QFETCH(bool, fromInput);
+    // The installation of the command has encryption on; this machine has no key of it.
+    const QString passphrase = "parola de la seif, 2025";
+    RuntimeContext owner(m_dir->filePath("home"), m_dir->filePath("other-machine"));
+    QVERIFY(owner.prepareFolders());
+    ArchiveCipher::Derivation quick = ArchiveCipher::freshDerivation();
+    quick.opsLimit = 1;
+    quick.memLimit = 8192;
+    QVERIFY(BackupEncryption(owner).enable(passphrase, passphrase, quick));
+
+    const QString data = m_dir->filePath("data");
+    QVERIFY(QDir().mkpath(data));
+    QFile table(data + "/Cereri.dbf");
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write(QByteArray(200000, 'q') + "POPESCU ION");
+    table.close();
+    const QString plain = m_dir->filePath("a.FCX");
+    QVERIFY(ArchiveWriter::archiveFolder(data, plain));
+    QString archive = plain;
+    if (encryptFirst) {
+        archive = m_dir->filePath("enc.FCX");
+        QVERIFY(ArchiveCipher::encrypt(plain, archive, ArchiveCipher::derive(passphrase, quick).value()));
+    }
+    const QString server = QString("127.0.0.1:%1").arg(m_server->port());
+    QProcessEnvironment env;
+    if (!fromInput)
+        env.insert("FOCARIX_BACKUP_PASSPHRASE", passphrase);
+    const QByteArray input = fromInput ? "secret7\n" + passphrase.toUtf8() + "\n" : QByteArray();
+    const QByteArray password = fromInput ? QByteArray() : QByteArray("secret7");
+
+    // Without the passphrase nothing goes out.
+    Run r = run({"upload", archive, "--server", server, "--email", "ion@example.ro"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("fara parola salvarilor"), qPrintable(r.err));
+    QVERIFY(m_server->stored.isEmpty());
+
+    r = run({"upload", archive, "--server", server, "--email", "ion@example.ro"}, password, input, env);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(m_server->stored.size(), 1);
+    const QByteArray sent = m_server->stored.first().bytes;
+    QVERIFY(sent.startsWith(QByteArray("FCX\xff"
+                                       "ENC\n",
+                                       8)));
+    QVERIFY(!sent.contains("Cereri.dbf"));
+
+    // Downloaded, it is kept only when the passphrase opens it whole, as it was sent.
+    const QString back = m_dir->filePath("back.FCX");
+    QProcessEnvironment wrong;
+    wrong.insert("FOCARIX_BACKUP_PASSPHRASE", passphrase + "!");
+    r = run({"download", "1", back, "--server", server, "--email", "ion@example.ro"}, "secret7", {}, wrong);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("parola este gresita"), qPrintable(r.err));
+    QVERIFY(!QFile::exists(back));
+    r = run({"download", "1", back, "--server", server, "--email", "ion@example.ro"}, password, input, env);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QFile b(back);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), sent);
+    const QString opened = m_dir->filePath("opened.FCX");
+    QVERIFY(ArchiveCipher::decrypt(back, opened, ArchiveCipher::derive(passphrase, quick).value()));
+    QFile o(opened), p(plain);
+    QVERIFY(o.open(QIODevice::ReadOnly) && p.open(QIODevice::ReadOnly));
+    QCOMPARE(o.readAll(), p.readAll());
 }
 
 QTEST_GUILESS_MAIN(tst_RemoteCli)

@@ -8,9 +8,12 @@
 #include "admin/TemplateCatalog.h"
 #include "admin/TemplateCustomization.h"
 #include "applications/MonthRecalculation.h"
+#include "backup/BackupEncryption.h"
+#include "core/FileOps.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
+#include "documents/RecoverySheet.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/NumericEdit.h"
@@ -18,8 +21,10 @@
 #include "months/MonthInWork.h"
 #include "store/history/HistoryTexts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 namespace {
@@ -221,6 +227,36 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     locationButton(m_disconnectServerButton, "DelCaleB", QStringLiteral("Sterge"),
                    QStringLiteral("Stergere cale server. Lucru local."), &AdminForm::disconnectServer, 1, 3);
 
+    // Encrypted backups
+    auto* cryptBox = new QGroupBox(QStringLiteral("Criptare salvari"), this);
+    cryptBox->setToolTip(QStringLiteral("Salvarile care pleaca din primarie se scriu criptate, cu o parola a "
+                                        "primariei."));
+    auto* crypt = new QGridLayout(cryptBox);
+    m_encryptionState = new QLabel(cryptBox);
+    m_encryptionState->setObjectName(QStringLiteral("CriptareL"));
+    m_encryptionState->setWordWrap(true);
+    m_backupPassphrase = textField("ParolaSalv", 128);
+    m_backupPassphrase->setEchoMode(QLineEdit::Password);
+    m_backupPassphraseAgain = textField("ParolaSalv2", 128);
+    m_backupPassphraseAgain->setEchoMode(QLineEdit::Password);
+    m_encryptButton = new QPushButton(QStringLiteral("&Cripteaza salvarile"), cryptBox);
+    m_encryptButton->setObjectName(QStringLiteral("CriptareB"));
+    m_stopEncryptionButton = new QPushButton(QStringLiteral("Fara criptare"), cryptBox);
+    m_stopEncryptionButton->setObjectName(QStringLiteral("FaraCriptareB"));
+    crypt->addWidget(m_encryptionState, 0, 0, 1, 3);
+    crypt->addWidget(caption(QStringLiteral("Parola salvarilor"), cryptBox), 1, 0);
+    crypt->addWidget(m_backupPassphrase, 1, 1, 1, 2);
+    crypt->addWidget(caption(QStringLiteral("Inca odata"), cryptBox), 2, 0);
+    crypt->addWidget(m_backupPassphraseAgain, 2, 1, 1, 2);
+    crypt->addWidget(m_encryptButton, 3, 1);
+    crypt->addWidget(m_stopEncryptionButton, 3, 2);
+    for (QPushButton* b : {m_encryptButton, m_stopEncryptionButton}) {
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+    }
+    connect(m_encryptButton, &QPushButton::clicked, this, &AdminForm::setBackupEncryption);
+    connect(m_stopEncryptionButton, &QPushButton::clicked, this, &AdminForm::stopBackupEncryption);
+
     // Commands
     m_recalculateButton = new QPushButton(QStringLiteral("&Recalculeaza cererile"), this);
     m_recalculateButton->setObjectName(QStringLiteral("RecalcB"));
@@ -240,6 +276,7 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     auto* right = new QVBoxLayout;
     right->addWidget(supBox);
     right->addWidget(pathBox);
+    right->addWidget(cryptBox);
     right->addStretch(1);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 3);
@@ -508,6 +545,85 @@ void AdminForm::setLocationSources(const RuntimeContext* context, std::function<
     for (QPushButton* b : {m_chooseServerButton, m_disconnectServerButton, m_chooseBackupButton, m_disableBackupButton,
                            m_templatesButton})
         b->setEnabled(m_locationContext != nullptr);
+    showEncryptionState();
+}
+
+void AdminForm::showEncryptionState()
+{
+    const bool on = m_locationContext && BackupEncryption(*m_locationContext).isOn();
+    m_encryptionState->setText(on ? QStringLiteral("Salvarile se scriu criptate. O parola noua inlocuieste parola "
+                                                   "veche; salvarile vechi se deschid tot cu parola lor.")
+                                  : QStringLiteral("Salvarile se scriu necriptate. Parola are cel putin %1 "
+                                                   "caractere.")
+                                        .arg(BackupEncryption::MinPassphraseLength));
+    m_encryptButton->setEnabled(m_locationContext != nullptr);
+    m_stopEncryptionButton->setEnabled(on);
+}
+
+void AdminForm::setBackupEncryption()
+{
+    if (!m_locationContext)
+        return;
+    const QString passphrase = m_backupPassphrase->text();
+    const QString again = m_backupPassphraseAgain->text();
+    if (Status s = BackupEncryption::checkNewPassphrase(passphrase, again); !s) {
+        m_dialogs.showProblem(s.error(), passphrase.size() < BackupEncryption::MinPassphraseLength
+                                             ? m_backupPassphrase
+                                             : m_backupPassphraseAgain);
+        return;
+    }
+    BackupEncryption encryption(*m_locationContext);
+    QApplication::setOverrideCursor(Qt::WaitCursor); // Argon2id takes about a second, by design
+    const Status s = encryption.enable(passphrase, again);
+    QApplication::restoreOverrideCursor();
+    m_backupPassphrase->clear();
+    m_backupPassphraseAgain->clear();
+    showEncryptionState();
+    if (!s) {
+        m_dialogs.mesaj(QStringLiteral("Criptare salvari"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+                        Dialogs::Error);
+        return;
+    }
+    if (m_dialogs.mesaj(QStringLiteral("Criptare salvari"),
+                        QStringLiteral("\rSalvarile se scriu de acum criptate.\rDoriti foaia de recuperare pentru "
+                                       "seiful primariei? Ea se poate face doar acum."),
+                        Dialogs::DaNu, Dialogs::Question)
+        != Dialogs::AnswerYes)
+        return;
+    const ArchiveCipher::Derivation d = encryption.derivation();
+    RecoverySheet sheet;
+    sheet.townHall = m_admin.data().primaria;
+    sheet.setOn = QDate::currentDate();
+    sheet.keyFile = encryption.keyFile();
+    sheet.machine = QSysInfo::machineHostName();
+    sheet.saltHex = QString::fromLatin1(d.salt.toHex());
+    sheet.opsLimit = d.opsLimit;
+    sheet.memLimit = d.memLimit;
+    sheet.checkHex = m_settings.readSetting(SettingsKeys::Criptare, SettingsKeys::CriptareVerificare);
+    const QString path =
+        FileOps::tempFileName(m_locationContext->tempFolder(), QStringLiteral("Recuperare"), QStringLiteral(".rtf"));
+    if (Status w = sheet.write(path); !w) {
+        m_dialogs.mesaj(QStringLiteral("Criptare salvari"), QStringLiteral("\r") + w.error(), Dialogs::OK,
+                        Dialogs::Error);
+        return;
+    }
+    (void)m_dialogs.openDocument(path);
+}
+
+void AdminForm::stopBackupEncryption()
+{
+    if (!m_locationContext)
+        return;
+    if (m_dialogs.mesaj(QStringLiteral("Criptare salvari"),
+                        QStringLiteral("\rSalvarile se vor scrie necriptate: oricine le gaseste le poate citi.\r"
+                                       "Continuam?"),
+                        Dialogs::DaNu, Dialogs::Warning)
+        != Dialogs::AnswerYes)
+        return;
+    if (Status s = BackupEncryption(*m_locationContext).disable(); !s)
+        m_dialogs.mesaj(QStringLiteral("Criptare salvari"), QStringLiteral("\r") + s.error(), Dialogs::OK,
+                        Dialogs::Error);
+    showEncryptionState();
 }
 
 void AdminForm::chooseServer()

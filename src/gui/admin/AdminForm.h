@@ -68,6 +68,10 @@ public:
     void editTemplate(const QString& file);
     void restoreTemplate(const QString& file);
     QMenu* templatesMenu() const { return m_templatesMenu; }
+    // "Criptare salvari": the passphrase typed twice turns encryption on (and offers
+    // the recovery sheet, once); "Fara criptare" turns it off.
+    void setBackupEncryption();
+    void stopBackupEncryption();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,4 +126,10 @@ private:
     QPushButton* m_disableBackupButton = nullptr;
     QPushButton* m_templatesButton = nullptr;
     QMenu* m_templatesMenu = nullptr;
+    void showEncryptionState();
+    QLineEdit* m_backupPassphrase = nullptr;
+    QLineEdit* m_backupPassphraseAgain = nullptr;
+    QLabel* m_encryptionState = nullptr;
+    QPushButton* m_encryptButton = nullptr;
+    QPushButton* m_stopEncryptionButton = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "gui/widgets/Dialogs.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,7 +15,8 @@ BackupForm::BackupForm(const RuntimeContext& context, Dialogs& dialogs, QWidget*
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_context(context),
       m_dialogs(dialogs), m_saveButton(new QPushButton(QStringLiteral("Salveaza o copie a datelor"), this)),
       m_loadButton(new QPushButton(QStringLiteral("Incarca o salvare anterioara"), this)),
-      m_remoteButton(new QPushButton(QStringLiteral("Copie / Recupereaza date la Distanta"), this))
+      m_remoteButton(new QPushButton(QStringLiteral("Copie / Recupereaza date la Distanta"), this)),
+      m_encryptionLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("TForm21"));
     setWindowTitle(QStringLiteral("Copie - inlocuieste baza de date"));
@@ -27,6 +29,9 @@ BackupForm::BackupForm(const RuntimeContext& context, Dialogs& dialogs, QWidget*
         b->setMinimumHeight(40);
         layout->addWidget(b);
     }
+    m_encryptionLabel->setObjectName(QStringLiteral("CriptareL"));
+    m_encryptionLabel->setWordWrap(true);
+    layout->addWidget(m_encryptionLabel);
     m_remoteButton->setEnabled(false);
     connect(m_saveButton, &QPushButton::clicked, this, &BackupForm::saveCopy);
     connect(m_loadButton, &QPushButton::clicked, this, &BackupForm::loadBackup);
@@ -48,6 +53,7 @@ bool BackupForm::arataSalvarile()
     m_restored = false;
     // A working copy of an archive is never restored over.
     m_loadButton->setEnabled(!m_context.isBackupMode());
+    m_encryptionLabel->setText(BackupHooks::encryptionNote(m_context));
     exec();
     return m_restored;
 }
@@ -71,9 +77,14 @@ void BackupForm::saveCopy()
                            Dialogs::DaNu, Dialogs::Warning)
                != Dialogs::AnswerYes)
         return;
+    const Result<ArchiveKeys> keys = BackupHooks::archiveKeys(m_context, m_dialogs, true);
+    if (!keys) {
+        m_dialogs.mesaj(QStringLiteral("Salvare"), QStringLiteral("\r") + keys.error(), Dialogs::OK, Dialogs::Error);
+        return;
+    }
     hide();
     // Written beside the target and renamed only when complete: a failure keeps the old archive.
-    if (Status s = BackupService::archiveFolder(m_context, target, BackupHooks::counter(m_dialogs)); !s) {
+    if (Status s = BackupService::archiveFolder(m_context, target, BackupHooks::counter(m_dialogs), keys.value()); !s) {
         m_dialogs.mesaj(QStringLiteral("Salvare"), QStringLiteral("\r") + s.error(), Dialogs::OK, Dialogs::Error);
         reject();
         return;
@@ -98,7 +109,10 @@ void BackupForm::loadBackup()
         return;
     hide();
     QStringList leftOut;
-    if (Status s = BackupService::restoreArchive(m_context, *archive, BackupHooks::counter(m_dialogs), &leftOut); !s) {
+    const Result<ArchiveKeys> keys = BackupHooks::archiveKeys(m_context, m_dialogs, false);
+    if (Status s = BackupService::restoreArchive(m_context, *archive, BackupHooks::counter(m_dialogs), &leftOut,
+                                                 keys ? keys.value() : ArchiveKeys{});
+        !s) {
         m_dialogs.mesaj(QStringLiteral("Restaurare date"), s.error(), Dialogs::OK, Dialogs::Error);
         reject();
         return;

@@ -8,6 +8,7 @@
 
 class Dialogs;
 class RuntimeContext;
+class QLabel;
 class QPushButton;
 
 // Saving the data folder into an archive and restoring one over it.
@@ -33,6 +34,7 @@ public:
     QPushButton* saveButton() const { return m_saveButton; }
     QPushButton* loadButton() const { return m_loadButton; }
     QPushButton* remoteButton() const { return m_remoteButton; }
+    QLabel* encryptionLabel() const { return m_encryptionLabel; }
 
 private:
     const RuntimeContext& m_context;
@@ -40,6 +42,7 @@ private:
     QPushButton* m_saveButton;
     QPushButton* m_loadButton;
     QPushButton* m_remoteButton;
+    QLabel* m_encryptionLabel;
     std::function<void()> m_remoteCommand;
     std::function<void(const QString&)> m_remoteSender;
     bool m_restored = false;

@@ -1,7 +1,9 @@
 #include "gui/backup/BackupHooks.h"
 
 #include "admin/AdminSettings.h"
+#include "backup/ArchiveCipher.h"
 #include "backup/ArchiveReader.h"
+#include "backup/BackupEncryption.h"
 #include "backup/BackupService.h"
 #include "core/Clock.h"
 #include "core/RuntimeContext.h"
@@ -29,11 +31,32 @@ BackupProgress counter(Dialogs& dialogs)
     return p;
 }
 
+Result<ArchiveKeys> archiveKeys(const RuntimeContext& context, Dialogs& dialogs, bool forWriting)
+{
+    const BackupEncryption encryption(context);
+    const auto ask = [&dialogs](const QString& refused) -> std::optional<QString> {
+        QString prompt = QStringLiteral("Parola salvarilor criptate:");
+        if (!refused.isEmpty())
+            prompt = refused + QStringLiteral("\nIncercati din nou. ") + prompt;
+        return dialogs.secretBox(QStringLiteral("Criptare salvari"), prompt);
+    };
+    return encryption.archiveKeys(ask, forWriting, true);
+}
+
+QString encryptionNote(const RuntimeContext& context)
+{
+    return BackupEncryption(context).isOn()
+               ? QStringLiteral("Salvarile se scriu criptate: se deschid numai cu parola salvarilor.")
+               : QStringLiteral("Salvarile se scriu necriptate (Administrare, Criptare salvari).");
+}
+
 std::function<Status(RuntimeContext&, const QString& archive)> backupOpener(Dialogs& dialogs)
 {
     return [&dialogs](RuntimeContext& context, const QString& archive) -> Status {
+        const Result<ArchiveKeys> keys = archiveKeys(context, dialogs, false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const Status s = BackupService::openArchive(context, archive, counter(dialogs));
+        const Status s =
+            BackupService::openArchive(context, archive, counter(dialogs), keys ? keys.value() : ArchiveKeys{});
         QApplication::restoreOverrideCursor();
         return s;
     };
@@ -53,8 +76,20 @@ void offerRemoteCopy(Dialogs& dialogs, const QString& archive,
 void automaticBackup(const RuntimeContext& context, const AdminSettings& admin, Dialogs& dialogs, const Clock& clock,
                      const std::function<void(const QString& archive)>& sendRemote)
 {
-    const Result<QString> saved =
-        BackupService::backupAtClosing(context, admin.data().caleSalvari.trimmed(), clock.today(), counter(dialogs));
+    Result<ArchiveKeys> keys = archiveKeys(context, dialogs, true);
+    // An encrypted archive worked in goes back encrypted, under the key that opens it,
+    // whatever its own copy of the setting says.
+    if (keys && !keys.value().writeKey && context.isBackupMode()
+        && ArchiveCipher::isEncrypted(context.openedBackup())) {
+        const PlainArchive opened(context.openedBackup(), context.tempFolder(), keys.value());
+        if (opened.status())
+            keys.value().writeKey = opened.key();
+        else
+            keys = Result<ArchiveKeys>::failure(opened.status().error());
+    }
+    const Result<QString> saved = keys ? BackupService::backupAtClosing(context, admin.data().caleSalvari.trimmed(),
+                                                                        clock.today(), counter(dialogs), keys.value())
+                                       : Result<QString>::failure(keys.error());
     if (!saved) {
         dialogs.mesaj(QStringLiteral("Salvare automata"), QStringLiteral("\rEroare la salvare!\r") + saved.error(),
                       Dialogs::OK, Dialogs::Error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/BackupProgress.h"
+#include "backup/PlainArchive.h"
 #include "core/Result.h"
 
 #include <QString>
@@ -18,6 +19,16 @@ namespace BackupHooks {
 
 // The progress counter of the forms for an archive operation.
 BackupProgress counter(Dialogs& dialogs);
+
+// How archives are written and read here, by the setting "Criptare salvari": with
+// this machine's key, or else the passphrase asked for (three tries; once right it
+// is kept on the machine). Writing fails when the setting is on and no right
+// passphrase was given: nothing may then be written in clear. Reading never fails
+// here; an encrypted archive asks for its passphrase when it is opened.
+Result<ArchiveKeys> archiveKeys(const RuntimeContext& context, Dialogs& dialogs, bool forWriting);
+
+// What the forms say of the archives written here: encrypted or not.
+QString encryptionNote(const RuntimeContext& context);
 
 // Started with an archive: its working copy becomes the data folder, with the
 // counter showing "Deschid baza de date...". A damaged archive is named in an

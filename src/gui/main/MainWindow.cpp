@@ -1,6 +1,7 @@
 #include "gui/main/MainWindow.h"
 
 #include "admin/AdminSettings.h"
+#include "backup/BackupEncryption.h"
 #include "core/Clock.h"
 #include "core/FileOps.h"
 #include "core/RuntimeContext.h"
@@ -413,9 +414,14 @@ void MainWindow::prepareClosing()
     } else if (mayAsk && m_automaticBackup && !m_context.isNetworkMode()
                && m_admin.data().caleSalvari.trimmed() != QLatin1String("-")
                && !m_admin.data().caleSalvari.trimmed().isEmpty()) {
+        // Where the copy goes, and whether it goes there in clear, is said before the clerk agrees.
+        const QString where =
+            QStringLiteral("\rCopia se scrie in %1, %2.")
+                .arg(QDir::toNativeSeparators(m_admin.data().caleSalvari.trimmed()),
+                     BackupEncryption(m_context).isOn() ? QStringLiteral("criptata") : QStringLiteral("necriptata"));
         m_saveAtClose = m_dialogs.mesaj(QStringLiteral("Salvare Automata"),
-                                        QStringLiteral("\rDoriti sa facem o copie la datele de azi?"), Dialogs::DaNu,
-                                        Dialogs::Question)
+                                        QStringLiteral("\rDoriti sa facem o copie la datele de azi?") + where,
+                                        Dialogs::DaNu, Dialogs::Question)
                         == Dialogs::AnswerYes;
     }
     deleteHelpFiles();

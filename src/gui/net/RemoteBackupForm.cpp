@@ -372,8 +372,16 @@ void RemoteBackupForm::upload()
         }
         archive = srv;
     }
+    const Result<ArchiveKeys> keys = archiveKeys ? archiveKeys() : Result<ArchiveKeys>(ArchiveKeys{});
+    if (!keys) {
+        QFile::remove(srv);
+        m_dialogs.mesaj(QStringLiteral("Salvare pe server"), QStringLiteral("\r") + keys.error(), Dialogs::OK,
+                        Dialogs::Error);
+        return uploadFailed();
+    }
     // The archive just made goes out as it is, under the name "Srv", without a copy.
-    const bool sent = run([&](RemoteBackupClient& c) { return c.upload(archive, observations); }, nullptr);
+    const bool sent =
+        run([&](RemoteBackupClient& c) { return c.upload(archive, observations, keys.value()); }, nullptr);
     QFile::remove(srv);
     if (!sent)
         return uploadFailed();

@@ -33,6 +33,8 @@ public:
 
     // The archive of the data folder to upload, made by the caller when asked.
     std::function<Status(const QString& target)> archiveFolder;
+    // How archives are written and checked here (encrypted or not); a failure sends nothing.
+    std::function<Result<ArchiveKeys>()> archiveKeys;
     // The restore of a downloaded archive; the program ends when it succeeds.
     std::function<Status(const QString& archive)> restoreArchive;
     // "Schimba Parola": the new password, or nothing when the user gave up.

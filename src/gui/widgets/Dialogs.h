@@ -36,6 +36,11 @@ public:
     // A one-line text asked in a small box under its caption: the text given, or
     // nothing when cancelled.
     virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& text) = 0;
+    // The same for a secret, typed unseen.
+    virtual std::optional<QString> secretBox(const QString& caption, const QString& prompt)
+    {
+        return inputBox(caption, prompt, QString());
+    }
     // Opens a document with the desktop's program for its type. When no program
     // takes it, says so ("Deschidere document", naming the file and its folder)
     // and returns false: no caller has to.

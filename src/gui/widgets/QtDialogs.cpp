@@ -95,6 +95,15 @@ std::optional<QString> QtDialogs::inputBox(const QString& caption, const QString
     return given;
 }
 
+std::optional<QString> QtDialogs::secretBox(const QString& caption, const QString& prompt)
+{
+    bool ok = false;
+    const QString given = QInputDialog::getText(owner(), caption, prompt, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return given;
+}
+
 bool QtDialogs::launchDocument(const QString& path)
 {
     if (!QFileInfo(path).isFile())

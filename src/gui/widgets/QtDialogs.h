@@ -30,6 +30,7 @@ public:
     std::optional<QString> openFileName(const QString& title, const QString& folder, const QString& filter) override;
     std::optional<QString> saveFileName(const QString& title, const QString& path, const QString& filter) override;
     std::optional<QString> inputBox(const QString& caption, const QString& prompt, const QString& text) override;
+    std::optional<QString> secretBox(const QString& caption, const QString& prompt) override;
 
     void showCounter(const QString& description, int maximum = 100) override;
     void stepCounter() override;
