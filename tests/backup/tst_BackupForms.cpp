@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "RelatedBackups.h"
 
 #include "admin/AdminSettings.h"
@@ -32,36 +33,6 @@
 #include <memory>
 
 namespace SK = SettingsKeys;
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// Every file under a folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDir dir(folder);
-    const QFileInfoList list = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo& fi : list)
-        files.insert(fi.fileName(), readAll(fi.absoluteFilePath()));
-    return files;
-}
-
-} // namespace
 
 // Starting in an archive, and the backup form's save and restore.
 class TestBackupForms : public QObject
