@@ -13,7 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 // Every carried template, filled for an application with Romanian letters in every
@@ -24,6 +26,7 @@ class TestDocumentsInOffice : public QObject
     Q_OBJECT
 private slots:
     void everyTemplateReadsBackInTheWordProcessor();
+    void writerCommandIsAccepted();
 };
 
 namespace {
@@ -210,6 +213,32 @@ void TestDocumentsInOffice::everyTemplateReadsBackInTheWordProcessor()
                      qPrintable(QStringLiteral("%1 = '%2' not in %3").arg(key, value, m.document)));
         }
     }
+}
+
+// The word processor's command line as the suite reads it: started without a
+// window on a profile of its own, it takes the arguments and ends after starting.
+void TestDocumentsInOffice::writerCommandIsAccepted()
+{
+    if (OfficeSuite::sofficePath().isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/setup installs it)");
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("Cerere 1.rtf"));
+    QFile f(document);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 Cerere}");
+    f.close();
+    const QStringList command = OfficeSuite::writerCommand(document);
+    QVERIFY(command.contains(document));
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(command.first(), QStringList{QStringLiteral("-env:UserInstallation=")
+                                               + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                                           QStringLiteral("--headless"), QStringLiteral("--terminate_after_init")}
+                                   + command.mid(1));
+    QVERIFY(run.waitForFinished(120000));
+    const QString said = QString::fromLocal8Bit(run.readAll());
+    QVERIFY2(!said.contains(QStringLiteral("Error in option")), qPrintable(said));
+    QCOMPARE(run.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentsInOffice)

@@ -97,7 +97,7 @@ std::optional<QString> QtDialogs::inputBox(const QString& caption, const QString
 
 bool QtDialogs::launchDocument(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return false;
     // Qt hands the file to xdg-open and counts it opened once xdg-open has
     // started, even when xdg-open then finds no program for it. Its own answer
@@ -148,4 +148,16 @@ void QtDialogs::hideCounter()
 bool QtDialogs::launchProgram(const QStringList& command)
 {
     return !command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1));
+}
+
+QString QtDialogs::officeProgram() const
+{
+    // Looked up as the document services look it up (the updater, which shares
+    // these dialogs, links nothing of them).
+    for (const char* name : {"soffice", "libreoffice"}) {
+        const QString path = QStandardPaths::findExecutable(QLatin1String(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
 }

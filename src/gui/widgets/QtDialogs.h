@@ -42,6 +42,7 @@ public:
 protected:
     bool launchDocument(const QString& path) override;
     bool launchProgram(const QStringList& command) override;
+    QString officeProgram() const override;
 
 private:
     QWidget* owner() const;
