@@ -117,6 +117,18 @@ bool MemberDialog::editeazaMembru(const QString& title, std::optional<qint64> nr
     return exec() == QDialog::Accepted;
 }
 
+void MemberDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // Showing the dialog enters the name as a Tab would, selecting its text; the
+    // proposed family name would go with the first letter typed. The cursor waits
+    // after it instead.
+    if (visible && focusWidget() == m_titular) {
+        m_titular->deselect();
+        m_titular->end(false);
+    }
+}
+
 void MemberDialog::save()
 {
     const MemberRow m = member();
