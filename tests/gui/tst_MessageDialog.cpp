@@ -2,6 +2,7 @@
 
 #include "gui/widgets/GradientBand.h"
 #include "gui/widgets/MessageDialog.h"
+#include "gui/widgets/PickerColumns.h"
 #include "gui/widgets/ProblemBalloon.h"
 #include "gui/widgets/ProgressCounter.h"
 #include "gui/widgets/QtDialogs.h"
@@ -13,7 +14,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QAbstractProxyModel>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -53,6 +57,7 @@ private Q_SLOTS:
     void folderShownOrTold_data();
     void folderShownOrTold();
     void standardTextsInRomanian();
+    void pickerColumns();
 };
 
 void TestMessageDialog::buttonLayout_data()
@@ -547,6 +552,43 @@ void TestMessageDialog::standardTextsInRomanian()
     }
     QCoreApplication::removeTranslator(&untranslated);
     QCOMPARE(QStringList(asked.begin(), asked.end()).join(QStringLiteral("; ")), QString());
+}
+
+// The pickers' details: the type in Romanian and the date as the program writes
+// dates, each column wide enough to show them whole.
+void TestMessageDialog::pickerColumns()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Rapoarte")));
+    const QString book = dir.filePath(QStringLiteral("Stat.xlsx"));
+    QFile f(book);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.setFileTime(QDateTime(QDate(2024, 11, 4), QTime(9, 5)), QFileDevice::FileModificationTime));
+    f.close();
+
+    QFileDialog picker(nullptr, QStringLiteral("Indicati o salvare"), dir.path());
+    PickerColumns::prepare(picker);
+    picker.setViewMode(QFileDialog::Detail);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    auto* files = picker.findChild<QFileSystemModel*>();
+    QVERIFY(files);
+    QAbstractItemModel* shown = picker.proxyModel();
+    QVERIFY(shown);
+    const auto cellOf = [&](const QString& path, int column) {
+        const QModelIndex source = files->index(path);
+        return shown->data(qobject_cast<QAbstractProxyModel*>(shown)->mapFromSource(source.siblingAtColumn(column)))
+            .toString();
+    };
+    QTRY_COMPARE(cellOf(book, PickerColumns::DateColumn), QStringLiteral("04.11.2024 09:05"));
+    QCOMPARE(cellOf(book, PickerColumns::TypeColumn), QStringLiteral("Fisier XLSX"));
+    QTRY_COMPARE(cellOf(dir.filePath(QStringLiteral("Rapoarte")), PickerColumns::TypeColumn),
+                 QStringLiteral("Director"));
+    auto* details = picker.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    QTRY_VERIFY(details->columnWidth(PickerColumns::DateColumn)
+                >= details->fontMetrics().horizontalAdvance(QStringLiteral("04.11.2024 09:05")));
+    picker.hide();
 }
 
 QTEST_MAIN(TestMessageDialog)

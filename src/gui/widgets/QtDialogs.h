@@ -7,6 +7,7 @@
 class ProgressCounter;
 class MessageDialog;
 class ProblemBalloon;
+class QFileDialog;
 class QWidget;
 
 // The dialogs on screen.
@@ -46,6 +47,8 @@ protected:
 
 private:
     QWidget* owner() const;
+    // Shows a picker of the program's kind: the chosen path, or nothing when cancelled.
+    static std::optional<QString> runPicker(QFileDialog& picker);
 
     QPointer<QWidget> m_mainForm;
     QPointer<ProblemBalloon> m_balloon;

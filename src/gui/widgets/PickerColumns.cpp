@@ -1,0 +1,36 @@
+#include "gui/widgets/PickerColumns.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
+
+QVariant PickerColumns::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || (index.column() != TypeColumn && index.column() != DateColumn))
+        return QIdentityProxyModel::data(index, role);
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!files)
+        return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QFileInfo info = files->fileInfo(source);
+    if (index.column() == DateColumn) {
+        const QDateTime changed = files->lastModified(source);
+        return changed.isValid() ? changed.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
+    }
+    if (info.isDir())
+        return info.isRoot() ? QStringLiteral("Unitate") : QStringLiteral("Director");
+    const QString suffix = info.suffix().toUpper();
+    return suffix.isEmpty() ? QStringLiteral("Fisier") : QStringLiteral("Fisier ") + suffix;
+}
+
+void PickerColumns::prepare(QFileDialog& picker)
+{
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    picker.setProxyModel(new PickerColumns(&picker));
+    if (auto* details = picker.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // The name takes what is left; the others show their texts whole.
+        for (int column = 1; column <= DateColumn; ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
