@@ -104,8 +104,8 @@ struct WindowProgram::Forms
 
     QList<QWidget*> ownForms()
     {
-        return {&adminForm,  &loginForm,    &newMonthForm, &monthsForm, &otherMonthForm, &editorForm,  &listForm,
-                &treasuryForm, &checkForm, &overviewForm, &backupForm, &passwordForm};
+        return {&adminForm, &loginForm,    &newMonthForm, &monthsForm,   &otherMonthForm, &editorForm,
+                &listForm,  &treasuryForm, &checkForm,    &overviewForm, &backupForm,     &passwordForm};
     }
 
     void wireApplications();

@@ -231,10 +231,11 @@ void TestDocumentsInOffice::writerCommandIsAccepted()
     QVERIFY(command.contains(document));
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(command.first(), QStringList{QStringLiteral("-env:UserInstallation=")
-                                               + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
-                                           QStringLiteral("--headless"), QStringLiteral("--terminate_after_init")}
-                                   + command.mid(1));
+    run.start(command.first(),
+              QStringList{QStringLiteral("-env:UserInstallation=")
+                              + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--terminate_after_init")}
+                  + command.mid(1));
     QVERIFY(run.waitForFinished(120000));
     const QString said = QString::fromLocal8Bit(run.readAll());
     QVERIFY2(!said.contains(QStringLiteral("Error in option")), qPrintable(said));

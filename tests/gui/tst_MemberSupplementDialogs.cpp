@@ -179,8 +179,12 @@ void TestMemberSupplementDialogs::proposedNameIsKept_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("proposed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("family name of the next member") << "Adauga membru" << "POPESCU " << "POPESCU ION";
-    QTest::newRow("a member changed") << "Modificare membru" << "POPESCU" << "POPESCUION";
+    QTest::newRow("family name of the next member") << "Adauga membru"
+                                                    << "POPESCU "
+                                                    << "POPESCU ION";
+    QTest::newRow("a member changed") << "Modificare membru"
+                                      << "POPESCU"
+                                      << "POPESCUION";
 }
 
 void TestMemberSupplementDialogs::proposedNameIsKept()

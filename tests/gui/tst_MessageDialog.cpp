@@ -9,15 +9,14 @@
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "gui/widgets/ScriptedDialogs.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QAbstractProxyModel>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -28,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <set>
@@ -304,9 +304,9 @@ void TestMessageDialog::scriptedDefaults()
 void TestMessageDialog::documentNotOpened_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("desktop");  // whether the desktop takes it
+    QTest::addColumn<bool>("desktop");   // whether the desktop takes it
     QTest::addColumn<QString>("office"); // the suite's program, empty when none
-    QTest::addColumn<bool>("starts");   // whether the suite starts
+    QTest::addColumn<bool>("starts");    // whether the suite starts
     QTest::addColumn<bool>("inOffice");
     QTest::newRow("the desktop takes it") << "Dubluri.txt" << true << "/usr/bin/soffice" << true << false;
     QTest::newRow("a workbook to the suite") << "Stat.xlsx" << false << "/usr/bin/soffice" << true << true;
@@ -337,8 +337,7 @@ void TestMessageDialog::documentNotOpened()
     QCOMPARE(service.openDocument(path), taken);
     QCOMPARE(d.openedDocuments(), QStringList{path});
     const bool triedOffice = !desktop && !office.isEmpty() && Dialogs::suiteOpens(path);
-    const QList<QStringList> expected =
-        triedOffice ? QList<QStringList>{{office, path}} : QList<QStringList>{};
+    const QList<QStringList> expected = triedOffice ? QList<QStringList>{{office, path}} : QList<QStringList>{};
     QCOMPARE(d.launchedPrograms(), expected);
     if (taken) {
         QVERIFY(d.messages().isEmpty());

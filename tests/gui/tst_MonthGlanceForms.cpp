@@ -12,10 +12,10 @@
 #include <QGraphicsSimpleTextItem>
 #include <QValueAxis>
 
-#include <cmath>
 #include "gui/widgets/ScriptedDialogs.h"
 #include "months/MonthInWork.h"
 #include "store/sql/SqlEngine.h"
+#include <cmath>
 
 #include <QLabel>
 #include <QPushButton>

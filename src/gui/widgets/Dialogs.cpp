@@ -12,10 +12,10 @@ bool Dialogs::openDocumentWith(const QStringList& command, const QString& path)
 
 bool Dialogs::suiteOpens(const QString& path)
 {
-    static const QStringList types{QStringLiteral("rtf"),  QStringLiteral("doc"), QStringLiteral("docx"),
-                                   QStringLiteral("odt"),  QStringLiteral("xls"), QStringLiteral("xlsx"),
-                                   QStringLiteral("ods"),  QStringLiteral("csv"), QStringLiteral("pdf"),
-                                   QStringLiteral("txt"),  QStringLiteral("htm"), QStringLiteral("html")};
+    static const QStringList types{QStringLiteral("rtf"), QStringLiteral("doc"), QStringLiteral("docx"),
+                                   QStringLiteral("odt"), QStringLiteral("xls"), QStringLiteral("xlsx"),
+                                   QStringLiteral("ods"), QStringLiteral("csv"), QStringLiteral("pdf"),
+                                   QStringLiteral("txt"), QStringLiteral("htm"), QStringLiteral("html")};
     return types.contains(QFileInfo(path).suffix().toLower());
 }
 
