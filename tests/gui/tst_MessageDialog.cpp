@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -559,6 +560,8 @@ void TestMessageDialog::pickerColumns()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Rapoarte")));
+    // A long name, as the backups' folders have them.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Salvari automate ale primariei din 04.11.2024 - dupa-amiaza")));
     const QString book = dir.filePath(QStringLiteral("Stat.xlsx"));
     QFile f(book);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -587,6 +590,11 @@ void TestMessageDialog::pickerColumns()
     QVERIFY(details);
     QTRY_VERIFY(details->columnWidth(PickerColumns::DateColumn)
                 >= details->fontMetrics().horizontalAdvance(QStringLiteral("04.11.2024 09:05")));
+    // Whole in sight, not past the view's right edge.
+    const int dateEnd = details->header()->sectionViewportPosition(PickerColumns::DateColumn)
+                        + details->columnWidth(PickerColumns::DateColumn);
+    QVERIFY2(dateEnd <= details->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(dateEnd).arg(details->viewport()->width())));
     picker.hide();
 }
 

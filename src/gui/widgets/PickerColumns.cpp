@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QSplitter>
 #include <QTreeView>
 
 QVariant PickerColumns::data(const QModelIndex& index, int role) const
@@ -29,8 +30,20 @@ void PickerColumns::prepare(QFileDialog& picker)
     picker.setOption(QFileDialog::DontUseNativeDialog);
     picker.setProxyModel(new PickerColumns(&picker));
     if (auto* details = picker.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        // The name takes what is left; the others show their texts whole.
+        // The others show their texts whole; the name takes what is left.
         for (int column = 1; column <= DateColumn; ++column)
             details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        details->header()->setStretchLastSection(false);
+    }
+    // Wide enough for a name beside the size, the type and the date.
+    const QFontMetrics fm = picker.fontMetrics();
+    const int wide = fm.horizontalAdvance(QStringLiteral("M")) * 90;
+    if (picker.width() < wide)
+        picker.resize(wide, std::max(picker.height(), fm.height() * 28));
+    // The places beside show their names ("Calculator") whole.
+    if (auto* panes = picker.findChild<QSplitter*>(QStringLiteral("splitter")); panes && panes->count() == 2) {
+        const int places = fm.horizontalAdvance(QStringLiteral("Calculatorul meu")) + 48;
+        panes->setSizes({places, std::max(picker.width() - places, places)});
     }
 }
