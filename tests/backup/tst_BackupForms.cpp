@@ -582,6 +582,8 @@ void TestBackupForms::startInEncryptedArchive()
     QVERIFY(ArchiveCipher::isEncrypted(archive));
     const auto key = ArchiveCipher::derive(typed.constLast(), ArchiveCipher::derivationOf(archive).value());
     QVERIFY(ArchiveCipher::decrypt(archive, m_dir->filePath("check.FCX"), key.value()));
+}
+
 // The backup form is as wide as its caption and its buttons' texts with room
 // around them; the administration form shows the backup folder on one line.
 void TestBackupForms::formsShowTheirTextsWhole()

@@ -455,6 +455,8 @@ void TestDocumentsInOffice::signatureBlockStaysTogether()
             qPrintable(
                 QStringLiteral("%1, page %2:\n%3").arg(name).arg(signed_ - pages.cbegin() + 1).arg(page.right(700))));
     }
+}
+
 // The word processor's command line as the suite reads it: started without a
 // window on a profile of its own, it takes the arguments and ends after starting.
 void TestDocumentsInOffice::writerCommandIsAccepted()
