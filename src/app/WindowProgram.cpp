@@ -89,6 +89,23 @@ struct WindowProgram::Forms
         wireApplications();
         wireReports();
         wireBackups();
+        // The forms belong to the command bar, so the window manager keeps them above
+        // it whatever window comes and goes meanwhile (a message, a picker); made
+        // without it, the bar could come back over them and over their title bars.
+        for (QWidget* form : ownForms())
+            form->setParent(&mainWindow, form->windowFlags());
+    }
+    ~Forms()
+    {
+        // Each is a member and goes as one: the bar must not delete them as its children.
+        for (QWidget* form : ownForms())
+            form->setParent(nullptr, form->windowFlags());
+    }
+
+    QList<QWidget*> ownForms()
+    {
+        return {&adminForm, &loginForm,    &newMonthForm, &monthsForm,   &otherMonthForm, &editorForm,
+                &listForm,  &treasuryForm, &checkForm,    &overviewForm, &backupForm,     &passwordForm};
     }
 
     void wireApplications();

@@ -11,4 +11,8 @@ namespace DecimalText {
 
 QString of(double value);
 
+// An amount as boxes and grids show it: rounded to the decimals of its field and
+// written with all of them ("1250.50", "398.00"; "5" in a whole-number field), no "-0".
+QString amount(double value, int decimals);
+
 } // namespace DecimalText

@@ -574,7 +574,7 @@ void TestApplicationEditor::returningApplicant()
     QCOMPARE(field<QComboBox>("Localit")->currentText(), QStringLiteral("VALEA"));
     QCOMPARE(text("Adresa"), QStringLiteral("STR. LUNGA 3"));
     QCOMPARE(text("NrMembri"), QStringLiteral("3"));
-    QCOMPARE(text("VenitTotal"), QStringLiteral("900"));
+    QCOMPARE(text("VenitTotal"), QStringLiteral("900.00"));
     QVERIFY(field<QCheckBox>("L416")->isChecked());
     QVERIFY(!field<QCheckBox>("ASF")->isChecked());
     QCOMPARE(field<QComboBox>("ModPlata")->currentText(), QStringLiteral("OP"));
@@ -620,7 +620,7 @@ void TestApplicationEditor::newNumberingAndTotalsAfterLookUp()
     QVERIFY(field<QComboBox>("SitProf")->currentText().isEmpty());
     // With "Actualizare in cerere" the totals follow the copied members: 2, not 3.
     QCOMPARE(text("NrMembri"), QStringLiteral("2"));
-    QCOMPARE(text("VenitTotal"), QStringLiteral("900"));
+    QCOMPARE(text("VenitTotal"), QStringLiteral("900.00"));
     QCOMPARE(text("Copii14"), QStringLiteral("1"));
 
     // Modifying copies the fields but neither supplements nor members.
@@ -702,8 +702,8 @@ void TestApplicationEditor::membersPanel()
     };
     add(QStringLiteral("POPESCU ION VASILE"), QStringLiteral("1000"));
     add(QStringLiteral("POPESCU ANA"), QStringLiteral("250.5"));
-    QCOMPARE(proposed[0], "Adauga membru|POPESCU ION VASILE|" + m_holderCnp + "|beneficiar|0");
-    QCOMPARE(proposed[1], QStringLiteral("Adauga membru|POPESCU ||beneficiar|0"));
+    QCOMPARE(proposed[0], "Adauga membru|POPESCU ION VASILE|" + m_holderCnp + "|beneficiar|0.00");
+    QCOMPARE(proposed[1], QStringLiteral("Adauga membru|POPESCU ||beneficiar|0.00"));
     auto* grid = field<QTableWidget>("MembriGrid");
     QCOMPARE(grid->rowCount(), 2);
     QCOMPARE(grid->currentRow(), 1); // the new member is selected
@@ -713,7 +713,7 @@ void TestApplicationEditor::membersPanel()
     // Ticking it recomputes them.
     field<QCheckBox>("Actualizare")->click();
     QCOMPARE(text("NrMembri"), QStringLiteral("2"));
-    QCOMPARE(text("VenitTotal"), QStringLiteral("1250.5"));
+    QCOMPARE(text("VenitTotal"), QStringLiteral("1250.50"));
 
     // With "Goleste casutele" the dialog starts empty.
     dialog->findChild<QCheckBox*>("Goleste")->setChecked(true);
@@ -733,7 +733,7 @@ void TestApplicationEditor::membersPanel()
     QCOMPARE(proposed[3], QStringLiteral("Modificare membru|POPESCU ANA"));
     QCOMPARE(grid->currentRow(), 1);
     QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("300.00"));
-    QCOMPARE(text("VenitTotal"), QStringLiteral("1300"));
+    QCOMPARE(text("VenitTotal"), QStringLiteral("1300.00"));
 
     // Nothing happens on an empty list.
     QVERIFY(m_form->pregatesteAdaugare());

@@ -17,6 +17,8 @@
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SystemClock.h"
+#include "gui/admin/AdminForm.h"
+#include "gui/backup/BackupForm.h"
 #include "gui/documents/DispositionNumberingDialog.h"
 #include "gui/documents/IntervalDialog.h"
 #include "gui/documents/ReferralNumberingDialog.h"
@@ -273,6 +275,18 @@ const QList<Entry>& entries()
          [](Sources& s, const Options& o) { return openAnnexMerge(23, s, o); }},
         {"annex-merge-15", "Adunare Anexe, annex 15",
          [](Sources& s, const Options& o) { return openAnnexMerge(15, s, o); }},
+        {"backup", "Copie - inlocuieste baza de date (BackupForm)",
+         [](Sources& s, const Options& o) {
+             BackupForm form(s.context, s.dialogs);
+             form.setRemoteCommand([] {});
+             return run(form, o, [&] { (void)form.arataSalvarile(); });
+         }},
+        {"admin", "Administrare (AdminForm)",
+         [](Sources& s, const Options& o) {
+             AdminForm form(s.admin, s.settings, s.dialogs);
+             form.setLocationSources(&s.context, [] {});
+             return run(form, o, [&] { form.showAdmin(); });
+         }},
         {"period", "Rapoarte, the reported period (PeriodDialog)",
          [](Sources& s, const Options& o) {
              PeriodDialog form(s.dialogs, s.clock);

@@ -198,10 +198,10 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     m_backupFolder->setObjectName(QStringLiteral("CaleSalvari"));
     m_serverFolder = new QLabel(pathBox);
     m_serverFolder->setObjectName(QStringLiteral("CaleServer"));
+    // A folder is read on one line: the form widens for it rather than breaking it.
     for (QLabel* l : {m_backupFolder, m_serverFolder}) {
         l->setTextFormat(Qt::PlainText);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->setWordWrap(true);
     }
     paths->addWidget(caption(QStringLiteral("Cale Salvari :"), pathBox), 0, 0);
     paths->addWidget(m_backupFolder, 0, 1);

@@ -6,11 +6,11 @@
 #include "applications/ApplicationValidation.h"
 #include "applications/MemberRules.h"
 #include "applications/MemberTotals.h"
-#include "applications/NumberText.h"
 #include "applications/ReasonList.h"
 #include "applications/ReturningApplicant.h"
 #include "applications/SupplementRules.h"
 #include "core/Clock.h"
+#include "core/DecimalText.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
@@ -54,6 +54,9 @@ QLabel* caption(const QString& text, QWidget* parent, QWidget* buddy = nullptr)
         l->setBuddy(buddy);
     return l;
 }
+
+// The decimals of a member's income (VENIT), as its box has them.
+constexpr int IncomeDecimals = 2;
 
 NumericEdit* numberField(const char* name, int whole, int decimals, int width, QWidget* parent)
 {
@@ -567,7 +570,7 @@ void ApplicationEditor::loadFields(const ApplicationRecord& r)
     m_localit->setEditText(r.localit);
     m_adresa->setText(r.adresa);
     m_nrMembri->setValue(r.nrMembri);
-    m_venitTotal->setText(NumberText::of(r.tvenit));
+    m_venitTotal->setAmount(r.tvenit);
     m_lunaDec->setCurrentIndex(((r.lunaDec % 12) + 12) % 12);
     m_anulDec->setValue(r.lunaDec / 12);
     m_nrLuni->setValue(r.nrLuni);
@@ -701,7 +704,7 @@ void ApplicationEditor::takeOverLatestApplication()
     m_localit->setEditText(r.localit);
     m_adresa->setText(r.adresa);
     m_nrMembri->setValue(r.nrMembri);
-    m_venitTotal->setText(NumberText::of(r.tvenit));
+    m_venitTotal->setAmount(r.tvenit);
     m_l416->setChecked(r.l416);
     m_asf->setChecked(r.asf);
     m_modPlata->setCurrentIndex(m_modPlata->findText(r.modPlata));
@@ -751,7 +754,7 @@ void ApplicationEditor::reloadMembers(std::optional<qint64> select)
         name->setData(Qt::UserRole, m.nrom);
         m_memberGrid->setItem(i, 0, name);
         m_memberGrid->setItem(i, 1, new QTableWidgetItem(m.cnp));
-        auto* income = new QTableWidgetItem(QString::number(m.venit, 'f', 2));
+        auto* income = new QTableWidgetItem(DecimalText::amount(m.venit, IncomeDecimals));
         income->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_memberGrid->setItem(i, 2, income);
         m_memberGrid->setItem(i, 3, new QTableWidgetItem(m.calitate));
@@ -786,7 +789,7 @@ void ApplicationEditor::recalculeazaTotaluri()
         return;
     const MemberTotals::Totals t = MemberTotals::recalculeazaTotaluri(rows.value(), m_dataCere->date());
     m_nrMembri->setValue(t.members);
-    m_venitTotal->setText(NumberText::of(t.income));
+    m_venitTotal->setAmount(t.income);
     m_copii14->setValue(t.copii14);
     m_copii18->setValue(t.copii18);
 }
@@ -890,7 +893,7 @@ void ApplicationEditor::showNormalised(const ApplicationRecord& r)
 {
     m_nrCam->setValue(r.nrCam);
     m_nrMembri->setValue(r.nrMembri);
-    m_venitTotal->setText(NumberText::of(r.tvenit));
+    m_venitTotal->setAmount(r.tvenit);
     m_copii14->setValue(r.copii14);
     m_copii18->setValue(r.copii18);
     m_localit->setEditText(r.localit);

@@ -3,7 +3,6 @@
 #include "applications/ApplicationCodes.h"
 #include "applications/MemberRules.h"
 #include "applications/MemberValidation.h"
-#include "applications/NumberText.h"
 #include "gui/applications/CnpEdit.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
@@ -87,7 +86,7 @@ void MemberDialog::setMember(const MemberRow& m)
 {
     m_titular->setText(m.titular);
     m_cnp->setText(m.cnp);
-    m_venit->setText(NumberText::of(m.venit));
+    m_venit->setAmount(m.venit);
     const int role = m_calitate->findText(m.calitate);
     m_calitate->setCurrentIndex(role);
 }
@@ -117,10 +116,22 @@ bool MemberDialog::editeazaMembru(const QString& title, std::optional<qint64> nr
     return exec() == QDialog::Accepted;
 }
 
+void MemberDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // Showing the dialog enters the name as a Tab would, selecting its text; the
+    // proposed family name would go with the first letter typed. The cursor waits
+    // after it instead.
+    if (visible && focusWidget() == m_titular) {
+        m_titular->deselect();
+        m_titular->end(false);
+    }
+}
+
 void MemberDialog::save()
 {
     const MemberRow m = member();
-    m_venit->setText(NumberText::of(m.venit));
+    m_venit->setAmount(m.venit);
     m_titular->setText(m.titular);
     m_saveButton->setEnabled(false);
     const QList<Problem> problems = validateMember(m, m_lunaCrt, m_nrom, m_store);

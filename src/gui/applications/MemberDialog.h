@@ -38,6 +38,8 @@ public:
     // "Memoreaza": the checks, then the dialog closes saved.
     void save();
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -133,7 +133,7 @@ void AgencyReportCommands::raportAjpis()
         error(AjpisHeading, written.error());
         return;
     }
-    m_dialogs.openDocument(folder);
+    m_dialogs.showFolder(AjpisHeading, folder);
 }
 
 void AgencyReportCommands::raportAjpisBacau()
@@ -159,7 +159,7 @@ void AgencyReportCommands::raportAjpisBacau()
         error(AjpisHeading, written.error());
         return;
     }
-    m_dialogs.openDocument(folder);
+    m_dialogs.showFolder(AjpisHeading, folder);
 }
 
 void AgencyReportCommands::raportFurnizori(SupplierReportRequest::Layout layout)
@@ -238,5 +238,5 @@ void AgencyReportCommands::raportFurnizori(SupplierReportRequest::Layout layout)
         return;
     }
     m_dialogs.mesaj(doneHeading, QStringLiteral("\rRaportul a fost creat!"), Dialogs::OK, Dialogs::Information);
-    m_dialogs.openDocument(r.outputFolder);
+    m_dialogs.showFolder(doneHeading, r.outputFolder);
 }

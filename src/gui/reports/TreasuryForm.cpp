@@ -154,6 +154,6 @@ bool TreasuryForm::writeReport()
         m_dialogs.mesaj(Heading, written.error(), Dialogs::OK, Dialogs::Error);
         return false;
     }
-    m_dialogs.openDocument(m_outputFolder);
+    m_dialogs.showFolder(Heading, m_outputFolder);
     return true;
 }
