@@ -277,6 +277,12 @@ QString FormulaReferences::insertRows(const QString& formula, const QString& for
 {
     if (count <= 0)
         return formula;
+    // Only a reference naming a sheet ("Foaie!A1") can reach another sheet: a
+    // formula without one is left as it is unless it is on the sheet that grows.
+    // A large report asks this of every formula of its sheets at every insertion.
+    if (!formula.contains(u'!')
+        && (formulaSheet.isEmpty() || formulaSheet.compare(targetSheet, Qt::CaseInsensitive) != 0))
+        return formula;
     return Scanner(formula,
                    [&](Reference& r) {
                        if (!onSheet(r, formulaSheet, targetSheet) || r.first.kind == End::Column)

@@ -41,6 +41,15 @@ void TestFormulaReferences::insertRows_data()
     QTest::newRow("another sheet's own cells stay") << "D17+B5"
                                                     << "RapStat"
                                                     << "D17+B5";
+    QTest::newRow("another sheet's own cells beside the growing sheet's") << "D17+'5luni'!D17"
+                                                                          << "RapStat"
+                                                                          << "D17+'5luni'!D19";
+    QTest::newRow("the growing sheet named in other letters") << "SUM(I11:I12)"
+                                                              << "5LUNI"
+                                                              << "SUM(I11:I14)";
+    QTest::newRow("a defined name's own cells stay") << "D17"
+                                                     << ""
+                                                     << "D17";
     QTest::newRow("text in quotes is not a reference") << "\"D17\"&D17"
                                                        << "5luni"
                                                        << "\"D17\"&D19";
