@@ -52,8 +52,10 @@ void blank(Cell& c)
 {
     c.kind = Cell::Kind::Blank;
     c.formula.clear();
-    c.formulaRef.clear();
-    c.formulaAttributes.clear();
+    if (c.extra && !(c.formulaRef().isEmpty() && c.formulaAttributes().isEmpty())) {
+        c.extra->formulaRef.clear();
+        c.extra->formulaAttributes.clear();
+    }
     c.text.clear();
     c.shared = -1;
 }

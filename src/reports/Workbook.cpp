@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
 
 namespace {
 
@@ -273,8 +275,8 @@ void Workbook::insertRowCopies(int index, int row, int count)
     }
     for (Worksheet::Row& r : target->rows)
         for (Worksheet::Cell& c : r.cells)
-            if (!c.formulaRef.isEmpty())
-                c.formulaRef = FormulaReferences::insertRowsInRanges(c.formulaRef, row, count);
+            if (!c.formulaRef().isEmpty())
+                c.extras().formulaRef = FormulaReferences::insertRowsInRanges(c.formulaRef(), row, count);
     forEachDefinedName([&](XmlNode& n) {
         const QString changed = FormulaReferences::insertRows(n.innerText(), QString(), targetName, row, count);
         n.children.clear();
@@ -291,8 +293,8 @@ void Workbook::insertRowCopies(int index, int row, int count)
         for (Worksheet::Cell& c : copy.cells) {
             if (!c.formula.isEmpty())
                 c.formula = FormulaReferences::moveRelative(c.formula, i, 0);
-            if (!c.formulaRef.isEmpty())
-                c.formulaRef = FormulaReferences::moveRelative(c.formulaRef, i, 0);
+            if (!c.formulaRef().isEmpty())
+                c.extras().formulaRef = FormulaReferences::moveRelative(c.formulaRef(), i, 0);
         }
     }
     const auto at = std::lower_bound(target->rows.begin(), target->rows.end(), row,
@@ -542,10 +544,30 @@ Status Workbook::write(const QString& path)
         }
     }
 
+    // The sheets are laid out one after the other (their texts take the shared
+    // strings' numbers in that order) and each one is deflated beside the laying
+    // out of the next; a large report's sheets are thus never all held as text.
+    QHash<QString, ZipPackage::Entry> packed;
+    std::deque<std::pair<QString, std::future<ZipPackage::Entry>>> packing;
+    const auto collect = [&](size_t keep) {
+        while (packing.size() > keep) {
+            packed.insert(packing.front().first, packing.front().second.get());
+            packing.pop_front();
+        }
+    };
+    for (int i = 0; i < sheetCount(); ++i) {
+        const Worksheet* s = sheet(i);
+        if (!s)
+            continue;
+        QByteArray xml = s->toDocument(m_strings);
+        collect(1);
+        packing.emplace_back(s->part.toLower(),
+                             std::async(
+                                 std::launch::async | std::launch::deferred,
+                                 [](const QByteArray& x) { return ZipPackage::deflated(QString(), x); },
+                                 std::move(xml)));
+    }
     QHash<QString, QByteArray> written;
-    for (int i = 0; i < sheetCount(); ++i)
-        if (const Worksheet* s = sheet(i))
-            written.insert(s->part.toLower(), s->toDocument(m_strings));
     if (m_strings.count() > 0) {
         if (m_stringsPart.isEmpty()) {
             m_stringsPart = partOf(m_workbookPart, QStringLiteral("sharedStrings.xml"));
@@ -565,13 +587,19 @@ Status Workbook::write(const QString& path)
             m_entries.append({m_stringsPart, {}});
             m_entryIndex.insert(m_stringsPart.toLower(), int(m_entries.size()) - 1);
         }
-        written.insert(m_stringsPart.toLower(), m_strings.toDocument());
+        collect(1);
+        packing.emplace_back(m_stringsPart.toLower(),
+                             std::async(
+                                 std::launch::async | std::launch::deferred,
+                                 [](const QByteArray& x) { return ZipPackage::deflated(QString(), x); },
+                                 m_strings.toDocument()));
     }
     written.insert(m_workbookPart.toLower(), m_workbook.toDocument());
     written.insert(m_workbookRelsPart.toLower(), m_workbookRels.toDocument());
     written.insert(ContentTypesPart.toLower(), m_contentTypes.toDocument());
     if (m_styles)
         written.insert(m_stylesPart.toLower(), m_styles->toDocument());
+    collect(0);
 
     QList<ZipPackage::Entry> out;
     out.reserve(m_entries.size());
@@ -583,6 +611,12 @@ Status Workbook::write(const QString& path)
             key.remove(0, 1);
         if (key == ContentTypesPart.toLower())
             continue;
+        if (const auto p = packed.constFind(key); p != packed.constEnd()) {
+            ZipPackage::Entry part = *p; // a part listed twice is written twice, as read
+            part.name = e.name;
+            out.append(std::move(part));
+            continue;
+        }
         const auto it = written.constFind(key);
         out.append({e.name, it != written.constEnd() ? it.value() : e.data});
     }

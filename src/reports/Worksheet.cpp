@@ -80,7 +80,7 @@ bool readCell(QXmlStreamReader& r, Worksheet::Cell& cell, int& lastColumn, QStri
         } else if (n == u"t") {
             type = a.value().toString();
         } else {
-            appendAttribute(cell.attributes, n, a.value());
+            appendAttribute(cell.extras().attributes, n, a.value());
         }
     }
     if (cell.column == 0)
@@ -107,7 +107,7 @@ bool readCell(QXmlStreamReader& r, Worksheet::Cell& cell, int& lastColumn, QStri
                 else if (an == u"si")
                     sharedIndex = a.value().toString();
                 else
-                    appendAttribute(cell.formulaAttributes, an, a.value());
+                    appendAttribute(cell.extras().formulaAttributes, an, a.value());
             }
             cell.formula = r.readElementText();
             if (ftype == u"shared") {
@@ -115,8 +115,9 @@ bool readCell(QXmlStreamReader& r, Worksheet::Cell& cell, int& lastColumn, QStri
             } else {
                 sharedIndex.clear();
                 if (!ftype.isEmpty()) {
-                    appendAttribute(cell.formulaAttributes, u"t", ftype);
-                    cell.formulaRef = sharedRef;
+                    appendAttribute(cell.extras().formulaAttributes, u"t", ftype);
+                    if (!sharedRef.isEmpty())
+                        cell.extras().formulaRef = sharedRef;
                 }
                 sharedRef.clear();
             }
@@ -554,7 +555,7 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
             w += '>';
             for (const Cell& c : r.cells) {
                 const bool hasFormula = !c.formula.isEmpty();
-                if (!hasFormula && c.kind == Cell::Kind::Blank && c.style < 0 && c.attributes.isEmpty())
+                if (!hasFormula && c.kind == Cell::Kind::Blank && c.style < 0 && c.attributes().isEmpty())
                     continue;
                 open("c r=\"");
                 add(columnName(c.column));
@@ -587,7 +588,7 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
                 }
                 if (type)
                     w += type;
-                add(c.attributes);
+                add(c.attributes());
                 if (!hasFormula && c.kind == Cell::Kind::Blank) {
                     w += "/>";
                     continue;
@@ -596,10 +597,10 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
                 if (hasFormula) {
                     // No stored result: the program that opens the file computes it.
                     open("f");
-                    add(c.formulaAttributes);
-                    if (!c.formulaRef.isEmpty()) {
+                    add(c.formulaAttributes());
+                    if (!c.formulaRef().isEmpty()) {
                         QByteArray ref;
-                        appendAttribute(ref, u"ref", c.formulaRef);
+                        appendAttribute(ref, u"ref", c.formulaRef());
                         add(ref);
                     }
                     w += '>';
