@@ -195,6 +195,9 @@ private:
                             continue;
                         m_engine.setCell(5 * b - m + 7, c + 4, Value::number(counts[m][b][c]));
                     }
+            // The season's rows are all in the sheets now; let them go before the
+            // workbook is written, the largest of the report.
+            data = Dataset();
             m_engine.selectSheet(1);
             return Status::success();
         });

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <future>
+#include <optional>
 
 namespace {
 
@@ -285,14 +285,20 @@ void Workbook::insertRowCopies(int index, int row, int count)
     target->insertRowCopiesInRanges(row, count);
     target->shiftRows(row, count);
 
+    // Each formula of the row is read once for all its copies.
+    std::vector<std::optional<FormulaReferences::RowCopies>> formulas(source.cells.size());
+    for (size_t k = 0; k < source.cells.size(); ++k)
+        if (!source.cells[k].formula.isEmpty())
+            formulas[k].emplace(source.cells[k].formula);
     std::vector<Worksheet::Row> copies(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         Worksheet::Row& copy = copies[size_t(i)];
         copy = source;
         copy.index = row + i;
-        for (Worksheet::Cell& c : copy.cells) {
-            if (!c.formula.isEmpty())
-                c.formula = FormulaReferences::moveRelative(c.formula, i, 0);
+        for (size_t k = 0; k < copy.cells.size(); ++k) {
+            Worksheet::Cell& c = copy.cells[k];
+            if (formulas[k])
+                c.formula = formulas[k]->down(i);
             if (!c.formulaRef().isEmpty())
                 c.extras().formulaRef = FormulaReferences::moveRelative(c.formulaRef(), i, 0);
         }
@@ -548,25 +554,24 @@ Status Workbook::write(const QString& path)
     // strings' numbers in that order) and each one is deflated beside the laying
     // out of the next; a large report's sheets are thus never all held as text.
     QHash<QString, ZipPackage::Entry> packed;
-    std::deque<std::pair<QString, std::future<ZipPackage::Entry>>> packing;
-    const auto collect = [&](size_t keep) {
-        while (packing.size() > keep) {
-            packed.insert(packing.front().first, packing.front().second.get());
-            packing.pop_front();
+    std::optional<std::pair<QString, std::future<ZipPackage::Entry>>> packing;
+    const auto collect = [&]() {
+        if (packing) {
+            packed.insert(packing->first, packing->second.get());
+            packing.reset();
         }
     };
-    for (int i = 0; i < sheetCount(); ++i) {
-        const Worksheet* s = sheet(i);
-        if (!s)
-            continue;
-        QByteArray xml = s->toDocument(m_strings);
-        collect(1);
-        packing.emplace_back(s->part.toLower(),
-                             std::async(
-                                 std::launch::async | std::launch::deferred,
-                                 [](const QByteArray& x) { return ZipPackage::deflated(QString(), x); },
-                                 std::move(xml)));
-    }
+    const auto pack = [&](const QString& part, QByteArray xml) {
+        collect();
+        packing.emplace(part, std::async(std::launch::async | std::launch::deferred, [xml = std::move(xml)]() mutable {
+                            ZipPackage::Entry e = ZipPackage::deflated(QString(), xml);
+                            xml = QByteArray(); // the text goes as soon as it is packed
+                            return e;
+                        }));
+    };
+    for (int i = 0; i < sheetCount(); ++i)
+        if (const Worksheet* s = sheet(i))
+            pack(s->part.toLower(), s->toDocument(m_strings));
     QHash<QString, QByteArray> written;
     if (m_strings.count() > 0) {
         if (m_stringsPart.isEmpty()) {
@@ -587,19 +592,14 @@ Status Workbook::write(const QString& path)
             m_entries.append({m_stringsPart, {}});
             m_entryIndex.insert(m_stringsPart.toLower(), int(m_entries.size()) - 1);
         }
-        collect(1);
-        packing.emplace_back(m_stringsPart.toLower(),
-                             std::async(
-                                 std::launch::async | std::launch::deferred,
-                                 [](const QByteArray& x) { return ZipPackage::deflated(QString(), x); },
-                                 m_strings.toDocument()));
+        pack(m_stringsPart.toLower(), m_strings.toDocument());
     }
     written.insert(m_workbookPart.toLower(), m_workbook.toDocument());
     written.insert(m_workbookRelsPart.toLower(), m_workbookRels.toDocument());
     written.insert(ContentTypesPart.toLower(), m_contentTypes.toDocument());
     if (m_styles)
         written.insert(m_stylesPart.toLower(), m_styles->toDocument());
-    collect(0);
+    collect();
 
     QList<ZipPackage::Entry> out;
     out.reserve(m_entries.size());
