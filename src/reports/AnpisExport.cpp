@@ -2,6 +2,7 @@
 
 #include "core/DecimalText.h"
 #include "core/ReplacedFile.h"
+#include "reports/ReportData.h"
 #include "reports/SafeFileName.h"
 #include "store/sql/SqlEngine.h"
 
@@ -68,7 +69,7 @@ QString shown(const QString& text)
 
 QString day(const Value& v)
 {
-    return v.isDate() ? v.toDate().toString(u"dd.MM.yyyy") : QString();
+    return v.isDate() ? ReportData::dateText(v.toDate()) : QString();
 }
 
 class Writer

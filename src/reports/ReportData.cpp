@@ -3,6 +3,8 @@
 #include "store/sql/ResultSet.h"
 #include "store/sql/SqlEngine.h"
 
+#include <QDate>
+
 namespace ReportData {
 
 namespace {
@@ -59,9 +61,7 @@ Result<Dataset> withDisposition(Result<Dataset> query)
             for (const int c : from) {
                 if (c == number) {
                     const QDate d = date >= 0 ? src.value(r, date).toDate() : QDate();
-                    out.addComputed(
-                        Value::text(src.value(r, c).toText().trimmed() + u'/'
-                                    + (d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString())));
+                    out.addComputed(Value::text(src.value(r, c).toText().trimmed() + u'/' + dateText(d)));
                 } else {
                     out.addComputed(src.value(r, c));
                 }
@@ -130,6 +130,22 @@ Dataset table(const QStringList& names, const QList<QList<Value>>& rows)
             out.endRow();
         }
     });
+}
+
+QString dateText(const QDate& date)
+{
+    if (!date.isValid())
+        return QString();
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return date.toString(QStringLiteral("dd.MM.yyyy"));
+    const char16_t text[] = {
+        char16_t(u'0' + day / 10),    char16_t(u'0' + day % 10),        u'.',
+        char16_t(u'0' + month / 10),  char16_t(u'0' + month % 10),      u'.',
+        char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+        char16_t(u'0' + year % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 } // namespace ReportData

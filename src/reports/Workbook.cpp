@@ -561,11 +561,12 @@ Status Workbook::write(const QString& path)
             packing.reset();
         }
     };
-    const auto pack = [&](const QString& part, QByteArray xml) {
+    const auto pack = [&](const QString& part, auto xml) {
         collect();
         packing.emplace(part, std::async(std::launch::async | std::launch::deferred, [xml = std::move(xml)]() mutable {
-                            ZipPackage::Entry e = ZipPackage::deflated(QString(), xml);
-                            xml = QByteArray(); // the text goes as soon as it is packed
+                            ZipPackage::Entry e =
+                                ZipPackage::deflated(QString(), QByteArrayView(xml.data(), qsizetype(xml.size())));
+                            xml = decltype(xml)(); // the text goes as soon as it is packed
                             return e;
                         }));
     };

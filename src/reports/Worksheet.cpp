@@ -475,12 +475,19 @@ void Worksheet::insertRowCopiesInRanges(int row, int count)
     visit(tree);
 }
 
-QByteArray Worksheet::toDocument(SharedStrings& strings) const
+std::string Worksheet::toDocument(SharedStrings& strings) const
 {
     qsizetype cells = 0;
     for (const Row& r : rows)
         cells += qsizetype(r.cells.size());
+    // The rows go straight into the document; the rest is written into `out` first.
+    std::string doc;
+    doc.reserve(size_t(cells) * 40 + 4096);
     QByteArray out;
+    const auto flush = [&]() {
+        doc.append(out.constData(), size_t(out.size()));
+        out.clear();
+    };
     out.reserve(4096);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
     tree.writeStart(out);
@@ -519,8 +526,8 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
         // Appended piece by piece into a plain buffer: a sheet of a large report
         // holds hundreds of thousands of cells, and temporaries or checked appends
         // per cell cost more than the writing.
-        std::string w;
-        w.reserve(size_t(cells) * 40);
+        flush();
+        std::string& w = doc;
         auto add = [&w](const QByteArray& b) { w.append(b.constData(), size_t(b.size())); };
         auto addNumber = [&w](int n) {
             char buffer[16];
@@ -635,9 +642,9 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
             }
             close("row");
         }
-        out.append(w.data(), qsizetype(w.size()));
         out += "</" + child.name.toUtf8() + '>';
     }
     out += "</" + tree.name.toUtf8() + '>';
-    return out;
+    flush();
+    return doc;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class SharedStrings;
@@ -74,7 +75,8 @@ public:
 
     // Reads a worksheet part; the failure names what is wrong in it.
     static Result<Worksheet> parse(const QByteArray& xml);
-    QByteArray toDocument(SharedStrings& strings) const;
+    // The part as written; a plain buffer, as a large report's sheet is tens of megabytes.
+    std::string toDocument(SharedStrings& strings) const;
 
     const Row* row(int index) const;
     Row& ensureRow(int index);

@@ -215,41 +215,61 @@ Status ZipPackage::write(const QString& path, const QList<Entry>& entries)
     zip_stat_init(&st);
     if (zip_source_stat(buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0)
         return Status::failure(QStringLiteral("nu poate fi scris"));
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t read = zip_source_read(buffer, bytes.data(), st.size);
-    zip_source_close(buffer);
-    if (read != zip_int64_t(st.size))
-        return Status::failure(QStringLiteral("nu poate fi scris"));
+    // Passed on piece by piece: a large report's package is not held twice.
     ReplacedFile file(path);
-    if (!file.open() || !file.write(bytes) || !file.commit())
+    if (!file.open()) {
+        zip_source_close(buffer);
         return Status::failure(file.reason());
+    }
+    QByteArray piece(qsizetype(1) << 20, Qt::Uninitialized);
+    zip_uint64_t done = 0;
+    while (done < st.size) {
+        const zip_int64_t read = zip_source_read(buffer, piece.data(), zip_uint64_t(piece.size()));
+        if (read <= 0) {
+            zip_source_close(buffer);
+            return Status::failure(QStringLiteral("nu poate fi scris"));
+        }
+        if (!file.write(piece.constData(), read)) {
+            zip_source_close(buffer);
+            return Status::failure(file.reason());
+        }
+        done += zip_uint64_t(read);
+    }
+    zip_source_close(buffer);
+    if (done != st.size || !file.commit())
+        return Status::failure(done != st.size ? QStringLiteral("nu poate fi scris") : file.reason());
     return Status::success();
 }
 
-ZipPackage::Entry ZipPackage::deflated(const QString& name, const QByteArray& data)
+ZipPackage::Entry ZipPackage::deflated(const QString& name, QByteArrayView data)
 {
-    Entry plain{name, data};
+    const auto plain = [&]() { return Entry{name, data.toByteArray()}; };
     // Raw deflate with the window and memory the archive's own compression takes.
     z_stream z{};
     if (data.size() > std::numeric_limits<uInt>::max()
         || deflateInit2(&z, Level, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
-        return plain;
+        return plain();
     Entry e;
     e.name = name;
     e.deflated = true;
     e.size = data.size();
-    e.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(data.size())));
-    e.data.resize(qsizetype(deflateBound(&z, uLong(data.size()))));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    e.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), size_t(data.size())));
+    // A sheet packs to about a fifth; the buffer grows when it does not.
+    e.data.resize(data.size() / 4 + 4096);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(e.data.data());
-    z.avail_out = uInt(e.data.size());
-    const int done = deflate(&z, Z_FINISH);
+    int done = Z_OK;
+    while (done == Z_OK) {
+        if (qsizetype(z.total_out) == e.data.size())
+            e.data.resize(e.data.size() * 2);
+        z.next_out = reinterpret_cast<Bytef*>(e.data.data()) + z.total_out;
+        z.avail_out = uInt(e.data.size() - qsizetype(z.total_out));
+        done = deflate(&z, Z_FINISH);
+    }
     const uLong written = z.total_out;
     deflateEnd(&z);
     if (done != Z_STREAM_END)
-        return plain;
+        return plain();
     e.data.truncate(qsizetype(written));
-    e.data.squeeze();
     return e;
 }

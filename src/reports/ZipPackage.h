@@ -3,6 +3,7 @@
 #include "core/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -36,5 +37,5 @@ public:
     static Status write(const QString& path, const QList<Entry>& entries);
     // The entry deflated as write() would deflate it, so that the large parts of a
     // workbook can be packed beside each other; the plain entry when that fails.
-    static Entry deflated(const QString& name, const QByteArray& data);
+    static Entry deflated(const QString& name, QByteArrayView data);
 };
