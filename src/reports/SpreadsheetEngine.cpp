@@ -438,7 +438,7 @@ Status SpreadsheetEngine::saveAs(const QString& path)
     if (!m_book)
         return Status::failure(QStringLiteral("Nu este deschis niciun registru de calcul!"));
     m_book->setActiveSheet(m_active);
-    const Status written = m_book->write(path);
+    const Status written = m_book->write(path, true); // closed below
     close();
     if (!written)
         return Status::failure(QStringLiteral("Registrul de calcul nu poate fi scris in %1 (%2)!")

@@ -494,7 +494,7 @@ int Workbook::dateStyle(int style)
     return index;
 }
 
-Status Workbook::write(const QString& path)
+Status Workbook::write(const QString& path, bool releaseCells)
 {
     // The totals are computed by the program that opens the file.
     const QString prefix = prefixOf(m_workbook);
@@ -570,9 +570,14 @@ Status Workbook::write(const QString& path)
                             return e;
                         }));
     };
-    for (int i = 0; i < sheetCount(); ++i)
-        if (const Worksheet* s = sheet(i))
-            pack(s->part.toLower(), s->toDocument(m_strings));
+    for (int i = 0; i < sheetCount(); ++i) {
+        Worksheet* s = sheet(i);
+        if (!s)
+            continue;
+        pack(s->part.toLower(), s->toDocument(m_strings));
+        if (releaseCells)
+            std::vector<Worksheet::Row>().swap(s->rows);
+    }
     QHash<QString, QByteArray> written;
     if (m_strings.count() > 0) {
         if (m_stringsPart.isEmpty()) {
