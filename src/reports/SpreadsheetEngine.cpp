@@ -403,7 +403,7 @@ Status SpreadsheetEngine::fillFromDataset(Dataset& data)
         ++n;
         Worksheet::Row& row = *it;
         for (const auto& [column, what] : columns) {
-            Cell& c = s->ensureCell(row.index, column);
+            Cell& c = Worksheet::ensureCell(row, column);
             if (what == NrCrt) {
                 store(*m_book, c, Value::number(double(n)));
                 continue;

@@ -346,7 +346,11 @@ const Worksheet::Cell* Worksheet::cell(int rowIndex, int column) const
 
 Worksheet::Cell& Worksheet::ensureCell(int rowIndex, int column)
 {
-    Row& r = ensureRow(rowIndex);
+    return ensureCell(ensureRow(rowIndex), column);
+}
+
+Worksheet::Cell& Worksheet::ensureCell(Row& r, int column)
+{
     if (r.cells.empty() || r.cells.back().column < column) {
         r.cells.push_back(Cell());
         r.cells.back().column = column;

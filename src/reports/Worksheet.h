@@ -82,6 +82,8 @@ public:
     Row& ensureRow(int index);
     const Cell* cell(int row, int column) const;
     Cell& ensureCell(int row, int column);
+    // The same in a row at hand, without looking for the row.
+    static Cell& ensureCell(Row& row, int column);
     int lastRow() const;    // of a cell with a value or a formula; 0 when none
     int lastColumn() const; // the same for columns
 
