@@ -98,11 +98,12 @@ Result<DbfRepairOutcome> DbfTable::repair(const QString& path)
             return abandon(copyError);
         at += n;
     }
-    syncFile(*copy);
-    if (copy->size() != size)
+    // The copy the clerk is told about must be on the disk before the table changes.
+    if (!syncFile(*copy) || copy->size() != size)
         return abandon(copyError);
     copy->close();
-    syncFolder(fi.path());
+    if (!syncFolder(fi.path()))
+        return abandon(copyError);
     outcome.copyPath = copy->fileName();
 
     // The count first: from then on the file is whole, with at most a crash tail
@@ -117,7 +118,10 @@ Result<DbfRepairOutcome> DbfTable::repair(const QString& path)
         return R::failure(
             st.error()
             + QStringLiteral("\rCopia tabelului de dinainte este %1.").arg(QDir::toNativeSeparators(outcome.copyPath)));
-    syncFile(*t.m_file);
+    if (!syncFile(*t.m_file))
+        return R::failure(
+            QStringLiteral("Nu pot scrie tabelul %1 pe disc.").arg(table)
+            + QStringLiteral("\rCopia tabelului de dinainte este %1.").arg(QDir::toNativeSeparators(outcome.copyPath)));
     return outcome;
 }
 

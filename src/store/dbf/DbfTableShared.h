@@ -36,14 +36,14 @@ inline bool writeAll(QFile& f, const char* data, qint64 size)
     return DbfIo::write(f, data, size);
 }
 
-inline void syncFile(QFile& file)
+[[nodiscard]] inline bool syncFile(QFile& file)
 {
-    DbfIo::sync(file);
+    return DbfIo::sync(file);
 }
 
-inline void syncFolder(const QString& folder)
+[[nodiscard]] inline bool syncFolder(const QString& folder)
 {
-    DbfIo::syncFolder(folder);
+    return DbfIo::syncFolder(folder);
 }
 
 } // namespace DbfTableShared
