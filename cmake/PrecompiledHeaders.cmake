@@ -142,6 +142,13 @@ function(focarix_precompile_headers)
     endif()
 
     foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(src_dir ${target} SOURCE_DIR)
+        get_target_property(unity ${target} UNITY_BUILD)
+        if(FOCARIX_UNITY AND NOT DEFINED CMAKE_UNITY_BUILD AND unity STREQUAL "unity-NOTFOUND"
+                AND type STREQUAL "STATIC_LIBRARY" AND src_dir MATCHES "^${CMAKE_SOURCE_DIR}/src/")
+            set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+        endif()
         _focarix_pch_kind(${target} kind)
         if(NOT kind OR NOT kind IN_LIST kinds)
             continue()
