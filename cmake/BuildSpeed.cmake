@@ -1,14 +1,17 @@
-# Precompiled Qt headers shared by every target of ours (FOCARIX_PCH).
+# What makes the build faster, in one place; focarix_speed_up_build() runs last in the
+# top CMakeLists.txt, once every target and its links are known, so that new targets
+# need nothing of their own.
 #
-# Four small donor libraries compile the headers once each: the libraries and programs
-# on Qt Core, those on Qt Widgets, and the same two for the QtTest programs. Every other
-# target reuses the donor of its kind (REUSE_FROM), which needs the compiler flags and
-# the macros the headers test to be the same as the donor's: the kinds follow the
-# QT_*_LIB macros that QtTest's headers look at, and -Winvalid-pch (with -Werror in CI)
-# fails the build where a target would silently compile without its header.
+# Precompiled Qt headers (FOCARIX_PCH). Four small donor libraries compile the headers
+# once each: the libraries and programs on Qt Core, those on Qt Widgets, and the same two
+# for the QtTest programs. Every other target reuses the donor of its kind (REUSE_FROM),
+# which needs the compiler flags and the macros the headers test to be the donor's: the
+# kinds follow the QT_*_LIB macros that QtTest's headers look at, and -Winvalid-pch (an
+# error in CI) stops the build where a target would quietly compile without its header.
 #
-# focarix_precompile_headers() runs last in the top CMakeLists.txt, once every target and
-# its links are known, so that new targets need nothing of their own.
+# Unity builds (FOCARIX_UNITY): the static libraries of src/ compile their sources a few
+# to a file. A library whose files keep file-local helpers of the same name sets
+# UNITY_BUILD OFF itself and is left alone.
 
 set(FOCARIX_PCH_CORE
     <algorithm> <functional> <memory> <optional> <utility> <vector>
@@ -85,11 +88,11 @@ function(_focarix_pch_kind target out)
     set(${out} ${kind} PARENT_SCOPE)
 endfunction()
 
-function(_focarix_pch_targets dir out)
+function(_focarix_build_targets dir out)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     foreach(sub IN LISTS subdirs)
-        _focarix_pch_targets(${sub} more)
+        _focarix_build_targets(${sub} more)
         list(APPEND targets ${more})
     endforeach()
     set(${out} ${targets} PARENT_SCOPE)
@@ -102,53 +105,58 @@ function(_focarix_pch_undefine_test_paths target)
     target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 endfunction()
 
-function(focarix_precompile_headers)
+function(_focarix_unity_libraries targets)
+    if(NOT FOCARIX_UNITY OR DEFINED CMAKE_UNITY_BUILD)
+        return()
+    endif()
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(src_dir ${target} SOURCE_DIR)
+        get_target_property(unity ${target} UNITY_BUILD)
+        if(type STREQUAL "STATIC_LIBRARY" AND src_dir MATCHES "^${CMAKE_SOURCE_DIR}/src/"
+                AND unity STREQUAL "unity-NOTFOUND")
+            set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+        endif()
+    endforeach()
+endfunction()
+
+# The donor focarix_pch_KIND: an object library of one empty file that only compiles
+# the headers, with the flags of our targets of that kind.
+function(_focarix_pch_donor kind anchor)
+    cmake_parse_arguments(D "" "" "LIBS;HEADERS" ${ARGN})
+    add_library(focarix_pch_${kind} OBJECT ${anchor})
+    set_target_properties(focarix_pch_${kind} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(focarix_pch_${kind} PRIVATE focarix_config ${D_LIBS})
+    target_precompile_headers(focarix_pch_${kind} PRIVATE ${D_HEADERS})
+    if(kind MATCHES "^test")
+        _focarix_pch_undefine_test_paths(focarix_pch_${kind})
+    endif()
+endfunction()
+
+function(_focarix_precompile_headers targets)
     if(NOT FOCARIX_PCH)
         return()
     endif()
     set(anchor ${CMAKE_BINARY_DIR}/focarix_pch_anchor.cpp)
-    file(WRITE ${anchor} "// The precompiled headers' own translation unit.\n")
-    set(donor_core focarix_pch_core)
-    set(donor_widgets focarix_pch_widgets)
-    set(donor_test focarix_pch_test)
-    set(donor_test_widgets focarix_pch_test_widgets)
-
-    _focarix_pch_targets(${CMAKE_SOURCE_DIR} targets)
-
-    add_library(focarix_pch_core OBJECT ${anchor})
-    target_link_libraries(focarix_pch_core PRIVATE focarix_config Qt6::Core)
-    target_precompile_headers(focarix_pch_core PRIVATE ${FOCARIX_PCH_CORE})
+    file(CONFIGURE OUTPUT ${anchor} CONTENT "// The precompiled headers' own translation unit.\n")
+    _focarix_pch_donor(core ${anchor} LIBS Qt6::Core HEADERS ${FOCARIX_PCH_CORE})
     set(kinds core)
     if(TARGET Qt6::Widgets)
-        add_library(focarix_pch_widgets OBJECT ${anchor})
-        target_link_libraries(focarix_pch_widgets PRIVATE focarix_config Qt6::Core Qt6::Widgets)
-        target_precompile_headers(focarix_pch_widgets PRIVATE ${FOCARIX_PCH_CORE} ${FOCARIX_PCH_WIDGETS})
+        _focarix_pch_donor(widgets ${anchor} LIBS Qt6::Core Qt6::Widgets
+            HEADERS ${FOCARIX_PCH_CORE} ${FOCARIX_PCH_WIDGETS})
         list(APPEND kinds widgets)
     endif()
     if(TARGET Qt6::Test)
-        add_library(focarix_pch_test OBJECT ${anchor})
-        target_link_libraries(focarix_pch_test PRIVATE focarix_config Qt6::Core Qt6::Test)
-        target_precompile_headers(focarix_pch_test PRIVATE ${FOCARIX_PCH_CORE} ${FOCARIX_PCH_TEST})
-        _focarix_pch_undefine_test_paths(focarix_pch_test)
+        _focarix_pch_donor(test ${anchor} LIBS Qt6::Core Qt6::Test HEADERS ${FOCARIX_PCH_CORE} ${FOCARIX_PCH_TEST})
         list(APPEND kinds test)
         if(TARGET Qt6::Widgets)
-            add_library(focarix_pch_test_widgets OBJECT ${anchor})
-            target_link_libraries(focarix_pch_test_widgets PRIVATE focarix_config Qt6::Core Qt6::Widgets Qt6::Test)
-            target_precompile_headers(focarix_pch_test_widgets PRIVATE
-                ${FOCARIX_PCH_CORE} ${FOCARIX_PCH_WIDGETS} ${FOCARIX_PCH_TEST} ${FOCARIX_PCH_TEST_WIDGETS})
-            _focarix_pch_undefine_test_paths(focarix_pch_test_widgets)
+            _focarix_pch_donor(test_widgets ${anchor} LIBS Qt6::Core Qt6::Widgets Qt6::Test
+                HEADERS ${FOCARIX_PCH_CORE} ${FOCARIX_PCH_WIDGETS} ${FOCARIX_PCH_TEST} ${FOCARIX_PCH_TEST_WIDGETS})
             list(APPEND kinds test_widgets)
         endif()
     endif()
 
     foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        get_target_property(src_dir ${target} SOURCE_DIR)
-        get_target_property(unity ${target} UNITY_BUILD)
-        if(FOCARIX_UNITY AND NOT DEFINED CMAKE_UNITY_BUILD AND unity STREQUAL "unity-NOTFOUND"
-                AND type STREQUAL "STATIC_LIBRARY" AND src_dir MATCHES "^${CMAKE_SOURCE_DIR}/src/")
-            set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
-        endif()
         _focarix_pch_kind(${target} kind)
         if(NOT kind OR NOT kind IN_LIST kinds)
             continue()
@@ -158,7 +166,7 @@ function(focarix_precompile_headers)
         if(own OR reused)
             continue()
         endif()
-        target_precompile_headers(${target} REUSE_FROM ${donor_${kind}})
+        target_precompile_headers(${target} REUSE_FROM focarix_pch_${kind})
         # The file of AUTOMOC's output is empty where the sources include their own .moc:
         # loading the header would cost more than it saves.
         get_target_property(automoc ${target} AUTOMOC)
@@ -171,4 +179,10 @@ function(focarix_precompile_headers)
             _focarix_pch_undefine_test_paths(${target})
         endif()
     endforeach()
+endfunction()
+
+function(focarix_speed_up_build)
+    _focarix_build_targets(${CMAKE_SOURCE_DIR} targets)
+    _focarix_unity_libraries("${targets}")
+    _focarix_precompile_headers("${targets}")
 endfunction()
