@@ -9,6 +9,10 @@
 # kinds follow the QT_*_LIB macros that QtTest's headers look at, and -Winvalid-pch (an
 # error in CI) stops the build where a target would quietly compile without its header.
 #
+# Line tables only for the QtTest programs' own sources (FOCARIX_LIGHT_TEST_DEBUG): their
+# full debug information took a third of their compile time; a failure still shows file
+# and line, and the libraries they test keep it all.
+#
 # Unity builds (FOCARIX_UNITY): the static libraries of src/ compile their sources a few
 # to a file. A library whose files keep file-local helpers of the same name sets
 # UNITY_BUILD OFF itself and is left alone.
@@ -35,7 +39,7 @@ set(FOCARIX_PCH_TEST_WIDGETS <QtTest/qtestevent.h>)
 
 # The kind of precompiled header TARGET can use, or "" for none: core, widgets, test or
 # test_widgets, from the Qt modules whose macros reach its sources.
-function(_focarix_pch_kind target out)
+function(_focarix_target_kind target out)
     set(kind "")
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
@@ -98,6 +102,21 @@ function(_focarix_build_targets dir out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+function(_focarix_light_test_debug target)
+    if(FOCARIX_LIGHT_TEST_DEBUG)
+        set_target_properties(${target} PROPERTIES FOCARIX_LIGHT_DEBUG ON)
+    endif()
+endfunction()
+
+function(_focarix_light_test_debug_all targets)
+    foreach(target IN LISTS targets)
+        _focarix_target_kind(${target} kind)
+        if(kind MATCHES "^test")
+            _focarix_light_test_debug(${target})
+        endif()
+    endforeach()
+endfunction()
+
 function(_focarix_pch_undefine_test_paths target)
     # Qt's test library defines the test's own source and build folders for QFINDTESTDATA,
     # different in every test folder, and QtTest's headers look at them. Our tests find
@@ -130,6 +149,7 @@ function(_focarix_pch_donor kind anchor)
     target_precompile_headers(focarix_pch_${kind} PRIVATE ${D_HEADERS})
     if(kind MATCHES "^test")
         _focarix_pch_undefine_test_paths(focarix_pch_${kind})
+        _focarix_light_test_debug(focarix_pch_${kind})
     endif()
 endfunction()
 
@@ -157,7 +177,7 @@ function(_focarix_precompile_headers targets)
     endif()
 
     foreach(target IN LISTS targets)
-        _focarix_pch_kind(${target} kind)
+        _focarix_target_kind(${target} kind)
         if(NOT kind OR NOT kind IN_LIST kinds)
             continue()
         endif()
@@ -184,5 +204,6 @@ endfunction()
 function(focarix_speed_up_build)
     _focarix_build_targets(${CMAKE_SOURCE_DIR} targets)
     _focarix_unity_libraries("${targets}")
+    _focarix_light_test_debug_all("${targets}")
     _focarix_precompile_headers("${targets}")
 endfunction()
