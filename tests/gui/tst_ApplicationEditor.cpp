@@ -418,7 +418,10 @@ void TestApplicationEditor::questions()
     QVERIFY2(m_form->saved(), qPrintable(m_f.lastProblem()));
 
     if (seed == "holder") {
-        // Modifying that application itself asks nothing.
+        // Modifying that application itself asks nothing (the one just added is gone again).
+        QVERIFY(m_form->savedKey());
+        QVERIFY(m_f.exec(QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE NRCRT=?"),
+                         {Value::number(double(*m_form->savedKey()))}));
         m_f.dialogs.clear();
         QVERIFY(m_form->pregatesteModificare(9));
         fillValid();
@@ -436,19 +439,19 @@ void TestApplicationEditor::sameNumberInAnotherYear()
                      {Value::number(GuiAppFixture::Month), Value::number(GuiAppFixture::Month)}));
     QVERIFY(m_form->pregatesteAdaugare());
     fillValid();
-    field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("7"));
-    m_form->save();
-    QVERIFY2(m_f.dialogs.problems().isEmpty(), qPrintable(m_f.lastProblem()));
-    QVERIFY(m_form->saved());
-    QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 8);
-
-    QVERIFY(m_form->pregatesteAdaugare());
-    fillValid();
     field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("8"));
     m_form->save();
     QCOMPARE(m_f.lastProblem(), QStringLiteral("Mai exista acest numar de cerere in luna aceasta!"));
     QCOMPARE(m_f.lastProblemAt(), QStringLiteral("Nr_Cere"));
     QVERIFY(!m_form->saved());
+    QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 1);
+
+    m_f.dialogs.clear();
+    field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("7"));
+    m_form->save();
+    QVERIFY2(m_f.dialogs.problems().isEmpty(), qPrintable(m_f.lastProblem()));
+    QVERIFY(m_form->saved());
+    QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 8);
 
     // The application keeps its own number when modified.
     m_f.dialogs.clear();
@@ -507,7 +510,6 @@ void TestApplicationEditor::ceasedIsSavedWithoutSupplements()
     QVERIFY(reasons.open(QIODevice::ReadOnly));
     QCOMPARE(reasons.readAll(), QByteArray("S-a mutat din localitate\r\n"));
 
-    QVERIFY(m_form->store().writeModified(r, m_f.admin->data().aidTable(), {}));
     Dataset ds = m_f.query(QStringLiteral("SELECT STATUT, CUANTUM, TOTAL, SUMAG, FURNG, TITG, MOTIVR, CUMODIF, "
                                           "NR_LUNI FROM \"Cereri.dbf\""));
     ds.first();
@@ -899,10 +901,8 @@ void TestApplicationEditor::endToEnd()
     QVERIFY2(m_f.dialogs.problems().isEmpty(), qPrintable(m_f.lastProblem()));
     QVERIFY(m_f.dialogs.messages().isEmpty());
 
-    // What the list does with the editor's values.
-    const auto key = m_form->store().writeAdded(m_form->cerere(), m_form->membri(), m_f.admin->data().aidTable());
-    QVERIFY2(key.ok(), qPrintable(key.error()));
-    QCOMPARE(key.value(), 70);
+    // The editor stored the application itself.
+    QCOMPARE(m_form->savedKey(), std::optional<qint64>(70));
 
     Dataset c = m_f.query(QStringLiteral("SELECT * FROM \"Cereri.dbf\""));
     QCOMPARE(c.recordCount(), 1);

@@ -3,6 +3,7 @@
 #include "admin/AdminSettings.h"
 #include "applications/ApplicationCodes.h"
 #include "applications/ApplicationDefaults.h"
+#include "applications/ApplicationSaving.h"
 #include "applications/ApplicationValidation.h"
 #include "applications/MemberRules.h"
 #include "applications/MemberTotals.h"
@@ -526,6 +527,7 @@ bool ApplicationEditor::pregatesteAdaugare()
     setWindowTitle(QStringLiteral("Adaugare Cerere"));
     m_adding = true;
     m_saved = false;
+    m_savedKey.reset();
     clearFields();
     auto work = MembersTable::createTemporary(m_context.tempFolder());
     if (!work.ok())
@@ -544,6 +546,7 @@ bool ApplicationEditor::pregatesteModificare(qint64 nrcrt)
     setWindowTitle(QStringLiteral("Modificare cerere"));
     m_adding = false;
     m_saved = false;
+    m_savedKey.reset();
     clearFields();
     m_members = MembersTable::stored(m_context.dataFolder());
     const auto found = m_store.load(nrcrt);
@@ -924,10 +927,20 @@ void ApplicationEditor::save()
         return;
 
     const ApplicationRecord& a = d.application;
-    if (Status s = m_store.setNextNumber(a.nrCere + 1); !s) {
-        fail(QStringLiteral("Memorare Cerere"), s.error());
+    const QString heading = m_adding ? QStringLiteral("Adaugare Cerere") : QStringLiteral("Modificare Cerere");
+    const Result<ApplicationSaving::Saved> stored =
+        ApplicationSaving(m_store).save(a, *m_members, aidTable(), [this] {
+            return m_dialogs.mesaj(ApplicationSaving::DocumentsHeading, ApplicationSaving::DocumentsQuestion,
+                                   Dialogs::DaNu, Dialogs::Question)
+                   == Dialogs::AnswerYes;
+        });
+    if (!stored) {
+        fail(heading, stored.error()); // nothing stored: the clerk may correct and save again
         return;
     }
+    m_savedKey = stored.value().nrcrt;
+    if (!stored.value().warning.isEmpty())
+        m_dialogs.mesaj(heading, u'\r' + stored.value().warning, Dialogs::OK, Dialogs::Warning);
     addLocality(a.localit);
     const Result<bool> reasonAdded = ReasonList(m_context.programFolder()).add(m_reasons, a.motivR);
     if (!reasonAdded.ok())

@@ -35,9 +35,8 @@ struct AidTable;
 // The application editor: one application of the month in work with its holder,
 // income, period, decision, control data, members and energy supplements. The rules
 // and checks are the applications library's; the form fills a draft from its
-// fields, shows what the checks say and hands the values back; the application list
-// writes them (ApplicationStore::writeAdded / writeModified). Members are written to
-// their work table at once.
+// fields, shows what the checks say and stores the application through
+// ApplicationSaving, whatever opened it. Members are written to their work table at once.
 class ApplicationEditor : public QDialog
 {
     Q_OBJECT
@@ -70,9 +69,11 @@ public:
     const MembersTable& membri() const { return *m_members; }
     bool isAdding() const { return m_adding; }
     bool saved() const { return m_saved; }
+    // The key of the application the last save stored (the new one's while adding).
+    std::optional<qint64> savedKey() const { return m_savedKey; }
     ApplicationStore& store() { return m_store; }
 
-    // "&Memoreaza": the checks, then the counter, the lists and the status rules.
+    // "&Memoreaza": the checks, then the application stored, the lists and the status rules.
     void save();
     // The reason shows for a ceased or rejected application, "cu modificare" for an approved one.
     void showStatusFields();
@@ -126,6 +127,7 @@ private:
     ApplicationRecord m_supplements;
     QStringList m_reasons; // Motive.lst as last read or written
     bool m_saved = false;
+    std::optional<qint64> m_savedKey;
     bool m_loading = false;
     int m_lookupDepth = 0;
     bool m_lookupAgain = false;

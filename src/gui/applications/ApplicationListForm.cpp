@@ -483,16 +483,8 @@ void ApplicationListForm::sortBy(int column)
 
 void ApplicationListForm::addApplication()
 {
-    if (!m_editor.adaugaCerere())
-        return;
-    const Result<qint64> key =
-        m_editor.store().writeAdded(m_editor.cerere(), m_editor.membri(), m_admin.data().aidTable());
-    if (!key) {
-        fail(QStringLiteral("Adaugare Cerere"), key.error());
-        reload(currentNrcrt());
-        return;
-    }
-    reload(key.value());
+    if (m_editor.adaugaCerere())
+        reload(m_editor.savedKey());
 }
 
 void ApplicationListForm::modifyApplication()
@@ -500,18 +492,7 @@ void ApplicationListForm::modifyApplication()
     const std::optional<qint64> nrcrt = currentNrcrt();
     if (!nrcrt)
         return;
-    if (!m_editor.modificaCerere(*nrcrt)) {
-        reload(nrcrt); // members changed before cancelling are already stored
-        return;
-    }
-    const Status saved = m_editor.store().writeModified(m_editor.cerere(), m_admin.data().aidTable(), [this] {
-        return m_dialogs.mesaj(QStringLiteral("Modificare Cerere"),
-                               QStringLiteral("\rDoriti sa stergeti vechea Cerere si Ancheta?"), Dialogs::DaNu,
-                               Dialogs::Question)
-               == Dialogs::AnswerYes;
-    });
-    if (!saved)
-        fail(QStringLiteral("Modificare Cerere"), saved.error());
+    (void)m_editor.modificaCerere(*nrcrt); // members changed before cancelling are already stored
     reload(nrcrt);
 }
 
