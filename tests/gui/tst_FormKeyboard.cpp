@@ -32,6 +32,8 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void enterGoesDownThePostalCodes();
+    void enterWithModifiers_data();
+    void enterWithModifiers();
 
 private:
     // The dialog named in the rows, and how its command opens it.
@@ -286,6 +288,41 @@ void TestFormKeyboard::enterGoesDownThePostalCodes()
     QCOMPARE(after, QStringLiteral("BitBtn1"));
     QCOMPARE(static_cast<EonSupplierDialog*>(o.dialog.get())->postalCodes().value(QStringLiteral("BRAN")),
              QStringLiteral("507025"));
+}
+
+void TestFormKeyboard::enterWithModifiers_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("reached");
+    QTest::newRow("treasury: keypad Enter moves on")
+        << "treasury" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "Ajut";
+    QTest::newRow("treasury: Shift+Enter stays") << "treasury" << int(Qt::Key_Return) << int(Qt::ShiftModifier)
+                                                 << "DataVirarii";
+    QTest::newRow("treasury: Ctrl+Enter stays") << "treasury" << int(Qt::Key_Return) << int(Qt::ControlModifier)
+                                                << "DataVirarii";
+    QTest::newRow("cez: Alt+Enter stays") << "cez" << int(Qt::Key_Return) << int(Qt::AltModifier) << "FurnE";
+    QTest::newRow("period: Shift+Enter stays") << "period" << int(Qt::Key_Return) << int(Qt::ShiftModifier)
+                                               << "Data0";
+}
+
+// Enter moves on only as itself: held with Ctrl, Alt or Shift it is the field's.
+void TestFormKeyboard::enterWithModifiers()
+{
+    QFETCH(QString, form);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, reached);
+    Opened o = make(form);
+    QString now;
+    whenModal([&](QDialog* d) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        now = controlName(QApplication::focusWidget());
+        d->reject();
+    });
+    o.open();
+    QCOMPARE(now, reached);
 }
 
 QTEST_MAIN(TestFormKeyboard)

@@ -22,6 +22,7 @@
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ProblemDialogs.h"
 #include "months/MonthInWork.h"
@@ -419,9 +420,11 @@ void ApplicationEditor::buildForm()
                                 m_cancelButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    QList<QWidget*> fields;
     for (QWidget* w : order)
         if (!qobject_cast<QPushButton*>(w) && w != m_memberGrid)
-            w->installEventFilter(this);
+            fields.append(w);
+    EnterMovesFocus::install(this, fields);
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setDefault(false);
 
@@ -955,17 +958,4 @@ void ApplicationEditor::save()
     showSupplementValues();
     m_saved = true;
     accept();
-}
-
-bool ApplicationEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -92,9 +92,6 @@ public:
     MemberDialog* memberDialog() const { return m_memberDialog; }
     SupplementDialog* supplementDialog() const { return m_supplementDialog; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildForm();
     void clearFields();

@@ -14,6 +14,7 @@
 #include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/GradientBand.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
@@ -181,7 +182,10 @@ void ApplicationListForm::buildForm()
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->installEventFilter(this);
+    EnterMovesFocus::install(this)->onEnter(m_grid, [this] {
+        if (control(QStringLiteral("EditCerereB"))->isEnabled())
+            modifyApplication();
+    });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (control(QStringLiteral("EditCerereB"))->isEnabled())
             modifyApplication();
@@ -676,17 +680,4 @@ void ApplicationListForm::exportPersoane()
     m_dialogs.mesaj(heading,
                     QStringLiteral("\rFisierul ") + QDir::toNativeSeparators(path) + QStringLiteral(" a fost creat!"),
                     Dialogs::OK, Dialogs::Information);
-}
-
-bool ApplicationListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (control(QStringLiteral("EditCerereB"))->isEnabled())
-                modifyApplication();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

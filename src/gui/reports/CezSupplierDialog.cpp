@@ -1,6 +1,7 @@
 #include "gui/reports/CezSupplierDialog.h"
 
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ProblemDialogs.h"
 #include "reports/SupplierChoice.h"
@@ -22,7 +23,8 @@ CezSupplierDialog::CezSupplierDialog(Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("SelCEZ"));
     setWindowTitle(QStringLiteral("Raport CEZ - Suplimente Electrica"));
     m_supplierCombo->setObjectName(QStringLiteral("FurnE"));
-    m_supplierCombo->installEventFilter(this);
+    // Enter on the list goes on to the code; on the code it presses "&Am ales".
+    EnterMovesFocus::install(this, {m_supplierCombo});
     m_sirutaEdit->setObjectName(QStringLiteral("Siruta"));
     m_sirutaEdit->setMaskInt(12);
     m_sirutaEdit->setMaskZec(0);
@@ -83,17 +85,4 @@ void CezSupplierDialog::confirmChoice()
     if (!ProblemDialogs::present(SupplierChoice::checkCez(supplier(), siruta()), m_dialogs, this))
         return;
     accept();
-}
-
-bool CezSupplierDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    // Enter on the list goes on to the code; on the code it presses "&Am ales".
-    if (watched == m_supplierCombo && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

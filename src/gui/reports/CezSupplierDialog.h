@@ -28,9 +28,6 @@ public:
     QComboBox* supplierCombo() const { return m_supplierCombo; }
     NumericEdit* sirutaEdit() const { return m_sirutaEdit; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Dialogs& m_dialogs;
     QComboBox* m_supplierCombo;

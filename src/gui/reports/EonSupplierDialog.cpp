@@ -1,6 +1,7 @@
 #include "gui/reports/EonSupplierDialog.h"
 
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/ProblemDialogs.h"
 #include "reports/SupplierChoice.h"
 
@@ -22,14 +23,28 @@ EonSupplierDialog::EonSupplierDialog(Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("SelEON"));
     setWindowTitle(QStringLiteral("Raport E-ON Gaz Targu Mures"));
     m_supplierCombo->setObjectName(QStringLiteral("FurnE"));
-    m_supplierCombo->installEventFilter(this);
     m_postalCodeGrid->setObjectName(QStringLiteral("DBGrid1"));
     m_postalCodeGrid->setHorizontalHeaderLabels({QStringLiteral("Localitatea"), QStringLiteral("Cod postal")});
     m_postalCodeGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_postalCodeGrid->verticalHeader()->hide();
     m_postalCodeGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_postalCodeGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_postalCodeGrid->installEventFilter(this);
+    // Enter in the grid, or after a code typed, goes down the codes, from the last
+    // one on to "&Am ales". The code typed is kept first: its editor closes by a
+    // queued call, which the move follows.
+    EnterMovesFocus::install(this, {m_supplierCombo})->onEnter(m_postalCodeGrid, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const int row = m_postalCodeGrid->currentRow();
+                const int next = m_postalCodeGrid->currentColumn() == 1 ? row + 1 : qMax(row, 0);
+                if (next < m_postalCodeGrid->rowCount())
+                    m_postalCodeGrid->setCurrentCell(next, 1);
+                else
+                    focusNextChild();
+            },
+            Qt::QueuedConnection);
+    });
     m_chooseButton->setObjectName(QStringLiteral("BitBtn1"));
     m_chooseButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
@@ -100,35 +115,4 @@ void EonSupplierDialog::confirmChoice()
     if (!ProblemDialogs::present(SupplierChoice::checkEon(supplier(), postalCodes()), m_dialogs, this))
         return;
     accept();
-}
-
-bool EonSupplierDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return QDialog::eventFilter(watched, event);
-    if (watched == m_supplierCombo) {
-        focusNextChild();
-        return true;
-    }
-    // Enter in the grid, or after a code typed, goes down the codes, from the last
-    // one on to "&Am ales". The code typed is kept first: its editor closes by a
-    // queued call, which the move follows.
-    if (watched == m_postalCodeGrid) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                const int row = m_postalCodeGrid->currentRow();
-                const int next = m_postalCodeGrid->currentColumn() == 1 ? row + 1 : qMax(row, 0);
-                if (next < m_postalCodeGrid->rowCount())
-                    m_postalCodeGrid->setCurrentCell(next, 1);
-                else
-                    focusNextChild();
-            },
-            Qt::QueuedConnection);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

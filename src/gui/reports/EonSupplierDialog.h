@@ -31,9 +31,6 @@ public:
     QComboBox* supplierCombo() const { return m_supplierCombo; }
     QTableWidget* postalCodeGrid() const { return m_postalCodeGrid; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Dialogs& m_dialogs;
     QComboBox* m_supplierCombo;
