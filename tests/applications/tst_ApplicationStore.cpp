@@ -4,6 +4,7 @@
 #include "applications/CnpCode.h"
 #include "applications/MemberTotals.h"
 #include "applications/MembersTable.h"
+#include "applications/ReturningApplicant.h"
 #include "applications/SupplementRules.h"
 #include "core/FileFaults.h"
 #include "core/FixedClock.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void contracts_data();
     void contracts();
     void lookupAndLists();
+    void returningApplicantLookUp_data();
+    void returningApplicantLookUp();
 
 private:
     static QString cnp(const QString& first12) { return first12 + QString::number(CnpCode::checkDigit(first12)); }
@@ -690,6 +693,60 @@ void TestApplicationStore::lookupAndLists()
     QCOMPARE(m_store->nextNumber(), 1);
     QVERIFY(m_store->setNextNumber(18));
     QCOMPARE(m_store->nextNumber(), 18);
+}
+
+void TestApplicationStore::returningApplicantLookUp_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("adding, a known CNP") << true << true;
+    QTest::newRow("modifying, a known CNP") << false << true;
+    QTest::newRow("adding, an unknown CNP") << true << false;
+}
+
+// A known applicant's household comes back; while adding, its members replace the
+// work table's under new keys, and the stored application keeps its own.
+void TestApplicationStore::returningApplicantLookUp()
+{
+    QFETCH(bool, adding);
+    QFETCH(bool, known);
+    KeyCounters counters(dataFolder());
+    auto stored = MembersTable::createTemporary(m_context->tempFolder()).value();
+    const ApplicationRecord s = sample();
+    QVERIFY(stored.add(counters, ApplicationRecord::NewKey, {0, 0, "POPESCU ION", s.cnp, 1000, "beneficiar"}).ok());
+    QVERIFY(stored.add(counters, ApplicationRecord::NewKey, {0, 0, "POPESCU ANA", "", 0, "partener"}).ok());
+    const auto key = m_store->writeAdded(s, stored, AidTable{});
+    QVERIFY(key.ok());
+
+    auto work = MembersTable::createTemporary(m_context->tempFolder()).value();
+    QVERIFY(work.add(counters, ApplicationRecord::NewKey, {0, 0, "TYPED BEFORE", "", 5, "copil"}).ok());
+    ApplicationRecord current;
+    current.nrCere = 40;
+    AidTable table;
+    table.indL = 25;
+    const auto found = ReturningApplicant::lookUp(*m_store, known ? s.cnp : cnp(QStringLiteral("290030302109")),
+                                                  current, table, adding, false, work, counters);
+    QCOMPARE(found.has_value(), known);
+    const auto rows = work.rows(ApplicationRecord::NewKey).value();
+    if (!known) {
+        QCOMPARE(rows.size(), 1);
+        return;
+    }
+    QCOMPARE(found->record.titular, QStringLiteral("POPESCU ION"));
+    QCOMPARE(found->record.nrCere, 17);
+    QCOMPARE(found->record.sumaL, adding ? 25.0 : 0.0);
+    QCOMPARE(found->notice, QStringLiteral("A mai depus cererea nr.17 / 04.11.2024."));
+    QVERIFY(found->error.isEmpty());
+    QStringList names;
+    for (const MemberRow& m : rows)
+        names << m.titular;
+    QCOMPARE(names, (adding ? QStringList{"POPESCU ION", "POPESCU ANA"} : QStringList{"TYPED BEFORE"}));
+    const Dataset keys = query(QStringLiteral("SELECT NROM FROM \"Oameni.dbf\" WHERE NRCRT=?"),
+                               {Value::number(double(key.value()))});
+    QCOMPARE(keys.recordCount(), 2);
+    if (adding)
+        for (const MemberRow& m : rows)
+            QVERIFY(m.nrom > 3); // none of the keys used before
 }
 
 QTEST_GUILESS_MAIN(TestApplicationStore)

@@ -700,12 +700,12 @@ void ApplicationEditor::lookUpApplicant()
 
 void ApplicationEditor::takeOverLatestApplication()
 {
-    const auto found = m_store.latestByCnp(m_cnp->text());
-    if (!found.ok() || !found.value())
+    KeyCounters counters(m_context.dataFolder());
+    const auto found = ReturningApplicant::lookUp(m_store, m_cnp->text(), cerere(), aidTable(), m_adding,
+                                                  m_newNumberingBox->isChecked(), *m_members, counters);
+    if (!found)
         return;
-    const ApplicationRecord& latest = *found.value();
-    const ApplicationRecord r =
-        ReturningApplicant::takeOver(cerere(), latest, aidTable(), m_adding, m_newNumberingBox->isChecked());
+    const ApplicationRecord& r = found->record;
     m_titular->setText(r.titular);
     m_localit->setEditText(r.localit);
     m_adresa->setText(r.adresa);
@@ -730,16 +730,12 @@ void ApplicationEditor::takeOverLatestApplication()
         if (r.sumaL > 0)
             m_solidFuelBox->setChecked(true);
         showSupplementValues();
-        // The household's members come along, under new keys.
-        const auto members = m_store.membersOf(latest.nrcrt);
-        KeyCounters counters(m_context.dataFolder());
-        if (!members.ok() || !m_members->clear(m_nrcrt) || !m_members->copyIn(counters, m_nrcrt, members.value()))
-            fail(QStringLiteral("Adaugare Cerere"),
-                 members.ok() ? QStringLiteral("Membrii nu au putut fi copiati!") : members.error());
+        if (!found->error.isEmpty())
+            fail(QStringLiteral("Adaugare Cerere"), found->error);
         reloadMembers();
     }
     recalculeazaTotaluri();
-    m_dialogs.showProblem(ReturningApplicant::notice(latest), m_cnp);
+    m_dialogs.showProblem(found->notice, m_cnp);
 }
 
 void ApplicationEditor::reloadMembers(std::optional<qint64> select)
