@@ -52,12 +52,10 @@ QString ReturningApplicant::notice(const ApplicationRecord& found)
            + found.dataCere.toString(QStringLiteral("dd.MM.yyyy")) + u'.';
 }
 
-std::optional<ReturningApplicant::TakenOver> ReturningApplicant::lookUp(const ApplicationStore& store,
-                                                                        const QString& cnp,
-                                                                        const ApplicationRecord& current,
-                                                                        const AidTable& table, bool adding,
-                                                                        bool newNumbering, MembersTable& members,
-                                                                        KeyCounters& counters)
+std::optional<ReturningApplicant::TakenOver>
+ReturningApplicant::lookUp(const ApplicationStore& store, const QString& cnp, const ApplicationRecord& current,
+                           const AidTable& table, bool adding, bool newNumbering, MembersTable& members,
+                           KeyCounters& counters)
 {
     const auto found = store.latestByCnp(cnp);
     if (!found.ok() || !found.value())

@@ -6,6 +6,7 @@
 #include "applications/ApplicationRecord.h"
 #include "applications/ApplicationStore.h"
 #include "applications/MembersTable.h"
+#include "gui/applications/ApplicationEditorLayout.h"
 
 #include <QDialog>
 
@@ -15,20 +16,10 @@
 class AdminSettings;
 class Clock;
 class Dialogs;
-class NumericEdit;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 class RuntimeContext;
 class Settings;
 class MemberDialog;
 class MonthInWork;
-class CnpEdit;
 class SupplementDialog;
 struct AidTable;
 
@@ -93,7 +84,7 @@ public:
     SupplementDialog* supplementDialog() const { return m_supplementDialog; }
 
 private:
-    void buildForm();
+    void connectControls();
     void clearFields();
     void loadFields(const ApplicationRecord& r);
     void showNormalised(const ApplicationRecord& r);
@@ -132,47 +123,5 @@ private:
     MemberDialog* m_memberDialog;
     SupplementDialog* m_supplementDialog;
 
-    CnpEdit* m_cnp;
-    NumericEdit* m_nrCere;
-    QCheckBox* m_newNumberingBox;
-    QDateEdit* m_dataCere;
-    QComboBox* m_lunaDec;
-    NumericEdit* m_anulDec;
-    NumericEdit* m_nrLuni;
-    QComboBox* m_modPlata;
-    QLineEdit* m_titular;
-    QComboBox* m_localit;
-    QLineEdit* m_adresa;
-    NumericEdit* m_nrMembri;
-    NumericEdit* m_venitTotal;
-    QCheckBox* m_l416;
-    QCheckBox* m_asf;
-    QComboBox* m_statut;
-    QFrame* m_cuModifFrame;
-    QCheckBox* m_cuModif;
-    QLabel* m_reasonLabel;
-    QComboBox* m_motivR;
-    QComboBox* m_stCiv;
-    QComboBox* m_sitScol;
-    QComboBox* m_sitProf;
-    NumericEdit* m_nrCam;
-    QCheckBox* m_asig;
-    NumericEdit* m_copii14;
-    NumericEdit* m_copii18;
-    QTableWidget* m_memberGrid;
-    QCheckBox* m_totalsFromMembersBox;
-    QPushButton* m_addMemberButton;
-    QPushButton* m_modifyMemberButton;
-    QPushButton* m_deleteMemberButton;
-    QCheckBox* m_cuAjut;
-    QCheckBox* m_solidFuelBox;
-    QPushButton* m_gasSupplementButton;
-    QPushButton* m_thermalSupplementButton;
-    QPushButton* m_electricitySupplementButton;
-    QLabel* m_solidFuelValue;
-    QLabel* m_gasValue;
-    QLabel* m_thermalValue;
-    QLabel* m_electricityValue;
-    QPushButton* m_saveButton;
-    QPushButton* m_cancelButton;
+    ApplicationEditorLayout m_ui;
 };
