@@ -11,9 +11,8 @@
 #include "gui/months/NewMonthDialog.h"
 #include "gui/months/PaymentMonthPicker.h"
 #include "gui/reports/ApplicationSelectionDialog.h"
-#include "gui/reports/CezSupplierDialog.h"
-#include "gui/reports/EonSupplierDialog.h"
 #include "gui/reports/PeriodDialog.h"
+#include "gui/reports/SupplierDialog.h"
 #include "gui/reports/TreasuryForm.h"
 
 #include <QPushButton>
@@ -92,7 +91,7 @@ TestFormKeyboard::Opened TestFormKeyboard::make(const QString& form)
         o.open = [d] { (void)d->alegeInterval(); };
         o.dialog.reset(d);
     } else if (form == QLatin1String("cez")) {
-        auto* d = new CezSupplierDialog(m_f.dialogs);
+        auto* d = new SupplierDialog(SupplierDialog::cez(), m_f.dialogs);
         o.open = [d] { (void)d->alegeFurnizor({QStringLiteral("CEZ Vanzare")}, QStringLiteral("40198")); };
         o.dialog.reset(d);
     } else if (form == QLatin1String("new month")) {
@@ -123,7 +122,7 @@ TestFormKeyboard::Opened TestFormKeyboard::make(const QString& form)
         };
         o.dialog.reset(d);
     } else if (form == QLatin1String("eon")) {
-        auto* d = new EonSupplierDialog(m_f.dialogs);
+        auto* d = new SupplierDialog(SupplierDialog::eon(), m_f.dialogs);
         o.open = [d] {
             (void)d->alegeFurnizor({QStringLiteral("E-ON")},
                                    {{QStringLiteral("BRAN"), QString()}, {QStringLiteral("RUCAR"), QString()}});
@@ -286,7 +285,7 @@ void TestFormKeyboard::enterGoesDownThePostalCodes()
     // The first code, the second after the code typed, then on out of the grid.
     QCOMPARE(cells, (QList<QPoint>{{1, 0}, {1, 1}, {1, 1}}));
     QCOMPARE(after, QStringLiteral("BitBtn1"));
-    QCOMPARE(static_cast<EonSupplierDialog*>(o.dialog.get())->postalCodes().value(QStringLiteral("BRAN")),
+    QCOMPARE(static_cast<SupplierDialog*>(o.dialog.get())->postalCodes().value(QStringLiteral("BRAN")),
              QStringLiteral("507025"));
 }
 
