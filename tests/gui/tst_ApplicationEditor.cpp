@@ -1,6 +1,7 @@
 #include "GuiAppFixture.h"
 
 #include "applications/MembersTable.h"
+#include "core/FileFaults.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/CnpEdit.h"
 #include "gui/applications/MemberDialog.h"
@@ -13,6 +14,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void supplementsThroughTheEditor();
     void enterMovesAndEscapeCancels();
     void endToEnd();
+    void failedSaveChangesNothing();
 
 private:
     template <typename T>
@@ -958,6 +961,72 @@ void TestApplicationEditor::endToEnd()
     QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 2);
     QCOMPARE(m_f.settings->readSetting(SK::Index, SK::Actualizare), QStringLiteral("2"));
     QCOMPARE(m_f.settings->readSetting(SK::Constante, SK::LunaI), QStringLiteral("10"));
+}
+
+namespace {
+
+// Cereri.dbf cannot be written (a full disk, a lost share).
+FileFaults::Fault failApplicationRows(const FileFaults::Call& call)
+{
+    if (call.op != FileFaults::Op::Write || call.fd < 0)
+        return FileFaults::Fault::None;
+    const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(call.fd));
+    return path.endsWith(QLatin1String("Cereri.dbf"), Qt::CaseInsensitive) ? FileFaults::Fault::Fail
+                                                                              : FileFaults::Fault::None;
+}
+
+} // namespace
+
+// A save that cannot be written keeps the form open with nothing changed: the old
+// documents, the proposed number and the row stay; the question about the documents
+// was asked once, before the writing. Saving again once the table can be written stores it.
+void TestApplicationEditor::failedSaveChangesNothing()
+{
+    QVERIFY(m_f.exec(QStringLiteral("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, LUNADEC, CNP, TITULAR, LOCALIT, "
+                                    "NR_MEMBRI, TVENIT, CUAJUT, NR_LUNI, NR_CERE, DATACERE, STATUT) VALUES "
+                                    "(3, ?, ?, ?, \"POPESCU ION\", \"SANDULENI\", 2, 500, \"X\", 5, 12, "
+                                    "\"02.11.2024\", \"APROBAT\")"),
+                     {Value::number(GuiAppFixture::Month), Value::number(2024 * 12 + 10), Value::text(m_holderCnp)}));
+    QVERIFY(KeyCounters(m_f.dataFolder()).setKey(SK::NrCere, 40));
+    const QStringList documents{"C3.rtf", "CS3.rtf", "A3.rtf"};
+    for (const QString& name : documents) {
+        QFile f(QDir(m_f.dataFolder()).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const auto documentsLeft = [&] {
+        int left = 0;
+        for (const QString& name : documents)
+            left += QFileInfo::exists(QDir(m_f.dataFolder()).filePath(name)) ? 1 : 0;
+        return left;
+    };
+    QVERIFY(m_form->pregatesteModificare(3));
+    field<QLineEdit>("Edit2")->setText(QStringLiteral("POPESCU IONEL"));
+    m_f.dialogs.clear();
+    m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
+    FileFaults::faultHook = &failApplicationRows;
+    m_form->save();
+    FileFaults::faultHook = nullptr;
+    QVERIFY(!m_form->saved());
+    QCOMPARE(m_f.dialogs.messages().size(), 2);
+    QCOMPARE(m_f.dialogs.messages()[0].text, QStringLiteral("\rDoriti sa stergeti vechea Cerere si Ancheta?"));
+    QCOMPARE(m_f.dialogs.messages()[1].heading, QStringLiteral("Modificare Cerere"));
+    QCOMPARE(m_f.dialogs.messages()[1].kind, int(Dialogs::Error));
+    QCOMPARE(documentsLeft(), 3);
+    QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 40);
+    Dataset row = m_f.query(QStringLiteral("SELECT TITULAR FROM \"Cereri.dbf\" WHERE NRCRT=3"));
+    row.first();
+    QCOMPARE(row.value(0).toText().trimmed(), QStringLiteral("POPESCU ION"));
+
+    m_f.dialogs.clear();
+    m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_form->save();
+    QVERIFY2(m_form->saved(), qPrintable(m_f.lastProblem()));
+    QCOMPARE(m_f.dialogs.messages().size(), 1);
+    QCOMPARE(documentsLeft(), 0);
+    QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 13);
+    row = m_f.query(QStringLiteral("SELECT TITULAR FROM \"Cereri.dbf\" WHERE NRCRT=3"));
+    row.first();
+    QCOMPARE(row.value(0).toText().trimmed(), QStringLiteral("POPESCU IONEL"));
 }
 
 QTEST_MAIN(TestApplicationEditor)
