@@ -2,9 +2,8 @@
 
 #include "gui/months/PaymentMonthPicker.h"
 #include "gui/reports/AgencyReportCommands.h"
-#include "gui/reports/CezSupplierDialog.h"
-#include "gui/reports/EonSupplierDialog.h"
 #include "gui/reports/PeriodDialog.h"
+#include "gui/reports/SupplierDialog.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/NumericEdit.h"
 #include "reports/AjpisReport.h"
@@ -306,7 +305,7 @@ void TestAgencyReportCommands::eonDialogChecksAndKeepsPostalCodes()
     QStringList offered;
     QString reghin;
     onModal(QStringLiteral("SelEON"), [&](QDialog* d) {
-        auto* e = static_cast<EonSupplierDialog*>(d);
+        auto* e = static_cast<SupplierDialog*>(d);
         for (int i = 0; i < e->supplierCombo()->count(); ++i)
             offered << e->supplierCombo()->itemText(i);
         QCOMPARE(e->supplierCombo()->currentIndex(), -1);
@@ -348,7 +347,7 @@ void TestAgencyReportCommands::cezDialogChecksAndKeepsSiruta()
     QVERIFY(m_f.settings->writeSetting(QStringLiteral("CONST"), QStringLiteral("SIRUTA"), QStringLiteral("926")));
     m_f.dialogs.setNextFolder(picked());
     onModal(QStringLiteral("SelCEZ"), [&](QDialog* d) {
-        auto* c = static_cast<CezSupplierDialog*>(d);
+        auto* c = static_cast<SupplierDialog*>(d);
         QCOMPARE(c->supplierCombo()->currentText(), QStringLiteral("CEZ VANZARE"));
         QCOMPARE(c->sirutaEdit()->text(), QStringLiteral("926"));
         click(d, "BitBtn1");

@@ -28,11 +28,10 @@
 #include "gui/net/SuggestionForm.h"
 #include "gui/reports/AnnexMergeDialog.h"
 #include "gui/reports/ApplicationSelectionDialog.h"
-#include "gui/reports/CezSupplierDialog.h"
-#include "gui/reports/EonSupplierDialog.h"
 #include "gui/reports/MonthCheckForm.h"
 #include "gui/reports/MonthOverviewForm.h"
 #include "gui/reports/PeriodDialog.h"
+#include "gui/reports/SupplierDialog.h"
 #include "gui/reports/TreasuryForm.h"
 #include "gui/updater/DownloadOffer.h"
 #include "gui/updater/UpdateProgressWindow.h"
@@ -292,9 +291,9 @@ const QList<Entry>& entries()
              PeriodDialog form(s.dialogs, s.clock);
              return run(form, o, [&] { (void)form.alegePerioada(); });
          }},
-        {"eon", "Raport E-ON Gaz Targu Mures (EonSupplierDialog)",
+        {"eon", "Raport E-ON Gaz Targu Mures (SupplierDialog)",
          [](Sources& s, const Options& o) {
-             EonSupplierDialog form(s.dialogs);
+             SupplierDialog form(SupplierDialog::eon(), s.dialogs);
              const QString data = s.context.dataFolder();
              const int month = s.monthInWork.index();
              const QStringList suppliers = SupplierChoice::eonSuppliers(data, month).value();
@@ -302,9 +301,9 @@ const QList<Entry>& entries()
              return run(form, o,
                         [&] { (void)form.alegeFurnizor(suppliers, SupplierChoice::postalCodes(s.settings, places)); });
          }},
-        {"cez", "Raport CEZ - Suplimente Electrica (CezSupplierDialog)",
+        {"cez", "Raport CEZ - Suplimente Electrica (SupplierDialog)",
          [](Sources& s, const Options& o) {
-             CezSupplierDialog form(s.dialogs);
+             SupplierDialog form(SupplierDialog::cez(), s.dialogs);
              const QStringList suppliers =
                  SupplierChoice::cezSuppliers(s.context.dataFolder(), s.monthInWork.index()).value();
              return run(form, o, [&] { (void)form.alegeFurnizor(suppliers, SupplierChoice::siruta(s.settings)); });

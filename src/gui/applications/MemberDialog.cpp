@@ -6,6 +6,7 @@
 #include "gui/applications/CnpEdit.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ProblemDialogs.h"
 
@@ -77,9 +78,9 @@ MemberDialog::MemberDialog(const ApplicationStore& store, Dialogs& dialogs, QWid
         b->setDefault(false);
     connect(m_saveButton, &QPushButton::clicked, this, &MemberDialog::save);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget* w : {static_cast<QWidget*>(m_titular), static_cast<QWidget*>(m_cnp), static_cast<QWidget*>(m_venit),
-                       static_cast<QWidget*>(m_calitate), static_cast<QWidget*>(m_clearFieldsBox)})
-        w->installEventFilter(this);
+    EnterMovesFocus::install(this, {m_titular, m_cnp, m_venit, m_clearFieldsBox})->onEnter(m_calitate, [this] {
+        m_saveButton->click();
+    });
 }
 
 void MemberDialog::setMember(const MemberRow& m)
@@ -138,19 +139,4 @@ void MemberDialog::save()
     m_saveButton->setEnabled(true);
     if (ProblemDialogs::present(problems, m_dialogs, this))
         accept();
-}
-
-bool MemberDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (watched == m_calitate)
-                m_saveButton->click();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -40,9 +40,6 @@ public:
 
     void setVisible(bool visible) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     const ApplicationStore& m_store;
     Dialogs& m_dialogs;
