@@ -11,4 +11,10 @@ namespace DecimalText {
 
 QString of(double value);
 
+// The same text in ASCII at `out`, which holds at least MaxFast bytes; returns its
+// length, or -1 when the value needs of() (beyond 15 significant digits near the
+// point, or not finite), so that a writer of many numbers makes no string for each.
+constexpr int MaxFast = 32;
+int writeShort(double value, char* out);
+
 } // namespace DecimalText
