@@ -154,6 +154,12 @@ void TestNumberText::numberFieldsReadOneWay_data()
     QTest::newRow("leading point") << QByteArray(".5") << false << 0.5;
     QTest::newRow("exponent") << QByteArray("1.5E+03") << false << 1500.0;
     QTest::newRow("twenty digits") << QByteArray("12345678901234567890") << false << 12345678901234567890.0;
+    QTest::newRow("leading zeros past fifteen digits") << QByteArray("000000000000001.5") << false << 1.5;
+    QTest::newRow("fifteen digits") << QByteArray("12345678901.2345") << false << 12345678901.2345;
+    QTest::newRow("minus a point five") << QByteArray("-.5") << false << -0.5;
+    QTest::newRow("trailing point") << QByteArray("5.") << false << 5.0;
+    QTest::newRow("point alone") << QByteArray(".") << true << 0.0;
+    QTest::newRow("sign alone") << QByteArray("-") << true << 0.0;
     QTest::newRow("NULs after the digits") << QByteArray("7.25\0\0\0", 7) << false << 7.25;
     QTest::newRow("blank") << QByteArray() << true << 0.0;
     QTest::newRow("all NULs") << QByteArray(20, '\0') << true << 0.0;

@@ -342,6 +342,8 @@ int BoundExpression::test(const Row& row) const
     }
     case Kind::FieldCompareNumber: {
         const char* r = row.record[slot];
+        if (r && !bytes.isEmpty() && std::memcmp(r + layout.offset, bytes.constData(), size_t(bytes.size())) == 0)
+            return compareResult(compareOp, 0) ? 1 : 0;
         double v = 0;
         if (!r || !FieldCodec::readNumber(r + layout.offset, layout.width, v))
             return -1;
