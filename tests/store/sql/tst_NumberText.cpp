@@ -156,6 +156,7 @@ void TestNumberText::numberFieldsReadOneWay_data()
     QTest::newRow("twenty digits") << QByteArray("12345678901234567890") << false << 12345678901234567890.0;
     QTest::newRow("leading zeros past fifteen digits") << QByteArray("000000000000001.5") << false << 1.5;
     QTest::newRow("fifteen digits") << QByteArray("12345678901.2345") << false << 12345678901.2345;
+    QTest::newRow("six decimals of a large number") << QByteArray("1234567890.123456") << false << 1234567890.123456;
     QTest::newRow("minus a point five") << QByteArray("-.5") << false << -0.5;
     QTest::newRow("trailing point") << QByteArray("5.") << false << 5.0;
     QTest::newRow("point alone") << QByteArray(".") << true << 0.0;

@@ -145,13 +145,20 @@ void HashAggregateOperator::addToSum(State& s, double v)
     s.sum += v;
     if (!s.exact)
         return;
-    // Field values are decimals stored as the nearest double: v × 10^4 lands within a
-    // hair of a whole number when v has at most four decimals.
+    // Field values are decimals stored as the nearest double: v has at most four
+    // decimals when it is the double nearest to round(v × 10^4) / 10^4. A value computed
+    // from such fields may be a hair off: it counts when its 15 significant digits, as
+    // it is written out, have at most four decimals (a looser test would round away the
+    // fifth decimal of a large value).
     constexpr double Scale = 10000.0;
     constexpr double Limit = 9.0e14; // whole units stay exact in a double, sums in qint64
-    const double scaled = v * Scale;
-    const double whole = std::round(scaled);
-    if (std::fabs(whole) > Limit || std::fabs(scaled - whole) > 1e-6 * qMax(1.0, std::fabs(scaled))) {
+    const double whole = std::round(v * Scale);
+    bool exact = std::fabs(whole) <= Limit;
+    if (exact && whole / Scale != v) {
+        const double halfUnit = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 14);
+        exact = std::fabs(v - whole / Scale) < halfUnit;
+    }
+    if (!exact) {
         s.exact = false;
         return;
     }
