@@ -203,6 +203,28 @@ Value BoundExpression::evaluate(const Row& row) const
         return Value::number(-v.toNumber());
     }
     case Kind::Arithmetic: {
+        // Numeric fields (amounts added up) are read as numbers, with no value made
+        // for each term; the result is the same.
+        bool numbers = op == '+' || op == '-' || op == '*';
+        for (size_t i = 0; numbers && i < children.size(); ++i)
+            numbers = children[i]->kind == Kind::Field
+                      && (children[i]->layout.type == 'N' || children[i]->layout.type == 'F');
+        if (numbers) {
+            double sum = 0;
+            bool null = false;
+            for (size_t i = 0; i < children.size(); ++i) {
+                const BoundExpression& c = *children[i];
+                const char* r = row.record[c.slot];
+                double v = 0;
+                if (!r || !FieldCodec::readNumber(r + c.layout.offset, c.layout.width, v))
+                    null = true;
+                else if (i == 0)
+                    sum = v;
+                else
+                    sum = op == '+' ? sum + v : op == '-' ? sum - v : sum * v;
+            }
+            return null ? Value::null() : Value::number(sum);
+        }
         // Two terms, or a chain of + computed from the left.
         Value result = children[0]->evaluate(row);
         for (size_t i = 1; i < children.size(); ++i)
