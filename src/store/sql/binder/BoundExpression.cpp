@@ -377,12 +377,21 @@ int BoundExpression::test(const Row& row) const
         if (!r)
             return -1;
         const char* p = r + layout.offset;
-        const int length = FieldCodec::textLength(p, layout.width);
         // Equality is exact on the bytes; an order compares their ranks.
         if (compareOp == CompareOp::Eq || compareOp == CompareOp::Ne) {
-            const bool equal = length == bytes.size() && std::memcmp(p, bytes.constData(), size_t(length)) == 0;
+            const int n = int(bytes.size());
+            bool equal = false;
+            if (n > 0 && n <= layout.width && bytes[n - 1] != ' ' && bytes[n - 1] != '\0') {
+                // Most records differ in the first byte (a CNP, a name looked for).
+                equal = p[0] == bytes[0] && std::memcmp(p, bytes.constData(), size_t(n)) == 0
+                        && FieldCodec::textLength(p + n, layout.width - n) == 0;
+            } else {
+                const int length = FieldCodec::textLength(p, layout.width);
+                equal = length == n && std::memcmp(p, bytes.constData(), size_t(length)) == 0;
+            }
             return equal == (compareOp == CompareOp::Eq) ? 1 : 0;
         }
+        const int length = FieldCodec::textLength(p, layout.width);
         const int c = TextOrder::compareBytes(p, length, bytes.constData(), int(bytes.size()));
         return compareResult(compareOp, c) ? 1 : 0;
     }
