@@ -13,6 +13,7 @@
 #include "BenchTiming.h"
 
 #include "applications/ApplicationDraft.h"
+#include "applications/ApplicationSaving.h"
 #include "applications/ApplicationStore.h"
 #include "applications/ApplicationValidation.h"
 #include "applications/CnpCode.h"
@@ -144,10 +145,8 @@ int main(int argc, char** argv)
         for (const Problem& p : validateApplication(d, store, table))
             if (p.ends())
                 ok = !failed("save checks", p.text);
-        if (Status s = store.setNextNumber(d.application.nrCere + 1); !s)
-            ok = !failed("number", s.error());
-        if (const auto key = store.writeAdded(d.application, *work, table); !key)
-            ok = !failed("writing", key.error());
+        if (const auto saved = ApplicationSaving(store).save(d.application, *work, table, {}); !saved)
+            ok = !failed("writing", saved.error());
     };
     // Right after another save the table's block summaries do not hold yet (see
     // BlockSummaries): every query reads the whole table, as on a shared folder where
@@ -177,8 +176,8 @@ int main(int argc, char** argv)
         for (const Problem& p : validateApplication(d, store, table))
             if (p.ends())
                 ok = !failed("save checks", p.text);
-        if (Status s = store.writeModified(d.application, table, {}); !s)
-            ok = !failed("writing", s.error());
+        if (const auto saved = ApplicationSaving(store).save(d.application, *work, table, {}); !saved)
+            ok = !failed("writing", saved.error());
     };
     // A pause of two seconds, with the queries the step makes run once to gather the summaries.
     const auto unchangedFor2s = [&](const std::function<void()>& queries) {

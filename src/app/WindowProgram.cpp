@@ -89,6 +89,23 @@ struct WindowProgram::Forms
         wireApplications();
         wireReports();
         wireBackups();
+        // The forms belong to the command bar, so the window manager keeps them above
+        // it whatever window comes and goes meanwhile (a message, a picker); made
+        // without it, the bar could come back over them and over their title bars.
+        for (QWidget* form : ownForms())
+            form->setParent(&mainWindow, form->windowFlags());
+    }
+    ~Forms()
+    {
+        // Each is a member and goes as one: the bar must not delete them as its children.
+        for (QWidget* form : ownForms())
+            form->setParent(nullptr, form->windowFlags());
+    }
+
+    QList<QWidget*> ownForms()
+    {
+        return {&adminForm, &loginForm,    &newMonthForm, &monthsForm,   &otherMonthForm, &editorForm,
+                &listForm,  &treasuryForm, &checkForm,    &overviewForm, &backupForm,     &passwordForm};
     }
 
     void wireApplications();
@@ -155,19 +172,7 @@ void WindowProgram::Forms::wireReports()
     // The person lists, opened in the spreadsheet program; they check no settings.
     personLists.install(mainWindow.listsMenu());
     // The month's check and overview; the check's findings open in the editor.
-    checkForm.setApplicationOpener([this](qint64 nrcrt) {
-        if (!editorForm.modificaCerere(nrcrt))
-            return;
-        const Status saved = editorForm.store().writeModified(editorForm.cerere(), admin.data().aidTable(), [this] {
-            return dialogs.mesaj(QStringLiteral("Modificare Cerere"),
-                                 QStringLiteral("\rDoriti sa stergeti vechea Cerere si Ancheta?"), Dialogs::DaNu,
-                                 Dialogs::Question)
-                   == Dialogs::AnswerYes;
-        });
-        if (!saved)
-            dialogs.mesaj(QStringLiteral("Modificare Cerere"), QStringLiteral("\r") + saved.error(), Dialogs::OK,
-                          Dialogs::Error);
-    });
+    checkForm.setApplicationOpener([this](qint64 nrcrt) { (void)editorForm.modificaCerere(nrcrt); });
     mainWindow.setMonthGlance([this] { checkForm.arataVerificarea(); }, [this] { overviewForm.arataSituatia(); },
                               [this] { return checkForm.offerBeforeReport(); });
 }

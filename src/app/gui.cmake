@@ -9,3 +9,10 @@ if(TARGET focarix_gui_main)
     target_link_libraries(focarix PRIVATE focarix_window_program focarix_demo)
     set_target_properties(focarix PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endif()
+
+# The updater program `upgrade`, started by the window program.
+if(TARGET focarix_gui_updater)
+    add_executable(upgrade main_upgrade.cpp)
+    target_link_libraries(upgrade PRIVATE focarix_gui_updater focarix_gui_main)
+    set_target_properties(upgrade PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endif()

@@ -14,7 +14,6 @@
 #include "store/sql/SqlEngine.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -380,7 +379,7 @@ ApplicationRecord ApplicationStore::prepared(ApplicationRecord r, const AidTable
 }
 
 Result<qint64> ApplicationStore::writeAdded(ApplicationRecord record, const MembersTable& members,
-                                            const AidTable& table) const
+                                            const AidTable& table, const BeforeCommit& beforeCommit) const
 {
     record = prepared(std::move(record), table);
     KeyCounters counters(dataFolder());
@@ -433,6 +432,9 @@ Result<qint64> ApplicationStore::writeAdded(ApplicationRecord record, const Memb
                               .logChange(HistoryTexts::adaugareCerere(QString::number(record.nrCere), record.titular));
     if (!logged)
         return fail<qint64>(logged.error());
+    if (beforeCommit)
+        if (Status s = beforeCommit(); !s)
+            return fail<qint64>(s.error());
     if (Status s = transaction.value().commit(); !s)
         return fail<qint64>(s.error());
     members.removeFile();
@@ -452,14 +454,9 @@ QStringList ApplicationStore::oldDocuments(qint64 nrcrt) const
 }
 
 Status ApplicationStore::writeModified(ApplicationRecord record, const AidTable& table,
-                                       const std::function<bool()>& deleteOldDocuments) const
+                                       const BeforeCommit& beforeCommit) const
 {
     record = prepared(std::move(record), table);
-    const QStringList documents = oldDocuments(record.nrcrt);
-    if (!documents.isEmpty() && deleteOldDocuments && deleteOldDocuments())
-        for (const QString& path : documents)
-            QFile::remove(path);
-
     const QList<std::pair<QString, Value>> edited = editedColumns(record);
     QStringList assignments;
     QList<Value> values;
@@ -488,5 +485,8 @@ Status ApplicationStore::writeModified(ApplicationRecord record, const AidTable&
                        .logChange(HistoryTexts::modificareCerere(QString::number(record.nrCere), record.titular));
         !s)
         return s;
+    if (beforeCommit)
+        if (Status s = beforeCommit(); !s)
+            return s;
     return transaction.value().commit();
 }

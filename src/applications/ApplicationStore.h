@@ -65,14 +65,17 @@ public:
     qint64 nextNumber() const;
     Status setNextNumber(qint64 number) const;
 
+    // The last step of a writing before it commits, while the folder's writer lock is
+    // held: a failure rolls the writing back.
+    using BeforeCommit = std::function<Status()>;
+
     // Writes an added application: a new NRCRT, the row with its amounts computed, its
     // members moved from the work table under the new key, the work table's file
-    // deleted, "Adaugare Cerere …" in the change history. Returns the new key.
-    Result<qint64> writeAdded(ApplicationRecord record, const MembersTable& members, const AidTable& table) const;
-    // Writes a modified application (the members are already in Oameni.dbf). When any
-    // of its saved documents exists, `deleteOldDocuments` is asked whether to delete them.
-    Status writeModified(ApplicationRecord record, const AidTable& table,
-                         const std::function<bool()>& deleteOldDocuments) const;
+    // deleted once committed, "Adaugare Cerere …" in the change history. Returns the new key.
+    Result<qint64> writeAdded(ApplicationRecord record, const MembersTable& members, const AidTable& table,
+                              const BeforeCommit& beforeCommit = {}) const;
+    // Writes a modified application (the members are already in Oameni.dbf).
+    Status writeModified(ApplicationRecord record, const AidTable& table, const BeforeCommit& beforeCommit = {}) const;
 
     // C<n>.rtf, CS<n>.rtf and A<n>.rtf of the data folder that exist.
     QStringList oldDocuments(qint64 nrcrt) const;

@@ -1,5 +1,7 @@
 #include "applications/NumberText.h"
 
+#include "store/Tables.h"
+
 #include <cmath>
 
 QString NumberText::of(double value)
@@ -12,4 +14,13 @@ QString NumberText::of(double value)
     if (t == QLatin1String("-0"))
         t = QStringLiteral("0");
     return t;
+}
+
+int NumberText::cereriDecimals(const QString& field)
+{
+    static const QList<DbfField> layout = Tables::cereriLayout();
+    for (const DbfField& f : layout)
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+            return f.decimals;
+    return 0;
 }

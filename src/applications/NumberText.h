@@ -8,4 +8,6 @@ class NumberText
 {
 public:
     static QString of(double value);
+    // The decimals of a field of the applications table; 0 for one it does not have.
+    static int cereriDecimals(const QString& field);
 };

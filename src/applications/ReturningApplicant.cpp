@@ -1,6 +1,9 @@
 #include "applications/ReturningApplicant.h"
 
 #include "applications/ApplicationCodes.h"
+#include "applications/ApplicationStore.h"
+#include "applications/MembersTable.h"
+#include "store/KeyCounters.h"
 
 ApplicationRecord ReturningApplicant::takeOver(ApplicationRecord r, const ApplicationRecord& found,
                                                const AidTable& table, bool adding, bool newNumbering)
@@ -47,4 +50,27 @@ QString ReturningApplicant::notice(const ApplicationRecord& found)
         who = QStringLiteral("Beneficiar ASF");
     return who + QStringLiteral(" cererea nr.") + QString::number(found.nrCere) + QStringLiteral(" / ")
            + found.dataCere.toString(QStringLiteral("dd.MM.yyyy")) + u'.';
+}
+
+std::optional<ReturningApplicant::TakenOver>
+ReturningApplicant::lookUp(const ApplicationStore& store, const QString& cnp, const ApplicationRecord& current,
+                           const AidTable& table, bool adding, bool newNumbering, MembersTable& members,
+                           KeyCounters& counters)
+{
+    const auto found = store.latestByCnp(cnp);
+    if (!found.ok() || !found.value())
+        return std::nullopt;
+    const ApplicationRecord& latest = *found.value();
+    TakenOver t{takeOver(current, latest, table, adding, newNumbering), notice(latest), QString()};
+    if (!adding)
+        return t;
+    // The household's members come along, under new keys.
+    const auto rows = store.membersOf(latest.nrcrt);
+    if (!rows.ok())
+        t.error = rows.error();
+    else if (Status s = members.clear(current.nrcrt); !s)
+        t.error = QStringLiteral("Membrii nu au putut fi copiati!\r") + s.error();
+    else if (Status c = members.copyIn(counters, current.nrcrt, rows.value()); !c)
+        t.error = QStringLiteral("Membrii nu au putut fi copiati!\r") + c.error();
+    return t;
 }

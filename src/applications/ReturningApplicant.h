@@ -5,6 +5,12 @@
 
 #include <QString>
 
+#include <optional>
+
+class ApplicationStore;
+class KeyCounters;
+class MembersTable;
+
 // An applicant who applied before: when the editor is given a correct CNP found in
 // Cereri.dbf, the household of the latest application is proposed again.
 class ReturningApplicant
@@ -22,4 +28,17 @@ public:
     // LUNACRT 1 and 2 mark beneficiaries of the minimum income (VMG) and of the family
     // allowance (ASF) taken over from those programs.
     static QString notice(const ApplicationRecord& found);
+
+    struct TakenOver
+    {
+        ApplicationRecord record; // `current` with what the latest application gives it
+        QString notice;           // what the editor says at the CNP
+        QString error;            // the members could not be copied; the rest stands
+    };
+    // The look-up of a correct CNP typed in the editor: none when nobody applied under
+    // it (or the applications cannot be read). While adding, the members of the found
+    // application replace those of the work table, under new keys (NROM) of `counters`.
+    static std::optional<TakenOver> lookUp(const ApplicationStore& store, const QString& cnp,
+                                           const ApplicationRecord& current, const AidTable& table, bool adding,
+                                           bool newNumbering, MembersTable& members, KeyCounters& counters);
 };

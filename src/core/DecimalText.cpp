@@ -1,5 +1,6 @@
 #include "core/DecimalText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -53,6 +54,16 @@ int writeShort(double value, char* out)
         return int(p - out);
     }
     return -1;
+}
+
+QString amount(double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 15);
+    const double scale = std::pow(10.0, decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0.0)
+        rounded = 0.0; // a negative zero would be written "-0.00"
+    return QString::number(rounded, 'f', decimals);
 }
 
 QString of(double value)

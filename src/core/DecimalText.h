@@ -17,4 +17,8 @@ QString of(double value);
 constexpr int MaxFast = 32;
 int writeShort(double value, char* out);
 
+// An amount as boxes and grids show it: rounded to the decimals of its field and
+// written with all of them ("1250.50", "398.00"; "5" in a whole-number field), no "-0".
+QString amount(double value, int decimals);
+
 } // namespace DecimalText

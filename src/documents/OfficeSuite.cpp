@@ -22,8 +22,9 @@ QStringList OfficeSuite::writerCommand(const QString& document)
     const QString program = sofficePath();
     if (program.isEmpty())
         return {};
-    // "--" keeps a document name that starts with a dash from being read as an option.
-    return {program, QStringLiteral("--writer"), QStringLiteral("--"), document};
+    // The suite refuses "--"; an absolute path, which never starts with a dash,
+    // keeps the document from being read as an option.
+    return {program, QStringLiteral("--writer"), QFileInfo(document).absoluteFilePath()};
 }
 
 bool OfficeSuite::isWordDocument(const QString& path)

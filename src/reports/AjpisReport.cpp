@@ -48,14 +48,8 @@ public:
         // The months of the period that have applications: annexes 23 and 24 have a
         // row for each. A period without any still gives the annexes the agency
         // expects, with a blank row, and those of the month in work.
-        Result<Dataset> months = m_sql.query(
-            QStringLiteral(
-                "SELECT DISTINCT LUNACRT FROM \"Cereri.dbf\" WHERE LUNACRT>=? AND LUNACRT<=? ORDER BY LUNACRT"),
-            {Value::number(m_r.from), Value::number(m_r.to)});
-        if (!months)
-            return Result<QStringList>::failure(months.error());
-        for (bool more = months.value().first(); more; more = months.value().next())
-            m_period.append(int(months.value().value(0).toNumber()));
+        if (const Status read = readPeriod(); !read)
+            return Result<QStringList>::failure(read.error());
         using Step = Status (Run::*)();
         const std::pair<const char*, Step> steps[] = {
             {"Fac Anexele 13 si 21...", &Run::annexes13And21},
@@ -81,6 +75,19 @@ public:
     }
 
 private:
+    Status readPeriod()
+    {
+        Result<Dataset> months = m_sql.query(
+            QStringLiteral(
+                "SELECT DISTINCT LUNACRT FROM \"Cereri.dbf\" WHERE LUNACRT>=? AND LUNACRT<=? ORDER BY LUNACRT"),
+            {Value::number(m_r.from), Value::number(m_r.to)});
+        if (!months)
+            return Status::failure(months.error());
+        for (bool more = months.value().first(); more; more = months.value().next())
+            m_period.append(int(months.value().value(0).toNumber()));
+        return Status::success();
+    }
+
     QString judet() const { return m_r.admin.judetName(); }
     QString judetWithCode() const { return m_r.admin.codJud + QStringLiteral("   ") + m_r.admin.judetName(); }
     QString monthNumber() const { return QStringLiteral("%1").arg(m_r.monthInWork % 12 + 1, 2, 10, QChar(u'0')); }
@@ -195,6 +202,9 @@ private:
                             continue;
                         m_engine.setCell(5 * b - m + 7, c + 4, Value::number(counts[m][b][c]));
                     }
+            // The season's rows are all in the sheets now; let them go before the
+            // workbook is written, the largest of the report.
+            data = Dataset();
             m_engine.selectSheet(1);
             return Status::success();
         });

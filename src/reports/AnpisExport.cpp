@@ -2,6 +2,7 @@
 
 #include "core/DecimalText.h"
 #include "core/ReplacedFile.h"
+#include "reports/ReportData.h"
 #include "reports/SafeFileName.h"
 #include "store/sql/SqlEngine.h"
 
@@ -60,15 +61,18 @@ bool holdsNonXml(const QString& text)
 QString shown(const QString& text)
 {
     QString out = text;
-    for (QChar& c : out)
-        if (holdsNonXml(QString(c)))
+    for (QChar& c : out) {
+        // What holdsNonXml finds in a character standing alone; a surrogate never stands alone.
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF || QChar::isSurrogate(u))
             c = u'?';
+    }
     return out;
 }
 
 QString day(const Value& v)
 {
-    return v.isDate() ? v.toDate().toString(u"dd.MM.yyyy") : QString();
+    return v.isDate() ? ReportData::dateText(v.toDate()) : QString();
 }
 
 class Writer
@@ -172,11 +176,13 @@ private:
 
     // Notes the first text that holds a character the file cannot carry, with the
     // application and the field it comes from, for the clerk to correct.
-    void check(const QString& value, const QString& field)
+    // The field's name is made only for the message: every value of the month passes here.
+    template <typename Field>
+    void check(const QString& value, const Field& field)
     {
         if (m_badText.isEmpty() && holdsNonXml(value))
             m_badText = QStringLiteral("\r%1: %2 are un caracter de control.\rCorectati-l si reincercati!")
-                            .arg(m_application.isEmpty() ? QStringLiteral("Datele primariei") : m_application, field);
+                            .arg(m_application.isEmpty() ? QStringLiteral("Datele primariei") : m_application, field());
     }
 
     // Field positions by name, looked up once per name.
@@ -192,8 +198,11 @@ private:
 
     void attr(const char* name, const QString& value)
     {
-        check(value, QString::fromLatin1(name));
-        m_xml.writeAttribute(QString::fromLatin1(name), value);
+        check(value, [&]() { return QString::fromLatin1(name); });
+        auto known = m_names.constFind(name);
+        if (known == m_names.cend())
+            known = m_names.insert(name, QString::fromLatin1(name));
+        m_xml.writeAttribute(*known, value);
     }
 
     void application(const Dataset& d, qint64 id, const QList<Member>& members, double cu1)
@@ -201,7 +210,7 @@ private:
         const auto v = [&](const char* field) { return d.value(column(d, field)); };
         const auto text = [&](const char* field) {
             const QString t = stored(v(field));
-            check(t, QStringLiteral("campul ") + QString::fromLatin1(field));
+            check(t, [&]() { return QStringLiteral("campul ") + QString::fromLatin1(field); });
             return t;
         };
         const auto number = [&](const char* field) { return v(field).toNumber(); };
@@ -283,9 +292,9 @@ private:
         attr("nrpersoane", QString::number(members.size()));
         attr("venitpers", whole(incomes));
         for (const Member& m : members) {
-            check(m.name, QStringLiteral("numele membrului %1").arg(shown(m.name)));
-            check(m.cnp, QStringLiteral("CNP-ul membrului %1").arg(shown(m.name)));
-            check(m.role, QStringLiteral("calitatea membrului %1").arg(shown(m.name)));
+            check(m.name, [&]() { return QStringLiteral("numele membrului %1").arg(shown(m.name)); });
+            check(m.cnp, [&]() { return QStringLiteral("CNP-ul membrului %1").arg(shown(m.name)); });
+            check(m.role, [&]() { return QStringLiteral("calitatea membrului %1").arg(shown(m.name)); });
             const qsizetype space = m.name.indexOf(u' ');
             const bool holder = m.role == u"beneficiar";
             m_xml.writeEmptyElement(QStringLiteral("persoaneM"));
@@ -322,9 +331,10 @@ private:
     QIODevice* m_out;
     QString m_text;
     QXmlStreamWriter m_xml;
-    QHash<const char*, int> m_columns; // keyed by the literals' addresses
-    QString m_application;             // the application being written, for messages
-    QString m_badText;                 // the first text the file cannot carry, told
+    QHash<const char*, int> m_columns;   // keyed by the literals' addresses
+    QHash<const char*, QString> m_names; // the attributes' names, the same way
+    QString m_application;               // the application being written, for messages
+    QString m_badText;                   // the first text the file cannot carry, told
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "reports/CellReference.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -23,7 +24,15 @@ struct Reference
     End last; // kind None for a single cell
 };
 
-enum class Action { Keep, Rewrite, Invalid };
+enum class Action { Keep, Rewrite, Invalid, Mark };
+
+// A reference left out of the text at `at`, for RowCopies to write moved.
+struct Marked
+{
+    qsizetype at = 0;
+    QString qualifier;
+    Reference r;
+};
 using Visitor = std::function<Action(Reference&)>;
 
 bool isTokenChar(QChar c)
@@ -129,7 +138,9 @@ QString referenceText(const Reference& r)
 class Scanner
 {
 public:
-    Scanner(const QString& formula, Visitor visit) : f(formula), m_visit(std::move(visit)) {}
+    Scanner(const QString& formula, Visitor visit, std::vector<Marked>* marks = nullptr)
+        : f(formula), m_visit(std::move(visit)), m_marks(marks)
+    {}
 
     QString run()
     {
@@ -247,6 +258,10 @@ private:
             return j;
         }
         const Action a = foreign ? Action::Keep : m_visit(r);
+        if (a == Action::Mark && m_marks) {
+            m_marks->push_back({out.size(), qualifier.toString(), r});
+            return end;
+        }
         if (a != Action::Invalid)
             out += qualifier;
         if (a == Action::Keep)
@@ -260,9 +275,15 @@ private:
 
     const QString& f;
     Visitor m_visit;
+    std::vector<Marked>* m_marks;
     QString out;
     bool m_foreign = false;
 };
+
+bool movesDown(const End& e)
+{
+    return (e.kind == End::Cell || e.kind == End::Row) && !e.rowAbsolute;
+}
 
 bool onSheet(const Reference& r, const QString& formulaSheet, const QString& targetSheet)
 {
@@ -276,6 +297,12 @@ QString FormulaReferences::insertRows(const QString& formula, const QString& for
                                       int atRow, int count)
 {
     if (count <= 0)
+        return formula;
+    // Only a reference naming a sheet ("Foaie!A1") can reach another sheet: a
+    // formula without one is left as it is unless it is on the sheet that grows.
+    // A large report asks this of every formula of its sheets at every insertion.
+    if (!formula.contains(u'!')
+        && (formulaSheet.isEmpty() || formulaSheet.compare(targetSheet, Qt::CaseInsensitive) != 0))
         return formula;
     return Scanner(formula,
                    [&](Reference& r) {
@@ -337,6 +364,52 @@ QString FormulaReferences::moveRelative(const QString& formula, int rows, int co
                        return changed ? Action::Rewrite : Action::Keep;
                    })
         .run();
+}
+
+struct FormulaReferences::RowCopies::Pattern
+{
+    // The formula's text without its references that move down, and those.
+    QString text;
+    std::vector<Marked> marks;
+};
+
+FormulaReferences::RowCopies::RowCopies(const QString& formula) : m_formula(formula)
+{
+    auto p = std::make_shared<Pattern>();
+    p->text =
+        Scanner(
+            formula, [](Reference& r) { return movesDown(r.first) || movesDown(r.last) ? Action::Mark : Action::Keep; },
+            &p->marks)
+            .run();
+    m_pattern = std::move(p);
+}
+
+QString FormulaReferences::RowCopies::down(int rows) const
+{
+    if (rows == 0 || m_pattern->marks.empty())
+        return m_formula;
+    QString out;
+    out.reserve(m_pattern->text.size() + qsizetype(m_pattern->marks.size()) * 12);
+    qsizetype from = 0;
+    for (const Marked& m : m_pattern->marks) {
+        out += QStringView(m_pattern->text).mid(from, m.at - from);
+        from = m.at;
+        Reference r = m.r;
+        bool invalid = false;
+        for (End* e : {&r.first, &r.last})
+            if (movesDown(*e)) {
+                e->row += rows;
+                invalid |= e->row < 1 || e->row > CellReference::MaxRow;
+            }
+        if (invalid) {
+            out += QStringLiteral("#REF!");
+            continue;
+        }
+        out += m.qualifier;
+        out += referenceText(r);
+    }
+    out += QStringView(m_pattern->text).mid(from);
+    return out;
 }
 
 QString FormulaReferences::dropSheet(const QString& formula, const QString& sheet)

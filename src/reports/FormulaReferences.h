@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // Moves the cell references written in a formula (without its "=") the way a
 // spreadsheet program does. Texts in quotes, names, functions, references into
 // other workbooks and to several sheets at once are left as they are; a
@@ -18,6 +20,19 @@ public:
     // The formula copied `rows` down and `columns` right: relative parts move,
     // parts written with "$" stay.
     static QString moveRelative(const QString& formula, int rows, int columns);
+    // A formula read once for the many copies of its row that a report inserts:
+    // down(rows) is moveRelative(formula, rows, 0).
+    class RowCopies
+    {
+    public:
+        explicit RowCopies(const QString& formula);
+        QString down(int rows) const;
+
+    private:
+        struct Pattern;
+        QString m_formula;
+        std::shared_ptr<const Pattern> m_pattern;
+    };
     // References into a sheet that is deleted become "#REF!".
     static QString dropSheet(const QString& formula, const QString& sheet);
     // A list of ranges ("A1:J1 C5") after rows are inserted before atRow of its sheet.

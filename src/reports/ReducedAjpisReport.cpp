@@ -56,7 +56,7 @@ QString csvValue(const Value& v)
     if (v.isNumber())
         return DecimalText::of(v.toNumber());
     if (v.isDate())
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        return ReportData::dateText(v.toDate());
     return ReducedAjpisReport::csvField(v.toText());
 }
 

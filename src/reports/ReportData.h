@@ -31,4 +31,8 @@ Dataset project(const Dataset& data, const QStringList& columns, const QString& 
 // A dataset of the given columns and rows, made in code.
 Dataset table(const QStringList& columns, const QList<QList<Value>>& rows);
 
+// The date as dd.MM.yyyy (empty for no date), as QDate writes it but without
+// reading the format for each of a month's rows.
+QString dateText(const QDate& date);
+
 } // namespace ReportData

@@ -52,8 +52,10 @@ void blank(Cell& c)
 {
     c.kind = Cell::Kind::Blank;
     c.formula.clear();
-    c.formulaRef.clear();
-    c.formulaAttributes.clear();
+    if (c.extra && !(c.formulaRef().isEmpty() && c.formulaAttributes().isEmpty())) {
+        c.extra->formulaRef.clear();
+        c.extra->formulaAttributes.clear();
+    }
     c.text.clear();
     c.shared = -1;
 }
@@ -401,7 +403,7 @@ Status SpreadsheetEngine::fillFromDataset(Dataset& data)
         ++n;
         Worksheet::Row& row = *it;
         for (const auto& [column, what] : columns) {
-            Cell& c = s->ensureCell(row.index, column);
+            Cell& c = Worksheet::ensureCell(row, column);
             if (what == NrCrt) {
                 store(*m_book, c, Value::number(double(n)));
                 continue;
@@ -436,7 +438,7 @@ Status SpreadsheetEngine::saveAs(const QString& path)
     if (!m_book)
         return Status::failure(QStringLiteral("Nu este deschis niciun registru de calcul!"));
     m_book->setActiveSheet(m_active);
-    const Status written = m_book->write(path);
+    const Status written = m_book->write(path, true); // closed below
     close();
     if (!written)
         return Status::failure(QStringLiteral("Registrul de calcul nu poate fi scris in %1 (%2)!")

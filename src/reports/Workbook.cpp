@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <optional>
 
 namespace {
 
@@ -273,8 +275,8 @@ void Workbook::insertRowCopies(int index, int row, int count)
     }
     for (Worksheet::Row& r : target->rows)
         for (Worksheet::Cell& c : r.cells)
-            if (!c.formulaRef.isEmpty())
-                c.formulaRef = FormulaReferences::insertRowsInRanges(c.formulaRef, row, count);
+            if (!c.formulaRef().isEmpty())
+                c.extras().formulaRef = FormulaReferences::insertRowsInRanges(c.formulaRef(), row, count);
     forEachDefinedName([&](XmlNode& n) {
         const QString changed = FormulaReferences::insertRows(n.innerText(), QString(), targetName, row, count);
         n.children.clear();
@@ -283,16 +285,22 @@ void Workbook::insertRowCopies(int index, int row, int count)
     target->insertRowCopiesInRanges(row, count);
     target->shiftRows(row, count);
 
+    // Each formula of the row is read once for all its copies.
+    std::vector<std::optional<FormulaReferences::RowCopies>> formulas(source.cells.size());
+    for (size_t k = 0; k < source.cells.size(); ++k)
+        if (!source.cells[k].formula.isEmpty())
+            formulas[k].emplace(source.cells[k].formula);
     std::vector<Worksheet::Row> copies(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         Worksheet::Row& copy = copies[size_t(i)];
         copy = source;
         copy.index = row + i;
-        for (Worksheet::Cell& c : copy.cells) {
-            if (!c.formula.isEmpty())
-                c.formula = FormulaReferences::moveRelative(c.formula, i, 0);
-            if (!c.formulaRef.isEmpty())
-                c.formulaRef = FormulaReferences::moveRelative(c.formulaRef, i, 0);
+        for (size_t k = 0; k < copy.cells.size(); ++k) {
+            Worksheet::Cell& c = copy.cells[k];
+            if (formulas[k])
+                c.formula = formulas[k]->down(i);
+            if (!c.formulaRef().isEmpty())
+                c.extras().formulaRef = FormulaReferences::moveRelative(c.formulaRef(), i, 0);
         }
     }
     const auto at = std::lower_bound(target->rows.begin(), target->rows.end(), row,
@@ -486,7 +494,7 @@ int Workbook::dateStyle(int style)
     return index;
 }
 
-Status Workbook::write(const QString& path)
+Status Workbook::write(const QString& path, bool releaseCells)
 {
     // The totals are computed by the program that opens the file.
     const QString prefix = prefixOf(m_workbook);
@@ -542,10 +550,35 @@ Status Workbook::write(const QString& path)
         }
     }
 
+    // The sheets are laid out one after the other (their texts take the shared
+    // strings' numbers in that order) and each one is deflated beside the laying
+    // out of the next; a large report's sheets are thus never all held as text.
+    QHash<QString, ZipPackage::Entry> packed;
+    std::optional<std::pair<QString, std::future<ZipPackage::Entry>>> packing;
+    const auto collect = [&]() {
+        if (packing) {
+            packed.insert(packing->first, packing->second.get());
+            packing.reset();
+        }
+    };
+    const auto pack = [&](const QString& part, auto xml) {
+        collect();
+        packing.emplace(part, std::async(std::launch::async | std::launch::deferred, [xml = std::move(xml)]() mutable {
+                            ZipPackage::Entry e =
+                                ZipPackage::deflated(QString(), QByteArrayView(xml.data(), qsizetype(xml.size())));
+                            xml = decltype(xml)(); // the text goes as soon as it is packed
+                            return e;
+                        }));
+    };
+    for (int i = 0; i < sheetCount(); ++i) {
+        Worksheet* s = sheet(i);
+        if (!s)
+            continue;
+        pack(s->part.toLower(), s->toDocument(m_strings));
+        if (releaseCells)
+            std::vector<Worksheet::Row>().swap(s->rows);
+    }
     QHash<QString, QByteArray> written;
-    for (int i = 0; i < sheetCount(); ++i)
-        if (const Worksheet* s = sheet(i))
-            written.insert(s->part.toLower(), s->toDocument(m_strings));
     if (m_strings.count() > 0) {
         if (m_stringsPart.isEmpty()) {
             m_stringsPart = partOf(m_workbookPart, QStringLiteral("sharedStrings.xml"));
@@ -565,13 +598,14 @@ Status Workbook::write(const QString& path)
             m_entries.append({m_stringsPart, {}});
             m_entryIndex.insert(m_stringsPart.toLower(), int(m_entries.size()) - 1);
         }
-        written.insert(m_stringsPart.toLower(), m_strings.toDocument());
+        pack(m_stringsPart.toLower(), m_strings.toDocument());
     }
     written.insert(m_workbookPart.toLower(), m_workbook.toDocument());
     written.insert(m_workbookRelsPart.toLower(), m_workbookRels.toDocument());
     written.insert(ContentTypesPart.toLower(), m_contentTypes.toDocument());
     if (m_styles)
         written.insert(m_stylesPart.toLower(), m_styles->toDocument());
+    collect();
 
     QList<ZipPackage::Entry> out;
     out.reserve(m_entries.size());
@@ -583,6 +617,12 @@ Status Workbook::write(const QString& path)
             key.remove(0, 1);
         if (key == ContentTypesPart.toLower())
             continue;
+        if (const auto p = packed.constFind(key); p != packed.constEnd()) {
+            ZipPackage::Entry part = *p; // a part listed twice is written twice, as read
+            part.name = e.name;
+            out.append(std::move(part));
+            continue;
+        }
         const auto it = written.constFind(key);
         out.append({e.name, it != written.constEnd() ? it.value() : e.data});
     }

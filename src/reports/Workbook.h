@@ -25,7 +25,9 @@ public:
     // Writes the workbook as a new package at path. The totals are left to the
     // program that opens it: the calculation chain is dropped, formulas carry no
     // stored result and the workbook asks for a full calculation when loaded.
-    Status write(const QString& path);
+    // With `releaseCells` each sheet's rows are let go once its part is made, for a
+    // workbook closed right after: a large report is then never held twice.
+    Status write(const QString& path, bool releaseCells = false);
 
     int sheetCount() const { return int(m_sheets.size()); }
     // Sheets counted from 0; null for a sheet that is not a worksheet (a chart).

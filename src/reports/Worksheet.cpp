@@ -80,7 +80,7 @@ bool readCell(QXmlStreamReader& r, Worksheet::Cell& cell, int& lastColumn, QStri
         } else if (n == u"t") {
             type = a.value().toString();
         } else {
-            appendAttribute(cell.attributes, n, a.value());
+            appendAttribute(cell.extras().attributes, n, a.value());
         }
     }
     if (cell.column == 0)
@@ -107,7 +107,7 @@ bool readCell(QXmlStreamReader& r, Worksheet::Cell& cell, int& lastColumn, QStri
                 else if (an == u"si")
                     sharedIndex = a.value().toString();
                 else
-                    appendAttribute(cell.formulaAttributes, an, a.value());
+                    appendAttribute(cell.extras().formulaAttributes, an, a.value());
             }
             cell.formula = r.readElementText();
             if (ftype == u"shared") {
@@ -115,8 +115,9 @@ bool readCell(QXmlStreamReader& r, Worksheet::Cell& cell, int& lastColumn, QStri
             } else {
                 sharedIndex.clear();
                 if (!ftype.isEmpty()) {
-                    appendAttribute(cell.formulaAttributes, u"t", ftype);
-                    cell.formulaRef = sharedRef;
+                    appendAttribute(cell.extras().formulaAttributes, u"t", ftype);
+                    if (!sharedRef.isEmpty())
+                        cell.extras().formulaRef = sharedRef;
                 }
                 sharedRef.clear();
             }
@@ -345,7 +346,11 @@ const Worksheet::Cell* Worksheet::cell(int rowIndex, int column) const
 
 Worksheet::Cell& Worksheet::ensureCell(int rowIndex, int column)
 {
-    Row& r = ensureRow(rowIndex);
+    return ensureCell(ensureRow(rowIndex), column);
+}
+
+Worksheet::Cell& Worksheet::ensureCell(Row& r, int column)
+{
     if (r.cells.empty() || r.cells.back().column < column) {
         r.cells.push_back(Cell());
         r.cells.back().column = column;
@@ -474,12 +479,19 @@ void Worksheet::insertRowCopiesInRanges(int row, int count)
     visit(tree);
 }
 
-QByteArray Worksheet::toDocument(SharedStrings& strings) const
+std::string Worksheet::toDocument(SharedStrings& strings) const
 {
     qsizetype cells = 0;
     for (const Row& r : rows)
         cells += qsizetype(r.cells.size());
+    // The rows go straight into the document; the rest is written into `out` first.
+    std::string doc;
+    doc.reserve(size_t(cells) * 40 + 4096);
     QByteArray out;
+    const auto flush = [&]() {
+        doc.append(out.constData(), size_t(out.size()));
+        out.clear();
+    };
     out.reserve(4096);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
     tree.writeStart(out);
@@ -518,8 +530,8 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
         // Appended piece by piece into a plain buffer: a sheet of a large report
         // holds hundreds of thousands of cells, and temporaries or checked appends
         // per cell cost more than the writing.
-        std::string w;
-        w.reserve(size_t(cells) * 40);
+        flush();
+        std::string& w = doc;
         auto add = [&w](const QByteArray& b) { w.append(b.constData(), size_t(b.size())); };
         auto addNumber = [&w](int n) {
             char buffer[16];
@@ -554,7 +566,7 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
             w += '>';
             for (const Cell& c : r.cells) {
                 const bool hasFormula = !c.formula.isEmpty();
-                if (!hasFormula && c.kind == Cell::Kind::Blank && c.style < 0 && c.attributes.isEmpty())
+                if (!hasFormula && c.kind == Cell::Kind::Blank && c.style < 0 && c.attributes().isEmpty())
                     continue;
                 open("c r=\"");
                 add(columnName(c.column));
@@ -587,7 +599,7 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
                 }
                 if (type)
                     w += type;
-                add(c.attributes);
+                add(c.attributes());
                 if (!hasFormula && c.kind == Cell::Kind::Blank) {
                     w += "/>";
                     continue;
@@ -596,10 +608,10 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
                 if (hasFormula) {
                     // No stored result: the program that opens the file computes it.
                     open("f");
-                    add(c.formulaAttributes);
-                    if (!c.formulaRef.isEmpty()) {
+                    add(c.formulaAttributes());
+                    if (!c.formulaRef().isEmpty()) {
                         QByteArray ref;
-                        appendAttribute(ref, u"ref", c.formulaRef);
+                        appendAttribute(ref, u"ref", c.formulaRef());
                         add(ref);
                     }
                     w += '>';
@@ -634,9 +646,9 @@ QByteArray Worksheet::toDocument(SharedStrings& strings) const
             }
             close("row");
         }
-        out.append(w.data(), qsizetype(w.size()));
         out += "</" + child.name.toUtf8() + '>';
     }
     out += "</" + tree.name.toUtf8() + '>';
-    return out;
+    flush();
+    return doc;
 }

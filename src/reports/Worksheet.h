@@ -4,9 +4,12 @@
 #include "reports/XmlNode.h"
 
 #include <QByteArray>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class SharedStrings;
@@ -17,19 +20,46 @@ class SharedStrings;
 class Worksheet
 {
 public:
+    // What few cells carry besides their value and formula, held apart: a large
+    // report holds about a million cells, and these would double each one.
+    struct CellExtra : QSharedData
+    {
+        QString formulaRef;           // the range of an array formula
+        QByteArray formulaAttributes; // other attributes of <f>, written as read
+        QByteArray attributes;        // other attributes of <c>, written as read
+    };
     struct Cell
     {
         enum class Kind : quint8 { Blank, Number, SharedText, Text, Bool, Error, IsoDate };
         int column = 0;
         int style = -1; // index into the workbook's cell formats; -1 when the cell names none
         Kind kind = Kind::Blank;
-        int shared = -1;              // SharedText
-        double number = 0;            // Number, Bool
-        QString text;                 // Text, Error, IsoDate
-        QString formula;              // without "="; empty when the cell holds none
-        QString formulaRef;           // the range of an array formula
-        QByteArray formulaAttributes; // other attributes of <f>, written as read
-        QByteArray attributes;        // other attributes of <c>, written as read
+        int shared = -1;                     // SharedText
+        double number = 0;                   // Number, Bool
+        QString text;                        // Text, Error, IsoDate
+        QString formula;                     // without "="; empty when the cell holds none
+        QSharedDataPointer<CellExtra> extra; // null when the cell has none; shared by copies until changed
+
+        const QString& formulaRef() const { return extra ? extra->formulaRef : none().formulaRef; }
+        const QByteArray& formulaAttributes() const
+        {
+            return extra ? extra->formulaAttributes : none().formulaAttributes;
+        }
+        const QByteArray& attributes() const { return extra ? extra->attributes : none().attributes; }
+        // The cell's own extras, made when it has none.
+        CellExtra& extras()
+        {
+            if (!extra)
+                extra = new CellExtra;
+            return *extra;
+        }
+
+    private:
+        static const CellExtra& none()
+        {
+            static const CellExtra empty;
+            return empty;
+        }
     };
     struct Row
     {
@@ -45,12 +75,15 @@ public:
 
     // Reads a worksheet part; the failure names what is wrong in it.
     static Result<Worksheet> parse(const QByteArray& xml);
-    QByteArray toDocument(SharedStrings& strings) const;
+    // The part as written; a plain buffer, as a large report's sheet is tens of megabytes.
+    std::string toDocument(SharedStrings& strings) const;
 
     const Row* row(int index) const;
     Row& ensureRow(int index);
     const Cell* cell(int row, int column) const;
     Cell& ensureCell(int row, int column);
+    // The same in a row at hand, without looking for the row.
+    static Cell& ensureCell(Row& row, int column);
     int lastRow() const;    // of a cell with a value or a formula; 0 when none
     int lastColumn() const; // the same for columns
 

@@ -5,7 +5,10 @@
 #include <QFile>
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -25,6 +28,75 @@ using ZipFile = std::unique_ptr<zip_file_t, FileCloser>;
 Result<QList<ZipPackage::Entry>> refuse(const char* why)
 {
     return Result<QList<ZipPackage::Entry>>::failure(QString::fromUtf8(why));
+}
+
+// The fastest level: a report's sheets are repetitive XML that packs well anyway,
+// and the time goes to the clerk waiting.
+constexpr int Level = 1;
+
+// An entry deflated already, handed to the archive as it is, with what the
+// archive's own compression would have told about it.
+struct Packed
+{
+    const ZipPackage::Entry* entry = nullptr;
+    qint64 offset = 0;
+    zip_error_t error;
+};
+
+zip_int64_t packedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* p = static_cast<Packed*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        p->offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qint64 n = std::min<qint64>(qint64(length), p->entry->data.size() - p->offset);
+        std::memcpy(data, p->entry->data.constData() + p->offset, size_t(n));
+        p->offset += n;
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        if (length < sizeof(zip_stat_t))
+            break;
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid =
+            ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = zip_uint64_t(p->entry->size);
+        st->comp_size = zip_uint64_t(p->entry->data.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->crc = p->entry->crc;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        if (length < sizeof(zip_file_attributes_t))
+            break;
+        auto* a = static_cast<zip_file_attributes_t*>(data);
+        a->valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        a->version_needed = 20;
+        a->general_purpose_bit_mask = 6;                       // the bits that tell the compression
+        a->general_purpose_bit_flags = Level < 3 ? 2 << 1 : 0; // "fast", as the archive marks its own
+        return sizeof(zip_file_attributes_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&p->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&p->error);
+        delete p;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS,
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+        break;
+    }
+    zip_error_set(&p->error, ZIP_ER_INVAL, 0);
+    return -1;
 }
 
 } // namespace
@@ -110,7 +182,19 @@ Status ZipPackage::write(const QString& path, const QList<Entry>& entries)
     if (!archive)
         return Status::failure(QStringLiteral("nu poate fi creat"));
     for (const Entry& e : entries) {
-        zip_source_t* source = zip_source_buffer(archive.get(), e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        zip_source_t* source = nullptr;
+        if (e.deflated) {
+            auto* p = new Packed;
+            p->entry = &e;
+            zip_error_init(&p->error);
+            source = zip_source_function(archive.get(), packedSource, p);
+            if (!source) {
+                zip_error_fini(&p->error);
+                delete p;
+            }
+        } else {
+            source = zip_source_buffer(archive.get(), e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        }
         if (!source)
             return Status::failure(QStringLiteral("nu poate fi scris"));
         const zip_int64_t index =
@@ -119,9 +203,8 @@ Status ZipPackage::write(const QString& path, const QList<Entry>& entries)
             zip_source_free(source);
             return Status::failure(QStringLiteral("nu poate fi scris"));
         }
-        // The fastest level: a report's sheets are repetitive XML that packs well
-        // anyway, and the time goes to the clerk waiting.
-        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        if (!e.deflated)
+            zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, Level);
     }
     zip_t* z = archive.release();
     if (zip_close(z) != 0) {
@@ -132,13 +215,61 @@ Status ZipPackage::write(const QString& path, const QList<Entry>& entries)
     zip_stat_init(&st);
     if (zip_source_stat(buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(buffer) != 0)
         return Status::failure(QStringLiteral("nu poate fi scris"));
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t read = zip_source_read(buffer, bytes.data(), st.size);
-    zip_source_close(buffer);
-    if (read != zip_int64_t(st.size))
-        return Status::failure(QStringLiteral("nu poate fi scris"));
+    // Passed on piece by piece: a large report's package is not held twice.
     ReplacedFile file(path);
-    if (!file.open() || !file.write(bytes) || !file.commit())
+    if (!file.open()) {
+        zip_source_close(buffer);
         return Status::failure(file.reason());
+    }
+    QByteArray piece(qsizetype(1) << 20, Qt::Uninitialized);
+    zip_uint64_t done = 0;
+    while (done < st.size) {
+        const zip_int64_t read = zip_source_read(buffer, piece.data(), zip_uint64_t(piece.size()));
+        if (read <= 0) {
+            zip_source_close(buffer);
+            return Status::failure(QStringLiteral("nu poate fi scris"));
+        }
+        if (!file.write(piece.constData(), read)) {
+            zip_source_close(buffer);
+            return Status::failure(file.reason());
+        }
+        done += zip_uint64_t(read);
+    }
+    zip_source_close(buffer);
+    if (done != st.size || !file.commit())
+        return Status::failure(done != st.size ? QStringLiteral("nu poate fi scris") : file.reason());
     return Status::success();
+}
+
+ZipPackage::Entry ZipPackage::deflated(const QString& name, QByteArrayView data)
+{
+    const auto plain = [&]() { return Entry{name, data.toByteArray()}; };
+    // Raw deflate with the window and memory the archive's own compression takes.
+    z_stream z{};
+    if (data.size() > std::numeric_limits<uInt>::max()
+        || deflateInit2(&z, Level, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+        return plain();
+    Entry e;
+    e.name = name;
+    e.deflated = true;
+    e.size = data.size();
+    e.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), size_t(data.size())));
+    // A sheet packs to about a fifth; the buffer grows when it does not.
+    e.data.resize(data.size() / 4 + 4096);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    int done = Z_OK;
+    while (done == Z_OK) {
+        if (qsizetype(z.total_out) == e.data.size())
+            e.data.resize(e.data.size() * 2);
+        z.next_out = reinterpret_cast<Bytef*>(e.data.data()) + z.total_out;
+        z.avail_out = uInt(e.data.size() - qsizetype(z.total_out));
+        done = deflate(&z, Z_FINISH);
+    }
+    const uLong written = z.total_out;
+    deflateEnd(&z);
+    if (done != Z_STREAM_END)
+        return plain();
+    e.data.truncate(qsizetype(written));
+    return e;
 }

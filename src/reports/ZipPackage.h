@@ -3,6 +3,7 @@
 #include "core/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -17,6 +18,10 @@ public:
     {
         QString name;
         QByteArray data;
+        // Made by deflated(): data holds the part deflated, size and crc are the part's own.
+        bool deflated = false;
+        qint64 size = 0;
+        quint32 crc = 0;
     };
     struct Limits
     {
@@ -30,4 +35,7 @@ public:
     static Result<QList<Entry>> read(const QByteArray& zip) { return read(zip, Limits()); }
     // Writes the entries, deflated, into a new file at path (replaced when there).
     static Status write(const QString& path, const QList<Entry>& entries);
+    // The entry deflated as write() would deflate it, so that the large parts of a
+    // workbook can be packed beside each other; the plain entry when that fails.
+    static Entry deflated(const QString& name, QByteArrayView data);
 };

@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "admin/TemplateCatalog.h"
 #include "admin/TemplateCustomization.h"
 #include "core/FileOps.h"
@@ -20,19 +21,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 const QByteArray Carried = "{\\rtf1 Stat de plata [TITULAR]}";
 const QByteArray Customised = "the town hall's own wording";

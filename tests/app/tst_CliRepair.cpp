@@ -1,4 +1,5 @@
 #include "../support/CliRun.h"
+#include "../support/TestFiles.h"
 #include "store/dbf/DbfTable.h"
 
 #include <QDir>
@@ -29,7 +30,6 @@ private:
     static Run cli(const QStringList& args) { return runCli(args, QString(), 60000); }
     // Copies a fixture of tests/data/dbf into the test's folder.
     QString place(const QString& fixture, const QString& as);
-    static QByteArray bytes(const QString& path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -41,12 +41,6 @@ QString TestCliRepair::place(const QString& fixture, const QString& as)
         return QString();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
-}
-
-QByteArray TestCliRepair::bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void TestCliRepair::init()
@@ -82,13 +76,13 @@ void TestCliRepair::repairs()
     QFETCH(QStringList, names);
     const QString path = place(fixture, QStringLiteral("Cereri.dbf"));
     QVERIFY(!path.isEmpty());
-    const QByteArray before = bytes(path);
+    const QByteArray before = readAll(path);
 
     const Run r = cli({QStringLiteral("repair"), QStringLiteral("--data"), m_dir->path(), tableArg});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, report.arg(QDir::toNativeSeparators(m_dir->path())));
-    QCOMPARE(bytes(m_dir->filePath(QStringLiteral("Cereri.dbf.deteriorat"))), before);
+    QCOMPARE(readAll(m_dir->filePath(QStringLiteral("Cereri.dbf.deteriorat"))), before);
 
     // The table opens again with its whole records, and takes new ones.
     const Run read = cli({QStringLiteral("sql"), QStringLiteral("--data"), m_dir->path(),
@@ -98,38 +92,38 @@ void TestCliRepair::repairs()
     const Run insert = cli({QStringLiteral("sql"), QStringLiteral("--data"), m_dir->path(),
                             QStringLiteral("INSERT INTO \"Cereri.dbf\" (NAME, AGE) VALUES (\"Nou\", 1)")});
     QCOMPARE(insert.code, 0);
-    QCOMPARE(bytes(path).size(), 97 + 14 * (names.size() + 1) + 1);
+    QCOMPARE(readAll(path).size(), 97 + 14 * (names.size() + 1) + 1);
 }
 
 void TestCliRepair::secondRepairKeepsFirstCopy()
 {
     const QString path = place(QStringLiteral("cut_by_copy.dbf"), QStringLiteral("Oameni.dbf"));
-    const QByteArray first = bytes(path);
+    const QByteArray first = readAll(path);
     QCOMPARE(
         cli({QStringLiteral("repair"), QStringLiteral("--data"), m_dir->path(), QStringLiteral("Oameni.dbf")}).code, 0);
     // Cut again by a later failed copy.
     QVERIFY(QFile::remove(path));
     QVERIFY(!place(QStringLiteral("partial_last_record.dbf"), QStringLiteral("Oameni.dbf")).isEmpty());
-    const QByteArray second = bytes(path);
+    const QByteArray second = readAll(path);
     const Run r =
         cli({QStringLiteral("repair"), QStringLiteral("--data=") + m_dir->path(), QStringLiteral("Oameni.dbf")});
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.startsWith(QStringLiteral("Copia tabelului deteriorat: %1/Oameni.dbf.deteriorat-2\n")
                                   .arg(QDir::toNativeSeparators(m_dir->path()))),
              qPrintable(r.out));
-    QCOMPARE(bytes(m_dir->filePath(QStringLiteral("Oameni.dbf.deteriorat"))), first);
-    QCOMPARE(bytes(m_dir->filePath(QStringLiteral("Oameni.dbf.deteriorat-2"))), second);
+    QCOMPARE(readAll(m_dir->filePath(QStringLiteral("Oameni.dbf.deteriorat"))), first);
+    QCOMPARE(readAll(m_dir->filePath(QStringLiteral("Oameni.dbf.deteriorat-2"))), second);
 }
 
 void TestCliRepair::soundTableLeftAlone()
 {
     // A crash tail (records beyond the count) is no damage: nothing is copied or changed.
     const QString path = place(QStringLiteral("uncounted_partial.dbf"), QStringLiteral("Log.dbf"));
-    const QByteArray before = bytes(path);
+    const QByteArray before = readAll(path);
     const Run r = cli({QStringLiteral("repair"), QStringLiteral("--data"), m_dir->path(), QStringLiteral("Log")});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QStringLiteral("Tabelul Log.dbf nu este deteriorat (2 inregistrari); nu am schimbat nimic.\n"));
-    QCOMPARE(bytes(path), before);
+    QCOMPARE(readAll(path), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Log.dbf")});
 }
 
@@ -153,14 +147,14 @@ void TestCliRepair::untrustedTableRefused()
     QFETCH(QString, why);
     const QString path = place(fixture, QStringLiteral("Cereri.dbf"));
     QVERIFY(!path.isEmpty());
-    const QByteArray before = bytes(path);
+    const QByteArray before = readAll(path);
     const Run r = cli({QStringLiteral("repair"), QStringLiteral("--data"), m_dir->path(), QStringLiteral("Cereri")});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, QStringLiteral("Tabelul Cereri.dbf este deteriorat (%1).\rTabelul nu poate fi reparat si nu a fost "
                                    "schimbat.\n")
                         .arg(why));
-    QCOMPARE(bytes(path), before);
+    QCOMPARE(readAll(path), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Cereri.dbf")});
 }
 
@@ -179,7 +173,7 @@ void TestCliRepair::writesRefusedUntilRepaired()
 {
     QFETCH(QString, statement);
     const QString path = place(QStringLiteral("cut_by_copy.dbf"), QStringLiteral("Cereri.dbf"));
-    const QByteArray before = bytes(path);
+    const QByteArray before = readAll(path);
     const Run r = cli({QStringLiteral("sql"), QStringLiteral("--data"), m_dir->path(), statement});
     QCOMPARE(r.code, 1);
     const QString message = QStringLiteral("Tabelul Cereri.dbf este deteriorat (antetul anunta 5 inregistrari, dar "
@@ -187,7 +181,7 @@ void TestCliRepair::writesRefusedUntilRepaired()
                                            "--data %1 Cereri.dbf")
                                 .arg(QDir::toNativeSeparators(m_dir->path()));
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(bytes(path), before);
+    QCOMPARE(readAll(path), before);
 }
 
 void TestCliRepair::wrongUsage_data()

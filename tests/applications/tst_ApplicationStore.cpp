@@ -1,9 +1,12 @@
 #include "applications/ApplicationAid.h"
+#include "applications/ApplicationSaving.h"
 #include "applications/ApplicationStore.h"
 #include "applications/CnpCode.h"
 #include "applications/MemberTotals.h"
 #include "applications/MembersTable.h"
+#include "applications/ReturningApplicant.h"
 #include "applications/SupplementRules.h"
+#include "core/FileFaults.h"
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
 #include "core/SettingsKeys.h"
@@ -37,12 +40,16 @@ private Q_SLOTS:
     void writeAddedAppliesStatusRules();
     void writeModified();
     void writeModifiedOfAVanishedRow();
+    void savingMovesNumberAndDocumentsOnlyWhenStored_data();
+    void savingMovesNumberAndDocumentsOnlyWhenStored();
     void writeOfANumberTakenMeanwhile_data();
     void writeOfANumberTakenMeanwhile();
     void checks();
     void contracts_data();
     void contracts();
     void lookupAndLists();
+    void returningApplicantLookUp_data();
+    void returningApplicantLookUp();
 
 private:
     static QString cnp(const QString& first12) { return first12 + QString::number(CnpCode::checkDigit(first12)); }
@@ -374,7 +381,8 @@ void TestApplicationStore::writeModified()
 
     // Without saved documents nobody is asked.
     int asked = 0;
-    QVERIFY(m_store->writeModified(r, AidTable{}, [&] {
+    const ApplicationSaving saving(*m_store);
+    QVERIFY(saving.save(r, work, AidTable{}, [&] {
         ++asked;
         return true;
     }));
@@ -386,13 +394,13 @@ void TestApplicationStore::writeModified()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QCOMPARE(m_store->oldDocuments(key.value()).size(), 3);
-    QVERIFY(m_store->writeModified(r, AidTable{}, [&] {
+    QVERIFY(saving.save(r, work, AidTable{}, [&] {
         ++asked;
         return false;
     }));
     QCOMPARE(asked, 1);
     QCOMPARE(m_store->oldDocuments(key.value()).size(), 3);
-    QVERIFY(m_store->writeModified(r, AidTable{}, [&] {
+    QVERIFY(saving.save(r, work, AidTable{}, [&] {
         ++asked;
         return true;
     }));
@@ -421,6 +429,82 @@ void TestApplicationStore::writeModifiedOfAVanishedRow()
     const Status s = m_store->writeModified(r, AidTable{}, {});
     QVERIFY(!s.ok());
     QCOMPARE(query(QStringLiteral("SELECT * FROM \"Log.dbf\"")).recordCount(), 0);
+}
+
+namespace {
+
+// A full disk or a lost share under Cereri.dbf: every write of the table fails.
+FileFaults::Fault failApplicationRows(const FileFaults::Call& call)
+{
+    if (call.op != FileFaults::Op::Write || call.fd < 0)
+        return FileFaults::Fault::None;
+    const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(call.fd));
+    return path.endsWith(QLatin1String("Cereri.dbf"), Qt::CaseInsensitive) ? FileFaults::Fault::Fail
+                                                                              : FileFaults::Fault::None;
+}
+
+struct FaultHookGuard
+{
+    explicit FaultHookGuard(FileFaults::FaultHook hook) { FileFaults::faultHook = hook; }
+    ~FaultHookGuard() { FileFaults::faultHook = nullptr; }
+};
+
+} // namespace
+
+void TestApplicationStore::savingMovesNumberAndDocumentsOnlyWhenStored_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<bool>("rowWritten");
+    QTest::newRow("added and stored") << true << true;
+    QTest::newRow("added, the row not written") << true << false;
+    QTest::newRow("modified and stored") << false << true;
+    QTest::newRow("modified, the row not written") << false << false;
+}
+
+// The proposed number moves on and the old documents go only with an application
+// that was stored; the question about the documents is asked once, before the writing.
+void TestApplicationStore::savingMovesNumberAndDocumentsOnlyWhenStored()
+{
+    QFETCH(bool, adding);
+    QFETCH(bool, rowWritten);
+    const auto stored = m_store->writeAdded(sample(), MembersTable::createTemporary(m_context->tempFolder()).value(),
+                                            AidTable{});
+    QVERIFY(stored.ok());
+    const QString n = QString::number(stored.value());
+    for (const QString& name : {"C" + n + ".rtf", "CS" + n + ".rtf", "A" + n + ".rtf"}) {
+        QFile f(QDir(dataFolder()).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(m_store->setNextNumber(5));
+
+    KeyCounters counters(dataFolder());
+    auto work = MembersTable::createTemporary(m_context->tempFolder()).value();
+    ApplicationRecord r = sample();
+    r.nrCere = 30;
+    r.tvenit = 600;
+    if (adding) {
+        r.cnp = cnp(QStringLiteral("285020202109"));
+        QVERIFY(work.add(counters, ApplicationRecord::NewKey, {0, 0, "IONESCU ANA", r.cnp, 600, "beneficiar"}).ok());
+    } else {
+        r.nrcrt = stored.value();
+    }
+    int asked = 0;
+    Result<ApplicationSaving::Saved> saved = Result<ApplicationSaving::Saved>::failure(QString());
+    {
+        FaultHookGuard faults(rowWritten ? nullptr : &failApplicationRows);
+        saved = ApplicationSaving(*m_store).save(r, work, AidTable{}, [&] {
+            ++asked;
+            return true;
+        });
+    }
+    QCOMPARE(saved.ok(), rowWritten);
+    QCOMPARE(asked, adding ? 0 : 1);
+    QCOMPARE(m_store->nextNumber(), rowWritten ? 31 : 5);
+    QCOMPARE(m_store->oldDocuments(stored.value()).size(), rowWritten && !adding ? 0 : 3);
+    const Dataset rows = query(QStringLiteral("SELECT NRCRT FROM \"Cereri.dbf\" WHERE NR_CERE=30"));
+    QCOMPARE(rows.recordCount(), rowWritten ? 1 : 0);
+    if (adding && !rowWritten) // the clerk's members wait in the work table for another try
+        QCOMPARE(work.rows(ApplicationRecord::NewKey).value().size(), 1);
 }
 
 void TestApplicationStore::writeOfANumberTakenMeanwhile_data()
@@ -609,6 +693,60 @@ void TestApplicationStore::lookupAndLists()
     QCOMPARE(m_store->nextNumber(), 1);
     QVERIFY(m_store->setNextNumber(18));
     QCOMPARE(m_store->nextNumber(), 18);
+}
+
+void TestApplicationStore::returningApplicantLookUp_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("adding, a known CNP") << true << true;
+    QTest::newRow("modifying, a known CNP") << false << true;
+    QTest::newRow("adding, an unknown CNP") << true << false;
+}
+
+// A known applicant's household comes back; while adding, its members replace the
+// work table's under new keys, and the stored application keeps its own.
+void TestApplicationStore::returningApplicantLookUp()
+{
+    QFETCH(bool, adding);
+    QFETCH(bool, known);
+    KeyCounters counters(dataFolder());
+    auto stored = MembersTable::createTemporary(m_context->tempFolder()).value();
+    const ApplicationRecord s = sample();
+    QVERIFY(stored.add(counters, ApplicationRecord::NewKey, {0, 0, "POPESCU ION", s.cnp, 1000, "beneficiar"}).ok());
+    QVERIFY(stored.add(counters, ApplicationRecord::NewKey, {0, 0, "POPESCU ANA", "", 0, "partener"}).ok());
+    const auto key = m_store->writeAdded(s, stored, AidTable{});
+    QVERIFY(key.ok());
+
+    auto work = MembersTable::createTemporary(m_context->tempFolder()).value();
+    QVERIFY(work.add(counters, ApplicationRecord::NewKey, {0, 0, "TYPED BEFORE", "", 5, "copil"}).ok());
+    ApplicationRecord current;
+    current.nrCere = 40;
+    AidTable table;
+    table.indL = 25;
+    const auto found = ReturningApplicant::lookUp(*m_store, known ? s.cnp : cnp(QStringLiteral("290030302109")),
+                                                  current, table, adding, false, work, counters);
+    QCOMPARE(found.has_value(), known);
+    const auto rows = work.rows(ApplicationRecord::NewKey).value();
+    if (!known) {
+        QCOMPARE(rows.size(), 1);
+        return;
+    }
+    QCOMPARE(found->record.titular, QStringLiteral("POPESCU ION"));
+    QCOMPARE(found->record.nrCere, 17);
+    QCOMPARE(found->record.sumaL, adding ? 25.0 : 0.0);
+    QCOMPARE(found->notice, QStringLiteral("A mai depus cererea nr.17 / 04.11.2024."));
+    QVERIFY(found->error.isEmpty());
+    QStringList names;
+    for (const MemberRow& m : rows)
+        names << m.titular;
+    QCOMPARE(names, (adding ? QStringList{"POPESCU ION", "POPESCU ANA"} : QStringList{"TYPED BEFORE"}));
+    const Dataset keys = query(QStringLiteral("SELECT NROM FROM \"Oameni.dbf\" WHERE NRCRT=?"),
+                               {Value::number(double(key.value()))});
+    QCOMPARE(keys.recordCount(), 2);
+    if (adding)
+        for (const MemberRow& m : rows)
+            QVERIFY(m.nrom > 3); // none of the keys used before
 }
 
 QTEST_GUILESS_MAIN(TestApplicationStore)

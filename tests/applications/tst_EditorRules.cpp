@@ -1,9 +1,11 @@
 #include "applications/ApplicationDefaults.h"
 #include "applications/ApplicationDraft.h"
 #include "applications/MemberRules.h"
+#include "applications/NumberText.h"
 #include "applications/ReasonList.h"
 #include "applications/ReturningApplicant.h"
 #include "applications/SupplementRules.h"
+#include "core/DecimalText.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
@@ -27,6 +29,8 @@ class TestEditorRules : public QObject
 private Q_SLOTS:
     void normalised_data();
     void normalised();
+    void amountText_data();
+    void amountText();
     void returningApplicant_data();
     void returningApplicant();
     void notice_data();
@@ -360,6 +364,28 @@ void TestEditorRules::reasonsNotWritten()
     const Result<bool> added = list.add(reasons, QStringLiteral("A decedat"));
     QVERIFY(!added.ok());
     QVERIFY(added.error().contains(QStringLiteral("Motive.lst")));
+}
+
+// Amounts are shown with the decimals of their field, the same in boxes and grids.
+void TestEditorRules::amountText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("total income") << "TVENIT" << 1250.5 << "1250.50";
+    QTest::newRow("whole aid in a field with decimals") << "CUANTUM" << 398.0 << "398.00";
+    QTest::newRow("rounded to the cent") << "VENITM" << 416.666 << "416.67";
+    QTest::newRow("no minus zero") << "SUMAE" << -0.001 << "0.00";
+    QTest::newRow("whole-number field") << "NR_LUNI" << 5.0 << "5";
+    QTest::newRow("field name in lower case") << "total" << 1990.0 << "1990.00";
+}
+
+void TestEditorRules::amountText()
+{
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(DecimalText::amount(value, NumberText::cereriDecimals(field)), text);
 }
 
 QTEST_GUILESS_MAIN(TestEditorRules)

@@ -25,6 +25,7 @@
 
 #include "applications/AidCalculation.h"
 #include "applications/ApplicationDraft.h"
+#include "applications/ApplicationSaving.h"
 #include "applications/ApplicationList.h"
 #include "applications/ApplicationStore.h"
 #include "applications/ApplicationValidation.h"
@@ -107,13 +108,9 @@ int save(const RuntimeContext& context, int worker, int count, int month)
             const ApplicationDraft d = draft.normalised();
             const auto p = stopping(validateApplication(d, store, table));
             if (!p) {
-                if (Status s = store.setNextNumber(number + 1); !s) {
-                    refused = s.error();
-                    break;
-                }
-                const Result<qint64> key = store.writeAdded(d.application, members, table);
+                const auto key = ApplicationSaving(store).save(d.application, members, table, {});
                 if (key) {
-                    say(QStringLiteral("saved %1 %2 %3").arg(index).arg(key.value()).arg(number));
+                    say(QStringLiteral("saved %1 %2 %3").arg(index).arg(key.value().nrcrt).arg(number));
                     break;
                 }
                 if (!key.error().contains(NumberTaken)) {

@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "app/demo/DemoDataFolder.h"
 #include "backup/ArchiveReader.h"
 #include "backup/ArchiveWriter.h"
@@ -15,32 +16,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// Every file of a folder (hidden ones too) with its bytes: compared before and after.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    const QFileInfoList list =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& fi : list)
-        files.insert(fi.fileName(), fi.isDir() ? QByteArray("<dir>") : readAll(fi.absoluteFilePath()));
-    return files;
-}
 
 QByteArray le32(qint32 v)
 {

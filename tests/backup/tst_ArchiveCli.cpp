@@ -1,4 +1,5 @@
 #include "../support/CliRun.h"
+#include "../support/TestFiles.h"
 #include "backup/ArchiveCipher.h"
 #include "backup/BackupEncryption.h"
 #include "core/RuntimeContext.h"
@@ -52,15 +53,6 @@ TestArchiveCli::Run TestArchiveCli::cli(const QStringList& args, const QString& 
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
-
-namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-} // namespace
 
 void TestArchiveCli::packListUnpack()
 {

@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "RelatedBackups.h"
 
 #include "admin/AdminSettings.h"
@@ -15,6 +16,7 @@
 #include "gui/backup/BackupHooks.h"
 #include "gui/main/StartupSequence.h"
 #include "gui/widgets/ScriptedDialogs.h"
+#include "gui/widgets/TitleFit.h"
 #include "months/MonthInWork.h"
 #include "store/Tables.h"
 
@@ -32,36 +34,6 @@
 #include <memory>
 
 namespace SK = SettingsKeys;
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// Every file under a folder with its bytes.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDir dir(folder);
-    const QFileInfoList list = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo& fi : list)
-        files.insert(fi.fileName(), readAll(fi.absoluteFilePath()));
-    return files;
-}
-
-} // namespace
 
 // Starting in an archive, and the backup form's save and restore.
 class TestBackupForms : public QObject
@@ -86,6 +58,7 @@ private Q_SLOTS:
     void encryptionFromAdministration();
     void startInEncryptedArchive_data();
     void startInEncryptedArchive();
+    void formsShowTheirTextsWhole();
 
 private:
     // Encryption turned on from the administration form, as the administrator does.
@@ -580,6 +553,35 @@ void TestBackupForms::startInEncryptedArchive()
     QVERIFY(ArchiveCipher::isEncrypted(archive));
     const auto key = ArchiveCipher::derive(typed.constLast(), ArchiveCipher::derivationOf(archive).value());
     QVERIFY(ArchiveCipher::decrypt(archive, m_dir->filePath("check.FCX"), key.value()));
+}
+
+// The backup form is as wide as its caption and its buttons' texts with room
+// around them; the administration form shows the backup folder on one line.
+void TestBackupForms::formsShowTheirTextsWhole()
+{
+    TitleFit::install();
+    BackupForm backup(*m_context, m_dialogs);
+    backup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&backup));
+    QFont bold = backup.font();
+    bold.setBold(true);
+    QVERIFY2(backup.width() >= QFontMetrics(bold).horizontalAdvance(backup.windowTitle()) + 100,
+             qPrintable(QString::number(backup.width())));
+    for (QPushButton* b : backup.findChildren<QPushButton*>())
+        QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 32, qPrintable(b->objectName()));
+    backup.hide();
+
+    m_admin->loadAdminSettings();
+    AdminForm admin(*m_admin, *m_settings, m_dialogs);
+    admin.loadFields();
+    admin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&admin));
+    auto* folder = admin.findChild<QLabel*>(QStringLiteral("CaleSalvari"));
+    QVERIFY(folder);
+    QCOMPARE(folder->text(), m_dir->filePath("Salvari_Date"));
+    QVERIFY2(folder->contentsRect().width() >= folder->fontMetrics().horizontalAdvance(folder->text()),
+             qPrintable(QString::number(folder->width())));
+    admin.hide();
 }
 
 QTEST_MAIN(TestBackupForms)

@@ -1,4 +1,5 @@
 #include "../support/CraftedJournal.h"
+#include "../support/TestFiles.h"
 #include "backup/ArchiveReader.h"
 #include "backup/ArchiveWriter.h"
 #include "backup/BackupService.h"
@@ -11,35 +12,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    const QFileInfoList list =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& fi : list)
-        files.insert(fi.fileName(), fi.isDir() ? QByteArray("<dir>") : readAll(fi.absoluteFilePath()));
-    return files;
-}
-
-} // namespace
 
 // Restoring an archive over the data folder, the backup targets, and working in an archive.
 class TestBackupService : public QObject

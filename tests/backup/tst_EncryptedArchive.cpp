@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "app/demo/DemoDataFolder.h"
 #include "backup/ArchiveCipher.h"
 #include "backup/ArchiveWriter.h"
@@ -18,29 +19,6 @@
 namespace {
 
 const QString Passphrase = QStringLiteral("Castanul din curtea primariei 1907");
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
-        files.insert(fi.fileName(), readAll(fi.absoluteFilePath()));
-    return files;
-}
 
 // Cheap limits: the tests are about the file, not about Argon2id's cost.
 ArchiveCipher::Derivation quickDerivation()

@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "core/FileFaults.h"
 #include "core/IniDocument.h"
 #include "core/RuntimeContext.h"
@@ -88,12 +89,6 @@ struct SettingsPlace
     RuntimeContext context;
     Settings settings;
 };
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool placeFixture(const QString& fixture, const QString& path)
 {
@@ -288,7 +283,7 @@ void TestSettings::keepsItsEncoding()
     QCOMPARE(place.read(file, QStringLiteral("NUME")), newName);
 
     // Written back in its own encoding, every other line as it was.
-    const QByteArray bytes = readBytes(path);
+    const QByteArray bytes = readAll(path);
     QVERIFY(bytes.startsWith(bom));
     if (bom.isEmpty())
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"));
@@ -341,7 +336,7 @@ void TestSettings::undecodableNeverRewritten()
     SettingsPlace place(dir.path());
     const QString path = place.file(file).path();
     QVERIFY(placeFixture(fixture, path));
-    const QByteArray before = readBytes(path);
+    const QByteArray before = readAll(path);
     const QString message =
         QStringLiteral("Fisierul %1 nu poate fi citit (%2).").arg(QDir::toNativeSeparators(path), why);
 
@@ -356,7 +351,7 @@ void TestSettings::undecodableNeverRewritten()
     SettingsFile settingsFile = place.file(file);
     QCOMPARE(settingsFile.writeValue(SettingsKeys::Index, SettingsKeys::NrCrt, 10000).error(), message);
     QCOMPARE(settingsFile.removeSection(QStringLiteral("SETARI")).error(), message);
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(readAll(path), before);
 }
 
 // A Windows-1250 file is told apart from UTF-8 by the bytes that are not UTF-8. When
@@ -416,7 +411,7 @@ void TestSettings::longLineIsDamage()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[INDEX]\r\nNROM=2\r\n[SETARI]\r\n" + line + "\r\n");
     }
-    const QByteArray before = readBytes(path);
+    const QByteArray before = readAll(path);
     SettingsFile file(path);
     const Result<QString> read = file.readChecked(QStringLiteral("INDEX"), QStringLiteral("NROM"));
     const Status written = file.write(QStringLiteral("INDEX"), QStringLiteral("NROM"), QStringLiteral("3"));
@@ -424,11 +419,11 @@ void TestSettings::longLineIsDamage()
         QCOMPARE(read.valueOr(QString()), QStringLiteral("2"));
         QVERIFY(written.ok());
         // Nor is such a line written: the next read would refuse the whole file.
-        const QByteArray kept = readBytes(path);
+        const QByteArray kept = readAll(path);
         const Status tooLong = file.write(QStringLiteral("SETARI"), QStringLiteral("X"), QString(length, u'b'));
         QCOMPARE(tooLong.error(),
                  QStringLiteral("Valoarea este prea lunga pentru fisierul Focarix.set (peste 64 KB pe rand)."));
-        QCOMPARE(readBytes(path), kept);
+        QCOMPARE(readAll(path), kept);
         return;
     }
     const QString message = QStringLiteral("Fisierul %1 este deteriorat: are un rand mai lung de 64 KB.")
@@ -436,7 +431,7 @@ void TestSettings::longLineIsDamage()
     QVERIFY(!read.ok());
     QCOMPARE(read.error(), message);
     QCOMPARE(written.error(), message);
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(readAll(path), before);
 }
 
 namespace {
@@ -476,7 +471,7 @@ void TestSettings::failedWriteKeepsTheFile()
     SettingsFile file(path);
     QVERIFY(file.write(QStringLiteral("SETARI"), QStringLiteral("PRIMARIA"), QStringLiteral("Vladimirescu")).ok());
     QVERIFY(file.write(QStringLiteral("INDEX"), QStringLiteral("NROM"), QStringLiteral("2")).ok());
-    const QByteArray before = readBytes(path);
+    const QByteArray before = readAll(path);
     const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
 
     faultedOp = op;
@@ -487,7 +482,7 @@ void TestSettings::failedWriteKeepsTheFile()
 
     QVERIFY(!written.ok());
     QCOMPARE(written.error(), QStringLiteral("Nu pot scrie fisierul Focarix.set (%1).").arg(reason));
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(readAll(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 

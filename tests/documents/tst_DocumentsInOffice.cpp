@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 // Every carried template, filled for an application with Romanian letters in every
@@ -29,6 +30,7 @@ private slots:
     void everyRecordStartsAPage();
     void numbersAgreeWithTheirWords();
     void signatureBlockStaysTogether();
+    void writerCommandIsAccepted();
 };
 
 namespace {
@@ -453,6 +455,33 @@ void TestDocumentsInOffice::signatureBlockStaysTogether()
             qPrintable(
                 QStringLiteral("%1, page %2:\n%3").arg(name).arg(signed_ - pages.cbegin() + 1).arg(page.right(700))));
     }
+}
+
+// The word processor's command line as the suite reads it: started without a
+// window on a profile of its own, it takes the arguments and ends after starting.
+void TestDocumentsInOffice::writerCommandIsAccepted()
+{
+    if (OfficeSuite::sofficePath().isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/setup installs it)");
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("Cerere 1.rtf"));
+    QFile f(document);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 Cerere}");
+    f.close();
+    const QStringList command = OfficeSuite::writerCommand(document);
+    QVERIFY(command.contains(document));
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(command.first(),
+              QStringList{QStringLiteral("-env:UserInstallation=")
+                              + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--terminate_after_init")}
+                  + command.mid(1));
+    QVERIFY(run.waitForFinished(120000));
+    const QString said = QString::fromLocal8Bit(run.readAll());
+    QVERIFY2(!said.contains(QStringLiteral("Error in option")), qPrintable(said));
+    QCOMPARE(run.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentsInOffice)

@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "documents/RtfReplace.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@ using Fields = QList<std::pair<QString, QString>>;
 QString fixture(const char* name)
 {
     return QStringLiteral(FOCARIX_TEST_DATA "/documents/") + QLatin1String(name);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

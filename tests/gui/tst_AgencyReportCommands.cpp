@@ -2,9 +2,8 @@
 
 #include "gui/months/PaymentMonthPicker.h"
 #include "gui/reports/AgencyReportCommands.h"
-#include "gui/reports/CezSupplierDialog.h"
-#include "gui/reports/EonSupplierDialog.h"
 #include "gui/reports/PeriodDialog.h"
+#include "gui/reports/SupplierDialog.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/NumericEdit.h"
 #include "reports/AjpisReport.h"
@@ -29,6 +28,7 @@ private Q_SLOTS:
     void menuItems();
     void periodDialog_data();
     void periodDialog();
+    void ajpisReportOpensItsFolder_data();
     void ajpisReportOpensItsFolder();
     void bacauCountyAsksFirst_data();
     void bacauCountyAsksFirst();
@@ -146,15 +146,33 @@ void TestAgencyReportCommands::periodDialog()
     QCOMPARE(m_f.lastProblemAt(), accepted ? QString() : QStringLiteral("Data1"));
 }
 
+// The finished report shows its folder; a desktop that cannot show folders gets
+// where the files are, as information: a report that succeeded is no error.
+void TestAgencyReportCommands::ajpisReportOpensItsFolder_data()
+{
+    QTest::addColumn<bool>("desktopShowsFolders");
+    QTest::newRow("folder shown") << true;
+    QTest::newRow("no file manager") << false;
+}
+
 void TestAgencyReportCommands::ajpisReportOpensItsFolder()
 {
+    QFETCH(bool, desktopShowsFolders);
     addApplications();
+    m_f.dialogs.setOpenDocumentResult(desktopShowsFolders);
     m_f.dialogs.setNextFolder(picked());
     onModal(QStringLiteral("PerSelect"), [](QDialog* d) { click(d, "BitBtn1"); });
     m_commands->raportAjpis();
     const QString folder = QDir(picked()).filePath(QStringLiteral("LEMNE_AJPIS"));
     QCOMPARE(m_f.dialogs.pickerTitles(), QStringList{QStringLiteral("Alegeti directorul unde punem Raportul")});
-    QCOMPARE(m_f.dialogs.messages().size(), 0);
+    if (desktopShowsFolders) {
+        QCOMPARE(m_f.dialogs.messages().size(), 0);
+    } else {
+        QCOMPARE(m_f.dialogs.messages().size(), 1);
+        QCOMPARE(m_f.dialogs.messages()[0].heading, QStringLiteral("Raport AJPIS"));
+        QCOMPARE(m_f.dialogs.messages()[0].kind, int(Dialogs::Information));
+        QVERIFY(m_f.dialogs.messages()[0].text.split(u'\r').contains(QDir::toNativeSeparators(folder)));
+    }
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Anexa13_21.xlsx")));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Anexa24_Gaz.xlsx")));
     QCOMPARE(m_f.dialogs.openedDocuments(), QStringList{folder});
@@ -287,7 +305,7 @@ void TestAgencyReportCommands::eonDialogChecksAndKeepsPostalCodes()
     QStringList offered;
     QString reghin;
     onModal(QStringLiteral("SelEON"), [&](QDialog* d) {
-        auto* e = static_cast<EonSupplierDialog*>(d);
+        auto* e = static_cast<SupplierDialog*>(d);
         for (int i = 0; i < e->supplierCombo()->count(); ++i)
             offered << e->supplierCombo()->itemText(i);
         QCOMPARE(e->supplierCombo()->currentIndex(), -1);
@@ -329,7 +347,7 @@ void TestAgencyReportCommands::cezDialogChecksAndKeepsSiruta()
     QVERIFY(m_f.settings->writeSetting(QStringLiteral("CONST"), QStringLiteral("SIRUTA"), QStringLiteral("926")));
     m_f.dialogs.setNextFolder(picked());
     onModal(QStringLiteral("SelCEZ"), [&](QDialog* d) {
-        auto* c = static_cast<CezSupplierDialog*>(d);
+        auto* c = static_cast<SupplierDialog*>(d);
         QCOMPARE(c->supplierCombo()->currentText(), QStringLiteral("CEZ VANZARE"));
         QCOMPARE(c->sirutaEdit()->text(), QStringLiteral("926"));
         click(d, "BitBtn1");

@@ -1,6 +1,7 @@
 #include "GuiAppFixture.h"
 
 #include "applications/MembersTable.h"
+#include "core/FileFaults.h"
 #include "gui/applications/ApplicationEditor.h"
 #include "gui/applications/CnpEdit.h"
 #include "gui/applications/MemberDialog.h"
@@ -13,6 +14,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void supplementsThroughTheEditor();
     void enterMovesAndEscapeCancels();
     void endToEnd();
+    void failedSaveChangesNothing();
 
 private:
     template <typename T>
@@ -418,7 +421,10 @@ void TestApplicationEditor::questions()
     QVERIFY2(m_form->saved(), qPrintable(m_f.lastProblem()));
 
     if (seed == "holder") {
-        // Modifying that application itself asks nothing.
+        // Modifying that application itself asks nothing (the one just added is gone again).
+        QVERIFY(m_form->savedKey());
+        QVERIFY(m_f.exec(QStringLiteral("DELETE FROM \"Cereri.dbf\" WHERE NRCRT=?"),
+                         {Value::number(double(*m_form->savedKey()))}));
         m_f.dialogs.clear();
         QVERIFY(m_form->pregatesteModificare(9));
         fillValid();
@@ -436,19 +442,19 @@ void TestApplicationEditor::sameNumberInAnotherYear()
                      {Value::number(GuiAppFixture::Month), Value::number(GuiAppFixture::Month)}));
     QVERIFY(m_form->pregatesteAdaugare());
     fillValid();
-    field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("7"));
-    m_form->save();
-    QVERIFY2(m_f.dialogs.problems().isEmpty(), qPrintable(m_f.lastProblem()));
-    QVERIFY(m_form->saved());
-    QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 8);
-
-    QVERIFY(m_form->pregatesteAdaugare());
-    fillValid();
     field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("8"));
     m_form->save();
     QCOMPARE(m_f.lastProblem(), QStringLiteral("Mai exista acest numar de cerere in luna aceasta!"));
     QCOMPARE(m_f.lastProblemAt(), QStringLiteral("Nr_Cere"));
     QVERIFY(!m_form->saved());
+    QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 1);
+
+    m_f.dialogs.clear();
+    field<NumericEdit>("Nr_Cere")->setText(QStringLiteral("7"));
+    m_form->save();
+    QVERIFY2(m_f.dialogs.problems().isEmpty(), qPrintable(m_f.lastProblem()));
+    QVERIFY(m_form->saved());
+    QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 8);
 
     // The application keeps its own number when modified.
     m_f.dialogs.clear();
@@ -507,7 +513,6 @@ void TestApplicationEditor::ceasedIsSavedWithoutSupplements()
     QVERIFY(reasons.open(QIODevice::ReadOnly));
     QCOMPARE(reasons.readAll(), QByteArray("S-a mutat din localitate\r\n"));
 
-    QVERIFY(m_form->store().writeModified(r, m_f.admin->data().aidTable(), {}));
     Dataset ds = m_f.query(QStringLiteral("SELECT STATUT, CUANTUM, TOTAL, SUMAG, FURNG, TITG, MOTIVR, CUMODIF, "
                                           "NR_LUNI FROM \"Cereri.dbf\""));
     ds.first();
@@ -574,7 +579,7 @@ void TestApplicationEditor::returningApplicant()
     QCOMPARE(field<QComboBox>("Localit")->currentText(), QStringLiteral("VALEA"));
     QCOMPARE(text("Adresa"), QStringLiteral("STR. LUNGA 3"));
     QCOMPARE(text("NrMembri"), QStringLiteral("3"));
-    QCOMPARE(text("VenitTotal"), QStringLiteral("900"));
+    QCOMPARE(text("VenitTotal"), QStringLiteral("900.00"));
     QVERIFY(field<QCheckBox>("L416")->isChecked());
     QVERIFY(!field<QCheckBox>("ASF")->isChecked());
     QCOMPARE(field<QComboBox>("ModPlata")->currentText(), QStringLiteral("OP"));
@@ -620,7 +625,7 @@ void TestApplicationEditor::newNumberingAndTotalsAfterLookUp()
     QVERIFY(field<QComboBox>("SitProf")->currentText().isEmpty());
     // With "Actualizare in cerere" the totals follow the copied members: 2, not 3.
     QCOMPARE(text("NrMembri"), QStringLiteral("2"));
-    QCOMPARE(text("VenitTotal"), QStringLiteral("900"));
+    QCOMPARE(text("VenitTotal"), QStringLiteral("900.00"));
     QCOMPARE(text("Copii14"), QStringLiteral("1"));
 
     // Modifying copies the fields but neither supplements nor members.
@@ -702,8 +707,8 @@ void TestApplicationEditor::membersPanel()
     };
     add(QStringLiteral("POPESCU ION VASILE"), QStringLiteral("1000"));
     add(QStringLiteral("POPESCU ANA"), QStringLiteral("250.5"));
-    QCOMPARE(proposed[0], "Adauga membru|POPESCU ION VASILE|" + m_holderCnp + "|beneficiar|0");
-    QCOMPARE(proposed[1], QStringLiteral("Adauga membru|POPESCU ||beneficiar|0"));
+    QCOMPARE(proposed[0], "Adauga membru|POPESCU ION VASILE|" + m_holderCnp + "|beneficiar|0.00");
+    QCOMPARE(proposed[1], QStringLiteral("Adauga membru|POPESCU ||beneficiar|0.00"));
     auto* grid = field<QTableWidget>("MembriGrid");
     QCOMPARE(grid->rowCount(), 2);
     QCOMPARE(grid->currentRow(), 1); // the new member is selected
@@ -713,7 +718,7 @@ void TestApplicationEditor::membersPanel()
     // Ticking it recomputes them.
     field<QCheckBox>("Actualizare")->click();
     QCOMPARE(text("NrMembri"), QStringLiteral("2"));
-    QCOMPARE(text("VenitTotal"), QStringLiteral("1250.5"));
+    QCOMPARE(text("VenitTotal"), QStringLiteral("1250.50"));
 
     // With "Goleste casutele" the dialog starts empty.
     dialog->findChild<QCheckBox*>("Goleste")->setChecked(true);
@@ -733,7 +738,7 @@ void TestApplicationEditor::membersPanel()
     QCOMPARE(proposed[3], QStringLiteral("Modificare membru|POPESCU ANA"));
     QCOMPARE(grid->currentRow(), 1);
     QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("300.00"));
-    QCOMPARE(text("VenitTotal"), QStringLiteral("1300"));
+    QCOMPARE(text("VenitTotal"), QStringLiteral("1300.00"));
 
     // Nothing happens on an empty list.
     QVERIFY(m_form->pregatesteAdaugare());
@@ -899,10 +904,8 @@ void TestApplicationEditor::endToEnd()
     QVERIFY2(m_f.dialogs.problems().isEmpty(), qPrintable(m_f.lastProblem()));
     QVERIFY(m_f.dialogs.messages().isEmpty());
 
-    // What the list does with the editor's values.
-    const auto key = m_form->store().writeAdded(m_form->cerere(), m_form->membri(), m_f.admin->data().aidTable());
-    QVERIFY2(key.ok(), qPrintable(key.error()));
-    QCOMPARE(key.value(), 70);
+    // The editor stored the application itself.
+    QCOMPARE(m_form->savedKey(), std::optional<qint64>(70));
 
     Dataset c = m_f.query(QStringLiteral("SELECT * FROM \"Cereri.dbf\""));
     QCOMPARE(c.recordCount(), 1);
@@ -958,6 +961,72 @@ void TestApplicationEditor::endToEnd()
     QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 2);
     QCOMPARE(m_f.settings->readSetting(SK::Index, SK::Actualizare), QStringLiteral("2"));
     QCOMPARE(m_f.settings->readSetting(SK::Constante, SK::LunaI), QStringLiteral("10"));
+}
+
+namespace {
+
+// Cereri.dbf cannot be written (a full disk, a lost share).
+FileFaults::Fault failApplicationRows(const FileFaults::Call& call)
+{
+    if (call.op != FileFaults::Op::Write || call.fd < 0)
+        return FileFaults::Fault::None;
+    const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(call.fd));
+    return path.endsWith(QLatin1String("Cereri.dbf"), Qt::CaseInsensitive) ? FileFaults::Fault::Fail
+                                                                              : FileFaults::Fault::None;
+}
+
+} // namespace
+
+// A save that cannot be written keeps the form open with nothing changed: the old
+// documents, the proposed number and the row stay; the question about the documents
+// was asked once, before the writing. Saving again once the table can be written stores it.
+void TestApplicationEditor::failedSaveChangesNothing()
+{
+    QVERIFY(m_f.exec(QStringLiteral("INSERT INTO \"Cereri.dbf\" (NRCRT, LUNACRT, LUNADEC, CNP, TITULAR, LOCALIT, "
+                                    "NR_MEMBRI, TVENIT, CUAJUT, NR_LUNI, NR_CERE, DATACERE, STATUT) VALUES "
+                                    "(3, ?, ?, ?, \"POPESCU ION\", \"SANDULENI\", 2, 500, \"X\", 5, 12, "
+                                    "\"02.11.2024\", \"APROBAT\")"),
+                     {Value::number(GuiAppFixture::Month), Value::number(2024 * 12 + 10), Value::text(m_holderCnp)}));
+    QVERIFY(KeyCounters(m_f.dataFolder()).setKey(SK::NrCere, 40));
+    const QStringList documents{"C3.rtf", "CS3.rtf", "A3.rtf"};
+    for (const QString& name : documents) {
+        QFile f(QDir(m_f.dataFolder()).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const auto documentsLeft = [&] {
+        int left = 0;
+        for (const QString& name : documents)
+            left += QFileInfo::exists(QDir(m_f.dataFolder()).filePath(name)) ? 1 : 0;
+        return left;
+    };
+    QVERIFY(m_form->pregatesteModificare(3));
+    field<QLineEdit>("Edit2")->setText(QStringLiteral("POPESCU IONEL"));
+    m_f.dialogs.clear();
+    m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
+    FileFaults::faultHook = &failApplicationRows;
+    m_form->save();
+    FileFaults::faultHook = nullptr;
+    QVERIFY(!m_form->saved());
+    QCOMPARE(m_f.dialogs.messages().size(), 2);
+    QCOMPARE(m_f.dialogs.messages()[0].text, QStringLiteral("\rDoriti sa stergeti vechea Cerere si Ancheta?"));
+    QCOMPARE(m_f.dialogs.messages()[1].heading, QStringLiteral("Modificare Cerere"));
+    QCOMPARE(m_f.dialogs.messages()[1].kind, int(Dialogs::Error));
+    QCOMPARE(documentsLeft(), 3);
+    QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 40);
+    Dataset row = m_f.query(QStringLiteral("SELECT TITULAR FROM \"Cereri.dbf\" WHERE NRCRT=3"));
+    row.first();
+    QCOMPARE(row.value(0).toText().trimmed(), QStringLiteral("POPESCU ION"));
+
+    m_f.dialogs.clear();
+    m_f.dialogs.setNextAnswer(Dialogs::AnswerYes);
+    m_form->save();
+    QVERIFY2(m_form->saved(), qPrintable(m_f.lastProblem()));
+    QCOMPARE(m_f.dialogs.messages().size(), 1);
+    QCOMPARE(documentsLeft(), 0);
+    QCOMPARE(KeyCounters(m_f.dataFolder()).peekKey(SK::NrCere), 13);
+    row = m_f.query(QStringLiteral("SELECT TITULAR FROM \"Cereri.dbf\" WHERE NRCRT=3"));
+    row.first();
+    QCOMPARE(row.value(0).toText().trimmed(), QStringLiteral("POPESCU IONEL"));
 }
 
 QTEST_MAIN(TestApplicationEditor)

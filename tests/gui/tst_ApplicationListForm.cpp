@@ -139,7 +139,7 @@ void TestApplicationListForm::opensTheMonthByHolder()
     QCOMPARE(m_form->model()->text(0, 0), QStringLiteral("2"));
     QCOMPARE(m_form->model()->text(0, 1), QStringLiteral("02.11.2024"));
     QCOMPARE(m_form->model()->text(0, 2), QStringLiteral("11.2024"));
-    QCOMPARE(m_form->model()->text(0, ApplicationListModel::columnOf("CUANTUM")), QStringLiteral("64"));
+    QCOMPARE(m_form->model()->text(0, ApplicationListModel::columnOf("CUANTUM")), QStringLiteral("64.00"));
     QCOMPARE(m_form->model()->text(0, ApplicationListModel::columnOf("NR_REF")), QString());
 }
 
@@ -433,7 +433,7 @@ void TestApplicationListForm::bulkChangesFromTheList()
     QCOMPARE(m_f.dialogs.messages().last().text, QStringLiteral("\rRecalcularea s-a incheiat cu succes!"));
     QCOMPARE(m_f.dialogs.counterText(), QStringLiteral("Recalculez cererile..."));
     QVERIFY(!m_f.dialogs.counterVisible());
-    QCOMPARE(m_form->model()->text(3, ApplicationListModel::columnOf("TOTAL")), QStringLiteral("1280"));
+    QCOMPARE(m_form->model()->text(3, ApplicationListModel::columnOf("TOTAL")), QStringLiteral("1280.00"));
 
     onModal(QStringLiteral("SetAjut"), [](QDialog* d) {
         auto* f = qobject_cast<AidSwitchDialog*>(d);
@@ -443,8 +443,8 @@ void TestApplicationListForm::bulkChangesFromTheList()
     m_form->puneStergeAjutor();
     QCOMPARE(currentHolder(), QStringLiteral("IONESCU O'NEIL*"));
     QCOMPARE(m_f.dialogs.messages().last().heading, QStringLiteral("Adaugare/Stergere ajutor"));
-    QCOMPARE(m_form->model()->text(3, ApplicationListModel::columnOf("TOTAL")), QStringLiteral("0"));
-    QCOMPARE(m_form->model()->text(2, ApplicationListModel::columnOf("TOTAL")), QStringLiteral("960")); // RESPINS
+    QCOMPARE(m_form->model()->text(3, ApplicationListModel::columnOf("TOTAL")), QStringLiteral("0.00"));
+    QCOMPARE(m_form->model()->text(2, ApplicationListModel::columnOf("TOTAL")), QStringLiteral("960.00")); // RESPINS
 
     // A cancelled date dialog writes no history.
     onModal(QStringLiteral("NrCereriF"), [](QDialog* d) { d->reject(); });

@@ -202,7 +202,7 @@ void TestClerkScenario::novemberToDecember()
             s->findChild<QPushButton*>("ModificaB")->click();
         });
         m_list->menuItem("PuneStergeAjutor1")->trigger();
-        QCOMPARE(m_list->model()->text(0, ApplicationListModel::columnOf("TOTAL")), QStringLiteral("1280"));
+        QCOMPARE(m_list->model()->text(0, ApplicationListModel::columnOf("TOTAL")), QStringLiteral("1280.00"));
         d->reject();
     });
     m_main->findChild<QToolButton*>("MBut2")->click();

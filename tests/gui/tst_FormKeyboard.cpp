@@ -11,9 +11,8 @@
 #include "gui/months/NewMonthDialog.h"
 #include "gui/months/PaymentMonthPicker.h"
 #include "gui/reports/ApplicationSelectionDialog.h"
-#include "gui/reports/CezSupplierDialog.h"
-#include "gui/reports/EonSupplierDialog.h"
 #include "gui/reports/PeriodDialog.h"
+#include "gui/reports/SupplierDialog.h"
 #include "gui/reports/TreasuryForm.h"
 
 #include <QPushButton>
@@ -32,6 +31,8 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void enterGoesDownThePostalCodes();
+    void enterWithModifiers_data();
+    void enterWithModifiers();
 
 private:
     // The dialog named in the rows, and how its command opens it.
@@ -90,7 +91,7 @@ TestFormKeyboard::Opened TestFormKeyboard::make(const QString& form)
         o.open = [d] { (void)d->alegeInterval(); };
         o.dialog.reset(d);
     } else if (form == QLatin1String("cez")) {
-        auto* d = new CezSupplierDialog(m_f.dialogs);
+        auto* d = new SupplierDialog(SupplierDialog::cez(), m_f.dialogs);
         o.open = [d] { (void)d->alegeFurnizor({QStringLiteral("CEZ Vanzare")}, QStringLiteral("40198")); };
         o.dialog.reset(d);
     } else if (form == QLatin1String("new month")) {
@@ -121,7 +122,7 @@ TestFormKeyboard::Opened TestFormKeyboard::make(const QString& form)
         };
         o.dialog.reset(d);
     } else if (form == QLatin1String("eon")) {
-        auto* d = new EonSupplierDialog(m_f.dialogs);
+        auto* d = new SupplierDialog(SupplierDialog::eon(), m_f.dialogs);
         o.open = [d] {
             (void)d->alegeFurnizor({QStringLiteral("E-ON")},
                                    {{QStringLiteral("BRAN"), QString()}, {QStringLiteral("RUCAR"), QString()}});
@@ -284,8 +285,43 @@ void TestFormKeyboard::enterGoesDownThePostalCodes()
     // The first code, the second after the code typed, then on out of the grid.
     QCOMPARE(cells, (QList<QPoint>{{1, 0}, {1, 1}, {1, 1}}));
     QCOMPARE(after, QStringLiteral("BitBtn1"));
-    QCOMPARE(static_cast<EonSupplierDialog*>(o.dialog.get())->postalCodes().value(QStringLiteral("BRAN")),
+    QCOMPARE(static_cast<SupplierDialog*>(o.dialog.get())->postalCodes().value(QStringLiteral("BRAN")),
              QStringLiteral("507025"));
+}
+
+void TestFormKeyboard::enterWithModifiers_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("reached");
+    QTest::newRow("treasury: keypad Enter moves on")
+        << "treasury" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "Ajut";
+    QTest::newRow("treasury: Shift+Enter stays") << "treasury" << int(Qt::Key_Return) << int(Qt::ShiftModifier)
+                                                 << "DataVirarii";
+    QTest::newRow("treasury: Ctrl+Enter stays") << "treasury" << int(Qt::Key_Return) << int(Qt::ControlModifier)
+                                                << "DataVirarii";
+    QTest::newRow("cez: Alt+Enter stays") << "cez" << int(Qt::Key_Return) << int(Qt::AltModifier) << "FurnE";
+    QTest::newRow("period: Shift+Enter stays") << "period" << int(Qt::Key_Return) << int(Qt::ShiftModifier)
+                                               << "Data0";
+}
+
+// Enter moves on only as itself: held with Ctrl, Alt or Shift it is the field's.
+void TestFormKeyboard::enterWithModifiers()
+{
+    QFETCH(QString, form);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, reached);
+    Opened o = make(form);
+    QString now;
+    whenModal([&](QDialog* d) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        now = controlName(QApplication::focusWidget());
+        d->reject();
+    });
+    o.open();
+    QCOMPARE(now, reached);
 }
 
 QTEST_MAIN(TestFormKeyboard)

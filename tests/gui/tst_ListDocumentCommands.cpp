@@ -115,7 +115,7 @@ void TestListDocumentCommands::showsDocumentsByTheSetting()
     QVERIFY2(m_f.dialogs.messages().isEmpty(),
              qPrintable(m_f.dialogs.messages().isEmpty() ? QString() : m_f.dialogs.messages().first().text));
     const QStringList shown =
-        inWriter ? QStringList{m_f.dialogs.launchedPrograms().value(0).value(3)} : m_f.dialogs.openedDocuments();
+        inWriter ? QStringList{m_f.dialogs.launchedPrograms().value(0).value(2)} : m_f.dialogs.openedDocuments();
     QCOMPARE(shown.size(), 1);
     if (document.isEmpty())
         QVERIFY(shown.first().startsWith(m_f.context->tempFolder()));

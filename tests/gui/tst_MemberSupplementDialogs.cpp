@@ -22,6 +22,8 @@ private Q_SLOTS:
     void memberChecks();
     void memberDuplicateCnp();
     void memberEnterAndEscape();
+    void proposedNameIsKept_data();
+    void proposedNameIsKept();
     void supplementChecks_data();
     void supplementChecks();
     void verificareCoduri_data();
@@ -168,6 +170,47 @@ void TestMemberSupplementDialogs::memberEnterAndEscape()
 
     QTimer::singleShot(0, m_membru.get(), [this] { QTest::keyClick(m_membru.get(), Qt::Key_Escape); });
     QVERIFY(!m_membru->editeazaMembru(QStringLiteral("Adauga membru"), std::nullopt));
+}
+
+// The family name proposed for the next member is kept: the cursor waits after it,
+// so the first name typed is added to it rather than replacing it.
+void TestMemberSupplementDialogs::proposedNameIsKept_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("family name of the next member") << "Adauga membru"
+                                                    << "POPESCU "
+                                                    << "POPESCU ION";
+    QTest::newRow("a member changed") << "Modificare membru"
+                                      << "POPESCU"
+                                      << "POPESCUION";
+}
+
+void TestMemberSupplementDialogs::proposedNameIsKept()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, proposed);
+    QFETCH(QString, shown);
+    in<QCheckBox>(m_membru.get(), "Goleste")->setChecked(false);
+    m_membru->setMember({0, 0, proposed, "", 0, "beneficiar"});
+    QString typed;
+    bool selected = true;
+    int cursor = -1;
+    QTimer::singleShot(0, m_membru.get(), [&] {
+        m_membru->activateWindow();
+        (void)QTest::qWaitForWindowActive(m_membru.get());
+        auto* name = in<QLineEdit>(m_membru.get(), "Titular");
+        selected = name->hasSelectedText();
+        cursor = name->cursorPosition();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ion"));
+        typed = name->text();
+        m_membru->reject();
+    });
+    QVERIFY(!m_membru->editeazaMembru(title, std::nullopt));
+    QVERIFY(!selected);
+    QCOMPARE(cursor, proposed.size());
+    QCOMPARE(typed, shown);
 }
 
 // Every check's cases are the library's test (tst_ApplicationValidation); here the

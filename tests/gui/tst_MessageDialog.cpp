@@ -2,18 +2,22 @@
 
 #include "gui/widgets/GradientBand.h"
 #include "gui/widgets/MessageDialog.h"
+#include "gui/widgets/PickerColumns.h"
 #include "gui/widgets/ProblemBalloon.h"
 #include "gui/widgets/ProgressCounter.h"
 #include "gui/widgets/QtDialogs.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "gui/widgets/ScriptedDialogs.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -24,7 +28,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 
+#include <cstdlib>
 #include <set>
 
 class TestMessageDialog : public QObject
@@ -40,6 +46,7 @@ private Q_SLOTS:
     void noButtonShowsNothing();
     void carriageReturnBreaksLines();
     void longTextIsNotCut();
+    void pathLineKeptWhole();
     void balloon();
     void counter();
     void scriptedDefaults();
@@ -47,7 +54,11 @@ private Q_SLOTS:
     void documentNotOpened();
     void desktopOpener_data();
     void desktopOpener();
+    void suiteOpensWhatTheDesktopDoesNot();
+    void folderShownOrTold_data();
+    void folderShownOrTold();
     void standardTextsInRomanian();
+    void pickerColumns();
 };
 
 void TestMessageDialog::buttonLayout_data()
@@ -197,6 +208,24 @@ void TestMessageDialog::longTextIsNotCut()
     QVERIFY(d.findChild<GradientBand*>(QStringLiteral("BottomBand"))->geometry().top() >= label->geometry().bottom());
 }
 
+// A line that is a path alone stays on one line: the dialog widens for it, its
+// buttons stay in the middle, and the other lines still wrap.
+void TestMessageDialog::pathLineKeptWhole()
+{
+    MessageDialog d;
+    const QString path = QStringLiteral("/home/asistenta/Documente/Rapoarte lunare ale primariei/2024/LEMNE_AJPIS");
+    d.prepare(QStringLiteral("Raport AJPIS"), QStringLiteral("\rFisierele au fost scrise in:\r") + path, 4, 2);
+    auto* label = d.findChild<QLabel*>(QStringLiteral("Text"));
+    const QFontMetrics fm = label->fontMetrics();
+    QVERIFY(fm.horizontalAdvance(path) > 321); // it would not fit the usual width
+    const QRect pathBox = fm.boundingRect(QRect(0, 0, label->width(), 10000), Qt::AlignCenter | Qt::TextWordWrap, path);
+    QCOMPARE(pathBox.height(), fm.height());
+    QVERIFY(label->geometry().right() < d.width());
+    QVERIFY(d.width() > 339);
+    const QRect ok = d.button(Dialogs::OK)->geometry();
+    QVERIFY(std::abs(ok.center().x() - d.width() / 2) <= 2);
+}
+
 void TestMessageDialog::balloon()
 {
     QWidget form;
@@ -270,31 +299,56 @@ void TestMessageDialog::scriptedDefaults()
     QCOMPARE(d.messages()[2].answer, 6);
 }
 
-// Whatever a document was opened from, a desktop that takes no program for it is
-// reported once, by the service.
+// Whatever a document was opened from, a desktop without a program for it hands
+// documents and workbooks to the office suite; only when that fails too is it
+// reported, once, by the service.
 void TestMessageDialog::documentNotOpened_data()
 {
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("a program takes it") << true;
-    QTest::newRow("no program for it") << false;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("desktop");   // whether the desktop takes it
+    QTest::addColumn<QString>("office"); // the suite's program, empty when none
+    QTest::addColumn<bool>("starts");    // whether the suite starts
+    QTest::addColumn<bool>("inOffice");
+    QTest::newRow("the desktop takes it") << "Dubluri.txt" << true << "/usr/bin/soffice" << true << false;
+    QTest::newRow("a workbook to the suite") << "Stat.xlsx" << false << "/usr/bin/soffice" << true << true;
+    QTest::newRow("a PDF to the suite") << "Lege0.pdf" << false << "/usr/bin/soffice" << true << true;
+    QTest::newRow("no suite") << "Dubluri.txt" << false << "" << true << false;
+    QTest::newRow("the suite does not start") << "Stat.xlsx" << false << "/usr/bin/soffice" << false << false;
+    QTest::newRow("not a document") << "Date.fcx" << false << "/usr/bin/soffice" << true << false;
 }
 
 void TestMessageDialog::documentNotOpened()
 {
-    QFETCH(bool, taken);
+    QFETCH(QString, name);
+    QFETCH(bool, desktop);
+    QFETCH(QString, office);
+    QFETCH(bool, starts);
+    QFETCH(bool, inOffice);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
     ScriptedDialogs d;
-    d.setOpenDocumentResult(taken);
+    d.setOpenDocumentResult(desktop);
+    d.setOfficeProgram(office);
+    d.setLaunchProgramResult(starts);
     Dialogs& service = d;
-    QCOMPARE(service.openDocument(QStringLiteral("/srv/focarix/Temp/Dubluri.txt")), taken);
-    QCOMPARE(d.openedDocuments(), QStringList{QStringLiteral("/srv/focarix/Temp/Dubluri.txt")});
+    const bool taken = desktop || inOffice;
+    QCOMPARE(service.openDocument(path), taken);
+    QCOMPARE(d.openedDocuments(), QStringList{path});
+    const bool triedOffice = !desktop && !office.isEmpty() && Dialogs::suiteOpens(path);
+    const QList<QStringList> expected = triedOffice ? QList<QStringList>{{office, path}} : QList<QStringList>{};
+    QCOMPARE(d.launchedPrograms(), expected);
     if (taken) {
         QVERIFY(d.messages().isEmpty());
         return;
     }
     QCOMPARE(d.messages().size(), 1);
     QCOMPARE(d.messages()[0].heading, QStringLiteral("Deschidere document"));
-    QCOMPARE(d.messages()[0].text, QStringLiteral("\rNiciun program nu a putut deschide fisierul Dubluri.txt."
-                                                  "\rFisierul se afla in /srv/focarix/Temp"));
+    QCOMPARE(d.messages()[0].text, QStringLiteral("\rNiciun program nu a putut deschide fisierul %1."
+                                                  "\rFisierul se afla in:\r%2")
+                                       .arg(name, QDir::toNativeSeparators(dir.path())));
     QCOMPARE(d.messages()[0].buttons, 4);
     QCOMPARE(d.messages()[0].kind, 1);
 }
@@ -326,7 +380,8 @@ void TestMessageDialog::desktopOpener()
     QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", dir.filePath(QStringLiteral("bin")).toUtf8() + ':' + path);
-    const QString file = dir.filePath(QStringLiteral("Lista.txt"));
+    // A type the office suite does not open, so that only the desktop's answer counts.
+    const QString file = dir.filePath(QStringLiteral("Salvare.fcx"));
     if (document) {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -343,6 +398,95 @@ void TestMessageDialog::desktopOpener()
     qputenv("PATH", path);
     QCOMPARE(opened, taken);
     QCOMPARE(heading, taken ? QString() : QStringLiteral("Deschidere document"));
+}
+
+// A workbook the desktop has no program for is opened in the office suite, with
+// a command line the suite accepts.
+void TestMessageDialog::suiteOpensWhatTheDesktopDoesNot()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    const QString args = dir.filePath(QStringLiteral("soffice.args"));
+    const QList<std::pair<QString, QByteArray>> programs{
+        {QStringLiteral("xdg-open"), "exit 3"},
+        // Like the suite, refuses an option it does not know.
+        {QStringLiteral("soffice"),
+         "for a in \"$@\"; do case \"$a\" in -*) exit 1;; esac; done\necho \"$@\" > '" + args.toUtf8() + "'"}};
+    for (const auto& [name, body] : programs) {
+        QFile program(dir.filePath(QStringLiteral("bin/") + name));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n" + body + "\n");
+        program.close();
+        QVERIFY(program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const QString book = dir.filePath(QStringLiteral("Stat de plata.xlsx"));
+    QFile f(book);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.filePath(QStringLiteral("bin")).toUtf8() + ':' + path);
+    bool asked = false;
+    closeUnexpectedModal(this, asked);
+    QtDialogs dialogs;
+    const bool opened = dialogs.openDocument(book);
+    QCoreApplication::processEvents();
+    qputenv("PATH", path);
+    QVERIFY(opened);
+    QVERIFY(!asked);
+    QFile written(args);
+    QTRY_VERIFY(written.exists());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()).trimmed(), book);
+}
+
+// A folder of written files goes to the desktop's file manager; without one the
+// clerk is told where the files are, as information under the command's heading.
+void TestMessageDialog::folderShownOrTold_data()
+{
+    QTest::addColumn<QString>("script"); // the body of a stand-in xdg-open
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a file manager shows it") << "exit 0" << true;
+    QTest::newRow("no file manager") << "exit 3" << false;
+}
+
+void TestMessageDialog::folderShownOrTold()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, shown);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    QFile opener(dir.filePath(QStringLiteral("bin/xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\n" + script.toUtf8() + "\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString folder = dir.filePath(QStringLiteral("LEMNE_AJPIS"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.filePath(QStringLiteral("bin")).toUtf8() + ':' + path);
+
+    QString caption, heading, text;
+    bool asked = false;
+    if (!shown)
+        whenModal([&](QWidget* w) {
+            asked = true;
+            caption = w->windowTitle();
+            heading = w->findChild<QLabel*>(QStringLiteral("Heading"))->text();
+            text = w->findChild<QLabel*>(QStringLiteral("Text"))->text();
+            static_cast<QDialog*>(w)->done(Dialogs::AnswerOk);
+        });
+    else
+        closeUnexpectedModal(this, asked);
+    QtDialogs dialogs;
+    dialogs.showFolder(QStringLiteral("Raport AJPIS"), folder);
+    QCoreApplication::processEvents(); // the check for an unexpected box has run
+    qputenv("PATH", path);
+    QCOMPARE(asked, !shown);
+    if (shown)
+        return;
+    QCOMPARE(caption, QStringLiteral("Informatie"));
+    QCOMPARE(heading, QStringLiteral("Raport AJPIS"));
+    QCOMPARE(text, QStringLiteral("\nFisierele au fost scrise in:\n") + QDir::toNativeSeparators(folder));
 }
 
 namespace {
@@ -408,6 +552,50 @@ void TestMessageDialog::standardTextsInRomanian()
     }
     QCoreApplication::removeTranslator(&untranslated);
     QCOMPARE(QStringList(asked.begin(), asked.end()).join(QStringLiteral("; ")), QString());
+}
+
+// The pickers' details: the type in Romanian and the date as the program writes
+// dates, each column wide enough to show them whole.
+void TestMessageDialog::pickerColumns()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Rapoarte")));
+    // A long name, as the backups' folders have them.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Salvari automate ale primariei din 04.11.2024 - dupa-amiaza")));
+    const QString book = dir.filePath(QStringLiteral("Stat.xlsx"));
+    QFile f(book);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.setFileTime(QDateTime(QDate(2024, 11, 4), QTime(9, 5)), QFileDevice::FileModificationTime));
+    f.close();
+
+    QFileDialog picker(nullptr, QStringLiteral("Indicati o salvare"), dir.path());
+    PickerColumns::prepare(picker);
+    picker.setViewMode(QFileDialog::Detail);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    auto* files = picker.findChild<QFileSystemModel*>();
+    QVERIFY(files);
+    QAbstractItemModel* shown = picker.proxyModel();
+    QVERIFY(shown);
+    const auto cellOf = [&](const QString& path, int column) {
+        const QModelIndex source = files->index(path);
+        return shown->data(qobject_cast<QAbstractProxyModel*>(shown)->mapFromSource(source.siblingAtColumn(column)))
+            .toString();
+    };
+    QTRY_COMPARE(cellOf(book, PickerColumns::DateColumn), QStringLiteral("04.11.2024 09:05"));
+    QCOMPARE(cellOf(book, PickerColumns::TypeColumn), QStringLiteral("Fisier XLSX"));
+    QTRY_COMPARE(cellOf(dir.filePath(QStringLiteral("Rapoarte")), PickerColumns::TypeColumn),
+                 QStringLiteral("Director"));
+    auto* details = picker.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    QTRY_VERIFY(details->columnWidth(PickerColumns::DateColumn)
+                >= details->fontMetrics().horizontalAdvance(QStringLiteral("04.11.2024 09:05")));
+    // Whole in sight, not past the view's right edge.
+    const int dateEnd = details->header()->sectionViewportPosition(PickerColumns::DateColumn)
+                        + details->columnWidth(PickerColumns::DateColumn);
+    QVERIFY2(dateEnd <= details->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(dateEnd).arg(details->viewport()->width())));
+    picker.hide();
 }
 
 QTEST_MAIN(TestMessageDialog)

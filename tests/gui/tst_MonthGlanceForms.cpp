@@ -6,9 +6,16 @@
 #include "core/Settings.h"
 #include "gui/reports/MonthCheckForm.h"
 #include "gui/reports/MonthOverviewForm.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsSimpleTextItem>
+#include <QValueAxis>
+
 #include "gui/widgets/ScriptedDialogs.h"
 #include "months/MonthInWork.h"
 #include "store/sql/SqlEngine.h"
+#include <cmath>
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +35,7 @@ private Q_SLOTS:
     void offerBeforeReport();
     void overviewNumbersAndPdf();
     void overviewFitsTheOfficeScreen();
+    void emptyMonthChartsHaveAxes();
 
 private:
     QString cell(QWidget* form, const char* grid, int row, int column)
@@ -197,6 +205,49 @@ void TestMonthGlanceForms::overviewFitsTheOfficeScreen()
     const QSize needed = form.minimumSizeHint();
     QVERIFY2(needed.width() <= 1366 - 16 && needed.height() <= 768 - 40 - 40,
              qPrintable(QStringLiteral("%1x%2").arg(needed.width()).arg(needed.height())));
+}
+
+// A month without applications draws its charts empty, on axes with numbers,
+// each with a note that there is nothing to draw; a drawn chart has no note (the
+// season's, which has the other months' applications).
+void TestMonthGlanceForms::emptyMonthChartsHaveAxes()
+{
+    auto notes = [](QChartView* view) {
+        QStringList found;
+        for (QGraphicsItem* item : view->chart()->childItems())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())
+                found << text->text();
+        return found;
+    };
+    const char* const charts[] = {"GraficStatut", "GraficSume", "GraficBenzi", "GraficSezon"};
+    {
+        MonthOverviewForm form(*m_context, *m_admin, *m_month, m_dialogs);
+        QVERIFY(form.load());
+        for (const char* name : charts)
+            QCOMPARE(notes(form.findChild<QChartView*>(name)), QStringList());
+    }
+    QVERIFY(m_month->set(QStringLiteral("01.2025")).ok());
+    MonthOverviewForm form(*m_context, *m_admin, *m_month, m_dialogs);
+    QVERIFY(form.load());
+    QCOMPARE(form.overview()->applications(), 0);
+    form.resize(1300, 700);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (const char* name : charts) {
+        auto* view = form.findChild<QChartView*>(name);
+        const QList<QAbstractAxis*> axes = view->chart()->axes();
+        QValueAxis* values = nullptr;
+        for (QAbstractAxis* a : axes)
+            if (auto* v = qobject_cast<QValueAxis*>(a))
+                values = v;
+        QVERIFY2(values, name);
+        QVERIFY2(std::isfinite(values->min()) && std::isfinite(values->max()), name);
+        QVERIFY2(values->max() > values->min(), name);
+        QVERIFY2(values->min() == 0, name);
+        const bool season = qstrcmp(name, "GraficSezon") == 0;
+        QCOMPARE(notes(view), season ? QStringList() : QStringList{QStringLiteral("nicio cerere")});
+    }
+    QCOMPARE(m_dialogs.messages().size(), 0);
 }
 
 QTEST_MAIN(TestMonthGlanceForms)

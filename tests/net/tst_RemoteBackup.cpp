@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "ReferenceBackupServer.h"
 
 #include "backup/ArchiveWriter.h"
@@ -15,23 +16,6 @@
 #include <memory>
 
 #include <sys/mount.h>
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 // The remote backup requests against the reference server on the loopback address.
 class tst_RemoteBackup : public QObject
@@ -155,7 +139,7 @@ void tst_RemoteBackup::uploadListDownloadRestoreDelete()
     const auto up = c.upload(archive, "Salvare & proba = 1\r\nrand nou");
     QVERIFY2(up.ok(), qPrintable(up.error()));
     QCOMPARE(up.value().messages, QStringList("Salvarea a fost primita."));
-    QCOMPARE(m_server->stored.value(1).bytes, readFile(archive));
+    QCOMPARE(m_server->stored.value(1).bytes, readAll(archive));
     QCOMPARE(m_server->stored.value(1).observations, QString("Salvare & proba = 1 rand nou"));
 
     const auto listed = c.list();
@@ -169,9 +153,9 @@ void tst_RemoteBackup::uploadListDownloadRestoreDelete()
     const auto down = c.download(1);
     QVERIFY2(down.ok(), qPrintable(down.error()));
     QCOMPARE(down.value(), m_temp + "/1");
-    QCOMPARE(readFile(down.value()), readFile(archive));
+    QCOMPARE(readAll(down.value()), readAll(archive));
     QVERIFY(BackupService::restoreArchive(context, down.value()));
-    QCOMPARE(readFile(context.dataFolder() + "/Oameni.dbf"), members);
+    QCOMPARE(readAll(context.dataFolder() + "/Oameni.dbf"), members);
 
     const auto del = c.remove(1);
     QVERIFY(del.ok());
@@ -209,7 +193,7 @@ void tst_RemoteBackup::uploadRefusesWhatIsNotABackup()
         writeFile(folder + "/Focarix.set", "[INDEX]\r\nCERERI=4\r\n");
         const QString sound = m_dir->filePath("sound.FCX");
         QVERIFY(ArchiveWriter::archiveFolder(folder, sound));
-        bytes = readFile(sound) + bytes.mid(7);
+        bytes = readAll(sound) + bytes.mid(7);
     }
     bytes.chop(cut);
     const QString archive = m_dir->filePath("sent.FCX");
@@ -409,7 +393,7 @@ void tst_RemoteBackup::damagedReply()
     QVERIFY(!QFile::exists(path));
     QStringList got;
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
-        got << name + "=" + QString::fromLatin1(readFile(folder + "/" + name));
+        got << name + "=" + QString::fromLatin1(readAll(folder + "/" + name));
     if (written.isEmpty()) {
         QVERIFY(!r.ok());
         QCOMPARE(r.error(), QString("Raspunsul serverului este deteriorat."));
@@ -445,7 +429,7 @@ void tst_RemoteBackup::requestStreamReadsAsFile()
     const QList<CommandFile::Attachment> attachments{{"Srv", 0, first}, {"Gol", 0, empty}, {"Doi %1", 0, second}};
     const QString file = m_dir->filePath("request");
     QVERIFY(CommandFile::write(file, commands, attachments));
-    const QByteArray expected = readFile(file);
+    const QByteArray expected = readAll(file);
     QVERIFY(expected.contains("\r\n#ATTACH Doi %1 : 30\r\n"));
 
     auto stream = CommandStream::open(commands, attachments);
@@ -480,7 +464,7 @@ void tst_RemoteBackup::requestFileGoesOnceDelivered()
     QVERIFY(exchange.run(login, request, reply));
     QVERIFY(!presentWhenReplying);
     QVERIFY(!QFile::exists(request));
-    QVERIFY(readFile(reply).startsWith("/PASS OK\r\n"));
+    QVERIFY(readAll(reply).startsWith("/PASS OK\r\n"));
     QCOMPARE(m_server->requests, QStringList("/INFO"));
 }
 

@@ -1,5 +1,6 @@
 #include "reports/AjpisReport.h"
 #include "reports/IncomeBand.h"
+#include "reports/ReportData.h"
 #include "reports/ReducedAjpisReport.h"
 #include "reports/ReportPeriod.h"
 #include "reports/SafeFileName.h"
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void incomeBand();
     void safeFileName_data();
     void safeFileName();
+    void dateText_data();
+    void dateText();
     void annex21Counts_data();
     void annex21Counts();
     void annexes23And24ByMonth_data();
@@ -246,6 +249,25 @@ void TestAjpisReport::safeFileName()
         got << SafeFileName::unique(QStringLiteral("Anexa25_") + SafeFileName::of(n, QStringLiteral("Furnizor")),
                                     QStringLiteral(".xlsx"), taken);
     QCOMPARE(got, files);
+}
+
+// The dispositions' dates in the annexes, as QDate writes dd.MM.yyyy.
+void TestAjpisReport::dateText_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a day of the season") << QDate(2024, 11, 5) << "05.11.2024";
+    QTest::newRow("the last day of a year") << QDate(2025, 12, 31) << "31.12.2025";
+    QTest::newRow("an early year") << QDate(987, 1, 9) << "09.01.0987";
+    QTest::newRow("no date") << QDate() << "";
+}
+
+void TestAjpisReport::dateText()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+    QCOMPARE(ReportData::dateText(date), expected);
+    QCOMPARE(ReportData::dateText(date), date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void TestAjpisReport::annex21Counts_data()

@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "ExportFixture.h"
 
 #include "core/FixedClock.h"
@@ -32,14 +33,6 @@ namespace {
 
 const QDateTime Now(QDate(2026, 1, 20), QTime(10, 30));
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 F2201Request request(const QString& out)
 {
     F2201Request r;
@@ -64,7 +57,7 @@ void TestF2201Export::goldenFile()
     QVERIFY2(written.ok(), qPrintable(written.error()));
     const QString path = QDir(out.path()).filePath(QStringLiteral("F2201_1.xml"));
     QCOMPARE(written.value(), QStringList{path});
-    QByteArray xml = fileBytes(path);
+    QByteArray xml = readAll(path);
     xml.replace("file://" + out.path().toUtf8() + "/", "file:///OUT/");
     QCOMPARE(QString::fromUtf8(xml), QString::fromUtf8(ExportFixture::golden(QStringLiteral("F2201_1.xml"))));
     if (!ExportFixture::hasXmllint())
@@ -113,7 +106,7 @@ void TestF2201Export::fileSplit()
     for (int n = 0; n < perFile.size(); ++n) {
         const QString path = QDir(out.path()).filePath(QStringLiteral("F2201_%1.xml").arg(n + 1));
         QCOMPARE(written.value()[n], path);
-        const QByteArray xml = fileBytes(path);
+        const QByteArray xml = readAll(path);
         QCOMPARE(int(xml.count("<persoane ")), perFile[n]);
         // Each file's request is one more than the one before.
         QCOMPARE(requestId.match(QString::fromUtf8(xml)).captured(1).toLongLong(), 440254375000 + n + 1);
@@ -141,7 +134,7 @@ void TestF2201Export::adultsOnly()
     const Result<QStringList> files =
         F2201Export::write(request(out.path()), {{QStringLiteral("POP ANA"), cnp, 4, QDate(2026, 1, 8)}}, clock);
     QVERIFY2(files.ok(), qPrintable(files.error()));
-    QCOMPARE(fileBytes(files.value().first()).contains(("cif=\"" + cnp + "\"").toUtf8()), written);
+    QCOMPARE(readAll(files.value().first()).contains(("cif=\"" + cnp + "\"").toUtf8()), written);
 }
 
 // The schema beside the files, as a URI a validator can open: no host taken from
@@ -157,7 +150,7 @@ void TestF2201Export::schemaLocationIsAFileUri()
     QVERIFY2(files.ok(), qPrintable(files.error()));
     static const QRegularExpression location(QStringLiteral("xsi:schemaLocation=\"mfp:anaf:dgti:primarii:formulare:v1 "
                                                             "([^\" ]+)\""));
-    const QRegularExpressionMatch m = location.match(QString::fromUtf8(fileBytes(files.value().first())));
+    const QRegularExpressionMatch m = location.match(QString::fromUtf8(readAll(files.value().first())));
     QVERIFY(m.hasMatch());
     const QUrl uri(m.captured(1), QUrl::StrictMode);
     QVERIFY2(uri.isValid() && uri.isLocalFile() && uri.host().isEmpty(), qPrintable(m.captured(1)));

@@ -12,6 +12,8 @@ private Q_SLOTS:
     void insertRows();
     void moveRelative_data();
     void moveRelative();
+    void rowCopies_data();
+    void rowCopies();
     void ranges_data();
     void ranges();
 };
@@ -41,6 +43,15 @@ void TestFormulaReferences::insertRows_data()
     QTest::newRow("another sheet's own cells stay") << "D17+B5"
                                                     << "RapStat"
                                                     << "D17+B5";
+    QTest::newRow("another sheet's own cells beside the growing sheet's") << "D17+'5luni'!D17"
+                                                                          << "RapStat"
+                                                                          << "D17+'5luni'!D19";
+    QTest::newRow("the growing sheet named in other letters") << "SUM(I11:I12)"
+                                                              << "5LUNI"
+                                                              << "SUM(I11:I14)";
+    QTest::newRow("a defined name's own cells stay") << "D17"
+                                                     << ""
+                                                     << "D17";
     QTest::newRow("text in quotes is not a reference") << "\"D17\"&D17"
                                                        << "5luni"
                                                        << "\"D17\"&D19";
@@ -85,6 +96,33 @@ void TestFormulaReferences::moveRelative()
     QFETCH(QString, formula);
     QFETCH(QString, expected);
     QCOMPARE(FormulaReferences::moveRelative(formula, 1, 0), expected);
+}
+
+// A formula read once and written for many copies of its row, as moveRelative writes each.
+void TestFormulaReferences::rowCopies_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("relative") << "I12/320*100" << 3 << "I15/320*100";
+    QTest::newRow("the row itself") << "I12/320*100" << 0 << "I12/320*100";
+    QTest::newRow("range from a fixed top") << "SUM($I$12:I12)" << 2 << "SUM($I$12:I14)";
+    QTest::newRow("other sheets") << "'5 luni'!A12+Foaie!$B$1+Foaie!b2" << 1 << "'5 luni'!A13+Foaie!$B$1+Foaie!B3";
+    QTest::newRow("text and names untouched") << "IF(A12=\"B12\",LOG10(A12),0)" << 1 << "IF(A13=\"B12\",LOG10(A13),0)";
+    QTest::newRow("another workbook's cells stay") << "[1]Foaie!A12+A12" << 1 << "[1]Foaie!A12+A13";
+    QTest::newRow("pushed off the sheet") << "'5 luni'!A1048575+$A$1" << 2 << "#REF!+$A$1";
+    QTest::newRow("whole rows") << "SUM(12:13)" << 1 << "SUM(13:14)";
+    QTest::newRow("nothing moves") << "$A$1*2" << 5 << "$A$1*2";
+}
+
+void TestFormulaReferences::rowCopies()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, rows);
+    QFETCH(QString, expected);
+    const FormulaReferences::RowCopies copies(formula);
+    QCOMPARE(copies.down(rows), expected);
+    QCOMPARE(copies.down(rows), FormulaReferences::moveRelative(formula, rows, 0));
 }
 
 void TestFormulaReferences::ranges_data()

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void danglingSharedTexts();
     void zipLimits_data();
     void zipLimits();
+    void deflatedEntries();
     void destinationNotReplaceable();
 
 private:
@@ -534,6 +535,39 @@ void TestSpreadsheetEngine::zipLimits()
     QVERIFY(model.open(QIODevice::ReadOnly));
     const Result<QList<ZipPackage::Entry>> got = ZipPackage::read(model.readAll(), {entryBytes, totalBytes, entries});
     QCOMPARE(bool(got), read);
+}
+
+void TestSpreadsheetEngine::deflatedEntries()
+{
+    // Parts packed before the archive is written, beside parts the archive packs:
+    // every part comes back whole, in its place, and packed as the archive packs it.
+    QByteArray rows;
+    for (int i = 0; i < 20000; ++i)
+        rows += "<row r=\"" + QByteArray::number(i) + "\"><c><v>" + QByteArray::number(i * 7 % 1000) + "</v></c></row>";
+    const QList<ZipPackage::Entry> plain = {{QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>")},
+                                            {QStringLiteral("xl/worksheets/sheet1.xml"), rows},
+                                            {QStringLiteral("xl/empty.xml"), QByteArray()},
+                                            {QStringLiteral("xl/sharedStrings.xml"), rows.left(5000)}};
+    QList<ZipPackage::Entry> mixed = plain;
+    mixed[1] = ZipPackage::deflated(plain[1].name, plain[1].data);
+    mixed[2] = ZipPackage::deflated(plain[2].name, plain[2].data);
+    QVERIFY(mixed[1].deflated);
+    QVERIFY(mixed[1].data.size() < rows.size() / 4);
+    const QString a = m_dir->filePath(QStringLiteral("plain.zip"));
+    const QString b = m_dir->filePath(QStringLiteral("mixed.zip"));
+    QVERIFY(ZipPackage::write(a, plain));
+    QVERIFY(ZipPackage::write(b, mixed));
+    QFile fa(a), fb(b);
+    QVERIFY(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+    const QByteArray bytesA = fa.readAll(), bytesB = fb.readAll();
+    QCOMPARE(bytesB.size(), bytesA.size());
+    const Result<QList<ZipPackage::Entry>> back = ZipPackage::read(bytesB);
+    QVERIFY2(back, qPrintable(back.error()));
+    QCOMPARE(back.value().size(), plain.size());
+    for (int i = 0; i < plain.size(); ++i) {
+        QCOMPARE(back.value()[i].name, plain[i].name);
+        QCOMPARE(back.value()[i].data, plain[i].data);
+    }
 }
 
 void TestSpreadsheetEngine::destinationNotReplaceable()

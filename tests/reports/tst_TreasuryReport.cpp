@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "ExportFixture.h"
 
 #include "reports/SpreadsheetEngine.h"
@@ -42,20 +43,12 @@ namespace {
 
 const QDate TransferDate(2026, 1, 30);
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 // The texts of the annex 3 table's cells, in order.
 QStringList rtfCells(const QString& path)
 {
     QStringList cells;
     static const QRegularExpression cell(QStringLiteral("\\\\intbl\\\\q[lc]\\\\f0\\\\fs20 (.*)\\\\cell"));
-    for (const QByteArray& line : fileBytes(path).split('\n')) {
+    for (const QByteArray& line : readAll(path).split('\n')) {
         const QRegularExpressionMatch m = cell.match(QString::fromLatin1(line).trimmed());
         if (m.hasMatch())
             cells << m.captured(1);
@@ -129,7 +122,7 @@ void TestTreasuryReport::paymentTable()
     expected += ExportFixture::golden(QStringLiteral("treasury_records.txt")).replace("\n", "");
     expected += '\x1a';
 
-    QByteArray bytes = fileBytes(path);
+    QByteArray bytes = readAll(path);
     QCOMPARE(bytes.size(), 584 + 4 * 117 + 1);
     const QDate today = QDate::currentDate();
     QCOMPARE(int(bytes[1]), today.year() % 100);
@@ -193,7 +186,7 @@ void TestTreasuryReport::summary()
     q.locale = locale;
     run(r, q);
     QVERIFY2(r.written.ok(), qPrintable(r.written.error()));
-    const QByteArray text = fileBytes(QDir(r.out).filePath(QStringLiteral("StatTo_023519640_30-01-2026.txt")));
+    const QByteArray text = readAll(QDir(r.out).filePath(QStringLiteral("StatTo_023519640_30-01-2026.txt")));
     if (locale.decimalPoint() == u',')
         QCOMPARE(text, ExportFixture::golden(QStringLiteral("StatTo_ro.txt")));
     const QList<QByteArray> lines = text.split('\n');
@@ -235,7 +228,7 @@ void TestTreasuryReport::annexes()
     QVERIFY(supplement.size() >= 30);
     QCOMPARE(supplement.mid(10, 5), QStringList({"1.", "1", "CEC", "", "0"}));
     QCOMPARE(supplement.mid(25, 5), QStringList({"TOTAL", "2", "X", "X", "20"}));
-    const QByteArray document = fileBytes(QDir(r.out).filePath(QStringLiteral("Anexa3_Supliment_Lemne.rtf")));
+    const QByteArray document = readAll(QDir(r.out).filePath(QStringLiteral("Anexa3_Supliment_Lemne.rtf")));
     QVERIFY(
         document.contains("Supliment combustibili solizi/petrolieri - Legea nr.226/2021, art. 25 alin.(1) lit.d)  cod "
                           "074"));
@@ -255,11 +248,11 @@ void TestTreasuryReport::onlyTheSupplement()
     QStringList files = QDir(r.out).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files, QStringList({"023519640_30-01-2026.dbf", "Anexa2_Supliment_Lemne.xlsx",
                                  "Anexa3_Supliment_Lemne.rtf", "StatTo_023519640_30-01-2026.txt"}));
-    const QByteArray table = fileBytes(QDir(r.out).filePath(files[0]));
+    const QByteArray table = readAll(QDir(r.out).filePath(files[0]));
     QCOMPARE(table.size(), 584 + 2 * 117 + 1);
     QCOMPARE(table.mid(584 + 26, 3), QByteArray("074"));
     QCOMPARE(table.mid(584 + 117 + 26, 3), QByteArray("074"));
-    const QList<QByteArray> summary = fileBytes(QDir(r.out).filePath(files[3])).split('\n');
+    const QList<QByteArray> summary = readAll(QDir(r.out).filePath(files[3])).split('\n');
     QCOMPARE(summary.size(), 11);
     QVERIFY(summary[7].startsWith(" 074           2          20.40   -074 - Supliment"));
     QCOMPARE(summary[9], QByteArray(" Total:        2          20.00\r"));
@@ -273,7 +266,7 @@ void TestTreasuryReport::selection()
     q.selection.lastLetter = QLatin1Char('B'); // names up to "BZZ"
     run(r, q);
     QVERIFY2(r.written.ok(), qPrintable(r.written.error()));
-    const QByteArray table = fileBytes(QDir(r.out).filePath(QStringLiteral("023519640_30-01-2026.dbf")));
+    const QByteArray table = readAll(QDir(r.out).filePath(QStringLiteral("023519640_30-01-2026.dbf")));
     QCOMPARE(table.size(), 584 + 117 + 1);
     QCOMPARE(table.mid(584 + 29, 11), QByteArray("ALBU VASILE"));
 }
@@ -292,7 +285,7 @@ void TestTreasuryReport::namesOutsideTheCodePage()
                     .ok());
     });
     QVERIFY2(r.written.ok(), qPrintable(r.written.error()));
-    const QByteArray table = fileBytes(QDir(r.out).filePath(QStringLiteral("023519640_30-01-2026.dbf")));
+    const QByteArray table = readAll(QDir(r.out).filePath(QStringLiteral("023519640_30-01-2026.dbf")));
     QVERIFY2(table.contains("Lukasz Wr\xf3"
                             "bel Stefan Turcanu"),
              table.mid(584).constData());

@@ -1,5 +1,6 @@
 #include "StoreTestUtil.h"
 
+#include "core/FileFaults.h"
 #include "store/Tables.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void repairLeavesSoundTables();
     void repairRefusesWhatItCannotTrust_data();
     void repairRefusesWhatItCannotTrust();
+    void repairWaitsForTheDisk_data();
+    void repairWaitsForTheDisk();
     void headerLengthOfARealTable();
 };
 
@@ -178,6 +181,53 @@ void TestDbfBroken::cutFileRefused()
     QVERIFY(!max.ok());
     QCOMPARE(max.error(), expected);
     QCOMPARE(fileBytes(copy), before);
+}
+
+namespace {
+
+// The sync calls of one repair, counted; the one numbered `failing` fails.
+int syncCalls = 0;
+int failingSync = 0;
+FileFaults::Fault failOneSync(const FileFaults::Call& call)
+{
+    if (call.op != FileFaults::Op::Sync)
+        return FileFaults::Fault::None;
+    return ++syncCalls == failingSync ? FileFaults::Fault::Fail : FileFaults::Fault::None;
+}
+
+} // namespace
+
+void TestDbfBroken::repairWaitsForTheDisk_data()
+{
+    QTest::addColumn<int>("failing"); // which sync fails: the copy, its folder, the mended table
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("the copy's data") << 1 << false;
+    QTest::newRow("the copy's folder entry") << 2 << false;
+    QTest::newRow("the mended table") << 3 << true;
+}
+
+// A repair whose copy is not on the disk leaves the table as it was and no copy; one
+// whose mended table did not reach the disk says so, naming the copy.
+void TestDbfBroken::repairWaitsForTheDisk()
+{
+    QFETCH(int, failing);
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut_by_copy.dbf"));
+    QVERIFY(QFile::copy(fixture("cut_by_copy.dbf"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = fileBytes(path);
+    syncCalls = 0;
+    failingSync = failing;
+    FileFaults::faultHook = &failOneSync;
+    const Result<DbfRepairOutcome> r = DbfTable::repair(path);
+    FileFaults::faultHook = nullptr;
+    QVERIFY(!r.ok());
+    const bool copyLeft = QFileInfo::exists(path + QStringLiteral(".deteriorat"));
+    QCOMPARE(copyLeft, changed);
+    QCOMPARE(fileBytes(path) != before, changed);
+    if (changed)
+        QVERIFY2(r.error().contains(QStringLiteral("cut_by_copy.dbf.deteriorat")), qPrintable(r.error()));
 }
 
 void TestDbfBroken::repairKeepsWholeRecords_data()

@@ -17,6 +17,8 @@
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/SystemClock.h"
+#include "gui/admin/AdminForm.h"
+#include "gui/backup/BackupForm.h"
 #include "gui/documents/DispositionNumberingDialog.h"
 #include "gui/documents/IntervalDialog.h"
 #include "gui/documents/ReferralNumberingDialog.h"
@@ -26,12 +28,13 @@
 #include "gui/net/SuggestionForm.h"
 #include "gui/reports/AnnexMergeDialog.h"
 #include "gui/reports/ApplicationSelectionDialog.h"
-#include "gui/reports/CezSupplierDialog.h"
-#include "gui/reports/EonSupplierDialog.h"
 #include "gui/reports/MonthCheckForm.h"
 #include "gui/reports/MonthOverviewForm.h"
 #include "gui/reports/PeriodDialog.h"
+#include "gui/reports/SupplierDialog.h"
 #include "gui/reports/TreasuryForm.h"
+#include "gui/updater/DownloadOffer.h"
+#include "gui/updater/UpdateProgressWindow.h"
 #include "gui/widgets/RomanianQtTranslator.h"
 #include "gui/widgets/ScriptedDialogs.h"
 #include "months/MonthInWork.h"
@@ -39,9 +42,7 @@
 #include "reports/SupplierChoice.h"
 #include "reports/SupplierReport.h"
 #include "store/sql/SqlEngine.h"
-#include "updater/DownloadOffer.h"
 #include "updater/UpdateList.h"
-#include "updater/UpdateProgressWindow.h"
 
 #ifdef FORM_SNAPSHOT_SERVER
 #include "ReferenceBackupServer.h"
@@ -273,14 +274,26 @@ const QList<Entry>& entries()
          [](Sources& s, const Options& o) { return openAnnexMerge(23, s, o); }},
         {"annex-merge-15", "Adunare Anexe, annex 15",
          [](Sources& s, const Options& o) { return openAnnexMerge(15, s, o); }},
+        {"backup", "Copie - inlocuieste baza de date (BackupForm)",
+         [](Sources& s, const Options& o) {
+             BackupForm form(s.context, s.dialogs);
+             form.setRemoteCommand([] {});
+             return run(form, o, [&] { (void)form.arataSalvarile(); });
+         }},
+        {"admin", "Administrare (AdminForm)",
+         [](Sources& s, const Options& o) {
+             AdminForm form(s.admin, s.settings, s.dialogs);
+             form.setLocationSources(&s.context, [] {});
+             return run(form, o, [&] { form.showAdmin(); });
+         }},
         {"period", "Rapoarte, the reported period (PeriodDialog)",
          [](Sources& s, const Options& o) {
              PeriodDialog form(s.dialogs, s.clock);
              return run(form, o, [&] { (void)form.alegePerioada(); });
          }},
-        {"eon", "Raport E-ON Gaz Targu Mures (EonSupplierDialog)",
+        {"eon", "Raport E-ON Gaz Targu Mures (SupplierDialog)",
          [](Sources& s, const Options& o) {
-             EonSupplierDialog form(s.dialogs);
+             SupplierDialog form(SupplierDialog::eon(), s.dialogs);
              const QString data = s.context.dataFolder();
              const int month = s.monthInWork.index();
              const QStringList suppliers = SupplierChoice::eonSuppliers(data, month).value();
@@ -288,9 +301,9 @@ const QList<Entry>& entries()
              return run(form, o,
                         [&] { (void)form.alegeFurnizor(suppliers, SupplierChoice::postalCodes(s.settings, places)); });
          }},
-        {"cez", "Raport CEZ - Suplimente Electrica (CezSupplierDialog)",
+        {"cez", "Raport CEZ - Suplimente Electrica (SupplierDialog)",
          [](Sources& s, const Options& o) {
-             CezSupplierDialog form(s.dialogs);
+             SupplierDialog form(SupplierDialog::cez(), s.dialogs);
              const QStringList suppliers =
                  SupplierChoice::cezSuppliers(s.context.dataFolder(), s.monthInWork.index()).value();
              return run(form, o, [&] { (void)form.alegeFurnizor(suppliers, SupplierChoice::siruta(s.settings)); });

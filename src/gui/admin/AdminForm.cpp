@@ -16,6 +16,7 @@
 #include "documents/RecoverySheet.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ProblemDialogs.h"
 #include "months/MonthInWork.h"
@@ -198,10 +199,10 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     m_backupFolder->setObjectName(QStringLiteral("CaleSalvari"));
     m_serverFolder = new QLabel(pathBox);
     m_serverFolder->setObjectName(QStringLiteral("CaleServer"));
+    // A folder is read on one line: the form widens for it rather than breaking it.
     for (QLabel* l : {m_backupFolder, m_serverFolder}) {
         l->setTextFormat(Qt::PlainText);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->setWordWrap(true);
     }
     paths->addWidget(caption(QStringLiteral("Cale Salvari :"), pathBox), 0, 0);
     paths->addWidget(m_backupFolder, 0, 1);
@@ -322,10 +323,13 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
 
     connect(m_county, &QComboBox::currentIndexChanged, this, &AdminForm::fillCountyCode);
 
-    // Enter moves on, as in every form of the program.
+    // Enter moves on, as in every form of the program; from the repeated password to "&Memoreaza".
+    QList<QWidget*> fields;
     for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
-            w->installEventFilter(this);
+        if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
+            && w != m_newPasswordAgain)
+            fields.append(w);
+    EnterMovesFocus::install(this, fields)->onEnter(m_newPasswordAgain, [this] { m_saveButton->setFocus(); });
 
     loadFields();
 }
@@ -521,21 +525,6 @@ void AdminForm::changePass()
             m_dialogs.mesaj(QStringLiteral("Schimbare parola"), QStringLiteral("\r") + s.error(), Dialogs::OK,
                             Dialogs::Error);
     }
-}
-
-bool AdminForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (watched == m_newPasswordAgain)
-                m_saveButton->setFocus();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void AdminForm::setLocationSources(const RuntimeContext* context, std::function<void()> endProgram)

@@ -73,9 +73,6 @@ public:
     void setBackupEncryption();
     void stopBackupEncryption();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // A county chosen while its code is empty gives the county's default code.
     void fillCountyCode();

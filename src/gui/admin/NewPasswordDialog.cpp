@@ -3,6 +3,7 @@
 #include "core/TextOps.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,7 +25,7 @@ NewPasswordDialog::NewPasswordDialog(Dialogs& dialogs, QWidget* parent)
     // A password is not shown on screen while it is typed.
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMinimumWidth(240);
-    m_password->installEventFilter(this);
+    EnterMovesFocus::install(this, {m_password});
     label->setBuddy(m_password);
     auto* save = new QPushButton(QStringLiteral("&Memoreaza"), this);
     save->setObjectName(QStringLiteral("SaveBut"));
@@ -67,16 +68,4 @@ void NewPasswordDialog::acceptPassword()
         return;
     }
     accept();
-}
-
-bool NewPasswordDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_password && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -23,9 +23,6 @@ public:
     // "&Memoreaza": a cleaned, non-empty password closes the form.
     void acceptPassword();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Dialogs& m_dialogs;
     QLineEdit* m_password;

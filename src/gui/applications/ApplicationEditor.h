@@ -6,6 +6,7 @@
 #include "applications/ApplicationRecord.h"
 #include "applications/ApplicationStore.h"
 #include "applications/MembersTable.h"
+#include "gui/applications/ApplicationEditorLayout.h"
 
 #include <QDialog>
 
@@ -15,29 +16,18 @@
 class AdminSettings;
 class Clock;
 class Dialogs;
-class NumericEdit;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 class RuntimeContext;
 class Settings;
 class MemberDialog;
 class MonthInWork;
-class CnpEdit;
 class SupplementDialog;
 struct AidTable;
 
 // The application editor: one application of the month in work with its holder,
 // income, period, decision, control data, members and energy supplements. The rules
 // and checks are the applications library's; the form fills a draft from its
-// fields, shows what the checks say and hands the values back; the application list
-// writes them (ApplicationStore::writeAdded / writeModified). Members are written to
-// their work table at once.
+// fields, shows what the checks say and stores the application through
+// ApplicationSaving, whatever opened it. Members are written to their work table at once.
 class ApplicationEditor : public QDialog
 {
     Q_OBJECT
@@ -70,9 +60,11 @@ public:
     const MembersTable& membri() const { return *m_members; }
     bool isAdding() const { return m_adding; }
     bool saved() const { return m_saved; }
+    // The key of the application the last save stored (the new one's while adding).
+    std::optional<qint64> savedKey() const { return m_savedKey; }
     ApplicationStore& store() { return m_store; }
 
-    // "&Memoreaza": the checks, then the counter, the lists and the status rules.
+    // "&Memoreaza": the checks, then the application stored, the lists and the status rules.
     void save();
     // The reason shows for a ceased or rejected application, "cu modificare" for an approved one.
     void showStatusFields();
@@ -91,11 +83,8 @@ public:
     MemberDialog* memberDialog() const { return m_memberDialog; }
     SupplementDialog* supplementDialog() const { return m_supplementDialog; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void buildForm();
+    void connectControls();
     void clearFields();
     void loadFields(const ApplicationRecord& r);
     void showNormalised(const ApplicationRecord& r);
@@ -126,6 +115,7 @@ private:
     ApplicationRecord m_supplements;
     QStringList m_reasons; // Motive.lst as last read or written
     bool m_saved = false;
+    std::optional<qint64> m_savedKey;
     bool m_loading = false;
     int m_lookupDepth = 0;
     bool m_lookupAgain = false;
@@ -133,47 +123,5 @@ private:
     MemberDialog* m_memberDialog;
     SupplementDialog* m_supplementDialog;
 
-    CnpEdit* m_cnp;
-    NumericEdit* m_nrCere;
-    QCheckBox* m_newNumberingBox;
-    QDateEdit* m_dataCere;
-    QComboBox* m_lunaDec;
-    NumericEdit* m_anulDec;
-    NumericEdit* m_nrLuni;
-    QComboBox* m_modPlata;
-    QLineEdit* m_titular;
-    QComboBox* m_localit;
-    QLineEdit* m_adresa;
-    NumericEdit* m_nrMembri;
-    NumericEdit* m_venitTotal;
-    QCheckBox* m_l416;
-    QCheckBox* m_asf;
-    QComboBox* m_statut;
-    QFrame* m_cuModifFrame;
-    QCheckBox* m_cuModif;
-    QLabel* m_reasonLabel;
-    QComboBox* m_motivR;
-    QComboBox* m_stCiv;
-    QComboBox* m_sitScol;
-    QComboBox* m_sitProf;
-    NumericEdit* m_nrCam;
-    QCheckBox* m_asig;
-    NumericEdit* m_copii14;
-    NumericEdit* m_copii18;
-    QTableWidget* m_memberGrid;
-    QCheckBox* m_totalsFromMembersBox;
-    QPushButton* m_addMemberButton;
-    QPushButton* m_modifyMemberButton;
-    QPushButton* m_deleteMemberButton;
-    QCheckBox* m_cuAjut;
-    QCheckBox* m_solidFuelBox;
-    QPushButton* m_gasSupplementButton;
-    QPushButton* m_thermalSupplementButton;
-    QPushButton* m_electricitySupplementButton;
-    QLabel* m_solidFuelValue;
-    QLabel* m_gasValue;
-    QLabel* m_thermalValue;
-    QLabel* m_electricityValue;
-    QPushButton* m_saveButton;
-    QPushButton* m_cancelButton;
+    ApplicationEditorLayout m_ui;
 };

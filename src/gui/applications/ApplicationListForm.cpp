@@ -14,6 +14,7 @@
 #include "gui/widgets/BandedHeader.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/GradientBand.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
@@ -181,7 +182,10 @@ void ApplicationListForm::buildForm()
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->installEventFilter(this);
+    EnterMovesFocus::install(this)->onEnter(m_grid, [this] {
+        if (control(QStringLiteral("EditCerereB"))->isEnabled())
+            modifyApplication();
+    });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (control(QStringLiteral("EditCerereB"))->isEnabled())
             modifyApplication();
@@ -483,16 +487,8 @@ void ApplicationListForm::sortBy(int column)
 
 void ApplicationListForm::addApplication()
 {
-    if (!m_editor.adaugaCerere())
-        return;
-    const Result<qint64> key =
-        m_editor.store().writeAdded(m_editor.cerere(), m_editor.membri(), m_admin.data().aidTable());
-    if (!key) {
-        fail(QStringLiteral("Adaugare Cerere"), key.error());
-        reload(currentNrcrt());
-        return;
-    }
-    reload(key.value());
+    if (m_editor.adaugaCerere())
+        reload(m_editor.savedKey());
 }
 
 void ApplicationListForm::modifyApplication()
@@ -500,18 +496,7 @@ void ApplicationListForm::modifyApplication()
     const std::optional<qint64> nrcrt = currentNrcrt();
     if (!nrcrt)
         return;
-    if (!m_editor.modificaCerere(*nrcrt)) {
-        reload(nrcrt); // members changed before cancelling are already stored
-        return;
-    }
-    const Status saved = m_editor.store().writeModified(m_editor.cerere(), m_admin.data().aidTable(), [this] {
-        return m_dialogs.mesaj(QStringLiteral("Modificare Cerere"),
-                               QStringLiteral("\rDoriti sa stergeti vechea Cerere si Ancheta?"), Dialogs::DaNu,
-                               Dialogs::Question)
-               == Dialogs::AnswerYes;
-    });
-    if (!saved)
-        fail(QStringLiteral("Modificare Cerere"), saved.error());
+    (void)m_editor.modificaCerere(*nrcrt); // members changed before cancelling are already stored
     reload(nrcrt);
 }
 
@@ -695,17 +680,4 @@ void ApplicationListForm::exportPersoane()
     m_dialogs.mesaj(heading,
                     QStringLiteral("\rFisierul ") + QDir::toNativeSeparators(path) + QStringLiteral(" a fost creat!"),
                     Dialogs::OK, Dialogs::Information);
-}
-
-bool ApplicationListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (control(QStringLiteral("EditCerereB"))->isEnabled())
-                modifyApplication();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -99,9 +99,6 @@ public:
     AidSwitchDialog* aidSwitchDialog() const { return m_aidSwitchDialog; }
     GridExportDialog* exportDialog() const { return m_exportDialog; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildForm();
     QPushButton* button(const char* name, const QString& caption);

@@ -1,6 +1,7 @@
 #include "gui/applications/ApplicationListModel.h"
 
 #include "applications/NumberText.h"
+#include "core/DecimalText.h"
 #include "store/MonthCode.h"
 
 namespace {
@@ -69,6 +70,9 @@ void ApplicationListModel::setDataset(Dataset rows)
     m_rows = std::move(rows);
     m_keys.clear();
     m_fieldIndex.clear();
+    m_decimals.clear();
+    for (const Column& c : columns())
+        m_decimals.append(NumberText::cereriDecimals(c.field));
     for (const Column& c : columns())
         m_fieldIndex.append(m_rows.fieldIndex(c.kind == Kind::StartMonth ? QStringLiteral("LUNADEC") : c.field));
     m_nrcrt = m_rows.fieldIndex(QStringLiteral("NRCRT"));
@@ -181,7 +185,7 @@ QString ApplicationListModel::text(int row, int column) const
     case Kind::Text:
         return v.toText();
     case Kind::Number:
-        return v.isNumber() ? NumberText::of(v.toNumber()) : QString();
+        return v.isNumber() ? DecimalText::amount(v.toNumber(), m_decimals.value(column)) : QString();
     case Kind::Date:
         return v.isDate() ? v.toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString();
     case Kind::StartMonth:

@@ -53,6 +53,7 @@ public:
 private:
     mutable Dataset m_rows;
     QList<int> m_fieldIndex; // per column; -1 for none
+    QList<int> m_decimals;   // per column, those of its field
     int m_nrcrt = -1;
     // NRCRT of every result row, read at the first look-up: finding the clerk's row again
     // after a sort or search then reads no field.

@@ -3,10 +3,10 @@
 #include "applications/ApplicationCodes.h"
 #include "applications/MemberRules.h"
 #include "applications/MemberValidation.h"
-#include "applications/NumberText.h"
 #include "gui/applications/CnpEdit.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ProblemDialogs.h"
 
@@ -78,16 +78,16 @@ MemberDialog::MemberDialog(const ApplicationStore& store, Dialogs& dialogs, QWid
         b->setDefault(false);
     connect(m_saveButton, &QPushButton::clicked, this, &MemberDialog::save);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget* w : {static_cast<QWidget*>(m_titular), static_cast<QWidget*>(m_cnp), static_cast<QWidget*>(m_venit),
-                       static_cast<QWidget*>(m_calitate), static_cast<QWidget*>(m_clearFieldsBox)})
-        w->installEventFilter(this);
+    EnterMovesFocus::install(this, {m_titular, m_cnp, m_venit, m_clearFieldsBox})->onEnter(m_calitate, [this] {
+        m_saveButton->click();
+    });
 }
 
 void MemberDialog::setMember(const MemberRow& m)
 {
     m_titular->setText(m.titular);
     m_cnp->setText(m.cnp);
-    m_venit->setText(NumberText::of(m.venit));
+    m_venit->setAmount(m.venit);
     const int role = m_calitate->findText(m.calitate);
     m_calitate->setCurrentIndex(role);
 }
@@ -117,29 +117,26 @@ bool MemberDialog::editeazaMembru(const QString& title, std::optional<qint64> nr
     return exec() == QDialog::Accepted;
 }
 
+void MemberDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // Showing the dialog enters the name as a Tab would, selecting its text; the
+    // proposed family name would go with the first letter typed. The cursor waits
+    // after it instead.
+    if (visible && focusWidget() == m_titular) {
+        m_titular->deselect();
+        m_titular->end(false);
+    }
+}
+
 void MemberDialog::save()
 {
     const MemberRow m = member();
-    m_venit->setText(NumberText::of(m.venit));
+    m_venit->setAmount(m.venit);
     m_titular->setText(m.titular);
     m_saveButton->setEnabled(false);
     const QList<Problem> problems = validateMember(m, m_lunaCrt, m_nrom, m_store);
     m_saveButton->setEnabled(true);
     if (ProblemDialogs::present(problems, m_dialogs, this))
         accept();
-}
-
-bool MemberDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (watched == m_calitate)
-                m_saveButton->click();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

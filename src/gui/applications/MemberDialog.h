@@ -38,8 +38,7 @@ public:
     // "Memoreaza": the checks, then the dialog closes saved.
     void save();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     const ApplicationStore& m_store;

@@ -2,6 +2,7 @@
 
 #include "applications/BulkChanges.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ MonthCountDialog::MonthCountDialog(Dialogs& dialogs, QWidget* parent)
     m_monthsEdit->setMaskInt(1);
     m_monthsEdit->setMaskZec(0);
     m_monthsEdit->setMaximumWidth(50);
-    m_monthsEdit->installEventFilter(this);
+    EnterMovesFocus::install(this)->onEnter(m_monthsEdit, [this] { acceptMonths(); });
     m_modifyButton->setObjectName(QStringLiteral("ModificaB"));
     m_modifyButton->setAutoDefault(false);
     m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
@@ -64,16 +65,4 @@ void MonthCountDialog::acceptMonths()
         return;
     }
     accept();
-}
-
-bool MonthCountDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_monthsEdit && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            acceptMonths();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -26,9 +26,6 @@ public:
     NumericEdit* monthsEdit() const { return m_monthsEdit; }
     QPushButton* modifyButton() const { return m_modifyButton; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Dialogs& m_dialogs;
     NumericEdit* m_monthsEdit;

@@ -6,6 +6,7 @@
 #include "gui/applications/CnpEdit.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/ProblemDialogs.h"
 
 #include <QCheckBox>
@@ -106,10 +107,7 @@ SupplementDialog::SupplementDialog(const ApplicationStore& store, Dialogs& dialo
     connect(m_saveButton, &QPushButton::clicked, this, &SupplementDialog::save);
     connect(m_deleteButton, &QPushButton::clicked, this, &SupplementDialog::deleteSupplement);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_holderName), static_cast<QWidget*>(m_holderCnp), static_cast<QWidget*>(m_furnizor),
-          static_cast<QWidget*>(m_codClient), static_cast<QWidget*>(m_pod), static_cast<QWidget*>(m_onlySourceBox)})
-        w->installEventFilter(this);
+    EnterMovesFocus::install(this, {m_holderName, m_holderCnp, m_furnizor, m_codClient, m_pod, m_onlySourceBox});
 }
 
 void SupplementDialog::setContext(int lunaCrt, qint64 nrcrt)
@@ -203,16 +201,4 @@ void SupplementDialog::deleteSupplement()
         m_rezultat = Rezultat::Sters;
         accept();
     }
-}
-
-bool SupplementDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -50,9 +50,6 @@ public:
     // "&Sterge": asked, then the dialog closes with the supplement deleted.
     void deleteSupplement();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     const ApplicationStore& m_store;
     Dialogs& m_dialogs;

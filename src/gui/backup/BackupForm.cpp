@@ -27,6 +27,8 @@ BackupForm::BackupForm(const RuntimeContext& context, Dialogs& dialogs, QWidget*
     for (QPushButton* b : {m_saveButton, m_loadButton, m_remoteButton}) {
         b->setAutoDefault(false);
         b->setMinimumHeight(40);
+        // Room around the text, so that it never meets the button's edges.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 48);
         layout->addWidget(b);
     }
     m_encryptionLabel->setObjectName(QStringLiteral("CriptareL"));

@@ -3,6 +3,7 @@
 #include "gui/widgets/ChoiceDialogLayout.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ProblemDialogs.h"
 
@@ -44,9 +45,9 @@ DispositionNumberingDialog::DispositionNumberingDialog(Dialogs& dialogs, const Q
     setTabOrder(m_date, m_only);
     setTabOrder(m_only, m_clearOthers);
     setTabOrder(m_clearOthers, m_sameNumber);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_firstApplication, m_lastApplication, m_firstNumber, m_date,
-                                                      m_clearOthers, m_only, m_sameNumber})
-        w->installEventFilter(this);
+    EnterMovesFocus::install(this, {m_firstApplication, m_lastApplication, m_firstNumber, m_clearOthers, m_only,
+                                    m_sameNumber})
+        ->onEnter(m_date, [this] { numberDispositions(); });
     connect(m_only, &QComboBox::activated, this, &DispositionNumberingDialog::chooseOnly);
     connect(m_numberButton, &QPushButton::clicked, this, &DispositionNumberingDialog::numberDispositions);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -111,19 +112,4 @@ void DispositionNumberingDialog::numberDispositions()
     }
     m_dialogs.mesaj(QStringLiteral("Numerotare dispozitii"), QStringLiteral("\rDispozitiile au fost numerotate."),
                     Dialogs::OK, Dialogs::Information);
-}
-
-bool DispositionNumberingDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_date)
-                numberDispositions();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

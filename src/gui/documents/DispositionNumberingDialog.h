@@ -27,9 +27,6 @@ public:
     void numberDispositions();  // "&Numeroteaza"
     void chooseOnly(int index); // "Numeroteaza doar cererile"
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Dialogs& m_dialogs;
     QString m_dataFolder;

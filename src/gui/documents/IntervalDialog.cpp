@@ -3,6 +3,7 @@
 #include "gui/widgets/ChoiceDialogLayout.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 
 #include <QFormLayout>
@@ -24,9 +25,13 @@ IntervalDialog::IntervalDialog(Kind kind, Dialogs& dialogs, const QDate& today, 
     for (NumericEdit* e : {m_first, m_last}) {
         e->setMaskInt(6);
         e->setMaskZec(0);
-        e->installEventFilter(this);
     }
-    m_date->installEventFilter(this);
+    // Enter on the dispositions' date lists them.
+    EnterMovesFocus* enter = EnterMovesFocus::install(this, {m_first, m_last});
+    if (dispositions)
+        enter->onEnter(m_date, [this] { list(); });
+    else
+        m_date->installEventFilter(enter);
     // Dispositions: the first day of the next month; afterwards the date is kept.
     m_date->setDate(dispositions ? QDate(today.year(), today.month(), 1).addMonths(1) : today);
     m_listButton->setObjectName(QStringLiteral("BitBtn1"));
@@ -89,19 +94,4 @@ void IntervalDialog::list()
         return;
     }
     accept();
-}
-
-bool IntervalDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_date && m_kind == Kind::Dispositions)
-                list();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

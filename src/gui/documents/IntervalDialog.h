@@ -32,9 +32,6 @@ public:
     DateEdit* dateEdit() const { return m_date; }
     QPushButton* listButton() const { return m_listButton; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Kind m_kind;
     Dialogs& m_dialogs;

@@ -2,6 +2,7 @@
 
 #include "gui/widgets/ChoiceDialogLayout.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ProblemDialogs.h"
 
@@ -26,13 +27,12 @@ ReferralNumberingDialog::ReferralNumberingDialog(Dialogs& dialogs, QWidget* pare
     for (NumericEdit* e : {m_firstApplication, m_lastApplication, m_firstNumber}) {
         e->setMaskInt(7);
         e->setMaskZec(0);
-        e->installEventFilter(this);
     }
     m_sameAsApplication->setObjectName(QStringLiteral("NumCerere"));
     m_consecutive->setObjectName(QStringLiteral("NumNoua"));
     m_consecutive->setChecked(true);
-    for (QRadioButton* r : {m_sameAsApplication, m_consecutive})
-        r->installEventFilter(this);
+    EnterMovesFocus::install(this, {m_firstApplication, m_lastApplication, m_firstNumber, m_sameAsApplication,
+                                    m_consecutive});
     m_numberButton->setObjectName(QStringLiteral("MemoBut"));
     m_closeButton->setObjectName(QStringLiteral("CloseBut"));
     m_numberButton->setDefault(true);
@@ -68,16 +68,4 @@ void ReferralNumberingDialog::confirm()
     if (!ProblemDialogs::present(Numbering::validateReferrals(request()), m_dialogs, this))
         return;
     accept();
-}
-
-bool ReferralNumberingDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

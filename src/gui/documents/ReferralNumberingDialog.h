@@ -24,9 +24,6 @@ public:
 
     void confirm(); // "&Numeroteaza"
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Dialogs& m_dialogs;
     NumericEdit* m_firstApplication;

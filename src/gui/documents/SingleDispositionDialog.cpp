@@ -4,6 +4,7 @@
 #include "gui/widgets/ChoiceDialogLayout.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 #include "reports/SingleDisposition.h"
 
@@ -32,8 +33,7 @@ SingleDispositionDialog::SingleDispositionDialog(Settings& settings, Dialogs& di
     m_court->setObjectName(QStringLiteral("Tribunal"));
     for (QLineEdit* e : {m_period, m_paymentDay, m_court})
         e->setMinimumWidth(260);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_number, m_start, m_period, m_paymentDay, m_court})
-        w->installEventFilter(this);
+    EnterMovesFocus::install(this, {m_number, m_start, m_period, m_paymentDay})->onEnter(m_court, [this] { list(); });
     m_listButton->setObjectName(QStringLiteral("ListB"));
     m_listButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
@@ -82,19 +82,4 @@ void SingleDispositionDialog::list()
     // Texts that cannot be kept are still used for this disposition.
     (void)SingleDisposition::keepTexts(m_settings, chosen);
     accept();
-}
-
-bool SingleDispositionDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_court)
-                list();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -35,9 +35,6 @@ public:
     QLineEdit* paymentDayEdit() const { return m_paymentDay; }
     QLineEdit* courtEdit() const { return m_court; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Settings& m_settings;
     Dialogs& m_dialogs;

@@ -2,6 +2,7 @@
 
 #include "core/Version.h"
 #include "gui/main/GuiResources.h"
+#include "gui/widgets/TitleFit.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,4 +17,5 @@ void GuiApplicationSetup::apply()
     QPalette hints = QToolTip::palette();
     hints.setColor(QPalette::ToolTipBase, Qt::white);
     QToolTip::setPalette(hints);
+    TitleFit::install(); // no form shows its caption cut
 }

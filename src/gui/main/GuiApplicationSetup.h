@@ -1,7 +1,7 @@
 #pragma once
 
 // What the window program sets on the application before its first window: its
-// name, its icon and the colour of the hints.
+// name, its icon, the colour of the hints, and forms as wide as their captions.
 class GuiApplicationSetup
 {
 public:

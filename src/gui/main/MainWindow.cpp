@@ -13,6 +13,7 @@
 #include "gui/main/LawGuide.h"
 #include "gui/store/ShowHistory.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/FocusReturn.h"
 #include "months/MonthInWork.h"
 #include "reports/ReportPrerequisites.h"
 
@@ -229,6 +230,7 @@ void MainWindow::runMainWindow()
     m_monthInWork.reload();
     showMonthInWork();
     m_closing = false;
+    FocusReturn focusReturn(this);
     exec();
     log(QStringLiteral("Inchidere Program."));
     if (m_saveAtClose && m_automaticBackup)

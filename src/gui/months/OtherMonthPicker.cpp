@@ -2,6 +2,7 @@
 
 #include "gui/months/TitleBand.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
 
@@ -19,7 +20,7 @@ OtherMonthPicker::OtherMonthPicker(MonthsService& months, Dialogs& dialogs, QWid
 {
     setObjectName(QStringLiteral("AddLuna"));
     m_monthList->setObjectName(QStringLiteral("ListBox1"));
-    m_monthList->installEventFilter(this);
+    EnterMovesFocus::install(this)->onEnter(m_monthList, [this] { confirmChoice(); });
     m_chooseButton->setObjectName(QStringLiteral("AmAlesB"));
     m_chooseButton->setAutoDefault(false);
     m_cancelButton->setObjectName(QStringLiteral("RenuntB"));
@@ -63,16 +64,4 @@ void OtherMonthPicker::confirmChoice()
         return;
     }
     accept();
-}
-
-bool OtherMonthPicker::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_monthList && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            confirmChoice();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

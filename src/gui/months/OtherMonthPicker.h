@@ -27,9 +27,6 @@ public:
     QListWidget* monthList() const { return m_monthList; }
     QPushButton* chooseButton() const { return m_chooseButton; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     MonthsService& m_service;
     Dialogs& m_dialogs;

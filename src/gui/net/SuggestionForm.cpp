@@ -4,6 +4,7 @@
 #include "core/TextOps.h"
 #include "gui/widgets/CapitalsValidator.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/ProblemDialogs.h"
 #include "net/RemoteSettings.h"
 #include "net/Suggestion.h"
@@ -71,20 +72,7 @@ SuggestionForm::SuggestionForm(Settings& settings, Dialogs& dialogs, QWidget* pa
     connect(m_sendButton, &QPushButton::clicked, this, &SuggestionForm::sendMessage);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     // Enter moves to the next box, as in the program's other forms.
-    for (QLineEdit* e : {m_name, m_locality, m_phone, m_email})
-        e->installEventFilter(this);
-}
-
-bool SuggestionForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    EnterMovesFocus::install(this, {m_name, m_locality, m_phone, m_email});
 }
 
 bool SuggestionForm::sendSuggestion()

@@ -26,9 +26,6 @@ public:
     // "&Trimite sugestia": the checks, then the request; the form closes after it.
     void sendMessage();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Settings& m_settings;
     Dialogs& m_dialogs;

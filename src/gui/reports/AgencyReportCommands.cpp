@@ -5,10 +5,9 @@
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "gui/months/PaymentMonthPicker.h"
-#include "gui/reports/CezSupplierDialog.h"
-#include "gui/reports/EonSupplierDialog.h"
 #include "gui/reports/PeriodDialog.h"
 #include "gui/reports/ReportFolderChooser.h"
+#include "gui/reports/SupplierDialog.h"
 #include "gui/widgets/Dialogs.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
@@ -46,7 +45,8 @@ AgencyReportCommands::AgencyReportCommands(RuntimeContext& context, Settings& se
     : QObject(parent), m_context(context), m_settings(settings), m_admin(admin), m_monthInWork(monthInWork),
       m_dialogs(dialogs), m_clock(clock), m_periodDialog(new PeriodDialog(dialogs, clock, parent)),
       m_monthPicker(new PaymentMonthPicker(dialogs, clock, parent)),
-      m_eonDialog(new EonSupplierDialog(dialogs, parent)), m_cezDialog(new CezSupplierDialog(dialogs, parent))
+      m_eonDialog(new SupplierDialog(SupplierDialog::eon(), dialogs, parent)),
+      m_cezDialog(new SupplierDialog(SupplierDialog::cez(), dialogs, parent))
 {}
 
 AgencyReportCommands::~AgencyReportCommands()
@@ -133,7 +133,7 @@ void AgencyReportCommands::raportAjpis()
         error(AjpisHeading, written.error());
         return;
     }
-    m_dialogs.openDocument(folder);
+    m_dialogs.showFolder(AjpisHeading, folder);
 }
 
 void AgencyReportCommands::raportAjpisBacau()
@@ -159,7 +159,7 @@ void AgencyReportCommands::raportAjpisBacau()
         error(AjpisHeading, written.error());
         return;
     }
-    m_dialogs.openDocument(folder);
+    m_dialogs.showFolder(AjpisHeading, folder);
 }
 
 void AgencyReportCommands::raportFurnizori(SupplierReportRequest::Layout layout)
@@ -238,5 +238,5 @@ void AgencyReportCommands::raportFurnizori(SupplierReportRequest::Layout layout)
         return;
     }
     m_dialogs.mesaj(doneHeading, QStringLiteral("\rRaportul a fost creat!"), Dialogs::OK, Dialogs::Information);
-    m_dialogs.openDocument(r.outputFolder);
+    m_dialogs.showFolder(doneHeading, r.outputFolder);
 }

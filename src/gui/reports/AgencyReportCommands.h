@@ -7,13 +7,12 @@
 #include <functional>
 
 class AdminSettings;
-class CezSupplierDialog;
 class Clock;
 class Dialogs;
-class EonSupplierDialog;
 class MonthInWork;
 class PaymentMonthPicker;
 class PeriodDialog;
+class SupplierDialog;
 class QMenu;
 class QWidget;
 class RuntimeContext;
@@ -42,8 +41,8 @@ public:
 
     PeriodDialog* periodDialog() const { return m_periodDialog; }
     PaymentMonthPicker* monthPicker() const { return m_monthPicker; }
-    EonSupplierDialog* eonDialog() const { return m_eonDialog; }
-    CezSupplierDialog* cezDialog() const { return m_cezDialog; }
+    SupplierDialog* eonDialog() const { return m_eonDialog; }
+    SupplierDialog* cezDialog() const { return m_cezDialog; }
 
 private:
     bool gatePassed();
@@ -59,7 +58,7 @@ private:
     const Clock& m_clock;
     PeriodDialog* m_periodDialog;
     PaymentMonthPicker* m_monthPicker;
-    EonSupplierDialog* m_eonDialog;
-    CezSupplierDialog* m_cezDialog;
+    SupplierDialog* m_eonDialog;
+    SupplierDialog* m_cezDialog;
     std::function<bool()> m_gate;
 };

@@ -1,4 +1,5 @@
 #include "gui/reports/ApplicationSelectionDialog.h"
+#include "gui/widgets/EnterMovesFocus.h"
 
 #include "core/Settings.h"
 
@@ -29,9 +30,7 @@ ApplicationSelectionDialog::ApplicationSelectionDialog(Settings& settings, QWidg
     m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
     m_firstLetter->addItems(ApplicationSelection::letters());
     m_lastLetter->addItems(ApplicationSelection::letters());
-    for (QWidget* w : {static_cast<QWidget*>(m_locality), static_cast<QWidget*>(m_firstLetter),
-                       static_cast<QWidget*>(m_lastLetter), static_cast<QWidget*>(m_period)})
-        w->installEventFilter(this);
+    EnterMovesFocus::install(this, {m_locality, m_firstLetter, m_period})->onEnter(m_lastLetter, [this] { choose(); });
     m_chooseButton->setDefault(true);
     // The period panel is above the rest: its box comes first.
     const QList<QWidget*> order{m_period, m_locality, m_firstLetter, m_lastLetter, m_chooseButton, m_cancelButton};
@@ -103,19 +102,4 @@ void ApplicationSelectionDialog::choose()
         (void)m_settings.writeSetting(QStringLiteral("CONST"), QStringLiteral("PERSTAT"), m_period->text().trimmed());
     }
     accept();
-}
-
-bool ApplicationSelectionDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_lastLetter)
-                choose();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

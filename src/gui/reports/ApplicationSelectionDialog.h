@@ -32,9 +32,6 @@ public:
     QLineEdit* periodEdit() const { return m_period; }
     QWidget* periodPanel() const { return m_periodPanel; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Settings& m_settings;
     QComboBox* m_locality;

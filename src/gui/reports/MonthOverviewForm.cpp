@@ -14,6 +14,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -54,6 +55,28 @@ QChartView* chartView(const char* name, QWidget* parent)
     return view;
 }
 
+// The longest bar of a series: the largest value, or of a stacked series the
+// largest sum of a category.
+double largestBar(const QAbstractBarSeries* series)
+{
+    const bool stacked = series->type() == QAbstractSeries::SeriesTypeStackedBar
+                         || series->type() == QAbstractSeries::SeriesTypeHorizontalStackedBar;
+    std::vector<double> sums;
+    double largest = 0;
+    for (const QBarSet* set : series->barSets()) {
+        if (sums.size() < size_t(set->count()))
+            sums.resize(size_t(set->count()), 0.0);
+        for (int i = 0; i < set->count(); ++i) {
+            sums[size_t(i)] += set->at(i);
+            largest = std::max(largest, set->at(i));
+        }
+    }
+    if (stacked)
+        for (double sum : sums)
+            largest = std::max(largest, sum);
+    return largest;
+}
+
 // A chart in place of the view's last one; categories along the bars' axis.
 void showChart(QChartView* view, const QString& title, QAbstractBarSeries* series, const QStringList& categories,
                bool legend = false)
@@ -70,7 +93,13 @@ void showChart(QChartView* view, const QString& title, QAbstractBarSeries* serie
     chart->addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(names);
     series->attachAxis(values);
-    values->applyNiceNumbers();
+    const bool empty = largestBar(series) <= 0;
+    if (empty) {
+        // Nothing to scale by: the axis would have no range (NaN) and no numbers.
+        values->setRange(0, 4);
+    } else {
+        values->applyNiceNumbers();
+    }
     values->setTickCount(horizontal ? 3 : 5);
     // Narrow charts elide their labels: the category names and the legend take a smaller font.
     QFont small = names->labelsFont();
@@ -80,6 +109,14 @@ void showChart(QChartView* view, const QString& title, QAbstractBarSeries* serie
     chart->legend()->setVisible(legend);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(2, 2, 2, 2));
+    if (empty) {
+        // Said on the plot itself, kept in its middle as the chart is laid out.
+        auto* note = new QGraphicsSimpleTextItem(QStringLiteral("nicio cerere"), chart);
+        note->setBrush(QColor(0x60, 0x60, 0x60));
+        auto place = [note](const QRectF& plot) { note->setPos(plot.center() - note->boundingRect().center()); };
+        QObject::connect(chart, &QChart::plotAreaChanged, chart, place);
+        place(chart->plotArea());
+    }
     QChart* old = view->chart();
     view->setChart(chart);
     delete old;

@@ -4,6 +4,7 @@
 #include "gui/widgets/ChoiceDialogLayout.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "reports/ReportPeriod.h"
 
 #include <QFormLayout>
@@ -23,10 +24,9 @@ PeriodDialog::PeriodDialog(Dialogs& dialogs, const Clock& clock, QWidget* parent
     const auto [start, end] = ReportPeriod::currentSeason(clock.today());
     m_from->setDate(start);
     m_to->setDate(end);
-    for (DateEdit* d : {m_from, m_to}) {
+    for (DateEdit* d : {m_from, m_to})
         d->setCalendarPopup(true);
-        d->installEventFilter(this);
-    }
+    EnterMovesFocus::install(this, {m_from, m_to});
     m_chooseButton->setObjectName(QStringLiteral("BitBtn1"));
     m_chooseButton->setDefault(true);
     m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
@@ -63,16 +63,4 @@ void PeriodDialog::confirmChoice()
         return;
     }
     accept();
-}
-
-bool PeriodDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

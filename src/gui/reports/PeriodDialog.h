@@ -28,9 +28,6 @@ public:
     DateEdit* fromEdit() const { return m_from; }
     DateEdit* toEdit() const { return m_to; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     Dialogs& m_dialogs;
     DateEdit* m_from;

@@ -6,6 +6,7 @@
 #include "gui/reports/ReportFolderChooser.h"
 #include "gui/widgets/DateEdit.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/EnterMovesFocus.h"
 #include "reports/TreasuryReport.h"
 #include "store/sql/SqlEngine.h"
 
@@ -37,8 +38,7 @@ TreasuryForm::TreasuryForm(Settings& settings, Dialogs& dialogs, const Clock& cl
     m_createButton->setObjectName(QStringLiteral("BitBtn1"));
     m_cancelButton->setObjectName(QStringLiteral("BitBtn2"));
     m_createButton->setDefault(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_transferDate, m_aidBox, m_supplementBox})
-        w->installEventFilter(this);
+    EnterMovesFocus::install(this, {m_transferDate, m_aidBox, m_supplementBox});
     connect(m_createButton, &QPushButton::clicked, this, &TreasuryForm::createReport);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -107,18 +107,6 @@ void TreasuryForm::createReport()
     accept();
 }
 
-bool TreasuryForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 bool TreasuryForm::writeReport()
 {
     const QDate day = m_transferDate->date();
@@ -154,6 +142,6 @@ bool TreasuryForm::writeReport()
         m_dialogs.mesaj(Heading, written.error(), Dialogs::OK, Dialogs::Error);
         return false;
     }
-    m_dialogs.openDocument(m_outputFolder);
+    m_dialogs.showFolder(Heading, m_outputFolder);
     return true;
 }

@@ -47,9 +47,6 @@ public:
     ApplicationSelectionDialog* selectionDialog() const { return m_selectionDialog; }
     const QString& outputFolder() const { return m_outputFolder; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     bool writeReport();
 

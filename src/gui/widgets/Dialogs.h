@@ -41,10 +41,18 @@ public:
     {
         return inputBox(caption, prompt, QString());
     }
-    // Opens a document with the desktop's program for its type. When no program
-    // takes it, says so ("Deschidere document", naming the file and its folder)
-    // and returns false: no caller has to.
+    // Opens a document with the desktop's program for its type; a document or
+    // workbook that no desktop program takes goes to the office suite. When
+    // neither takes it, says so ("Deschidere document", naming the file and its
+    // folder) and returns false: no caller has to.
     bool openDocument(const QString& path);
+    // Shows a folder of files just written in the desktop's file manager; where
+    // none shows it, tells where the files are, as information under the
+    // command's heading: the files were written, so nothing failed.
+    void showFolder(const QString& heading, const QString& folder);
+    // Whether the office suite opens a file of this type: documents, workbooks,
+    // PDF and text files.
+    static bool suiteOpens(const QString& path);
     // Opens a document in the given program (its path, then its arguments, the
     // document among them); when that program does not start, as openDocument.
     bool openDocumentWith(const QStringList& command, const QString& path);
@@ -56,8 +64,10 @@ public:
     virtual void hideCounter() = 0;
 
 protected:
-    // The desktop's opening itself: true when a program took the document.
+    // The desktop's opening itself (a file or a folder): true when a program took it.
     virtual bool launchDocument(const QString& path) = 0;
     // Starts a program without waiting for it: true when it started.
     virtual bool launchProgram(const QStringList& command) = 0;
+    // The office suite's program, or empty when none is installed.
+    virtual QString officeProgram() const = 0;
 };

@@ -126,18 +126,37 @@ void MessageDialog::prepare(const QString& heading, const QString& text, int but
     m_text->setText(shown);
 
     // The text keeps its width; a long one makes the dialog taller rather than being cut.
+    // A line that is a path alone (where files are) is kept whole, so that it can be
+    // read and typed again: the dialog widens for it, as far as the screen allows.
+    int textWidth = TextWidth;
+    for (const QString& line : shown.split(u'\n'))
+        if (isPathLine(line))
+            textWidth = std::max(textWidth, m_text->fontMetrics().horizontalAdvance(line) + 8);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        textWidth = std::min(textWidth, screen->availableGeometry().width() - 40 - (ClientWidth - TextWidth));
+    textWidth = std::max(textWidth, int(TextWidth));
+    const int width = ClientWidth + textWidth - TextWidth;
     const QRect needed =
-        m_text->fontMetrics().boundingRect(QRect(0, 0, TextWidth, 10000), Qt::AlignCenter | Qt::TextWordWrap, shown);
+        m_text->fontMetrics().boundingRect(QRect(0, 0, textWidth, 10000), Qt::AlignCenter | Qt::TextWordWrap, shown);
     const int middle = std::max(ClientHeight - TopBand - BottomBand, needed.height() + 12);
     const int height = TopBand + middle + BottomBand;
-    setFixedSize(ClientWidth, height);
-    m_topBand->setGeometry(0, 0, ClientWidth, TopBand);
-    m_text->setGeometry((ClientWidth - TextWidth) / 2, TopBand, TextWidth, middle);
-    m_bottomBand->setGeometry(0, height - BottomBand, ClientWidth, BottomBand);
-    placeButtons(buttons);
+    setFixedSize(width, height);
+    m_topBand->setGeometry(0, 0, width, TopBand);
+    m_heading->setGeometry(52, 0, width - 60, TopBand);
+    m_text->setGeometry((width - textWidth) / 2, TopBand, textWidth, middle);
+    m_bottomBand->setGeometry(0, height - BottomBand, width, BottomBand);
+    placeButtons(buttons, (width - ClientWidth) / 2);
 }
 
-void MessageDialog::placeButtons(int buttons)
+bool MessageDialog::isPathLine(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (t.startsWith(u'/') || t.startsWith(u'\\'))
+        return true;
+    return t.size() >= 3 && t[0].isLetter() && t[1] == u':' && (t[2] == u'\\' || t[2] == u'/');
+}
+
+void MessageDialog::placeButtons(int buttons, int offset)
 {
     int n = 0;
     for (int bit : ButtonBits)
@@ -153,7 +172,7 @@ void MessageDialog::placeButtons(int buttons)
         if (!shown)
             continue;
         ++k;
-        b->setGeometry(buttonLeft(k, n), (BottomBand - ButtonHeight) / 2, ButtonWidth, ButtonHeight);
+        b->setGeometry(offset + buttonLeft(k, n), (BottomBand - ButtonHeight) / 2, ButtonWidth, ButtonHeight);
         if (!first)
             first = b;
     }

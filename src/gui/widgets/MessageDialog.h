@@ -45,7 +45,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void placeButtons(int buttons);
+    // Buttons as on the dialog's usual width, moved right by offset on a wider one.
+    void placeButtons(int buttons, int offset);
+    static bool isPathLine(const QString& line);
 
     GradientBand* m_topBand;
     GradientBand* m_bottomBand;

@@ -1,5 +1,7 @@
 #include "gui/widgets/NumericEdit.h"
 
+#include "core/DecimalText.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -78,6 +80,11 @@ qint64 NumericEdit::wholeValue() const
 void NumericEdit::setValue(qint64 whole)
 {
     setText(QString::number(whole));
+}
+
+void NumericEdit::setAmount(double value)
+{
+    setText(DecimalText::amount(value, m_maskZec));
 }
 
 void NumericEdit::refuse()

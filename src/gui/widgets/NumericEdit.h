@@ -27,6 +27,8 @@ public:
     double value() const;
     qint64 wholeValue() const; // the value with its fraction cut off
     void setValue(qint64 whole);
+    // Shows an amount with the box's decimals, as the grids show it.
+    void setAmount(double value);
 
     // Whether the text could stand in the field.
     bool acceptable(const QString& text) const;

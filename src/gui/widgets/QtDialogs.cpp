@@ -1,6 +1,7 @@
 #include "gui/widgets/QtDialogs.h"
 
 #include "gui/widgets/MessageDialog.h"
+#include "gui/widgets/PickerColumns.h"
 #include "gui/widgets/ProblemBalloon.h"
 #include "gui/widgets/ProgressCounter.h"
 
@@ -64,26 +65,38 @@ void QtDialogs::beep()
 std::optional<QString> QtDialogs::browseFolder(const QString& title, const QString& folder)
 {
     const QString start = QFileInfo(folder).isDir() ? folder : QString();
-    const QString chosen = QFileDialog::getExistingDirectory(owner(), title, start, QFileDialog::ShowDirsOnly);
-    if (chosen.isEmpty())
+    QFileDialog picker(owner(), title, start);
+    picker.setFileMode(QFileDialog::Directory);
+    picker.setOption(QFileDialog::ShowDirsOnly);
+    const std::optional<QString> chosen = runPicker(picker);
+    if (!chosen)
         return std::nullopt;
-    return QDir::cleanPath(chosen);
+    return QDir::cleanPath(*chosen);
 }
 
 std::optional<QString> QtDialogs::openFileName(const QString& title, const QString& folder, const QString& filter)
 {
-    const QString chosen = QFileDialog::getOpenFileName(owner(), title, folder, filter);
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return chosen;
+    QFileDialog picker(owner(), title, folder, filter);
+    picker.setFileMode(QFileDialog::ExistingFile);
+    picker.setAcceptMode(QFileDialog::AcceptOpen);
+    return runPicker(picker);
 }
 
 std::optional<QString> QtDialogs::saveFileName(const QString& title, const QString& path, const QString& filter)
 {
-    const QString chosen = QFileDialog::getSaveFileName(owner(), title, path, filter);
-    if (chosen.isEmpty())
+    QFileDialog picker(owner(), title, path, filter);
+    picker.setFileMode(QFileDialog::AnyFile);
+    picker.setAcceptMode(QFileDialog::AcceptSave);
+    return runPicker(picker);
+}
+
+std::optional<QString> QtDialogs::runPicker(QFileDialog& picker)
+{
+    PickerColumns::prepare(picker);
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()
+        || picker.selectedFiles().first().isEmpty())
         return std::nullopt;
-    return chosen;
+    return picker.selectedFiles().first();
 }
 
 std::optional<QString> QtDialogs::inputBox(const QString& caption, const QString& prompt, const QString& text)
@@ -106,7 +119,7 @@ std::optional<QString> QtDialogs::secretBox(const QString& caption, const QStrin
 
 bool QtDialogs::launchDocument(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return false;
     // Qt hands the file to xdg-open and counts it opened once xdg-open has
     // started, even when xdg-open then finds no program for it. Its own answer
@@ -157,4 +170,16 @@ void QtDialogs::hideCounter()
 bool QtDialogs::launchProgram(const QStringList& command)
 {
     return !command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1));
+}
+
+QString QtDialogs::officeProgram() const
+{
+    // Looked up as the document services look it up (the updater, which shares
+    // these dialogs, links nothing of them).
+    for (const char* name : {"soffice", "libreoffice"}) {
+        const QString path = QStandardPaths::findExecutable(QLatin1String(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
 }

@@ -7,6 +7,7 @@
 class ProgressCounter;
 class MessageDialog;
 class ProblemBalloon;
+class QFileDialog;
 class QWidget;
 
 // The dialogs on screen.
@@ -43,9 +44,12 @@ public:
 protected:
     bool launchDocument(const QString& path) override;
     bool launchProgram(const QStringList& command) override;
+    QString officeProgram() const override;
 
 private:
     QWidget* owner() const;
+    // Shows a picker of the program's kind: the chosen path, or nothing when cancelled.
+    static std::optional<QString> runPicker(QFileDialog& picker);
 
     QPointer<QWidget> m_mainForm;
     QPointer<ProblemBalloon> m_balloon;

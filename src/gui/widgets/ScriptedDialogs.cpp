@@ -14,6 +14,8 @@ void ScriptedDialogs::clear()
     m_pickerTitles.clear();
     m_beeps = 0;
     m_counterShows = 0;
+    m_openResult = true;
+    m_launchResult = true;
 }
 
 int ScriptedDialogs::mesaj(const QString& heading, const QString& text, int buttons, int kind)

@@ -60,6 +60,8 @@ public:
     const QList<QStringList>& launchedPrograms() const { return m_launched; }
     // Whether those programs start; false simulates a suite that is missing or broken.
     void setLaunchProgramResult(bool result) { m_launchResult = result; }
+    // The office suite's program; none unless a test gives one.
+    void setOfficeProgram(const QString& program) { m_officeProgram = program; }
     const QStringList& pickerTitles() const { return m_pickerTitles; }
     // Each input box asked, as its caption and prompt.
     const QList<QStringList>& inputBoxes() const { return m_inputBoxes; }
@@ -76,8 +78,10 @@ public:
 protected:
     bool launchDocument(const QString& path) override;
     bool launchProgram(const QStringList& command) override;
+    QString officeProgram() const override { return m_officeProgram; }
 
 private:
+    QString m_officeProgram;
     QList<QStringList> m_launched;
     bool m_launchResult = true;
     QQueue<int> m_answers;

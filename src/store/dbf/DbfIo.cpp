@@ -59,33 +59,46 @@ Fault fault(Op op, const QString& path, const QString& target = QString())
     return FileFaults::ask(call);
 }
 
-bool writeSpan(QFile& f, qint64 offset, const char* data, qint64 size)
+// The one loop of the positional reads and writes: the call again until the whole span
+// has moved, and again after an interruption. A call that moves nothing ends it with
+// `nothingMoved`: the end of the file for a read, a full disk for a write.
+template <typename Data, typename Call>
+bool wholeSpan(Data data, qint64 offset, qint64 size, int nothingMoved, const Call& call)
 {
-#ifdef Q_OS_UNIX
-    const int fd = f.handle();
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
+        errno = 0;
+        const qint64 n = call(data, offset, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return failed(n < 0 ? errno : ENOSPC);
+            return failed(n < 0 ? errno : nothingMoved);
         data += n;
         offset += n;
         size -= n;
     }
     return true;
+}
+
+bool readSpan(QFile& f, qint64 offset, char* out, qint64 size)
+{
+    return wholeSpan(out, offset, size, EIO, [&f](char* to, qint64 at, qint64 n) -> qint64 {
+#ifdef Q_OS_UNIX
+        return ::pread(f.handle(), to, size_t(n), off_t(at));
 #else
-    if (!f.seek(offset))
-        return false;
-    while (size > 0) {
-        const qint64 n = f.write(data, size);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
+        return f.seek(at) ? f.read(to, n) : -1;
 #endif
+    });
+}
+
+bool writeSpan(QFile& f, qint64 offset, const char* data, qint64 size)
+{
+    return wholeSpan(data, offset, size, ENOSPC, [&f](const char* from, qint64 at, qint64 n) -> qint64 {
+#ifdef Q_OS_UNIX
+        return ::pwrite(f.handle(), from, size_t(n), off_t(at));
+#else
+        return f.seek(at) ? f.write(from, n) : -1;
+#endif
+    });
 }
 
 } // namespace
@@ -94,31 +107,7 @@ bool readAt(QFile& f, qint64 offset, char* out, qint64 size)
 {
     if (fault(Op::Read, f.handle(), offset, size) == Fault::Fail)
         return failed(EIO);
-#ifdef Q_OS_UNIX
-    const int fd = f.handle();
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, out, size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return failed(n < 0 ? errno : EIO);
-        out += n;
-        offset += n;
-        size -= n;
-    }
-    return true;
-#else
-    if (!f.seek(offset))
-        return false;
-    while (size > 0) {
-        const qint64 n = f.read(out, size);
-        if (n <= 0)
-            return false;
-        out += n;
-        size -= n;
-    }
-    return true;
-#endif
+    return readSpan(f, offset, out, size);
 }
 
 bool writeAt(QFile& f, qint64 offset, const char* data, qint64 size)

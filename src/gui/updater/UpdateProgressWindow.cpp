@@ -1,4 +1,4 @@
-#include "updater/UpdateProgressWindow.h"
+#include "gui/updater/UpdateProgressWindow.h"
 
 #include <QGuiApplication>
 #include <QLabel>

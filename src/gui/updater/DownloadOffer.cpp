@@ -1,7 +1,7 @@
-#include "updater/DownloadOffer.h"
+#include "gui/updater/DownloadOffer.h"
 
+#include "gui/updater/UpdaterDialogs.h"
 #include "updater/UpdateList.h"
-#include "updater/UpdaterDialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,4 +1,5 @@
-#include "RelatedBackups.h"
+#include "../backup/RelatedBackups.h"
+#include "../support/TestFiles.h"
 
 #include "core/FixedClock.h"
 #include "core/RuntimeContext.h"
@@ -20,17 +21,6 @@ using Source = RelatedImport::Source;
 namespace {
 
 const int March2025 = 2025 * 12 + 3 - 1;
-
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
-        QFile f(fi.absoluteFilePath());
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(fi.fileName(), f.readAll());
-    }
-    return files;
-}
 
 // Two approved firewood files (three and two members) between files the import leaves.
 QList<File> vmgFiles()

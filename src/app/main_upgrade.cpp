@@ -6,11 +6,11 @@
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "gui/main/SingleInstance.h"
-#include "updater/UpdateProgressWindow.h"
+#include "gui/updater/UpdateProgressWindow.h"
+#include "gui/updater/UpdaterDialogs.h"
+#include "gui/updater/UpdaterTray.h"
 #include "updater/UpdateService.h"
-#include "updater/UpdaterDialogs.h"
 #include "updater/UpdaterSettings.h"
-#include "updater/UpdaterTray.h"
 
 #include <QApplication>
 #include <QCoreApplication>

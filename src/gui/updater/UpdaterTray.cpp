@@ -1,8 +1,8 @@
-#include "updater/UpdaterTray.h"
+#include "gui/updater/UpdaterTray.h"
 
+#include "gui/updater/DownloadOffer.h"
+#include "gui/updater/UpdateProgressWindow.h"
 #include "gui/widgets/Dialogs.h"
-#include "updater/DownloadOffer.h"
-#include "updater/UpdateProgressWindow.h"
 
 #include <QApplication>
 #include <QCursor>

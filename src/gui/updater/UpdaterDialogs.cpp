@@ -1,4 +1,4 @@
-#include "updater/UpdaterDialogs.h"
+#include "gui/updater/UpdaterDialogs.h"
 
 #include "gui/widgets/MessageDialog.h"
 

@@ -1,10 +1,10 @@
 #include "ReferenceHttpServer.h"
 
+#include "gui/updater/UpdateProgressWindow.h"
+#include "gui/updater/UpdaterDialogs.h"
+#include "gui/updater/UpdaterTray.h"
 #include "gui/widgets/ScriptedDialogs.h"
 #include "updater/InstallerSignature.h"
-#include "updater/UpdateProgressWindow.h"
-#include "updater/UpdaterDialogs.h"
-#include "updater/UpdaterTray.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,0 +1,3 @@
+#include "gui/main/Start.h"
+#include "store/Table.h"
+#include "app/Generated.h"

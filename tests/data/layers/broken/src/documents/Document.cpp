@@ -1,0 +1,2 @@
+#include "documents/Document.h"
+#include "backup/Archive.h"

@@ -1,0 +1,2 @@
+#include "months/Month.h"
+#include "reports/Report.h"

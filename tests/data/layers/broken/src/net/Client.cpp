@@ -1,0 +1,2 @@
+#include "core/Text.h"
+  #  include "app/main.h"

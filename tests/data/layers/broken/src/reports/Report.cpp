@@ -1,0 +1,3 @@
+#include "reports/Report.h"
+#include "core/Text.h"
+#include "months/Month.h"

@@ -1,0 +1,4 @@
+#include "store/Table.h"
+
+#include "core/Text.h"
+#include "store/dbf/Missing.h"
