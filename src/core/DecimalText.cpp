@@ -4,8 +4,57 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace DecimalText {
+
+namespace {
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+} // namespace
+
+int writeShort(double value, char* out)
+{
+    if (!(std::fabs(value) < 1e13)) // NaN too
+        return -1;
+    if (value == 0) {
+        *out = '0';
+        return 1;
+    }
+    // Most numbers are whole or have a few decimals: when the value is the double
+    // nearest to r / 10^k with r below 10^15, its 15 significant digits are those of
+    // r / 10^k, and the text follows from r alone.
+    for (int k = 0; k < int(std::size(kPow10)); ++k) {
+        const double r = std::round(value * kPow10[k]);
+        if (std::fabs(r) >= 1e15 || r / kPow10[k] != value)
+            continue;
+        auto digits = static_cast<unsigned long long>(std::fabs(r));
+        int decimals = k;
+        while (decimals > 0 && digits % 10 == 0) {
+            digits /= 10;
+            --decimals;
+        }
+        char buf[24];
+        int n = 0;
+        do {
+            buf[n++] = char('0' + digits % 10);
+            digits /= 10;
+        } while (digits);
+        while (n <= decimals) // a leading "0." below one
+            buf[n++] = '0';
+        char* p = out;
+        if (r < 0)
+            *p++ = '-';
+        while (n > 0) {
+            if (n == decimals)
+                *p++ = '.';
+            *p++ = buf[--n];
+        }
+        return int(p - out);
+    }
+    return -1;
+}
 
 QString amount(double value, int decimals)
 {
@@ -19,6 +68,9 @@ QString amount(double value, int decimals)
 
 QString of(double value)
 {
+    char fast[MaxFast];
+    if (const int n = writeShort(value, fast); n > 0)
+        return QString::fromLatin1(fast, n);
     if (!std::isfinite(value))
         return std::isnan(value) ? QStringLiteral("NaN") : value > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
     if (value == 0)

@@ -11,6 +11,12 @@ namespace DecimalText {
 
 QString of(double value);
 
+// The same text in ASCII at `out`, which holds at least MaxFast bytes; returns its
+// length, or -1 when the value needs of() (beyond 15 significant digits near the
+// point, or not finite), so that a writer of many numbers makes no string for each.
+constexpr int MaxFast = 32;
+int writeShort(double value, char* out);
+
 // An amount as boxes and grids show it: rounded to the decimals of its field and
 // written with all of them ("1250.50", "398.00"; "5" in a whole-number field), no "-0".
 QString amount(double value, int decimals);

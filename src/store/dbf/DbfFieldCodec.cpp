@@ -123,6 +123,31 @@ bool DbfFieldCodec::parseDecimal(const char* bytes, int size, double* out)
     // and one division by an exact power of ten rounds as a full parse would.
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // First the usual shape, at most 15 digits in all (leading zeros too) with at most one
+    // point: one pass with no count of significant digits.
+    {
+        quint64 m = 0;
+        int n = 0;
+        int pointAt = -1;
+        const char* q = b;
+        for (; q < e; ++q) {
+            const unsigned d = unsigned(*q - '0');
+            if (d < 10) {
+                m = m * 10 + d;
+                ++n;
+            } else if (*q == '.' && pointAt < 0) {
+                pointAt = n;
+            } else {
+                break;
+            }
+        }
+        if (q == e && n > 0 && n <= 15) {
+            const int decimals = pointAt < 0 ? 0 : n - pointAt;
+            const double v = decimals ? double(m) / kPow10[decimals] : double(m);
+            *out = negative ? -v : v;
+            return true;
+        }
+    }
     quint64 mantissa = 0;
     int digits = 0;
     int decimals = 0;

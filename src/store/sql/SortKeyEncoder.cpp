@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -159,17 +160,56 @@ std::vector<qint64> SortKeyEncoder::order(const std::string& keys, const std::ve
         const std::string_view k = key(i);
         entries[i] = {word(k, 0), word(k, 8), qint64(i)};
     }
-    std::sort(entries.begin(), entries.end(), [&key](const Entry& a, const Entry& b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
-        const std::string_view ka = key(size_t(a.row));
-        const std::string_view kb = key(size_t(b.row));
-        if (ka != kb)
-            return ka < kb;
-        return a.row < b.row;
-    });
+    // First by the two numbers, the rows in order where they are equal: a radix sort
+    // (byte by byte from the last, stable), which spends no guesses on comparisons;
+    // then each run of equal numbers by the rest of its keys, which only a run whose
+    // keys differ needs (names that one household after another shares make long runs
+    // of equal keys).
+    if (n < 256) {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            return a.row < b.row;
+        });
+    } else {
+        std::vector<Entry> moved(n);
+        for (int pass = 0; pass < 16; ++pass) {
+            const bool low = pass < 8;
+            const int shift = (pass % 8) * 8;
+            const auto digit = [&](const Entry& e) { return size_t(((low ? e.low : e.high) >> shift) & 0xFF); };
+            size_t at[256] = {};
+            for (const Entry& e : entries)
+                ++at[digit(e)];
+            if (at[digit(entries[0])] == n)
+                continue; // every key has this byte
+            size_t sum = 0;
+            for (size_t& c : at)
+                sum += std::exchange(c, sum);
+            for (const Entry& e : entries)
+                moved[at[digit(e)]++] = e;
+            entries.swap(moved);
+        }
+    }
+    for (size_t first = 0; first < n;) {
+        size_t last = first + 1;
+        bool differ = false;
+        const std::string_view k0 = key(size_t(entries[first].row));
+        for (; last < n && entries[last].high == entries[first].high && entries[last].low == entries[first].low;
+             ++last)
+            differ = differ || key(size_t(entries[last].row)) != k0;
+        if (differ)
+            std::sort(entries.begin() + qsizetype(first), entries.begin() + qsizetype(last),
+                      [&key](const Entry& a, const Entry& b) {
+                          const std::string_view ka = key(size_t(a.row));
+                          const std::string_view kb = key(size_t(b.row));
+                          if (ka != kb)
+                              return ka < kb;
+                          return a.row < b.row;
+                      });
+        first = last;
+    }
     std::vector<qint64> out(n);
     for (size_t i = 0; i < n; ++i)
         out[i] = entries[i].row;

@@ -1,5 +1,6 @@
 #include "store/Tables.h"
 #include "store/sql/Dataset.h"
+#include "store/dbf/DbfTable.h"
 #include "store/sql/SqlEngine.h"
 #include "store/sql/TableEditor.h"
 
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void sortsNumbersNullFirst();
     void sortsAsOrderBy_data();
     void sortsAsOrderBy();
+    void longSortsKeepKeysThenRows();
     void filtersReadRomanianLetters_data();
     void filtersReadRomanianLetters();
     void distinctValuesForACombo();
@@ -251,6 +253,40 @@ void TestDataset::sortsAsOrderBy()
     QCOMPARE(held.position(), qint64(0));
     QCOMPARE(keys(held), keys(expected));
     QCOMPARE(held.filter().isEmpty(), !searched);
+}
+
+// Hundreds of rows sort as a few do: by the whole key (names alike in their first
+// twenty letters too), rows with equal keys in the order of the file, also DESC.
+void TestDataset::longSortsKeepKeysThenRows()
+{
+    const QStringList ascending{QStringLiteral("ALBU DAN"), QStringLiteral("POP ION"),
+                                QStringLiteral("POPESCU-IONESCU MARI"), QStringLiteral("POPESCU-IONESCU MARIA A"),
+                                QStringLiteral("POPESCU-IONESCU MARIA B"), QStringLiteral("ZAHARIA ANA")};
+    const QList<int> pattern{3, 5, 1, 4, 3, 0, 2, 4}; // names by row, repeated
+    const QString path = m_dir->filePath(QStringLiteral("s.dbf"));
+    QVERIFY(DbfTable::create(path, {DbfField{"K", 'N', 6, 0, 0}, DbfField{"NAME", 'C', 40, 0, 0}}).ok());
+    QList<QList<Value>> rows;
+    for (int k = 1; k <= 600; ++k)
+        rows.append({Value::number(k), Value::text(ascending[pattern[k % pattern.size()]])});
+    {
+        auto t = DbfTable::open(path, DbfTable::Access::Write);
+        QVERIFY(t.ok());
+        QVERIFY(t.value()->appendMany(rows).ok());
+    }
+    for (const bool descending : {false, true}) {
+        QList<double> expected;
+        for (int n = 0; n < ascending.size(); ++n)
+            for (int k = 1; k <= 600; ++k)
+                if (pattern[k % pattern.size()] == (descending ? ascending.size() - 1 - n : n))
+                    expected.append(k);
+        auto r = m_engine->query(QStringLiteral("SELECT K FROM \"s.dbf\" ORDER BY NAME%1")
+                                     .arg(descending ? QStringLiteral(" DESC") : QString()));
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QList<double> seen;
+        for (r.value().first(); !r.value().eof(); r.value().next())
+            seen.append(r.value().value(0).toNumber());
+        QCOMPARE(seen, expected);
+    }
 }
 
 // Amounts sort as numbers: blank (NULL) first, then negative ones, zero, the rest.

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void sumsOfAmountsAreExactToTheCent();
     void numberFieldsReadOneWay_data();
     void numberFieldsReadOneWay();
+    void storedFieldsAsCsv_data();
+    void storedFieldsAsCsv();
 };
 
 void TestNumberText::plainDecimals_data()
@@ -44,6 +46,13 @@ void TestNumberText::plainDecimals_data()
     QTest::newRow("sixteenth digit rounded") << 0.1234567890123456 << "0.123456789012346";
     QTest::newRow("rounding carries") << 9.9999999999999999 << "10";
     QTest::newRow("a third") << 1.0 / 3.0 << "0.333333333333333";
+    QTest::newRow("a millionth") << 0.000001 << "0.000001";
+    QTest::newRow("seven decimals") << 0.1234567 << "0.1234567";
+    QTest::newRow("negative cents") << -0.05 << "-0.05";
+    QTest::newRow("just below 10^13") << 9999999999999.99 << "9999999999999.99";
+    QTest::newRow("cents on 10^12") << 1000000000000.01 << "1000000000000.01";
+    QTest::newRow("fifteen digits, six decimals") << 123456789.123456 << "123456789.123456";
+    QTest::newRow("sixteen digits") << 1234567890.123456 << "1234567890.12346";
 }
 
 void TestNumberText::plainDecimals()
@@ -145,6 +154,13 @@ void TestNumberText::numberFieldsReadOneWay_data()
     QTest::newRow("leading point") << QByteArray(".5") << false << 0.5;
     QTest::newRow("exponent") << QByteArray("1.5E+03") << false << 1500.0;
     QTest::newRow("twenty digits") << QByteArray("12345678901234567890") << false << 12345678901234567890.0;
+    QTest::newRow("leading zeros past fifteen digits") << QByteArray("000000000000001.5") << false << 1.5;
+    QTest::newRow("fifteen digits") << QByteArray("12345678901.2345") << false << 12345678901.2345;
+    QTest::newRow("six decimals of a large number") << QByteArray("1234567890.123456") << false << 1234567890.123456;
+    QTest::newRow("minus a point five") << QByteArray("-.5") << false << -0.5;
+    QTest::newRow("trailing point") << QByteArray("5.") << false << 5.0;
+    QTest::newRow("point alone") << QByteArray(".") << true << 0.0;
+    QTest::newRow("sign alone") << QByteArray("-") << true << 0.0;
     QTest::newRow("NULs after the digits") << QByteArray("7.25\0\0\0", 7) << false << 7.25;
     QTest::newRow("blank") << QByteArray() << true << 0.0;
     QTest::newRow("all NULs") << QByteArray(20, '\0') << true << 0.0;
@@ -205,6 +221,74 @@ void TestNumberText::numberFieldsReadOneWay()
     out.flush();
     const QString value = null ? QString() : DecimalText::of(number);
     QCOMPARE(csv, QStringLiteral("S,M,C\r\n%1,%1,1\r\n").arg(value));
+}
+
+// The CSV of fields read straight from the record bytes: Windows-1250 text as UTF-8,
+// quoted when it must be, numbers and dates as their values' texts, what is not a
+// value empty.
+void TestNumberText::storedFieldsAsCsv_data()
+{
+    QTest::addColumn<QByteArray>("text");   // T C(12), blank padded
+    QTest::addColumn<QByteArray>("number"); // N N(12,4), right-aligned
+    QTest::addColumn<QByteArray>("date");   // D D(8)
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain") << QByteArray("Pop Ion") << QByteArray("1234.5600") << QByteArray("20250131")
+                           << "Pop Ion,1234.56,31.01.2025";
+    QTest::newRow("diacritics") << QByteArray("\xAAtefan \xE2\xEE") << QByteArray("-0.0500") << QByteArray("20240229")
+                                << QStringLiteral("Ştefan âî,-0.05,29.02.2024");
+    QTest::newRow("comma") << QByteArray("Pop, Ion") << QByteArray("7") << QByteArray()
+                           << "\"Pop, Ion\",7,";
+    QTest::newRow("quote after a diacritic") << QByteArray("\xE2\"b") << QByteArray("0.0000") << QByteArray("00000000")
+                                             << QStringLiteral("\"â\"\"b\",0,");
+    QTest::newRow("line break") << QByteArray("a\r\nb") << QByteArray("***") << QByteArray("20250230")
+                                << "\"a\r\nb\",,";
+    QTest::newRow("NULs after the text") << QByteArray("ab\0\0", 4) << QByteArray("0.1234567")
+                                         << QByteArray("19991231") << "ab,0.1234567,31.12.1999";
+    QTest::newRow("blank") << QByteArray() << QByteArray() << QByteArray() << ",,";
+    QTest::newRow("large") << QByteArray("x") << QByteArray("123456789012") << QByteArray("2025013")
+                           << "x,123456789012,";
+}
+
+void TestNumberText::storedFieldsAsCsv()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, number);
+    QFETCH(QByteArray, date);
+    QFETCH(QString, line);
+    const qsizetype textEnd = line.lastIndexOf(u',', line.lastIndexOf(u',') - 1);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("t.dbf");
+    QVERIFY(DbfTable::create(path, {DbfField{"T", 'C', 12, 0, 0}, DbfField{"N", 'N', 12, 4, 0},
+                                    DbfField{"D", 'D', 8, 0, 0}})
+                .ok());
+    qint64 at = 0;
+    {
+        auto t = DbfTable::open(path, DbfTable::Access::Write);
+        QVERIFY(t.ok());
+        QVERIFY(t.value()->appendMany({{Value(), Value(), Value()}}).ok());
+        at = t.value()->headerLength() + 1;
+    }
+    const QByteArray record = text + QByteArray(12 - text.size(), ' ') + QByteArray(12 - number.size(), ' ') + number
+                              + date + QByteArray(8 - date.size(), ' ');
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(at));
+        QCOMPARE(f.write(record), qint64(32));
+    }
+    SqlEngine engine(dir.path());
+    for (const QString& select : {QStringLiteral("T, N, D"), QStringLiteral("T")}) {
+        const auto r = engine.run("SELECT " + select + " FROM \"t.dbf\"");
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QString csv;
+        QTextStream out(&csv);
+        CsvWriter::write(*r.value().rows, out);
+        out.flush();
+        // Alone, an empty field is quoted.
+        const QString first = line.startsWith(u',') ? QStringLiteral("\"\"") : line.left(textEnd);
+        QCOMPARE(csv, select == QLatin1String("T") ? "T\r\n" + first + "\r\n" : "T,N,D\r\n" + line + "\r\n");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)

@@ -203,6 +203,28 @@ Value BoundExpression::evaluate(const Row& row) const
         return Value::number(-v.toNumber());
     }
     case Kind::Arithmetic: {
+        // Numeric fields (amounts added up) are read as numbers, with no value made
+        // for each term; the result is the same.
+        bool numbers = op == '+' || op == '-' || op == '*';
+        for (size_t i = 0; numbers && i < children.size(); ++i)
+            numbers = children[i]->kind == Kind::Field
+                      && (children[i]->layout.type == 'N' || children[i]->layout.type == 'F');
+        if (numbers) {
+            double sum = 0;
+            bool null = false;
+            for (size_t i = 0; i < children.size(); ++i) {
+                const BoundExpression& c = *children[i];
+                const char* r = row.record[c.slot];
+                double v = 0;
+                if (!r || !FieldCodec::readNumber(r + c.layout.offset, c.layout.width, v))
+                    null = true;
+                else if (i == 0)
+                    sum = v;
+                else
+                    sum = op == '+' ? sum + v : op == '-' ? sum - v : sum * v;
+            }
+            return null ? Value::null() : Value::number(sum);
+        }
         // Two terms, or a chain of + computed from the left.
         Value result = children[0]->evaluate(row);
         for (size_t i = 1; i < children.size(); ++i)
@@ -342,6 +364,8 @@ int BoundExpression::test(const Row& row) const
     }
     case Kind::FieldCompareNumber: {
         const char* r = row.record[slot];
+        if (r && !bytes.isEmpty() && std::memcmp(r + layout.offset, bytes.constData(), size_t(bytes.size())) == 0)
+            return compareResult(compareOp, 0) ? 1 : 0;
         double v = 0;
         if (!r || !FieldCodec::readNumber(r + layout.offset, layout.width, v))
             return -1;
@@ -353,12 +377,21 @@ int BoundExpression::test(const Row& row) const
         if (!r)
             return -1;
         const char* p = r + layout.offset;
-        const int length = FieldCodec::textLength(p, layout.width);
         // Equality is exact on the bytes; an order compares their ranks.
         if (compareOp == CompareOp::Eq || compareOp == CompareOp::Ne) {
-            const bool equal = length == bytes.size() && std::memcmp(p, bytes.constData(), size_t(length)) == 0;
+            const int n = int(bytes.size());
+            bool equal = false;
+            if (n > 0 && n <= layout.width && bytes[n - 1] != ' ' && bytes[n - 1] != '\0') {
+                // Most records differ in the first byte (a CNP, a name looked for).
+                equal = p[0] == bytes[0] && std::memcmp(p, bytes.constData(), size_t(n)) == 0
+                        && FieldCodec::textLength(p + n, layout.width - n) == 0;
+            } else {
+                const int length = FieldCodec::textLength(p, layout.width);
+                equal = length == n && std::memcmp(p, bytes.constData(), size_t(length)) == 0;
+            }
             return equal == (compareOp == CompareOp::Eq) ? 1 : 0;
         }
+        const int length = FieldCodec::textLength(p, layout.width);
         const int c = TextOrder::compareBytes(p, length, bytes.constData(), int(bytes.size()));
         return compareResult(compareOp, c) ? 1 : 0;
     }

@@ -1,6 +1,7 @@
 #include "store/sql/binder/ExpressionBinder.h"
 
 #include "core/TextCodec.h"
+#include "store/sql/FieldCodec.h"
 #include "store/sql/KeyEncoder.h"
 #include "store/sql/ResultSet.h"
 #include "store/sql/SqlError.h"
@@ -450,6 +451,15 @@ BoundPtr ExpressionBinder::bindComparison(BoundExpression::CompareOp op, BoundPt
         if (isNumberField(l.type) && c.isNumber()) {
             fast = Kind::FieldCompareNumber;
             n->number = c.toNumber();
+            // The constant as the writers store it, right-aligned: a field with these
+            // bytes holds it, with no need to read the number (any other is read).
+            QByteArray stored = QByteArray::number(n->number, 'f', qBound(0, l.decimals, 15));
+            double back = 0;
+            if (stored.size() <= l.width && l.width > 0) {
+                stored.prepend(QByteArray(l.width - stored.size(), ' '));
+                if (FieldCodec::readNumber(stored.constData(), l.width, back) && back == n->number)
+                    n->bytes = stored;
+            }
         } else if (l.type == 'C' && l.codePage == TextCodec::CodePage::Windows1250 && c.isText()
                    && TextOrder::storedBytes(ValueOps::trimRight(c.toText()), n->bytes)) {
             fast = Kind::FieldCompareText;

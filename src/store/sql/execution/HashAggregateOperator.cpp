@@ -30,9 +30,17 @@ HashAggregateOperator::HashAggregateOperator(const AggregateContext& aggregates,
             else if (t == 'D' && a.argument->layout.width == 8)
                 fast = Fast::Date;
         }
+        // SUM and AVG of a numeric field add its numbers, read without making values.
+        if ((a.function == F::Sum || a.function == F::Avg) && !a.distinct
+            && a.argument->kind == BoundExpression::Kind::Field
+            && (a.argument->layout.type == 'N' || a.argument->layout.type == 'F'))
+            fast = Fast::Sum;
         m_fast.push_back(fast);
         m_anyDistinct = m_anyDistinct || a.distinct;
     }
+    m_fieldKeys = m_keyCount > 0;
+    for (const auto& k : aggregates.keys)
+        m_fieldKeys = m_fieldKeys && k->kind == BoundExpression::Kind::Field;
 }
 
 size_t HashAggregateOperator::addGroup(const Row& row)
@@ -103,10 +111,27 @@ void HashAggregateOperator::push(const Row& row)
 {
     size_t group = 0;
     if (m_keyCount > 0) {
-        m_key.clear();
-        for (const auto& k : m_aggregates.keys)
-            k->appendKey(row, m_key);
-        group = groupOf(row);
+        // Rows of one group often come one after another (a month's rows lie together):
+        // keys that are plain fields with the bytes of the row before are its group.
+        bool raw = m_fieldKeys;
+        m_rawKey.clear();
+        for (size_t k = 0; raw && k < m_keyCount; ++k) {
+            const BoundExpression& e = *m_aggregates.keys[k];
+            const char* r = row.record[e.slot];
+            raw = r != nullptr;
+            if (raw)
+                m_rawKey.append(r + e.layout.offset, size_t(e.layout.width));
+        }
+        if (raw && m_lastGroup != NoGroup && m_rawKey == m_lastRawKey) {
+            group = m_lastGroup;
+        } else {
+            m_key.clear();
+            for (const auto& k : m_aggregates.keys)
+                k->appendKey(row, m_key);
+            group = groupOf(row);
+            m_lastGroup = raw ? group : NoGroup;
+            m_lastRawKey.swap(m_rawKey);
+        }
     } else if (m_groups == 0) {
         addGroup(row);
     }
@@ -120,13 +145,20 @@ void HashAggregateOperator::addToSum(State& s, double v)
     s.sum += v;
     if (!s.exact)
         return;
-    // Field values are decimals stored as the nearest double: v × 10^4 lands within a
-    // hair of a whole number when v has at most four decimals.
+    // Field values are decimals stored as the nearest double: v has at most four
+    // decimals when it is the double nearest to round(v × 10^4) / 10^4. A value computed
+    // from such fields may be a hair off: it counts when its 15 significant digits, as
+    // it is written out, have at most four decimals (a looser test would round away the
+    // fifth decimal of a large value).
     constexpr double Scale = 10000.0;
     constexpr double Limit = 9.0e14; // whole units stay exact in a double, sums in qint64
-    const double scaled = v * Scale;
-    const double whole = std::round(scaled);
-    if (std::fabs(whole) > Limit || std::fabs(scaled - whole) > 1e-6 * qMax(1.0, std::fabs(scaled))) {
+    const double whole = std::round(v * Scale);
+    bool exact = std::fabs(whole) <= Limit;
+    if (exact && whole / Scale != v) {
+        const double halfUnit = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 14);
+        exact = std::fabs(v - whole / Scale) < halfUnit;
+    }
+    if (!exact) {
         s.exact = false;
         return;
     }
@@ -169,6 +201,16 @@ void HashAggregateOperator::update(State& s, size_t a, const Row& row)
         const int c = std::memcmp(r + f.layout.offset, s.date, 8);
         if (s.count == 0 || (max ? c > 0 : c < 0))
             std::memcpy(s.date, r + f.layout.offset, 8);
+        ++s.count;
+        return;
+    }
+    case Fast::Sum: {
+        const BoundExpression& f = *aggSpec.argument;
+        const char* r = row.record[f.slot];
+        double v = 0;
+        if (!r || !FieldCodec::readNumber(r + f.layout.offset, f.layout.width, v))
+            return;
+        addToSum(s, v);
         ++s.count;
         return;
     }

@@ -35,7 +35,7 @@ public:
     void finish() override;
 
 private:
-    enum class Fast { None, Number, Date };
+    enum class Fast { None, Number, Date, Sum };
     struct State
     {
         Value best;
@@ -77,4 +77,10 @@ private:
     bool m_anyDistinct = false;
     size_t m_groups = 0;
     std::string m_key;
+    // Every key a plain field: the group of the last row, by its keys' bytes.
+    static constexpr size_t NoGroup = size_t(-1);
+    bool m_fieldKeys = false;
+    size_t m_lastGroup = NoGroup;
+    std::string m_rawKey;
+    std::string m_lastRawKey;
 };
