@@ -40,6 +40,7 @@ private Q_SLOTS:
     void limitMovesTheNextRowsLabel();
     void nameTypedInCapitals();
     void enterMovesOn();
+    void enterPressesTheFocusedButton();
     void changePassword();
     void removePassword();
     void recalculate_data();
@@ -239,6 +240,29 @@ void TestAdminForm::enterMovesOn()
     QCOMPARE(QApplication::focusWidget(), field<QPushButton>("Memo"));
     QVERIFY(m_form->isVisible()); // Enter never stored and closed the form by itself
     m_form->reject();
+}
+
+// Having come down to a button, the clerk presses it with Enter: the password
+// typed twice is changed, and Enter on "Memoreaza si inchide" stores and closes.
+void TestAdminForm::enterPressesTheFocusedButton()
+{
+    AdminPassword password(*m_settings);
+    fillValid();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    field<QLineEdit>("Edit2")->setText(QStringLiteral("Parola1"));
+    field<QLineEdit>("Edit3")->setText(QStringLiteral("Parola1"));
+    field<QPushButton>("ChangePassB")->setFocus();
+    QTest::keyClick(field<QPushButton>("ChangePassB"), Qt::Key_Return);
+    QVERIFY(password.verify(QStringLiteral("Parola1")));
+    QVERIFY(m_form->isVisible());
+
+    field<QLineEdit>("Edit3")->setFocus();
+    QTest::keyClick(field<QLineEdit>("Edit3"), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_form->result(), int(QDialog::Accepted));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::Primaria), QStringLiteral("SANDULENI"));
 }
 
 void TestAdminForm::changePassword()

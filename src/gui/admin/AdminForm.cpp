@@ -214,7 +214,6 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(hint);
         button->setEnabled(false);
-        button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, handler);
         paths->addWidget(button, row, column);
     };
@@ -250,10 +249,8 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     crypt->addWidget(m_backupPassphraseAgain, 2, 1, 1, 2);
     crypt->addWidget(m_encryptButton, 3, 1);
     crypt->addWidget(m_stopEncryptionButton, 3, 2);
-    for (QPushButton* b : {m_encryptButton, m_stopEncryptionButton}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {m_encryptButton, m_stopEncryptionButton})
         b->setEnabled(false);
-    }
     connect(m_encryptButton, &QPushButton::clicked, this, &AdminForm::setBackupEncryption);
     connect(m_stopEncryptionButton, &QPushButton::clicked, this, &AdminForm::stopBackupEncryption);
 
@@ -265,10 +262,10 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     m_saveButton = new QPushButton(QStringLiteral("Memoreaza si inchide"), this);
     m_saveButton->setObjectName(QStringLiteral("Memo"));
     connect(m_saveButton, &QPushButton::clicked, this, &AdminForm::saveAndClose);
-    for (QPushButton* b : {m_recalculateButton, m_saveButton, m_changePasswordButton}) {
-        b->setAutoDefault(false);
+    // No default button: Enter in a field moves on (the filter below) and never
+    // stores or runs anything; on a focused button it presses that button.
+    for (QPushButton* b : {m_recalculateButton, m_saveButton, m_changePasswordButton})
         b->setDefault(false);
-    }
 
     auto* left = new QVBoxLayout;
     left->addWidget(townBox, 1);
@@ -285,7 +282,6 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     // "Modifica modele de listare": each template of the catalog offered for editing and restoring.
     m_templatesButton = new QPushButton(QStringLiteral("Modifica modele de listare"), this);
     m_templatesButton->setObjectName(QStringLiteral("ModeleB"));
-    m_templatesButton->setAutoDefault(false);
     m_templatesButton->setEnabled(false);
     m_templatesMenu = new QMenu(m_templatesButton);
     m_templatesMenu->setObjectName(QStringLiteral("Pop1"));
