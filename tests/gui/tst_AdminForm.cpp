@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void nameTypedInCapitals();
     void enterMovesOn();
     void enterPressesTheFocusedButton();
+    void longFolderKeepsTheFormOnScreen();
     void changePassword();
     void removePassword();
     void recalculate_data();
@@ -263,6 +265,33 @@ void TestAdminForm::enterPressesTheFocusedButton()
     QVERIFY(!m_form->isVisible());
     QCOMPARE(m_form->result(), int(QDialog::Accepted));
     QCOMPARE(m_settings->readSetting(SK::Setari, SK::Primaria), QStringLiteral("SANDULENI"));
+}
+
+// A backup folder too long for the screen is shortened in its middle and given
+// whole in its hint: the form stays as wide as without it (at least its own
+// width or the screen's).
+void TestAdminForm::longFolderKeepsTheFormOnScreen()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const int widthAlone = m_form->width();
+    m_form->hide();
+    const QString folder = QStringLiteral("/srv/") + QStringLiteral("primaria/").repeated(60)
+                           + QStringLiteral("Salvari_Date");
+    QVERIFY(m_settings->writeMachineSetting(SK::CaleSalvari, folder).ok());
+    m_admin->loadAdminSettings();
+    m_form->loadFields();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const int screenWidth = m_form->screen()->availableGeometry().width();
+    QVERIFY2(m_form->width() <= std::max(widthAlone, screenWidth), qPrintable(QString::number(m_form->width())));
+    auto* shown = field<QLabel>("CaleSalvari");
+    QVERIFY2(shown->text().startsWith(QStringLiteral("/srv/primaria/")), qPrintable(shown->text()));
+    QVERIFY2(shown->text().endsWith(QStringLiteral("/Salvari_Date")), qPrintable(shown->text()));
+    QVERIFY(shown->text().contains(QChar(0x2026)));
+    QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width());
+    QCOMPARE(shown->toolTip(), folder);
+    m_form->reject();
 }
 
 void TestAdminForm::changePassword()

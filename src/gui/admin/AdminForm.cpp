@@ -33,8 +33,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSysInfo>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,6 +172,8 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     auto* onlySource =
         new QLabel(QStringLiteral("(In situatia cand este singura sursa de energie utilizata)."), supBox);
     onlySource->setWordWrap(true);
+    // Two lines, however tall the column beside it makes the form.
+    onlySource->setMinimumHeight(2 * onlySource->fontMetrics().lineSpacing());
     onlySource->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sup->addWidget(onlySource, r, 0);
     sup->addWidget(m_onlyElectricitySupplement, r++, 1);
@@ -198,15 +203,19 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     m_backupFolder->setObjectName(QStringLiteral("CaleSalvari"));
     m_serverFolder = new QLabel(pathBox);
     m_serverFolder->setObjectName(QStringLiteral("CaleServer"));
-    // A folder is read on one line: the form widens for it rather than breaking it.
+    // A folder is read on one line: the form widens for it as far as the screen
+    // lets it (showEvent); a longer one is shortened in its middle, whole in its hint.
     for (QLabel* l : {m_backupFolder, m_serverFolder}) {
         l->setTextFormat(Qt::PlainText);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->setSizePolicy(QSizePolicy::Ignored, l->sizePolicy().verticalPolicy());
+        l->installEventFilter(this);
     }
+    // Each folder under its caption and buttons, across the whole box.
     paths->addWidget(caption(QStringLiteral("Cale Salvari :"), pathBox), 0, 0);
-    paths->addWidget(m_backupFolder, 0, 1);
-    paths->addWidget(caption(QStringLiteral("Cale Server :"), pathBox), 1, 0);
-    paths->addWidget(m_serverFolder, 1, 1);
+    paths->addWidget(m_backupFolder, 1, 0, 1, 4);
+    paths->addWidget(caption(QStringLiteral("Cale Server :"), pathBox), 2, 0);
+    paths->addWidget(m_serverFolder, 3, 0, 1, 4);
     paths->setColumnStretch(1, 1);
     auto locationButton = [&](QPushButton*& button, const char* name, const QString& text, const QString& hint,
                               void (AdminForm::*handler)(), int row, int column) {
@@ -214,6 +223,7 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(hint);
         button->setEnabled(false);
+        button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, handler);
         paths->addWidget(button, row, column);
     };
@@ -222,9 +232,9 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     locationButton(m_disableBackupButton, "DelSaveB", QStringLiteral("Sterge"),
                    QStringLiteral("Stergere cale salvari automate."), &AdminForm::disableAutomaticBackup, 0, 3);
     locationButton(m_chooseServerButton, "ModiCaleB", QStringLiteral("Modifica"),
-                   QStringLiteral("Modificare cale server."), &AdminForm::chooseServer, 1, 2);
+                   QStringLiteral("Modificare cale server."), &AdminForm::chooseServer, 2, 2);
     locationButton(m_disconnectServerButton, "DelCaleB", QStringLiteral("Sterge"),
-                   QStringLiteral("Stergere cale server. Lucru local."), &AdminForm::disconnectServer, 1, 3);
+                   QStringLiteral("Stergere cale server. Lucru local."), &AdminForm::disconnectServer, 2, 3);
 
     // Encrypted backups
     auto* cryptBox = new QGroupBox(QStringLiteral("Criptare salvari"), this);
@@ -249,8 +259,10 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     crypt->addWidget(m_backupPassphraseAgain, 2, 1, 1, 2);
     crypt->addWidget(m_encryptButton, 3, 1);
     crypt->addWidget(m_stopEncryptionButton, 3, 2);
-    for (QPushButton* b : {m_encryptButton, m_stopEncryptionButton})
+    for (QPushButton* b : {m_encryptButton, m_stopEncryptionButton}) {
+        b->setAutoDefault(false);
         b->setEnabled(false);
+    }
     connect(m_encryptButton, &QPushButton::clicked, this, &AdminForm::setBackupEncryption);
     connect(m_stopEncryptionButton, &QPushButton::clicked, this, &AdminForm::stopBackupEncryption);
 
@@ -262,10 +274,10 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     m_saveButton = new QPushButton(QStringLiteral("Memoreaza si inchide"), this);
     m_saveButton->setObjectName(QStringLiteral("Memo"));
     connect(m_saveButton, &QPushButton::clicked, this, &AdminForm::saveAndClose);
-    // No default button: Enter in a field moves on (the filter below) and never
-    // stores or runs anything; on a focused button it presses that button.
-    for (QPushButton* b : {m_recalculateButton, m_saveButton, m_changePasswordButton})
+    for (QPushButton* b : {m_recalculateButton, m_saveButton, m_changePasswordButton}) {
+        b->setAutoDefault(false);
         b->setDefault(false);
+    }
 
     auto* left = new QVBoxLayout;
     left->addWidget(townBox, 1);
@@ -283,6 +295,7 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     m_templatesButton = new QPushButton(QStringLiteral("Modifica modele de listare"), this);
     m_templatesButton->setObjectName(QStringLiteral("ModeleB"));
     m_templatesButton->setEnabled(false);
+    m_templatesButton->setAutoDefault(false);
     m_templatesMenu = new QMenu(m_templatesButton);
     m_templatesMenu->setObjectName(QStringLiteral("Pop1"));
     for (const CarriedTemplate& t : TemplateCatalog::all()) {
@@ -318,9 +331,11 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
 
     connect(m_county, &QComboBox::currentIndexChanged, this, &AdminForm::fillCountyCode);
 
-    // Enter moves on, as in every form of the program.
+    // Enter moves on, as in every form of the program, and presses a focused button.
+    // No button is a default one: Enter in a field never stores or runs anything.
     for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w)
+            || qobject_cast<QPushButton*>(w))
             w->installEventFilter(this);
 
     loadFields();
@@ -371,8 +386,8 @@ void AdminForm::loadFields()
     m_electricitySupplement->setValue(d.indE);
     m_onlyElectricitySupplement->setValue(d.indE2);
     m_useOffice->setChecked(d.cuOle);
-    m_backupFolder->setText(d.caleSalvari);
-    m_serverFolder->setText(d.caleServer);
+    showFolder(m_backupFolder, d.caleSalvari);
+    showFolder(m_serverFolder, d.caleServer);
 }
 
 void AdminForm::showAdmin()
@@ -519,12 +534,53 @@ void AdminForm::changePass()
     }
 }
 
+void AdminForm::showFolder(QLabel* label, const QString& folder)
+{
+    label->setProperty("folder", folder);
+    elideFolder(label);
+    if (isVisible())
+        widenForFolders();
+}
+
+void AdminForm::elideFolder(QLabel* label)
+{
+    const QString folder = label->property("folder").toString();
+    const QString shown = label->fontMetrics().elidedText(folder, Qt::ElideMiddle, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == folder ? QString() : folder);
+}
+
+void AdminForm::widenForFolders()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    int wanted = 0;
+    for (QLabel* l : {m_backupFolder, m_serverFolder})
+        wanted = std::max(wanted, l->fontMetrics().horizontalAdvance(l->property("folder").toString())
+                                      - l->contentsRect().width());
+    const int frame = std::max(frameGeometry().width() - width(), 0);
+    const int most = std::max(s->availableGeometry().width() - frame, minimumSizeHint().width());
+    if (wanted > 0 && width() < most)
+        resize(std::min(width() + wanted, most), height());
+}
+
+void AdminForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    widenForFolders();
+}
+
 bool AdminForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && (watched == m_backupFolder || watched == m_serverFolder))
+        elideFolder(static_cast<QLabel*>(watched));
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (watched == m_newPasswordAgain)
+            if (auto* button = qobject_cast<QPushButton*>(watched))
+                button->click();
+            else if (watched == m_newPasswordAgain)
                 m_saveButton->setFocus();
             else
                 focusNextChild();
@@ -637,7 +693,7 @@ void AdminForm::chooseServer()
         return;
     }
     m_admin.setServerPath(folder);
-    m_serverFolder->setText(folder);
+    showFolder(m_serverFolder, folder);
     m_dialogs.mesaj(QStringLiteral("Conectat la server"),
                     QStringLiteral("Conectarea la server a reusit!\rPorniti programul din nou !"), Dialogs::OK,
                     Dialogs::Information);
@@ -662,7 +718,7 @@ void AdminForm::disconnectServer()
         return;
     }
     m_admin.setServerPath(QStringLiteral("-"));
-    m_serverFolder->setText(QStringLiteral("  -"));
+    showFolder(m_serverFolder, QStringLiteral("  -"));
     m_dialogs.mesaj(QStringLiteral("Deconectat de la server"),
                     QStringLiteral("Sunteti deconectat de la server!\rPorniti programul din nou !"), Dialogs::OK,
                     Dialogs::Information);
@@ -694,7 +750,7 @@ void AdminForm::chooseBackupFolder()
     AdminData d = m_admin.data();
     d.caleSalvari = folder;
     m_admin.setData(d);
-    m_backupFolder->setText(folder);
+    showFolder(m_backupFolder, folder);
     m_dialogs.mesaj(QStringLiteral("Salvari automate"),
                     QStringLiteral("Calea pentru Salvari Automate este acum \r") + folder + QStringLiteral("."),
                     Dialogs::OK, Dialogs::Information);
@@ -718,7 +774,7 @@ void AdminForm::disableAutomaticBackup()
     AdminData d = m_admin.data();
     d.caleSalvari = QStringLiteral("-");
     m_admin.setData(d);
-    m_backupFolder->setText(QStringLiteral("-"));
+    showFolder(m_backupFolder, QStringLiteral("-"));
     m_dialogs.mesaj(QStringLiteral("Salvare Automata"), QStringLiteral("Salvarea automata a fost dezactivata!"),
                     Dialogs::OK, Dialogs::Information);
 }
