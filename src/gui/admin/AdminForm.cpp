@@ -294,8 +294,8 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     // "Modifica modele de listare": each template of the catalog offered for editing and restoring.
     m_templatesButton = new QPushButton(QStringLiteral("Modifica modele de listare"), this);
     m_templatesButton->setObjectName(QStringLiteral("ModeleB"));
-    m_templatesButton->setEnabled(false);
     m_templatesButton->setAutoDefault(false);
+    m_templatesButton->setEnabled(false);
     m_templatesMenu = new QMenu(m_templatesButton);
     m_templatesMenu->setObjectName(QStringLiteral("Pop1"));
     for (const CarriedTemplate& t : TemplateCatalog::all()) {
