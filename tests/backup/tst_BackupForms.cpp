@@ -47,6 +47,7 @@ private Q_SLOTS:
     void saveCopy_data();
     void saveCopy();
     void restoreFromForm();
+    void enterPressesTheFocusedButton();
     void restoreSaysWhatItLeftOut();
     void newArchiveOfferedForRemote_data();
     void newArchiveOfferedForRemote();
@@ -216,6 +217,22 @@ void TestBackupForms::restoreFromForm()
         form.reject();
     });
     QVERIFY(!form.arataSalvarile());
+}
+
+// The form is three buttons: Enter presses the one Tab went to.
+void TestBackupForms::enterPressesTheFocusedButton()
+{
+    BackupForm form(*m_context, m_dialogs);
+    m_dialogs.setNextAnswer(Dialogs::AnswerNo);
+    QTimer::singleShot(0, &form, [&form] {
+        form.loadButton()->setFocus();
+        QTest::keyClick(form.loadButton(), Qt::Key_Return);
+        if (form.isVisible())
+            form.reject();
+    });
+    QVERIFY(!form.arataSalvarile());
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].heading, QStringLiteral("Incarcare date"));
 }
 
 void TestBackupForms::restoreSaysWhatItLeftOut()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void limitMovesTheNextRowsLabel();
     void nameTypedInCapitals();
     void enterMovesOn();
+    void enterPressesTheFocusedButton();
+    void longFolderKeepsTheFormOnScreen();
     void changePassword();
     void removePassword();
     void recalculate_data();
@@ -238,6 +241,56 @@ void TestAdminForm::enterMovesOn()
     QTest::keyClick(field<QLineEdit>("Edit3"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), field<QPushButton>("Memo"));
     QVERIFY(m_form->isVisible()); // Enter never stored and closed the form by itself
+    m_form->reject();
+}
+
+// Having come down to a button, the clerk presses it with Enter: the password
+// typed twice is changed, and Enter on "Memoreaza si inchide" stores and closes.
+void TestAdminForm::enterPressesTheFocusedButton()
+{
+    AdminPassword password(*m_settings);
+    fillValid();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    field<QLineEdit>("Edit2")->setText(QStringLiteral("Parola1"));
+    field<QLineEdit>("Edit3")->setText(QStringLiteral("Parola1"));
+    field<QPushButton>("ChangePassB")->setFocus();
+    QTest::keyClick(field<QPushButton>("ChangePassB"), Qt::Key_Return);
+    QVERIFY(password.verify(QStringLiteral("Parola1")));
+    QVERIFY(m_form->isVisible());
+
+    field<QLineEdit>("Edit3")->setFocus();
+    QTest::keyClick(field<QLineEdit>("Edit3"), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_form->result(), int(QDialog::Accepted));
+    QCOMPARE(m_settings->readSetting(SK::Setari, SK::Primaria), QStringLiteral("SANDULENI"));
+}
+
+// A backup folder too long for the screen is shortened in its middle and given
+// whole in its hint: the form stays as wide as without it (at least its own
+// width or the screen's).
+void TestAdminForm::longFolderKeepsTheFormOnScreen()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const int widthAlone = m_form->width();
+    m_form->hide();
+    const QString folder = QStringLiteral("/srv/") + QStringLiteral("primaria/").repeated(60)
+                           + QStringLiteral("Salvari_Date");
+    QVERIFY(m_settings->writeMachineSetting(SK::CaleSalvari, folder).ok());
+    m_admin->loadAdminSettings();
+    m_form->loadFields();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const int screenWidth = m_form->screen()->availableGeometry().width();
+    QVERIFY2(m_form->width() <= std::max(widthAlone, screenWidth), qPrintable(QString::number(m_form->width())));
+    auto* shown = field<QLabel>("CaleSalvari");
+    QVERIFY2(shown->text().startsWith(QStringLiteral("/srv/primaria/")), qPrintable(shown->text()));
+    QVERIFY2(shown->text().endsWith(QStringLiteral("/Salvari_Date")), qPrintable(shown->text()));
+    QVERIFY(shown->text().contains(QChar(0x2026)));
+    QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width());
+    QCOMPARE(shown->toolTip(), folder);
     m_form->reject();
 }
 

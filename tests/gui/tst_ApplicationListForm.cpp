@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 
 #include <tuple>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void opensTheMonthByHolder();
+    void opensWithinTheScreen();
     void headersShowWhole_data();
     void headersShowWhole();
     void emptyListDisablesTheCurrentApplicationsCommands();
@@ -141,6 +143,29 @@ void TestApplicationListForm::opensTheMonthByHolder()
     QCOMPARE(m_form->model()->text(0, 2), QStringLiteral("11.2024"));
     QCOMPARE(m_form->model()->text(0, ApplicationListModel::columnOf("CUANTUM")), QStringLiteral("64.00"));
     QCOMPARE(m_form->model()->text(0, ApplicationListModel::columnOf("NR_REF")), QString());
+}
+
+// The list needs no more room than a 1024 x 768 screen leaves a window under
+// its title bar and beside a task bar, and opens within the screen's free area.
+void TestApplicationListForm::opensWithinTheScreen()
+{
+    const QSize needed = m_form->minimumSizeHint();
+    QVERIFY2(needed.width() <= 1024 - 16 && needed.height() <= 768 - 40 - 40,
+             qPrintable(QStringLiteral("%1x%2").arg(needed.width()).arg(needed.height())));
+    QSize opened;
+    QSize room;
+    whenModal([&](QDialog* d) {
+        opened = d->frameGeometry().size();
+        room = d->screen()->availableGeometry().size().expandedTo(needed + opened - d->size());
+        d->reject();
+    });
+    m_form->arataCererile();
+    QVERIFY2(opened.width() <= room.width() && opened.height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                            .arg(opened.width())
+                            .arg(opened.height())
+                            .arg(room.width())
+                            .arg(room.height())));
 }
 
 void TestApplicationListForm::headersShowWhole_data()

@@ -19,6 +19,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void offerBeforeReport_data();
     void offerBeforeReport();
     void overviewNumbersAndPdf();
+    void overviewFitsTheOfficeScreen_data();
     void overviewFitsTheOfficeScreen();
     void emptyMonthChartsHaveAxes();
 
@@ -196,15 +199,49 @@ void TestMonthGlanceForms::overviewNumbersAndPdf()
     QCOMPARE(m_dialogs.openedDocuments().size(), 1);
 }
 
-// The four figures, read, need no more room than a 1366 x 768 screen leaves a
-// window under its title bar and beside a task bar.
+void TestMonthGlanceForms::overviewFitsTheOfficeScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("1366 x 768, all in view") << QSize(1366, 768) << false;
+    QTest::newRow("1024 x 768, the figures scroll") << QSize(1024, 768) << true;
+}
+
+// The form needs no more room than the screen leaves a window under its title
+// bar and beside a task bar; every table and chart can be seen whole, on a
+// narrow screen by scrolling to it.
 void TestMonthGlanceForms::overviewFitsTheOfficeScreen()
 {
+    QFETCH(QSize, screen);
+    QFETCH(bool, scrolls);
     MonthOverviewForm form(*m_context, *m_admin, *m_month, m_dialogs);
     QVERIFY(form.load());
+    const QSize room = screen - QSize(16, 40 + 40);
     const QSize needed = form.minimumSizeHint();
-    QVERIFY2(needed.width() <= 1366 - 16 && needed.height() <= 768 - 40 - 40,
+    QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
              qPrintable(QStringLiteral("%1x%2").arg(needed.width()).arg(needed.height())));
+    form.resize(room);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), room);
+    auto* area = form.findChild<QScrollArea*>();
+    QVERIFY(area);
+    QCOMPARE(area->horizontalScrollBar()->isVisible(), scrolls);
+    const auto inView = [area](QWidget* w) {
+        const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        return area->viewport()->rect().contains(r);
+    };
+    for (QChartView* chart : area->widget()->findChildren<QChartView*>()) {
+        area->ensureWidgetVisible(chart, 0, 0);
+        QVERIFY2(inView(chart), qPrintable(chart->objectName()));
+    }
+    // Tab brings each table into view.
+    form.findChild<QTableWidget*>(QStringLiteral("CifreStatut"))->setFocus();
+    for (const char* name : {"CifreSume", "CifreBenzi", "CifreSezon"}) {
+        QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+        QCOMPARE(form.focusWidget()->objectName(), QString::fromLatin1(name));
+        QTRY_VERIFY2(inView(form.focusWidget()), name);
+    }
 }
 
 // A month without applications draws its charts empty, on axes with numbers,

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
@@ -24,12 +25,14 @@
 namespace {
 
 // A control a clerk sees as one thing; what lies inside it (a spin box's edit, a
-// table's scroll bars) is part of it.
+// table's scroll bars) is part of it. A scroll area of a form's controls only
+// holds them.
 bool isControl(const QWidget* w)
 {
     return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w)
            || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
-           || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w)
+           || qobject_cast<const QAbstractSpinBox*>(w)
+           || (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w))
            || qobject_cast<const QProgressBar*>(w);
 }
 

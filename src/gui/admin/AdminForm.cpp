@@ -34,8 +34,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSysInfo>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -170,6 +173,8 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     auto* onlySource =
         new QLabel(QStringLiteral("(In situatia cand este singura sursa de energie utilizata)."), supBox);
     onlySource->setWordWrap(true);
+    // Two lines, however tall the column beside it makes the form.
+    onlySource->setMinimumHeight(2 * onlySource->fontMetrics().lineSpacing());
     onlySource->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sup->addWidget(onlySource, r, 0);
     sup->addWidget(m_onlyElectricitySupplement, r++, 1);
@@ -199,15 +204,19 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     m_backupFolder->setObjectName(QStringLiteral("CaleSalvari"));
     m_serverFolder = new QLabel(pathBox);
     m_serverFolder->setObjectName(QStringLiteral("CaleServer"));
-    // A folder is read on one line: the form widens for it rather than breaking it.
+    // A folder is read on one line: the form widens for it as far as the screen
+    // lets it (showEvent); a longer one is shortened in its middle, whole in its hint.
     for (QLabel* l : {m_backupFolder, m_serverFolder}) {
         l->setTextFormat(Qt::PlainText);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->setSizePolicy(QSizePolicy::Ignored, l->sizePolicy().verticalPolicy());
+        l->installEventFilter(this);
     }
+    // Each folder under its caption and buttons, across the whole box.
     paths->addWidget(caption(QStringLiteral("Cale Salvari :"), pathBox), 0, 0);
-    paths->addWidget(m_backupFolder, 0, 1);
-    paths->addWidget(caption(QStringLiteral("Cale Server :"), pathBox), 1, 0);
-    paths->addWidget(m_serverFolder, 1, 1);
+    paths->addWidget(m_backupFolder, 1, 0, 1, 4);
+    paths->addWidget(caption(QStringLiteral("Cale Server :"), pathBox), 2, 0);
+    paths->addWidget(m_serverFolder, 3, 0, 1, 4);
     paths->setColumnStretch(1, 1);
     auto locationButton = [&](QPushButton*& button, const char* name, const QString& text, const QString& hint,
                               void (AdminForm::*handler)(), int row, int column) {
@@ -224,9 +233,9 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
     locationButton(m_disableBackupButton, "DelSaveB", QStringLiteral("Sterge"),
                    QStringLiteral("Stergere cale salvari automate."), &AdminForm::disableAutomaticBackup, 0, 3);
     locationButton(m_chooseServerButton, "ModiCaleB", QStringLiteral("Modifica"),
-                   QStringLiteral("Modificare cale server."), &AdminForm::chooseServer, 1, 2);
+                   QStringLiteral("Modificare cale server."), &AdminForm::chooseServer, 2, 2);
     locationButton(m_disconnectServerButton, "DelCaleB", QStringLiteral("Sterge"),
-                   QStringLiteral("Stergere cale server. Lucru local."), &AdminForm::disconnectServer, 1, 3);
+                   QStringLiteral("Stergere cale server. Lucru local."), &AdminForm::disconnectServer, 2, 3);
 
     // Encrypted backups
     auto* cryptBox = new QGroupBox(QStringLiteral("Criptare salvari"), this);
@@ -323,13 +332,18 @@ AdminForm::AdminForm(AdminSettings& admin, Settings& settings, Dialogs& dialogs,
 
     connect(m_county, &QComboBox::currentIndexChanged, this, &AdminForm::fillCountyCode);
 
-    // Enter moves on, as in every form of the program; from the repeated password to "&Memoreaza".
+    // Enter moves on, as in every form of the program; from the repeated password to
+    // "&Memoreaza"; on a focused button it presses it. No button is a default one:
+    // Enter in a field never stores or runs anything.
     QList<QWidget*> fields;
     for (QWidget* w : findChildren<QWidget*>())
         if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
             && w != m_newPasswordAgain)
             fields.append(w);
-    EnterMovesFocus::install(this, fields)->onEnter(m_newPasswordAgain, [this] { m_saveButton->setFocus(); });
+    EnterMovesFocus* enter = EnterMovesFocus::install(this, fields);
+    enter->onEnter(m_newPasswordAgain, [this] { m_saveButton->setFocus(); });
+    for (QPushButton* button : findChildren<QPushButton*>())
+        enter->onEnter(button, [button] { button->click(); });
 
     loadFields();
 }
@@ -379,8 +393,8 @@ void AdminForm::loadFields()
     m_electricitySupplement->setValue(d.indE);
     m_onlyElectricitySupplement->setValue(d.indE2);
     m_useOffice->setChecked(d.cuOle);
-    m_backupFolder->setText(d.caleSalvari);
-    m_serverFolder->setText(d.caleServer);
+    showFolder(m_backupFolder, d.caleSalvari);
+    showFolder(m_serverFolder, d.caleServer);
 }
 
 void AdminForm::showAdmin()
@@ -527,6 +541,50 @@ void AdminForm::changePass()
     }
 }
 
+void AdminForm::showFolder(QLabel* label, const QString& folder)
+{
+    label->setProperty("folder", folder);
+    elideFolder(label);
+    if (isVisible())
+        widenForFolders();
+}
+
+void AdminForm::elideFolder(QLabel* label)
+{
+    const QString folder = label->property("folder").toString();
+    const QString shown = label->fontMetrics().elidedText(folder, Qt::ElideMiddle, label->contentsRect().width());
+    label->setText(shown);
+    label->setToolTip(shown == folder ? QString() : folder);
+}
+
+void AdminForm::widenForFolders()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    int wanted = 0;
+    for (QLabel* l : {m_backupFolder, m_serverFolder})
+        wanted = std::max(wanted, l->fontMetrics().horizontalAdvance(l->property("folder").toString())
+                                      - l->contentsRect().width());
+    const int frame = std::max(frameGeometry().width() - width(), 0);
+    const int most = std::max(s->availableGeometry().width() - frame, minimumSizeHint().width());
+    if (wanted > 0 && width() < most)
+        resize(std::min(width() + wanted, most), height());
+}
+
+void AdminForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    widenForFolders();
+}
+
+bool AdminForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && (watched == m_backupFolder || watched == m_serverFolder))
+        elideFolder(static_cast<QLabel*>(watched));
+    return QDialog::eventFilter(watched, event);
+}
+
 void AdminForm::setLocationSources(const RuntimeContext* context, std::function<void()> endProgram)
 {
     m_locationContext = context;
@@ -630,7 +688,7 @@ void AdminForm::chooseServer()
         return;
     }
     m_admin.setServerPath(folder);
-    m_serverFolder->setText(folder);
+    showFolder(m_serverFolder, folder);
     m_dialogs.mesaj(QStringLiteral("Conectat la server"),
                     QStringLiteral("Conectarea la server a reusit!\rPorniti programul din nou !"), Dialogs::OK,
                     Dialogs::Information);
@@ -655,7 +713,7 @@ void AdminForm::disconnectServer()
         return;
     }
     m_admin.setServerPath(QStringLiteral("-"));
-    m_serverFolder->setText(QStringLiteral("  -"));
+    showFolder(m_serverFolder, QStringLiteral("  -"));
     m_dialogs.mesaj(QStringLiteral("Deconectat de la server"),
                     QStringLiteral("Sunteti deconectat de la server!\rPorniti programul din nou !"), Dialogs::OK,
                     Dialogs::Information);
@@ -687,7 +745,7 @@ void AdminForm::chooseBackupFolder()
     AdminData d = m_admin.data();
     d.caleSalvari = folder;
     m_admin.setData(d);
-    m_backupFolder->setText(folder);
+    showFolder(m_backupFolder, folder);
     m_dialogs.mesaj(QStringLiteral("Salvari automate"),
                     QStringLiteral("Calea pentru Salvari Automate este acum \r") + folder + QStringLiteral("."),
                     Dialogs::OK, Dialogs::Information);
@@ -711,7 +769,7 @@ void AdminForm::disableAutomaticBackup()
     AdminData d = m_admin.data();
     d.caleSalvari = QStringLiteral("-");
     m_admin.setData(d);
-    m_backupFolder->setText(QStringLiteral("-"));
+    showFolder(m_backupFolder, QStringLiteral("-"));
     m_dialogs.mesaj(QStringLiteral("Salvare Automata"), QStringLiteral("Salvarea automata a fost dezactivata!"),
                     Dialogs::OK, Dialogs::Information);
 }

@@ -73,6 +73,10 @@ public:
     void setBackupEncryption();
     void stopBackupEncryption();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     // A county chosen while its code is empty gives the county's default code.
     void fillCountyCode();
@@ -82,6 +86,10 @@ private:
     AdminData fieldsData() const;
     QLineEdit* textField(const char* name, int maxLength);
     NumericEdit* numberField(const QString& name);
+    // The backup and server folders: shown whole where the screen has room.
+    void showFolder(QLabel* label, const QString& folder);
+    void elideFolder(QLabel* label);
+    void widenForFolders();
 
     AdminSettings& m_admin;
     Settings& m_settings;

@@ -32,11 +32,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+const QSize PreferredSize(1300, 720);
 
 // Commands that act on the current application: disabled on an empty list.
 const QStringList NeedCurrent{QStringLiteral("EditCerereB"), QStringLiteral("DelCerereB"), QStringLiteral("ListCerere"),
@@ -263,11 +266,13 @@ void ApplicationListForm::buildForm()
 
     auto* month = new QGroupBox(QStringLiteral("Cererile lunii"), this);
     auto* m = new QGridLayout(month);
+    // The two long captions one under the other, so that the list fits a screen
+    // 1024 pixels wide.
     m->addWidget(bulk, 0, 0);
     m->addWidget(exportB, 0, 1);
-    m->addWidget(copy, 1, 0);
-    m->addWidget(deleteOther, 1, 1);
-    m->addWidget(persons, 2, 0, 1, 2);
+    m->addWidget(copy, 1, 0, 1, 2);
+    m->addWidget(deleteOther, 2, 0, 1, 2);
+    m->addWidget(persons, 3, 0, 1, 2);
     m->setColumnStretch(0, 1);
     m->setColumnStretch(1, 1);
 
@@ -282,7 +287,7 @@ void ApplicationListForm::buildForm()
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     layout->addLayout(commands);
-    resize(1300, 720);
+    resize(PreferredSize);
 }
 
 QAbstractButton* ApplicationListForm::control(const QString& name) const
@@ -362,8 +367,21 @@ void ApplicationListForm::arataCererile()
         return;
     }
     m_searchBox->setFocus();
+    fitScreen();
     exec();
     closeRows();
+}
+
+// At most its usual size, within the screen's free area under the title bar.
+void ApplicationListForm::fitScreen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isEmpty())
+        frame = QSize(16, 40);
+    resize(PreferredSize.boundedTo(s->availableGeometry().size() - frame).expandedTo(minimumSizeHint()));
 }
 
 void ApplicationListForm::closeRows()

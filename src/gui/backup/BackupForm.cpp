@@ -24,8 +24,8 @@ BackupForm::BackupForm(const RuntimeContext& context, Dialogs& dialogs, QWidget*
     m_loadButton->setObjectName(QStringLiteral("LoadBut"));
     m_remoteButton->setObjectName(QStringLiteral("ServBut"));
     auto* layout = new QVBoxLayout(this);
+    // No default: Enter presses the button that has the focus, none other.
     for (QPushButton* b : {m_saveButton, m_loadButton, m_remoteButton}) {
-        b->setAutoDefault(false);
         b->setMinimumHeight(40);
         // Room around the text, so that it never meets the button's edges.
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 48);

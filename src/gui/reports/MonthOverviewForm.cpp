@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QTableWidget>
@@ -188,7 +189,15 @@ MonthOverviewForm::MonthOverviewForm(const RuntimeContext& context, const AdminS
     // Four figures in two rows, each a chart with its numbers beside it. The rows
     // share their width each on its own: the bands' chart, beside the widest table,
     // takes the larger part of its row for its eleven bands and its legend.
-    auto* grid = new QVBoxLayout;
+    // The figures scroll where a screen is narrower than they need (1024 pixels).
+    auto* scroll = m_figures = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("Figuri"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from table to table, which scroll into view
+    auto* figuresArea = new QWidget(scroll);
+    auto* grid = new QVBoxLayout(figuresArea);
+    grid->setContentsMargins(0, 0, 0, 0);
     const struct
     {
         QChartView* chart;
@@ -206,14 +215,33 @@ MonthOverviewForm::MonthOverviewForm(const RuntimeContext& context, const AdminS
         }
         grid->addLayout(row, 1);
     }
+    scroll->setWidget(figuresArea);
+    for (QTableWidget* t : {m_statusNumbers, m_amountNumbers, m_bandNumbers, m_seasonNumbers})
+        t->installEventFilter(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_printButton);
     buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_titleLabel);
-    layout->addLayout(grid, 1);
+    layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
+}
+
+// A table Tab went to comes whole into view, after the scroll area has brought
+// its current cell there.
+bool MonthOverviewForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto* t = qobject_cast<QTableWidget*>(watched))
+            QMetaObject::invokeMethod(
+                this,
+                [this, t] {
+                    const QRect r(t->mapTo(m_figures->widget(), QPoint(0, 0)), t->size());
+                    m_figures->ensureVisible(r.center().x(), r.center().y(), (r.width() + 1) / 2, (r.height() + 1) / 2);
+                },
+                Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
 }
 
 QTableWidget* MonthOverviewForm::numbers(const char* name, const QStringList& heads)
@@ -222,6 +250,7 @@ QTableWidget* MonthOverviewForm::numbers(const char* name, const QStringList& he
     t->setObjectName(QString::fromLatin1(name));
     t->setHorizontalHeaderLabels(heads);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setTabKeyNavigation(false); // the arrows go over the cells, Tab on to the next table
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(20);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -15,6 +15,7 @@ class MonthInWork;
 class QChartView;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 class RuntimeContext;
 
@@ -36,6 +37,9 @@ public:
 
     void printPdf(); // "&Tipareste PDF": a file chosen by the clerk, then opened
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QTableWidget* numbers(const char* name, const QStringList& heads);
     void fillStatuses();
@@ -51,6 +55,7 @@ private:
     std::optional<MonthOverview> m_overview;
 
     QLabel* m_titleLabel;
+    QScrollArea* m_figures;
     QChartView* m_statusChart;
     QChartView* m_amountChart;
     QChartView* m_bandChart;
