@@ -38,21 +38,6 @@ std::optional<int> takeWords(const QStringList& args, qsizetype count, const QSt
     return std::nullopt;
 }
 
-// The passphrase of encrypted archives, asked once; a second question (after a
-// refusal) has no other answer.
-BackupEncryption::Ask passphraseOnce()
-{
-    return [asked = false](const QString&) mutable -> std::optional<QString> {
-        if (asked)
-            return std::nullopt;
-        asked = true;
-        const QString passphrase = CliSecrets::read(CliSecrets::BackupPassphrase);
-        if (passphrase.isEmpty())
-            return std::nullopt;
-        return passphrase;
-    };
-}
-
 // archive pack DATA_DIR FILE.FCX [--encrypt]
 int archivePack(const QStringList& arguments, CliRegistry::Io& io)
 {
@@ -78,7 +63,7 @@ int archivePack(const QStringList& arguments, CliRegistry::Io& io)
     } else {
         ArchiveKeys keys;
         if (encryption.isOn()) {
-            const Result<ArchiveKeys> k = encryption.archiveKeys(passphraseOnce(), true, false);
+            const Result<ArchiveKeys> k = encryption.archiveKeys(CliSecrets::passphraseOnce(), true, false);
             if (!k)
                 return CliRegistry::failed(io, k.error());
             keys = k.value();
@@ -112,7 +97,7 @@ int archiveRead(const QStringList& args, CliRegistry::Io& io)
     QTemporaryDir temp;
     if (!temp.isValid())
         return CliRegistry::failed(io, QStringLiteral("Nu pot scrie pe harddisk!!"));
-    const PlainArchive plain(words[0], temp.path(), ArchiveKeys::asking(passphraseOnce()));
+    const PlainArchive plain(words[0], temp.path(), ArchiveKeys::asking(CliSecrets::passphraseOnce()));
     if (!plain.status())
         return CliRegistry::failed(io, plain.status().error());
     const Result<QList<ArchiveReader::Entry>> r =

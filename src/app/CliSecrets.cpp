@@ -18,3 +18,16 @@ QString CliSecrets::read(const char* variable)
         line.chop(1);
     return QString::fromUtf8(line);
 }
+
+std::function<std::optional<QString>(const QString&)> CliSecrets::passphraseOnce()
+{
+    return [asked = false](const QString&) mutable -> std::optional<QString> {
+        if (asked)
+            return std::nullopt;
+        asked = true;
+        const QString given = read(BackupPassphrase);
+        if (given.isEmpty())
+            return std::nullopt;
+        return given;
+    };
+}

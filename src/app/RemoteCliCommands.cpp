@@ -35,18 +35,6 @@ struct Request
     const RuntimeContext& context;
     const QString& tempFolder;
 };
-
-// The passphrase of the backups, after the password, only when an archive needs it.
-BackupEncryption::Ask passphraseOnce()
-{
-    return [asked = false](const QString&) mutable -> std::optional<QString> {
-        if (asked)
-            return std::nullopt;
-        asked = true;
-        const QString given = CliSecrets::read(CliSecrets::BackupPassphrase);
-        return given.isEmpty() ? std::nullopt : std::optional(given);
-    };
-}
 using Action = int (*)(Request& request, CliRegistry::Io& io);
 
 // The reply's outcome: the server's messages on stdout, or the reason it failed.
@@ -135,7 +123,7 @@ int upload(Request& r, CliRegistry::Io& io)
         return CliRegistry::failed(io, QStringLiteral("Fisierul %1 nu exista.").arg(QDir::toNativeSeparators(file)));
     // Where the installation's setting says encrypted, nothing goes out in clear.
     const BackupEncryption encryption(r.context);
-    const Result<ArchiveKeys> keys = encryption.archiveKeys(passphraseOnce(), true, false);
+    const Result<ArchiveKeys> keys = encryption.archiveKeys(CliSecrets::passphraseOnce(), true, false);
     if (!keys)
         return CliRegistry::failed(io, keys.error());
     return report(r.client.upload(file, r.observations, keys.value()), io);
@@ -160,7 +148,7 @@ int download(Request& r, CliRegistry::Io& io)
     // An encrypted archive is kept only once it has been found whole and sound.
     if (ArchiveCipher::isEncrypted(downloaded.value())) {
         const BackupEncryption encryption(r.context);
-        const Result<ArchiveKeys> keys = encryption.archiveKeys(passphraseOnce(), false, false);
+        const Result<ArchiveKeys> keys = encryption.archiveKeys(CliSecrets::passphraseOnce(), false, false);
         const PlainArchive plain(downloaded.value(), r.tempFolder, keys ? keys.value() : ArchiveKeys{});
         if (!plain.status())
             return CliRegistry::failed(io, plain.status().error());

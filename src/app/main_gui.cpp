@@ -1,6 +1,7 @@
 // The window program: one copy per user and desktop, the start window, the start-up
 // sequence, the main window.
 #include "admin/AdminSettings.h"
+#include "app/HelpArgument.h"
 #include "app/WindowProgram.h"
 #include "app/demo/DemoDataFolder.h"
 #include "core/RuntimeContext.h"
@@ -23,20 +24,10 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 
 namespace {
-
-// Answered before anything needs a display or touches a folder.
-bool asksForHelp(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return true;
-    return false;
-}
 
 void printUsage()
 {

@@ -2,6 +2,7 @@
 // product number, the running version, the county position and the UAT name.
 // `upgrade --check-only` does the same check without windows and says by its exit
 // code whether there is an update (0), none (1) or an error (2).
+#include "app/HelpArgument.h"
 #include "core/RuntimeContext.h"
 #include "core/Settings.h"
 #include "core/Version.h"
@@ -17,19 +18,9 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
-
-// Answered before anything needs a display or touches a folder.
-bool asksForHelp(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return true;
-    return false;
-}
 
 void printUsage()
 {

@@ -130,6 +130,25 @@ void exitDoor(QPainter& p)
     p.drawPolyline(QPolygonF({QPointF(36, 17), QPointF(43, 24), QPointF(36, 31)}));
 }
 
+// The program's flame in the 48-unit square, its outline `pen` units wide.
+void drawFlame(QPainter& p, qreal pen)
+{
+    QPainterPath flame;
+    flame.moveTo(24, 43);
+    flame.cubicTo(14, 42, 15, 32, 20, 26);
+    flame.cubicTo(20, 31, 23, 31, 23, 28);
+    flame.cubicTo(23, 24, 26, 21, 27, 18);
+    flame.cubicTo(29, 24, 35, 29, 33, 36);
+    flame.cubicTo(32, 41, 28, 43, 24, 43);
+    QRadialGradient fire(24, 40, 16);
+    fire.setColorAt(0, QColor(255, 240, 120));
+    fire.setColorAt(0.5, QColor(255, 160, 30));
+    fire.setColorAt(1, QColor(220, 60, 20));
+    p.setPen(QPen(QColor(180, 60, 20), pen));
+    p.setBrush(fire);
+    p.drawPath(flame);
+}
+
 // A house with a flame: the hearth the heating aid keeps going.
 void appIcon(QPainter& p, int size)
 {
@@ -142,20 +161,7 @@ void appIcon(QPainter& p, int size)
     p.drawRect(QRectF(9, 21, 30, 24));
     p.setBrush(QColor(170, 50, 40));
     p.drawPolygon(QPolygonF({QPointF(4, 23), QPointF(24, 4), QPointF(44, 23)}));
-    QPainterPath flame;
-    flame.moveTo(24, 43);
-    flame.cubicTo(14, 42, 15, 32, 20, 26);
-    flame.cubicTo(20, 31, 23, 31, 23, 28);
-    flame.cubicTo(23, 24, 26, 21, 27, 18);
-    flame.cubicTo(29, 24, 35, 29, 33, 36);
-    flame.cubicTo(32, 41, 28, 43, 24, 43);
-    QRadialGradient fire(24, 40, 16);
-    fire.setColorAt(0, QColor(255, 240, 120));
-    fire.setColorAt(0.5, QColor(255, 160, 30));
-    fire.setColorAt(1, QColor(220, 60, 20));
-    p.setPen(QPen(QColor(180, 60, 20), 1));
-    p.setBrush(fire);
-    p.drawPath(flame);
+    drawFlame(p, 1);
 }
 
 void save(const QString& folder, const QString& name, const std::function<void(QPainter&)>& draw, int size = 48)
@@ -190,20 +196,7 @@ void backupIcon(QPainter& p, int size)
         p.drawLine(QPointF(15, y), QPointF(34, y));
     p.translate(12, 18);
     p.scale(0.5, 0.5);
-    QPainterPath flame;
-    flame.moveTo(24, 43);
-    flame.cubicTo(14, 42, 15, 32, 20, 26);
-    flame.cubicTo(20, 31, 23, 31, 23, 28);
-    flame.cubicTo(23, 24, 26, 21, 27, 18);
-    flame.cubicTo(29, 24, 35, 29, 33, 36);
-    flame.cubicTo(32, 41, 28, 43, 24, 43);
-    QRadialGradient fire(24, 40, 16);
-    fire.setColorAt(0, QColor(255, 240, 120));
-    fire.setColorAt(0.5, QColor(255, 160, 30));
-    fire.setColorAt(1, QColor(220, 60, 20));
-    p.setPen(QPen(QColor(180, 60, 20), 2));
-    p.setBrush(fire);
-    p.drawPath(flame);
+    drawFlame(p, 2);
 }
 
 void saveSized(const QString& file, int size, void (*draw)(QPainter&, int))
