@@ -882,6 +882,13 @@ void TestApplicationEditor::opensWithinTheScreen()
     onModal(QStringLiteral("AddCerereF"), [&](QDialog* d) {
         opened = d->frameGeometry().size();
         room = d->screen()->availableGeometry().size().expandedTo(d->minimumSizeHint() + opened - d->size());
+        // A status that shows the reason instead of "cu modificare" does not widen the form.
+        const QSize before = d->size();
+        for (const QString& s : {QStringLiteral("INCETAT"), QStringLiteral("APROBAT"), QStringLiteral("RESPINS")}) {
+            field<QComboBox>("StatutD")->setCurrentText(s);
+            QApplication::processEvents();
+            QVERIFY2(d->size() == before, qPrintable(QStringLiteral("%1: %2 wide").arg(s).arg(d->width())));
+        }
         // Squeezed to the least, the short lists still show their longest item whole.
         d->resize(d->minimumSizeHint());
         QApplication::processEvents();

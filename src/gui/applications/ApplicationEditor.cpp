@@ -300,9 +300,15 @@ void ApplicationEditor::fitScreen()
 void ApplicationEditor::showStatusFields()
 {
     const std::optional<ApplicationStatus> s = status();
-    m_ui.reasonLabel->setVisible(isClosed(s));
-    m_ui.motivR->setVisible(isClosed(s));
-    m_ui.cuModifFrame->setVisible(s == ApplicationStatus::Aprobat);
+    const bool closed = isClosed(s);
+    const bool approved = s == ApplicationStatus::Aprobat;
+    // What goes is hidden before what comes is shown: with both on the row at once
+    // the form would grow past a small screen's edge and stay so.
+    if (!approved)
+        m_ui.cuModifFrame->setVisible(false);
+    m_ui.reasonLabel->setVisible(closed);
+    m_ui.motivR->setVisible(closed);
+    m_ui.cuModifFrame->setVisible(approved);
 }
 
 ApplicationRecord ApplicationEditor::cerere() const
