@@ -873,7 +873,8 @@ void TestApplicationEditor::opensWithinTheScreen()
         QVERIFY(m_form->pregatesteAdaugare());
         const QSize needed = m_form->minimumSizeHint();
         QVERIFY2(needed.width() <= 1024 - 16 && needed.height() <= 768 - 40 - 40,
-                 qPrintable(QStringLiteral("%1: %2x%3").arg(status->currentText()).arg(needed.width()).arg(needed.height())));
+                 qPrintable(
+                     QStringLiteral("%1: %2x%3").arg(status->currentText()).arg(needed.width()).arg(needed.height())));
         m_form->reject();
         m_form->dupaInchidere();
     }
