@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 
 namespace SK = SettingsKeys;
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void childrenBoundaries();
     void supplementsThroughTheEditor();
     void enterMovesAndEscapeCancels();
+    void opensWithinTheScreen();
     void endToEnd();
     void failedSaveChangesNothing();
 
@@ -858,6 +860,55 @@ void TestApplicationEditor::enterMovesAndEscapeCancels()
                                 "Localit"}));
     QCOMPARE(rows("Cereri.dbf"), 0);
     QCOMPARE(rows("Oameni.dbf"), 0);
+}
+
+// Whatever the status shows beside it, the editor needs no more room than a 1024 x 768
+// screen leaves a window under its title bar and beside a task bar, and opens within
+// the screen's free area.
+void TestApplicationEditor::opensWithinTheScreen()
+{
+    auto* status = field<QComboBox>("StatutD");
+    for (int i = 0; i < status->count(); ++i) {
+        status->setCurrentIndex(i);
+        QVERIFY(m_form->pregatesteAdaugare());
+        const QSize needed = m_form->minimumSizeHint();
+        QVERIFY2(needed.width() <= 1024 - 16 && needed.height() <= 768 - 40 - 40,
+                 qPrintable(
+                     QStringLiteral("%1: %2x%3").arg(status->currentText()).arg(needed.width()).arg(needed.height())));
+        m_form->reject();
+        m_form->dupaInchidere();
+    }
+    QSize opened;
+    QSize room;
+    onModal(QStringLiteral("AddCerereF"), [&](QDialog* d) {
+        opened = d->frameGeometry().size();
+        room = d->screen()->availableGeometry().size().expandedTo(d->minimumSizeHint() + opened - d->size());
+        // A status that shows the reason instead of "cu modificare" does not widen the form.
+        const QSize before = d->size();
+        for (const QString& s : {QStringLiteral("INCETAT"), QStringLiteral("APROBAT"), QStringLiteral("RESPINS")}) {
+            field<QComboBox>("StatutD")->setCurrentText(s);
+            QApplication::processEvents();
+            QVERIFY2(d->size() == before, qPrintable(QStringLiteral("%1: %2 wide").arg(s).arg(d->width())));
+        }
+        // Squeezed to the least, the short lists still show their longest item whole.
+        d->resize(d->minimumSizeHint());
+        QApplication::processEvents();
+        for (const char* name : {"StatutD", "StCiv", "SitScol", "SitProf", "ModPlata", "LunaDec"}) {
+            auto* c = field<QComboBox>(name);
+            int widest = 0;
+            for (int i = 0; i < c->count(); ++i)
+                widest = std::max(widest, c->fontMetrics().horizontalAdvance(c->itemText(i)));
+            QVERIFY2(widest <= c->width() - c->height(), name);
+        }
+        d->reject();
+    });
+    QVERIFY(!m_form->adaugaCerere());
+    QVERIFY2(opened.isValid() && opened.width() <= room.width() && opened.height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                            .arg(opened.width())
+                            .arg(opened.height())
+                            .arg(room.width())
+                            .arg(room.height())));
 }
 
 void TestApplicationEditor::endToEnd()

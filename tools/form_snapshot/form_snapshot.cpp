@@ -18,6 +18,7 @@
 #include "core/Settings.h"
 #include "core/SystemClock.h"
 #include "gui/admin/AdminForm.h"
+#include "gui/applications/ApplicationEditor.h"
 #include "gui/backup/BackupForm.h"
 #include "gui/documents/DispositionNumberingDialog.h"
 #include "gui/documents/IntervalDialog.h"
@@ -177,6 +178,24 @@ int run(Form& form, const Options& options, std::function<void()> show, std::fun
     return QApplication::exec();
 }
 
+// The application editor adding, or modifying the month's application with the most members.
+int openEditor(bool modifying, Sources& s, const Options& o)
+{
+    ApplicationEditor form(s.context, s.settings, s.admin, s.dialogs, s.clock);
+    form.setMonthInWork(s.monthInWork);
+    qint64 nrcrt = -1;
+    if (modifying) {
+        Result<Dataset> rows = SqlEngine(s.context.dataFolder())
+                                   .query(QStringLiteral("SELECT NRCRT FROM \"Cereri.dbf\" WHERE LUNACRT=? "
+                                                         "ORDER BY NR_MEMBRI DESC"),
+                                          {Value::number(s.monthInWork.index())});
+        if (!rows || !rows.value().first())
+            return 1;
+        nrcrt = qint64(rows.value().value(0).toNumber());
+    }
+    return run(form, o, [&] { (void)(modifying ? form.modificaCerere(nrcrt) : form.adaugaCerere()); });
+}
+
 int openInterval(IntervalDialog::Kind kind, Sources& s, const Options& o)
 {
     IntervalDialog form(kind, s.dialogs, s.clock.today());
@@ -254,6 +273,10 @@ const QList<Entry>& entries()
              form.setApplicationOpener([](qint64) {});
              return run(form, o, [&] { form.arataVerificarea(); });
          }},
+        {"editor", "Adaugare Cerere (ApplicationEditor)",
+         [](Sources& s, const Options& o) { return openEditor(false, s, o); }},
+        {"editor-modify", "Modificare cerere, the application with the most members",
+         [](Sources& s, const Options& o) { return openEditor(true, s, o); }},
         {"single-disposition", "Dispozitie Unica (SingleDispositionDialog)",
          [](Sources& s, const Options& o) {
              SingleDispositionDialog form(s.settings, s.dialogs, s.clock.today());

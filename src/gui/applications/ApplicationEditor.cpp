@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 
 namespace SK = SettingsKeys;
@@ -41,6 +42,9 @@ namespace {
 
 // The decimals of a member's income (VENIT), as its box has them.
 constexpr int IncomeDecimals = 2;
+
+// Roomy enough for the members' names on a screen 1366 pixels wide.
+const QSize EditorSize(1090, 600);
 
 } // namespace
 
@@ -265,6 +269,7 @@ bool ApplicationEditor::adaugaCerere()
 {
     if (!pregatesteAdaugare())
         return false;
+    fitScreen();
     exec();
     dupaInchidere();
     return m_saved;
@@ -274,17 +279,36 @@ bool ApplicationEditor::modificaCerere(qint64 nrcrt)
 {
     if (!pregatesteModificare(nrcrt))
         return false;
+    fitScreen();
     exec();
     dupaInchidere();
     return m_saved;
 }
 
+// At most its usual size, within the screen's free area under the title bar.
+void ApplicationEditor::fitScreen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isEmpty())
+        frame = QSize(16, 40);
+    resize(EditorSize.boundedTo(s->availableGeometry().size() - frame).expandedTo(minimumSizeHint()));
+}
+
 void ApplicationEditor::showStatusFields()
 {
     const std::optional<ApplicationStatus> s = status();
-    m_ui.reasonLabel->setVisible(isClosed(s));
-    m_ui.motivR->setVisible(isClosed(s));
-    m_ui.cuModifFrame->setVisible(s == ApplicationStatus::Aprobat);
+    const bool closed = isClosed(s);
+    const bool approved = s == ApplicationStatus::Aprobat;
+    // What goes is hidden before what comes is shown: with both on the row at once
+    // the form would grow past a small screen's edge and stay so.
+    if (!approved)
+        m_ui.cuModifFrame->setVisible(false);
+    m_ui.reasonLabel->setVisible(closed);
+    m_ui.motivR->setVisible(closed);
+    m_ui.cuModifFrame->setVisible(approved);
 }
 
 ApplicationRecord ApplicationEditor::cerere() const

@@ -86,6 +86,7 @@ public:
 private:
     void connectControls();
     void clearFields();
+    void fitScreen();
     void loadFields(const ApplicationRecord& r);
     void showNormalised(const ApplicationRecord& r);
     void takeOverLatestApplication();

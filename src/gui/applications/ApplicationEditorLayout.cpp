@@ -147,11 +147,11 @@ ApplicationEditorLayout::ApplicationEditorLayout(QDialog* form)
 
     auto* h = new QGridLayout(head);
     int r = 0;
+    // The CNP and the number on rows of their own, so that the form fits a screen 1024 pixels wide.
     h->addWidget(caption(QStringLiteral("CNP"), head, cnp), r, 0);
+    h->addWidget(cnp, r++, 1, Qt::AlignLeft);
+    h->addWidget(caption(QStringLiteral("Cererea numarul"), head, nrCere), r, 0);
     auto* numberRow = new QHBoxLayout;
-    numberRow->addWidget(cnp);
-    numberRow->addSpacing(12);
-    numberRow->addWidget(caption(QStringLiteral("Cererea numarul"), head, nrCere));
     numberRow->addWidget(nrCere);
     numberRow->addWidget(newNumberingBox);
     numberRow->addStretch(1);
@@ -224,8 +224,12 @@ ApplicationEditorLayout::ApplicationEditorLayout(QDialog* form)
     c->addWidget(sitScol, 0, 3);
     c->addWidget(caption(QStringLiteral("Situatie profesionala"), control, sitProf), 1, 0);
     c->addWidget(sitProf, 1, 1);
-    c->addWidget(caption(QStringLiteral("Numar camere ocupate"), control, nrCam), 1, 2);
-    c->addWidget(nrCam, 1, 3, Qt::AlignLeft);
+    // The rooms' caption may reach under the schooling's list: the last column stays as narrow as that list.
+    auto* roomsRow = new QHBoxLayout;
+    roomsRow->addWidget(caption(QStringLiteral("Numar camere ocupate"), control, nrCam));
+    roomsRow->addWidget(nrCam);
+    roomsRow->addStretch(1);
+    c->addLayout(roomsRow, 1, 2, 1, 2);
     c->addWidget(asig, 2, 1, 1, 3);
     c->setColumnStretch(1, 1);
     c->setColumnStretch(3, 1);
@@ -370,8 +374,11 @@ ApplicationEditorLayout::ApplicationEditorLayout(QDialog* form)
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    // Lists size to a few characters, not to their longest item or their 60-80 character limit.
-    for (QComboBox* combo : {localit, motivR, sitProf, stCiv, sitScol}) {
+    // Lists size to a few characters, not to their longest item or their 60-80 character limit;
+    // the short fixed lists show their longest item whole.
+    for (QComboBox* combo : {stCiv, sitScol, sitProf})
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QComboBox* combo : {localit, motivR}) {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(12);
     }
