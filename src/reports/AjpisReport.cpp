@@ -6,6 +6,7 @@
 #include "reports/SpreadsheetEngine.h"
 #include "reports/WorkbookTemplates.h"
 #include "store/MonthCode.h"
+#include "store/sql/RecordArena.h"
 #include "store/sql/SqlEngine.h"
 #include "store/sql/TextOrder.h"
 
@@ -205,6 +206,7 @@ private:
             // The season's rows are all in the sheets now; let them go before the
             // workbook is written, the largest of the report.
             data = Dataset();
+            RecordArena::releasePool();
             m_engine.selectSheet(1);
             return Status::success();
         });
