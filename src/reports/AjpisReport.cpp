@@ -166,6 +166,9 @@ private:
         if (!q)
             return Status::failure(q.error());
         Dataset& data = q.value();
+        // The query's own records were copied with the dispositions; the
+        // season's cells take their place.
+        RecordArena::releasePool();
         return book(QStringLiteral("AJPIS"), QStringLiteral("Anexa13_21.xlsx"), [&]() -> Status {
             m_engine.selectSheet(1);
             tag(QStringLiteral("[JUDET]"), judet());
