@@ -32,6 +32,10 @@
 
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 int usage(CliRegistry::Io& io, const QString& text)
@@ -139,6 +143,13 @@ int ajpis(const QStringList& args, CliRegistry::Io& io)
     r.monthInWork = d.monthInWork;
     r.from = from;
     r.to = to;
+#ifdef __GLIBC__
+    // The large workbook's sheets pass through buffers of several megabytes. With
+    // the threshold fixed they are mapped apart and go back to the system when
+    // freed; glibc would otherwise raise it on the first free and keep later
+    // buffers in the heap, where the freed ones stay resident.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     const Result<QStringList> written = AjpisReport::run(r);
     if (!written)
         return CliRegistry::failed(io, written.error());

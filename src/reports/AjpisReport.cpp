@@ -6,6 +6,7 @@
 #include "reports/SpreadsheetEngine.h"
 #include "reports/WorkbookTemplates.h"
 #include "store/MonthCode.h"
+#include "store/sql/RecordArena.h"
 #include "store/sql/SqlEngine.h"
 #include "store/sql/TextOrder.h"
 
@@ -165,6 +166,9 @@ private:
         if (!q)
             return Status::failure(q.error());
         Dataset& data = q.value();
+        // The query's own records were copied with the dispositions; the
+        // season's cells take their place.
+        RecordArena::releasePool();
         return book(QStringLiteral("AJPIS"), QStringLiteral("Anexa13_21.xlsx"), [&]() -> Status {
             m_engine.selectSheet(1);
             tag(QStringLiteral("[JUDET]"), judet());
@@ -205,6 +209,7 @@ private:
             // The season's rows are all in the sheets now; let them go before the
             // workbook is written, the largest of the report.
             data = Dataset();
+            RecordArena::releasePool();
             m_engine.selectSheet(1);
             return Status::success();
         });

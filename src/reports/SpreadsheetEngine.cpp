@@ -57,7 +57,7 @@ void blank(Cell& c)
         c.extra->formulaAttributes.clear();
     }
     c.text.clear();
-    c.shared = -1;
+    c.number = 0; // the shared text's index too
 }
 
 } // namespace

@@ -83,8 +83,11 @@ bool readCell(QXmlStreamReader& r, Worksheet::Cell& cell, int& lastColumn, QStri
             appendAttribute(cell.extras().attributes, n, a.value());
         }
     }
-    if (cell.column == 0)
+    if (cell.column == 0) {
+        if (lastColumn >= Worksheet::Cell::ColumnLimit)
+            return false;
         cell.column = lastColumn + 1;
+    }
     lastColumn = cell.column;
 
     QString value;

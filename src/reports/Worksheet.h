@@ -31,11 +31,17 @@ public:
     struct Cell
     {
         enum class Kind : quint8 { Blank, Number, SharedText, Text, Bool, Error, IsoDate };
-        int column = 0;
+        static constexpr int ColumnLimit = (1 << 23) - 1; // what `column` holds
+        // The column and the kind share a word, and the number and the shared
+        // text's index one place (a cell has one or the other, by its kind): a
+        // cell is then 72 bytes instead of 80.
+        int column : 24 = 0;
+        Kind kind : 8 = Kind::Blank;
         int style = -1; // index into the workbook's cell formats; -1 when the cell names none
-        Kind kind = Kind::Blank;
-        int shared = -1;                     // SharedText
-        double number = 0;                   // Number, Bool
+        union {
+            double number = 0; // Number, Bool
+            int shared;        // SharedText; read only by its kind
+        };
         QString text;                        // Text, Error, IsoDate
         QString formula;                     // without "="; empty when the cell holds none
         QSharedDataPointer<CellExtra> extra; // null when the cell has none; shared by copies until changed

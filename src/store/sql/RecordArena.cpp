@@ -33,6 +33,16 @@ RecordArena::~RecordArena()
             p.blocks.push_back(std::move(m_blocks[i]));
 }
 
+void RecordArena::releasePool()
+{
+    std::vector<std::unique_ptr<char[]>> released;
+    {
+        BlockPool& p = pool();
+        const std::lock_guard lock(p.mutex);
+        released.swap(p.blocks);
+    }
+}
+
 char* RecordArena::allocate(size_t size)
 {
     if (m_used + size > m_capacity) {

@@ -16,6 +16,10 @@ public:
     RecordArena& operator=(const RecordArena&) = delete;
     ~RecordArena();
 
+    // Frees the blocks waiting for reuse: for a caller about to need the memory
+    // for something else than records (a large workbook being written).
+    static void releasePool();
+
     const char* add(const char* record, size_t size);
     // Room for size bytes that the caller fills at once.
     char* allocate(size_t size);
