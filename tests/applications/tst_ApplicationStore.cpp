@@ -1,3 +1,4 @@
+#include "../support/TableWriteFaults.h"
 #include "applications/ApplicationAid.h"
 #include "applications/ApplicationSaving.h"
 #include "applications/ApplicationStore.h"
@@ -430,26 +431,6 @@ void TestApplicationStore::writeModifiedOfAVanishedRow()
     QVERIFY(!s.ok());
     QCOMPARE(query(QStringLiteral("SELECT * FROM \"Log.dbf\"")).recordCount(), 0);
 }
-
-namespace {
-
-// A full disk or a lost share under Cereri.dbf: every write of the table fails.
-FileFaults::Fault failApplicationRows(const FileFaults::Call& call)
-{
-    if (call.op != FileFaults::Op::Write || call.fd < 0)
-        return FileFaults::Fault::None;
-    const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(call.fd));
-    return path.endsWith(QLatin1String("Cereri.dbf"), Qt::CaseInsensitive) ? FileFaults::Fault::Fail
-                                                                              : FileFaults::Fault::None;
-}
-
-struct FaultHookGuard
-{
-    explicit FaultHookGuard(FileFaults::FaultHook hook) { FileFaults::faultHook = hook; }
-    ~FaultHookGuard() { FileFaults::faultHook = nullptr; }
-};
-
-} // namespace
 
 void TestApplicationStore::savingMovesNumberAndDocumentsOnlyWhenStored_data()
 {

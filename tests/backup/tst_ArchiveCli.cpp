@@ -42,16 +42,7 @@ TestArchiveCli::Run TestArchiveCli::cli(const QStringList& args, const QString& 
     p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
     p.write(input.toUtf8());
     p.closeWriteChannel();
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return r;
-    }
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return finishCli(p, 60000);
 }
 
 void TestArchiveCli::packListUnpack()

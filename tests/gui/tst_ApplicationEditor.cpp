@@ -1,3 +1,4 @@
+#include "../support/TableWriteFaults.h"
 #include "GuiAppFixture.h"
 
 #include "applications/MembersTable.h"
@@ -1013,20 +1014,6 @@ void TestApplicationEditor::endToEnd()
     QCOMPARE(m_f.settings->readSetting(SK::Index, SK::Actualizare), QStringLiteral("2"));
     QCOMPARE(m_f.settings->readSetting(SK::Constante, SK::LunaI), QStringLiteral("10"));
 }
-
-namespace {
-
-// Cereri.dbf cannot be written (a full disk, a lost share).
-FileFaults::Fault failApplicationRows(const FileFaults::Call& call)
-{
-    if (call.op != FileFaults::Op::Write || call.fd < 0)
-        return FileFaults::Fault::None;
-    const QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(call.fd));
-    return path.endsWith(QLatin1String("Cereri.dbf"), Qt::CaseInsensitive) ? FileFaults::Fault::Fail
-                                                                              : FileFaults::Fault::None;
-}
-
-} // namespace
 
 // A save that cannot be written keeps the form open with nothing changed: the old
 // documents, the proposed number and the row stay; the question about the documents

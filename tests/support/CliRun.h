@@ -14,12 +14,9 @@ struct CliRun
     QString err;
 };
 
-inline CliRun runCli(const QStringList& args, const QString& workingFolder = QString(), int timeoutMs = 300000)
+// What a started focarix-cli said and how it ended; killed when it does not end in time.
+inline CliRun finishCli(QProcess& p, int timeoutMs)
 {
-    QProcess p;
-    if (!workingFolder.isEmpty())
-        p.setWorkingDirectory(workingFolder);
-    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
     CliRun r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -30,6 +27,15 @@ inline CliRun runCli(const QStringList& args, const QString& workingFolder = QSt
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+inline CliRun runCli(const QStringList& args, const QString& workingFolder = QString(), int timeoutMs = 300000)
+{
+    QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.start(QStringLiteral(FOCARIX_BIN_DIR "/focarix-cli"), args);
+    return finishCli(p, timeoutMs);
 }
 
 // The failure tables name their folders and files by short words ("D" the data folder,

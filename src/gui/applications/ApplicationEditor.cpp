@@ -23,6 +23,7 @@
 #include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/NumericEdit.h"
 #include "gui/widgets/ProblemDialogs.h"
+#include "gui/widgets/ScreenFit.h"
 #include "months/MonthInWork.h"
 #include "store/KeyCounters.h"
 #include "store/MonthCode.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 
 namespace SK = SettingsKeys;
@@ -269,7 +269,7 @@ bool ApplicationEditor::adaugaCerere()
 {
     if (!pregatesteAdaugare())
         return false;
-    fitScreen();
+    fitToScreen(this, EditorSize); // its usual size, within the screen
     exec();
     dupaInchidere();
     return m_saved;
@@ -279,22 +279,10 @@ bool ApplicationEditor::modificaCerere(qint64 nrcrt)
 {
     if (!pregatesteModificare(nrcrt))
         return false;
-    fitScreen();
+    fitToScreen(this, EditorSize); // its usual size, within the screen
     exec();
     dupaInchidere();
     return m_saved;
-}
-
-// At most its usual size, within the screen's free area under the title bar.
-void ApplicationEditor::fitScreen()
-{
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    QSize frame = frameGeometry().size() - size();
-    if (frame.isEmpty())
-        frame = QSize(16, 40);
-    resize(EditorSize.boundedTo(s->availableGeometry().size() - frame).expandedTo(minimumSizeHint()));
 }
 
 void ApplicationEditor::showStatusFields()

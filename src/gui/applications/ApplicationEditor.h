@@ -86,7 +86,6 @@ public:
 private:
     void connectControls();
     void clearFields();
-    void fitScreen();
     void loadFields(const ApplicationRecord& r);
     void showNormalised(const ApplicationRecord& r);
     void takeOverLatestApplication();

@@ -16,6 +16,7 @@
 #include "gui/widgets/Dialogs.h"
 #include "gui/widgets/EnterMovesFocus.h"
 #include "gui/widgets/GradientBand.h"
+#include "gui/widgets/ScreenFit.h"
 #include "months/MonthInWork.h"
 #include "months/MonthsService.h"
 #include "store/history/ChangeHistory.h"
@@ -32,7 +33,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -367,21 +367,9 @@ void ApplicationListForm::arataCererile()
         return;
     }
     m_searchBox->setFocus();
-    fitScreen();
+    fitToScreen(this, PreferredSize); // its usual size, within the screen
     exec();
     closeRows();
-}
-
-// At most its usual size, within the screen's free area under the title bar.
-void ApplicationListForm::fitScreen()
-{
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    QSize frame = frameGeometry().size() - size();
-    if (frame.isEmpty())
-        frame = QSize(16, 40);
-    resize(PreferredSize.boundedTo(s->availableGeometry().size() - frame).expandedTo(minimumSizeHint()));
 }
 
 void ApplicationListForm::closeRows()

@@ -110,7 +110,6 @@ private:
     void refreshCount();
     void updateEnabled();
     void closeRows();
-    void fitScreen();
     bool noMonth(const QString& heading, const QString& text);
     void logChange(const QString& text);
     void fail(const QString& heading, const QString& error);

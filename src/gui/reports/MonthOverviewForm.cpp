@@ -4,6 +4,7 @@
 #include "core/RuntimeContext.h"
 #include "core/TextOps.h"
 #include "gui/widgets/Dialogs.h"
+#include "gui/widgets/ScreenFit.h"
 #include "months/MonthInWork.h"
 #include "reports/OverviewPdf.h"
 #include "store/MonthCode.h"
@@ -21,7 +22,6 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedBarSeries>
@@ -266,20 +266,8 @@ void MonthOverviewForm::arataSituatia()
 {
     if (!load())
         return;
-    fitScreen();
+    fitToScreen(this, PreferredSize); // its usual size, within the screen
     exec();
-}
-
-void MonthOverviewForm::fitScreen()
-{
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    // The frame the window manager adds; before the first showing, a title bar's worth.
-    QSize frame = frameGeometry().size() - size();
-    if (frame.isEmpty())
-        frame = QSize(16, 40);
-    resize(PreferredSize.boundedTo(s->availableGeometry().size() - frame).expandedTo(minimumSizeHint()));
 }
 
 bool MonthOverviewForm::load()

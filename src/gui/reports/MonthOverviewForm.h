@@ -31,8 +31,6 @@ public:
     // Reads the figures of the month in work and draws them; false (after saying why)
     // when they could not be read.
     bool load();
-    // Its opening size, no larger than the screen's free area, nor smaller than the figures need.
-    void fitScreen();
     const std::optional<MonthOverview>& overview() const { return m_overview; }
 
     void printPdf(); // "&Tipareste PDF": a file chosen by the clerk, then opened
